@@ -123,3 +123,7 @@ std::unique_ptr<IUserInterface> SetUserInterface(std::unique_ptr<IUserInterface>
 QString MsgDlgButtonCaption(TMsgDlgBtn button);
 // The modal result a button gives.
 TModalResult MsgDlgButtonResult(TMsgDlgBtn button);
+
+// The real clock, for implementations: local time as a TDateTime, and a monotonic millisecond count.
+double SystemNow();
+std::uint64_t SystemTickCount();

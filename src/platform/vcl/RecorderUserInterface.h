@@ -1,0 +1,114 @@
+// TRecorderUserInterface: the user-interaction service that tests install. It shows nothing:
+// every call is recorded in order with its kind and texts, and answered from a queue the test
+// fills beforehand. A call with no suitable answer at the front of the queue gets the default
+// below and leaves the queue as it is, so a test that queued the wrong kind of answer sees it
+// still pending (PendingAnswers()).
+//
+// Defaults of unanswered calls:
+//   MessageDlg            the first button of the set in the order Yes, No, OK, Cancel, Abort,
+//                         Retry, Ignore, All, NoToAll, YesToAll, Help, Close (mrOk for an empty set)
+//   InputQuery / InputBox cancelled (false; InputBox gives its default value)
+//   file / folder dialogs cancelled (false)
+//   OpenDocument          succeeds (true)
+//   Now / TickCount       the real clock until SetNow / SetTickCount fix them
+#pragma once
+
+#include "platform/vcl/UserInterface.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+// One recorded call. Kind is the method name: "MessageDlg", "ShowMessage", "ShowException",
+// "InputQuery", "OpenFileDialog", "SaveFileDialog", "SelectFolder", "BalloonHint",
+// "OpenDocument", "SetClipboardText", "Beep".
+struct TUICall {
+  QString Kind;
+  QString Caption;  // MessageDlg/InputQuery caption, exception class, dialog title, hint title
+  QString Text;     // message, prompt, hint text, document, clipboard text
+  TMsgDlgType Icon = TMsgDlgType::mtNone;
+  TMsgDlgButtons Buttons = 0;
+  TForm* Owner = nullptr;
+  TControl* Control = nullptr;
+  QString Value;    // InputQuery's value on entry; the dialog's filter; the initial folder
+  TBalloonIcon HintIcon = TBalloonIcon::biNone;
+  int DurationMs = 0;
+};
+
+class TRecorderUserInterface : public IUserInterface {
+public:
+  // Answers, consumed in order by the calls they fit.
+  void AnswerResult(TModalResult result);              // next MessageDlg
+  void AnswerInput(const QString& text);               // next InputQuery/InputBox: confirmed
+  void AnswerCancel();                                 // next input, file or folder dialog: cancelled
+  void AnswerFile(const QString& fileName, int filterIndex = 1);  // next open/save dialog
+  void AnswerFiles(const QStringList& fileNames);      // next open dialog with several files
+  void AnswerFolder(const QString& folder);            // next SelectFolder
+  void AnswerOpenDocument(bool opened);                // next OpenDocument
+
+  void SetNow(double now) { FNow = now; }
+  void SetTickCount(std::uint64_t ticks) { FTicks = ticks; }
+
+  const QList<TUICall>& Calls() const { return FCalls; }
+  // The calls of one kind, in order.
+  QList<TUICall> CallsOf(const QString& kind) const;
+  // Texts of every MessageDlg, ShowMessage and ShowException, in order: what the user read.
+  QStringList Messages() const;
+  int PendingAnswers() const { return int(FAnswers.size()); }
+  void Clear();
+
+  TModalResult MessageDlg(TForm* owner, const QString& caption, const QString& text,
+                          TMsgDlgType icon, TMsgDlgButtons buttons) override;
+  void ShowMessage(const QString& text) override;
+  void ShowException(const QString& className, const QString& message) override;
+  bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+  bool OpenFileDialog(const TFileDialogOptions& options, QStringList& fileNames,
+                      int* filterIndex = nullptr) override;
+  bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName,
+                      int* filterIndex = nullptr) override;
+  bool SelectFolder(const QString& caption, QString& folder) override;
+  void BalloonHint(TControl* control, const QString& title, const QString& text,
+                   TBalloonIcon icon, int durationMs) override;
+  bool OpenDocument(const QString& fileOrUrl) override;
+  QString ClipboardText() override { return FClipboard; }
+  void SetClipboardText(const QString& text) override;
+  double Now() override;
+  std::uint64_t TickCount() override;
+  void Beep() override;
+
+private:
+  enum class TAnswerKind { Result, Input, Cancel, Files, Folder, Document };
+  struct TAnswer {
+    TAnswerKind Kind;
+    TModalResult Result = mrNone;
+    QStringList Texts;
+    int FilterIndex = 1;
+    bool Opened = true;
+  };
+  // Takes the front answer when it is one of the given kinds.
+  std::optional<TAnswer> Take(std::initializer_list<TAnswerKind> kinds);
+  TUICall& Record(const QString& kind);
+
+  QList<TUICall> FCalls;
+  std::deque<TAnswer> FAnswers;
+  QString FClipboard;
+  std::optional<double> FNow;
+  std::optional<std::uint64_t> FTicks;
+};
+
+// Installs a fresh recorder for the life of the scope and puts the previous service back after.
+class TScopedRecorder {
+public:
+  TScopedRecorder();
+  ~TScopedRecorder();
+  TScopedRecorder(const TScopedRecorder&) = delete;
+  TScopedRecorder& operator=(const TScopedRecorder&) = delete;
+  TRecorderUserInterface& operator*() { return *FRecorder; }
+  TRecorderUserInterface* operator->() { return FRecorder; }
+
+private:
+  TRecorderUserInterface* FRecorder;
+  std::unique_ptr<IUserInterface> FPrevious;
+};
