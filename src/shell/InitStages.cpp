@@ -1,0 +1,120 @@
+// The stages of start-up and shut-down as the running program performs them. Each stage is one
+// function, filled in by the part of the runtime it belongs to; until then it does the least
+// that lets the program start: no settings, no forms beyond the main window, no database.
+#include "shell/InitStages.h"
+
+#include <QStandardPaths>
+
+void TInitStages::SetLanguage() {}
+
+QString TInitStages::LangText(const QString& name) {
+  return QString(name).replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+bool TInitStages::IsSettingsInAppData() {
+  return false;
+}
+
+QString TInitStages::GetSpecialFolderPath(int folderId) {
+  Q_UNUSED(folderId);
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+void TInitStages::UseSettingsDir(const QString& settingsDir) {
+  Q_UNUSED(settingsDir);
+}
+
+void TInitStages::LoadForms(TAForm* mainForm, const QString& formsXml) {
+  Q_UNUSED(mainForm);
+  Q_UNUSED(formsXml);
+}
+
+void TInitStages::LoadGridsSettings() {}
+
+void TInitStages::DecompressPictures(const QString& packPath, const QString& namePrefix) {
+  Q_UNUSED(packPath);
+  Q_UNUSED(namePrefix);
+}
+
+bool TInitStages::ReadMySQLSettings() {
+  return false;
+}
+
+void TInitStages::UseIdentifierQuote(const QString& quote) {
+  Q_UNUSED(quote);
+}
+
+QString TInitStages::ReadOptionsSettings() {
+  return QString();
+}
+
+void TInitStages::ShowOptionsDialog() {}
+
+void TInitStages::HideDatabaseLocationTab() {}
+
+void TInitStages::UseDatabaseFile(const QString& databaseFile) {
+  Q_UNUSED(databaseFile);
+}
+
+void TInitStages::OpenSQLiteDatabase(const QString& databaseFile) {
+  Q_UNUSED(databaseFile);
+}
+
+void TInitStages::ConnectSQLite() {}
+
+void TInitStages::ExecSQLite(const QString& sql) {
+  Q_UNUSED(sql);
+}
+
+void TInitStages::OpenSQLiteQuery(const QString& sql) {
+  Q_UNUSED(sql);
+}
+
+void TInitStages::MySQLLogin() {}
+
+bool TInitStages::MySQLConnected() {
+  return false;
+}
+
+void TInitStages::ExecMySQLQuery(const QString& sql) {
+  Q_UNUSED(sql);
+}
+
+void TInitStages::DisconnectMySQL() {}
+
+void TInitStages::RunScript() {}
+
+QStringList TInitStages::BuildCreateTableSQL(const QString& tablesIni, const QString& tableName) {
+  Q_UNUSED(tablesIni);
+  Q_UNUSED(tableName);
+  return {};
+}
+
+void TInitStages::LoadTablesIni(const QString& tablesIni) {
+  Q_UNUSED(tablesIni);
+}
+
+void TInitStages::RegisterReportFunctions() {}
+
+void TInitStages::FillDictionaries(const QString& tableName) {
+  Q_UNUSED(tableName);
+}
+
+void TInitStages::OpenErrorChannel() {}
+
+void TInitStages::CloseErrorChannel() {}
+
+void TInitStages::CreateScriptRunner() {}
+
+void TInitStages::FreeScriptRunner() {}
+
+void TInitStages::CallScriptProcedure(const QString& name, const QStringList& arguments) {
+  Q_UNUSED(name);
+  Q_UNUSED(arguments);
+}
+
+void TInitStages::SaveGridsSettings() {}
+
+void TInitStages::FreeTableDefinitions() {}
+
+void TInitStages::FreeReportDataSets() {}
