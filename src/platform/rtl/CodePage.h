@@ -1,0 +1,22 @@
+// The ANSI code page of the user's locale (1251 for the Cyrillic locales, 1252 otherwise) and
+// conversions between it and Unicode, for files and peers that speak single-byte text.
+#pragma once
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+
+// The code page the process uses; taken from the locale at start, changeable for tests.
+int AnsiCodePage();
+void SetAnsiCodePage(int codePage);
+int CodePageForLocale(const QLocale& locale);
+
+// Characters a code page lacks become '?'; bytes a code page leaves unassigned map to U+FFFD...
+// except that 1252's five unassigned bytes map to the C1 controls, as Windows does.
+QByteArray EncodeCodePage(const QString& text, int codePage);
+QString DecodeCodePage(const QByteArray& bytes, int codePage);
+inline QByteArray AnsiEncode(const QString& text) { return EncodeCodePage(text, AnsiCodePage()); }
+inline QString AnsiDecode(const QByteArray& bytes) { return DecodeCodePage(bytes, AnsiCodePage()); }
+bool IsSupportedCodePage(int codePage);
+// UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped), else the ANSI code page.
+QString DecodeUtf8OrAnsi(const QByteArray& bytes, bool* hadBom = nullptr);
