@@ -45,15 +45,6 @@ void ChooseSettingsDir(IInitStages& stages, TForm* owner, TStartupState& state) 
   stages.UseSettingsDir(state.SettingsDir);
 }
 
-// Runs the statements one by one; the first failure stops the loop and is shown.
-void ExecuteSchema(const QStringList& statements, const std::function<void(const QString&)>& exec) {
-  try {
-    for (const QString& sql : statements) exec(sql);
-  } catch (const std::exception& error) {
-    UI().ShowMessage(QStringLiteral("Exception raised with message: ") + MessageOf(error));
-  }
-}
-
 // Returns false when Init must end here (the configured file is missing).
 bool StartSQLite(IInitStages& stages, TForm* owner, TStartupState& state) {
   state.DatabaseFile = state.AppFolder + QStringLiteral("sqlite.db");
@@ -127,6 +118,14 @@ bool StartMySQL(IInitStages& stages, TStartupState& state) {
 }
 
 }  // namespace
+
+void ExecuteSchema(const QStringList& statements, const std::function<void(const QString&)>& exec) {
+  try {
+    for (const QString& sql : statements) exec(sql);
+  } catch (const std::exception& error) {
+    UI().ShowMessage(QStringLiteral("Exception raised with message: ") + MessageOf(error));
+  }
+}
 
 void RunStartup(IInitStages& stages, TForm* owner, TAForm* mainForm, TStartupState& state) {
   stages.SetLanguage();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class IInitStages;
 class TAForm;
@@ -31,6 +33,10 @@ struct TStartupState {
 // Runs Init's steps through the stages. owner is the main form as the owner of its message
 // boxes; mainForm is handed to the form loader. Exceptions that Init does not guard leave here.
 void RunStartup(IInitStages& stages, TForm* owner, TAForm* mainForm, TStartupState& state);
+
+// Runs schema statements one by one through exec; the first exception stops the loop and is
+// shown as "Exception raised with message: " and its text.
+void ExecuteSchema(const QStringList& statements, const std::function<void(const QString&)>& exec);
 
 // The folder the application lives in, from the command line: APP_FOLDER when given (after an
 // optional "/debug"), else the folder of the executable as invoked; with a trailing separator.
