@@ -1,0 +1,66 @@
+// Xlib for the end-to-end tests.
+#include "X11Windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+Display* D(void* display) { return static_cast<Display*>(display); }
+}  // namespace
+
+TX11Display::TX11Display(const QString& name)
+    : FDisplay(XOpenDisplay(name.toLocal8Bit().constData())) {}
+
+TX11Display::~TX11Display() {
+  if (FDisplay) XCloseDisplay(D(FDisplay));
+}
+
+unsigned long TX11Display::FindWindowOf(qint64 pid) const {
+  Display* display = D(FDisplay);
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+  if (pidAtom == None) return 0;
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success && data) {
+      XWindowAttributes attributes;
+      if (items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
+          XGetWindowAttributes(display, children[i], &attributes) &&
+          attributes.map_state == IsViewable)
+        found = children[i];
+      XFree(data);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+QString TX11Display::WindowTitle(unsigned long window) const {
+  char* name = nullptr;
+  QString title;
+  if (XFetchName(D(FDisplay), window, &name) && name) {
+    title = QString::fromLocal8Bit(name);
+    XFree(name);
+  }
+  return title;
+}
+
+void TX11Display::RequestClose(unsigned long window) const {
+  Display* display = D(FDisplay);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}

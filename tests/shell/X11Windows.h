@@ -1,0 +1,21 @@
+// The few X11 operations the end-to-end tests need, kept apart because Xlib's macros clash with
+// other headers: finding a process's top-level window and asking it to close.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class TX11Display {
+public:
+  explicit TX11Display(const QString& name);
+  ~TX11Display();
+  bool IsOpen() const { return FDisplay != nullptr; }
+  // The viewable top-level window of the process (by its _NET_WM_PID), or 0.
+  unsigned long FindWindowOf(qint64 pid) const;
+  QString WindowTitle(unsigned long window) const;
+  // What a window manager sends when the user clicks the close box.
+  void RequestClose(unsigned long window) const;
+
+private:
+  void* FDisplay;
+};
