@@ -1,0 +1,48 @@
+// TSQLiteConnection: the application's local database file over the SQLite C library. Opening
+// creates a missing file and switches on what the generated SQL relies on: foreign keys, a
+// 3000 ms busy time-out, and double-quoted string literals (enabled explicitly, since the
+// library may be built without them).
+#pragma once
+
+#include "platform/db/Connection.h"
+
+struct sqlite3;
+
+class TSQLiteConnection : public TDbConnection {
+public:
+  TSQLiteConnection() = default;
+  explicit TSQLiteConnection(const QString& database) : FDatabase(database) {}
+  ~TSQLiteConnection() override;
+
+  // The file; changing it closes an open connection.
+  QString Database() const { return FDatabase; }
+  void SetDatabase(const QString& database);
+  // When set, opening a file that does not exist fails instead of creating it.
+  bool FailIfMissing() const { return FFailIfMissing; }
+  void SetFailIfMissing(bool value) { FFailIfMissing = value; }
+  // How long a statement waits for another process's lock before it fails.
+  static constexpr int BusyTimeoutMs = 3000;
+
+  bool Connected() const override { return FDb != nullptr; }
+  void Open() override;
+  void Close() override;
+  int Execute(const QString& sql, const TParams* params = nullptr) override;
+  std::unique_ptr<TDataSet> Query(const QString& sql, const TParams* params = nullptr) override;
+  qint64 LastInsertId() override;
+  int Changes() override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+
+  // The library's handle, for the few callers that need more than this interface.
+  sqlite3* Handle() const { return FDb; }
+
+private:
+  // Runs every statement of the text; the last one's rows go into result when it is given.
+  void Run(const QString& sql, const TParams* params, TDataSet* result, bool* returnedColumns);
+  [[noreturn]] void Fail(int code) const;
+
+  QString FDatabase;
+  bool FFailIfMissing = false;
+  sqlite3* FDb = nullptr;
+};
