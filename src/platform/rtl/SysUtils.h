@@ -15,7 +15,7 @@
 QString IntToStr(int value);
 QString IntToStr(qint64 value);
 QString IntToHex(qint64 value, int digits);
-// Decimal, or hexadecimal with "$", "0x" or "x"; leading and trailing blanks are allowed.
+// Decimal, or hexadecimal with "$", "0x" or "x"; leading blanks are allowed, trailing ones are not.
 int StrToInt(const QString& text);
 int StrToIntDef(const QString& text, int defaultValue);
 bool TryStrToInt(const QString& text, int& value);

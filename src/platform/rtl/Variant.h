@@ -58,7 +58,7 @@ public:
   TVariant(TVariant&& other) noexcept;
   TVariant& operator=(const TVariant& other);
   TVariant& operator=(TVariant&& other) noexcept;
-  ~TVariant() { if (FType >= varOleStr) Release(); }
+  ~TVariant() { if (NeedsRelease()) Release(); }
 
   static TVariant Null() noexcept { TVariant v; v.FType = varNull; return v; }
   static TVariant FromDate(TDateTime value) noexcept { TVariant v; v.FType = varDate; v.FData.Dbl = value; return v; }
@@ -109,6 +109,9 @@ public:
 
 private:
   friend class TVariantArray;
+  bool NeedsRelease() const noexcept {
+    return FType == varUString || FType == varString || FType == varOleStr || (FType & varArray);
+  }
   void Release() noexcept;
   void CopyFrom(const TVariant& other);
   [[noreturn]] void CastError(quint16 target) const;
