@@ -1,0 +1,84 @@
+// Buttons with glyphs: the speed button (a tool button that never takes the focus, optionally
+// part of a group of which one stays down) and the bitmap button.
+#pragma once
+
+#include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
+
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+
+class TSpeedButton : public TGraphicControl {
+  KELVAT_CLASS(TSpeedButton)
+public:
+  explicit TSpeedButton(TComponent* AOwner);
+  ~TSpeedButton() override;
+
+  TBitmap* Glyph() const { return FGlyph; }
+  void SetGlyph(const TBitmap* value) { FGlyph->Assign(value); }
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool value);
+  // GroupIndex > 0: the buttons of one parent with the same index act as radio buttons through
+  // Down; AllowAllUp lets the last one come up again.
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int value) { FGroupIndex = value; }
+  bool Down() const { return FDown; }
+  void SetDown(bool value);
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool value) { FAllowAllUp = value; }
+  TButtonLayout Layout() const { return FLayout; }
+  void SetLayout(TButtonLayout value) { FLayout = value; }
+  int Spacing() const { return FSpacing; }
+  void SetSpacing(int value) { FSpacing = value; }
+  int NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(int value) { FNumGlyphs = value; }
+
+  void Click() override;
+
+protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void InitWidget() override;
+  void TextChanged() override;
+
+private:
+  void UpdateGlyph();
+  TBitmap* FGlyph;
+  bool FFlat = false;
+  int FGroupIndex = 0;
+  bool FDown = false;
+  bool FAllowAllUp = false;
+  TButtonLayout FLayout = blGlyphLeft;
+  int FSpacing = 4;
+  int FNumGlyphs = 1;
+};
+
+class TBitBtn : public TButton {
+  KELVAT_CLASS(TBitBtn)
+public:
+  explicit TBitBtn(TComponent* AOwner);
+  ~TBitBtn() override;
+
+  TBitmap* Glyph() const { return FGlyph; }
+  void SetGlyph(const TBitmap* value) { FGlyph->Assign(value); }
+  // A kind other than bkCustom sets the caption and modal result the class library gives it.
+  TBitBtnKind Kind() const { return FKind; }
+  void SetKind(TBitBtnKind value);
+  TButtonLayout Layout() const { return FLayout; }
+  void SetLayout(TButtonLayout value) { FLayout = value; }
+  int Spacing() const { return FSpacing; }
+  void SetSpacing(int value) { FSpacing = value; }
+  int NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(int value) { FNumGlyphs = value; }
+
+protected:
+  void InitWidget() override;
+
+private:
+  void UpdateGlyph();
+  TBitmap* FGlyph;
+  TBitBtnKind FKind = bkCustom;
+  TButtonLayout FLayout = blGlyphLeft;
+  int FSpacing = 4;
+  int FNumGlyphs = 1;
+};

@@ -1,0 +1,324 @@
+// The standard controls: label, button, edit, memo, check box, radio button, combo box, group box.
+// Their OnChange/OnClick follow the class library's rules for changes made in code: an edit's or
+// memo's OnChange fires for them, a check box's and radio button's OnClick fires when Checked is
+// set, a combo box's OnChange never does (only the user's choice or typing raises it).
+#pragma once
+
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/Controls.h"
+
+class TLabel : public TGraphicControl {
+  KELVAT_CLASS(TLabel)
+public:
+  explicit TLabel(TComponent* AOwner);
+
+  // With AutoSize (the default) the label takes the size of its text in its font.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  TTextLayout Layout() const { return FLayout; }
+  void SetLayout(TTextLayout value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool value);
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* value);
+
+protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void InitWidget() override;
+  void TextChanged() override;
+  void FontChanged() override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
+  void AdjustSize();
+  bool FAutoSize = true;
+  TAlignment FAlignment = taLeftJustify;
+  TTextLayout FLayout = tlTop;
+  bool FWordWrap = false;
+  bool FTransparent = true;
+  TWinControl* FFocusControl = nullptr;
+};
+
+class TButton : public TWinControl {
+  KELVAT_CLASS(TButton)
+public:
+  explicit TButton(TComponent* AOwner);
+
+  // Default: Enter on the form clicks it; Cancel: Escape does.
+  bool Default() const { return FDefault; }
+  void SetDefault(bool value);
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool value) { FCancel = value; }
+  // A non-zero ModalResult is handed to the parent form when clicked, which ends its modal loop.
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult value) { FModalResult = value; }
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value) { FWordWrap = value; }
+
+  void Click() override;
+
+protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void InitWidget() override;
+  void TextChanged() override;
+
+private:
+  bool FDefault = false;
+  bool FCancel = false;
+  TModalResult FModalResult = 0;
+  bool FWordWrap = false;
+};
+
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+class TEdit : public TWinControl {
+  KELVAT_CLASS(TEdit)
+public:
+  explicit TEdit(TComponent* AOwner);
+
+  // Text is the window text; a change (in code or by the user) fires OnChange.
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value);
+  QChar PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(QChar value);
+  TEditCharCase CharCase() const { return FCharCase; }
+  void SetCharCase(TEditCharCase value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  QString TextHint() const { return FTextHint; }
+  void SetTextHint(const QString& value);
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool value) { FAutoSelect = value; }
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle value);
+  bool NumbersOnly() const { return FNumbersOnly; }
+  void SetNumbersOnly(bool value) { FNumbersOnly = value; }
+
+  int SelStart() const;
+  void SetSelStart(int value);
+  int SelLength() const;
+  void SetSelLength(int value);
+  QString SelText() const;
+  void SelectAll();
+  void Clear() { SetText(QString()); }
+
+  TNotifyEvent OnChange;
+
+protected:
+  // Fires OnChange; derived edits (the data-bound ones) hook here.
+  virtual void Change();
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void InitWidget() override;
+  void TextChanged() override;
+  void KeyPress(QChar& key) override;
+
+private:
+  int FMaxLength = 0;
+  bool FReadOnly = false;
+  QChar FPasswordChar;
+  TEditCharCase FCharCase = ecNormal;
+  TAlignment FAlignment = taLeftJustify;
+  QString FTextHint;
+  bool FAutoSelect = true;
+  TBorderStyle FBorderStyle = bsSingle;
+  bool FNumbersOnly = false;
+  int FSelStart = 0;
+  int FSelLength = 0;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+class TMemo : public TWinControl {
+  KELVAT_CLASS(TMemo)
+public:
+  explicit TMemo(TComponent* AOwner);
+  ~TMemo() override;
+
+  // Lines and Text are one value: Text is Lines.Text. Changes made to Lines reach the widget (and
+  // OnChange) when the events in progress are done, or at once through Text/SetText/LinesChanged.
+  TStringList* Lines() const;
+  void SetLines(const TStringList* value);
+  QString Text() const;
+  void SetText(const QString& value);
+  // Tells the memo that Lines were changed directly, so the widget and OnChange follow now.
+  void LinesChanged();
+
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
+  bool WantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool value) { FWantReturns = value; }
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool value);
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int value) { FMaxLength = value; }
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  void Clear() { SetText(QString()); }
+
+  TNotifyEvent OnChange;
+
+protected:
+  virtual void Change();
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void InitWidget() override;
+  void KeyPress(QChar& key) override;
+
+private:
+  void SyncFromLines() const;
+  void ScheduleSync() const;
+  void PushText();
+
+  TStringList* FLines;
+  mutable QString FSyncedText;  // Lines' text as last seen by the widget and OnChange
+  mutable bool FSyncScheduled = false;
+  bool FReadOnly = false;
+  TScrollStyle FScrollBars = ssNone;
+  bool FWordWrap = true;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  int FMaxLength = 0;
+  TAlignment FAlignment = taLeftJustify;
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TCheckBox : public TWinControl {
+  KELVAT_CLASS(TCheckBox)
+public:
+  explicit TCheckBox(TComponent* AOwner);
+
+  // Setting Checked or State to a different value fires OnClick, as the user's click does.
+  bool Checked() const { return FState == cbChecked; }
+  void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
+  TCheckBoxState State() const { return FState; }
+  void SetState(TCheckBoxState value);
+  bool AllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value) { FAlignment = value; }
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value) { FWordWrap = value; }
+
+  // The user's click: unchecked -> checked -> (grayed when allowed) -> unchecked.
+  void Toggle();
+
+protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void InitWidget() override;
+  void TextChanged() override;
+
+private:
+  TCheckBoxState FState = cbUnchecked;
+  bool FAllowGrayed = false;
+  TAlignment FAlignment = taRightJustify;
+  bool FWordWrap = false;
+};
+
+class TRadioButton : public TWinControl {
+  KELVAT_CLASS(TRadioButton)
+public:
+  explicit TRadioButton(TComponent* AOwner);
+
+  // Checking one unchecks the other radio buttons of the same parent and fires OnClick.
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value) { FAlignment = value; }
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value) { FWordWrap = value; }
+
+protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void InitWidget() override;
+  void TextChanged() override;
+
+private:
+  bool FChecked = false;
+  TAlignment FAlignment = taRightJustify;
+  bool FWordWrap = false;
+};
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+class TComboBox : public TWinControl {
+  KELVAT_CLASS(TComboBox)
+public:
+  explicit TComboBox(TComponent* AOwner);
+  ~TComboBox() override;
+
+  // Items and the widget's list follow each other as Lines do for a memo.
+  TStringList* Items() const;
+  void SetItems(const TStringList* value);
+  // -1 for no selection; setting it (or Text, or Items) in code never fires OnChange.
+  int ItemIndex() const;
+  void SetItemIndex(int value);
+  QString Text() const;
+  void SetText(const QString& value);
+  TComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(TComboBoxStyle value);
+  int DropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(int value);
+  bool Sorted() const { return FItems->Sorted(); }
+  void SetSorted(bool value);
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int value) { FMaxLength = value; }
+  bool AutoComplete() const { return FAutoComplete; }
+  void SetAutoComplete(bool value) { FAutoComplete = value; }
+  bool DroppedDown() const;
+  void SetDroppedDown(bool value);
+  // Tells the box that Items were changed directly, so the widget follows now.
+  void ItemsChanged();
+  void Clear();
+
+  // The user's choice in the list: OnClick, then OnSelect (OnChange when OnSelect is not assigned);
+  // the user's typing: OnChange. The bridge calls these; tests may too.
+  void UserSelect(int index);
+  void UserType(const QString& text);
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelect;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+
+protected:
+  virtual void Change();
+  virtual void Select();
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void InitWidget() override;
+
+private:
+  void SyncFromItems() const;
+  void ScheduleSync() const;
+  void PushItems();
+
+  TStringList* FItems;
+  mutable QStringList FSyncedItems;
+  mutable bool FSyncScheduled = false;
+  int FItemIndex = -1;
+  TComboBoxStyle FStyle = csDropDown;
+  int FDropDownCount = 8;
+  int FMaxLength = 0;
+  bool FAutoComplete = true;
+};
+
+class TGroupBox : public TWinControl {
+  KELVAT_CLASS(TGroupBox)
+public:
+  explicit TGroupBox(TComponent* AOwner);
+
+protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void TextChanged() override;
+  QRect AlignRect() const override;
+};
