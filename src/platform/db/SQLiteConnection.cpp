@@ -116,7 +116,8 @@ void TSQLiteConnection::Open() {
   sqlite3_busy_timeout(FDb, BusyTimeoutMs);
   // The first access reads the file's header: a file that is not a database fails here, not later.
   char* error = nullptr;
-  if (sqlite3_exec(FDb, "PRAGMA foreign_keys=ON;", nullptr, nullptr, &error) != SQLITE_OK) {
+  if (sqlite3_exec(FDb, "PRAGMA foreign_keys=ON; SELECT 1 FROM sqlite_master LIMIT 1;", nullptr,
+                   nullptr, &error) != SQLITE_OK) {
     const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(FDb));
     sqlite3_free(error);
     Close();
