@@ -11,8 +11,8 @@ int AnsiCodePage();
 void SetAnsiCodePage(int codePage);
 int CodePageForLocale(const QLocale& locale);
 
-// Characters a code page lacks become '?'; bytes a code page leaves unassigned map to U+FFFD...
-// except that 1252's five unassigned bytes map to the C1 controls, as Windows does.
+// Characters a code page lacks become '?'; bytes a code page leaves unassigned map to the C1
+// control of the same number, as Windows does.
 QByteArray EncodeCodePage(const QString& text, int codePage);
 QString DecodeCodePage(const QByteArray& bytes, int codePage);
 inline QByteArray AnsiEncode(const QString& text) { return EncodeCodePage(text, AnsiCodePage()); }

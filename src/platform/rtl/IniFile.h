@@ -60,6 +60,7 @@ protected:
   // Called before every read: TIniFile picks up the file again when it changed on disk.
   virtual void Refresh() const {}
   TIniDocument& Document() const { return *FDocument; }
+  QString& FileNameRef() { return FFileName; }
 
 private:
   QString FFileName;

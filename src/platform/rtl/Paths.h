@@ -11,7 +11,8 @@
 constexpr QChar PathDelim = QLatin1Char('/');
 constexpr QChar DriveDelim = QLatin1Char(':');
 
-// Stored or native path to a native absolute path. An empty path gives ''.
+// Stored or native path to a native absolute path: "\x" is below baseFolder, "/x" is already
+// native, "x" (no root) is below baseFolder. An empty path gives ''.
 QString StoredPathToNative(const QString& stored, const QString& baseFolder);
 // Native path to the stored form: "\rel\path" under baseFolder (when given), else a drive path
 // ("Z:\home\user\f", Z being the drive mapped to "/" by default).

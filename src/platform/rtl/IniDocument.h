@@ -1,0 +1,58 @@
+// The parsed form of an INI file that TIniFile and TMemIniFile share: sections in file order, each
+// with its lines, so comments, blank lines and lines the reader does not understand are written
+// back as they were, and only a changed key's line is rewritten.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TIniDocument {
+public:
+  // TIniFile strips one pair of matching quotes around a value, as the Windows profile functions
+  // do; TMemIniFile keeps values as written.
+  explicit TIniDocument(bool stripQuotes) : FStripQuotes(stripQuotes) {}
+
+  void Parse(const QString& text);
+  void Clear();
+  QString Serialize() const;  // with the file's line break and a final one
+  bool HadBom() const { return FHadBom; }
+  void SetHadBom(bool value) { FHadBom = value; }
+  void SetLineBreak(const QString& value) { FLineBreak = value; }
+
+  bool Read(const QString& section, const QString& key, QString& value) const;
+  void Write(const QString& section, const QString& key, const QString& value);
+  bool SectionExists(const QString& section) const;
+  bool ValueExists(const QString& section, const QString& key) const;
+  QStringList Keys(const QString& section) const;
+  QStringList Sections() const;
+  QStringList SectionValues(const QString& section) const;
+  void EraseSection(const QString& section);
+  void DeleteKey(const QString& section, const QString& key);
+  QStringList Lines() const;
+
+private:
+  struct TLine {
+    QString Raw;      // as read, or as last written
+    QString Key;      // empty for a comment, a blank line or text that is no key
+    QString Value;    // as read, trimmed
+    bool IsKey = false;
+  };
+  struct TSection {
+    QString Name;     // empty for the lines before the first section
+    QString Header;   // the "[name]" line as read
+    bool HasHeader = false;
+    QList<TLine> Lines;
+  };
+  static QString Fold(const QString& s) { return s.toCaseFolded(); }
+  QList<int> SectionIndexes(const QString& section) const;
+  void Reindex();
+  QString Unquote(const QString& value) const;
+
+  QList<TSection> FSections;
+  QHash<QString, QList<int>> FIndex;  // folded name -> indexes into FSections
+  bool FStripQuotes;
+  bool FHadBom = false;
+  QString FLineBreak = QStringLiteral("\r\n");
+};
