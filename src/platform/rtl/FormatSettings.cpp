@@ -60,13 +60,16 @@ const char* const NegativeLayouts[16] = {"($1)", "-$1",  "$-1",  "$1-",  "(1$)",
 QString CurrencyShape(const QString& sample, const QString& symbol) {
   QString s = sample;
   s.replace(symbol, QStringLiteral("$"));
+  // The digits with their separators become one "1"; any blank between them and the symbol is " ".
+  int first = -1, last = -1;
+  for (int i = 0; i < s.size(); ++i)
+    if (s[i].isDigit()) { if (first < 0) first = i; last = i; }
+  if (first < 0) return QString();
   QString out;
-  for (QChar c : s) {
-    if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(',') || c == QChar(0x00A0) || c == QChar(0x202F)) {
-      if (!out.endsWith(QLatin1Char('1')) && (c.isDigit())) out += QLatin1Char('1');
-      continue;
-    }
-    if (c.isSpace()) { out += QLatin1Char(' '); continue; }
+  for (int i = 0; i < s.size(); ++i) {
+    QChar c = s[i];
+    if (i == first) { out += QLatin1Char('1'); i = last; continue; }
+    if (c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F)) { out += QLatin1Char(' '); continue; }
     if (c == QChar(0x2212)) c = QLatin1Char('-');
     out += c;
   }

@@ -395,6 +395,23 @@ bool NormaliseNumber(const QString& text, const TFormatSettings& fs, QByteArray&
   return i == t.size();
 }
 
+// The power of ten of the first significant digit of a normalised number text.
+int DecimalMagnitude(const QByteArray& ascii) {
+  const char* p = ascii.constData();
+  if (*p == '-') ++p;
+  int intDigits = 0, leadingFracZeros = 0;
+  bool seen = false, afterPoint = false;
+  for (; *p && *p != 'e'; ++p) {
+    if (*p == '.') { afterPoint = true; continue; }
+    if (!seen && *p == '0') { if (afterPoint) ++leadingFracZeros; continue; }
+    seen = true;
+    if (!afterPoint) ++intDigits;
+  }
+  int exp = 0;
+  if (*p == 'e') exp = std::atoi(p + 1);
+  return (intDigits > 0 ? intDigits - 1 : -leadingFracZeros - 1) + exp;
+}
+
 [[noreturn]] void InvalidFloat(const QString& text) {
   throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
 }
@@ -428,7 +445,7 @@ bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& se
   auto res = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), v);
   if (res.ec == std::errc::result_out_of_range) {
     // Underflow reads as zero; overflow is not a value.
-    if (std::fabs(v) > 1) return false;
+    if (DecimalMagnitude(ascii) > 0) return false;
     v = 0;
   } else if (res.ec != std::errc() || res.ptr != ascii.constData() + ascii.size()) {
     return false;

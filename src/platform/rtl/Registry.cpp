@@ -49,7 +49,7 @@ QString EscapeName(const QString& name) {
     bool edge = (i == 0 || i == name.size() - 1) && c == QLatin1Char(' ');
     if (c == QLatin1Char('%') || c == QLatin1Char('=') || c == QLatin1Char('[') || c == QLatin1Char(';') ||
         c == QLatin1Char('#') || c == QLatin1Char('@') || c.unicode() < 32 || edge)
-      out += QStringLiteral("%%%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+      out += QLatin1Char('%') + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
     else
       out += c;
   }

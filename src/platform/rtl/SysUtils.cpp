@@ -197,12 +197,13 @@ QString Format(const QString& format, const QList<TVariant>& args, const TFormat
     int number;
     bool left = false;
     int width = -1, prec = -1;
-    int save = i;
-    if (readNumber(number) && i < n && format[i] == QLatin1Char(':')) {
-      argIndex = number;
-      ++i;
-    } else {
-      i = save;
+    {
+      int j = i, index = 0;
+      while (j < n && format[j].isDigit() && j - i < 6) index = index * 10 + format[j++].digitValue();
+      if (j > i && j < n && format[j] == QLatin1Char(':')) {
+        argIndex = index;
+        i = j + 1;
+      }
     }
     if (i < n && format[i] == QLatin1Char('-')) { left = true; ++i; }
     if (readNumber(number)) width = number;
@@ -235,7 +236,7 @@ QString Format(const QString& format, const QList<TVariant>& args, const TFormat
         switch (type.unicode()) {
           case 'e': piece = FloatToStrF(v, ffExponent, prec < 0 ? 15 : prec, 3, fs); break;
           case 'f': piece = FloatToStrF(v, ffFixed, 18, prec < 0 ? 2 : prec, fs); break;
-          case 'g': piece = FloatToStrF(v, ffGeneral, prec < 0 ? 15 : prec, 3, fs); break;
+          case 'g': piece = FloatToStrF(v, ffGeneral, prec < 0 ? 15 : prec, 0, fs); break;
           case 'n': piece = FloatToStrF(v, ffNumber, 18, prec < 0 ? 2 : prec, fs); break;
           default:
             if (arg.VarType() == varCurrency)

@@ -284,7 +284,13 @@ qint64 TVariant::ToInt64() const {
 
 int TVariant::ToInteger() const {
   if (FType == varInteger) return int(FData.I64);
-  qint64 v = ToInt64();
+  if (FType == varNull || IsArray()) CastError(varInteger);
+  qint64 v;
+  try {
+    v = ToInt64();
+  } catch (const EVariantError&) {
+    CastError(varInteger);
+  }
   if (v < INT32_MIN || v > INT32_MAX) {
     if (FType == varObject) return int(v);
     CastError(varInteger);
