@@ -141,6 +141,22 @@ TEST_F(SettingsTest, SaveDatabaseLocationWritesOrDeletesServer) {
   EXPECT_EQ(boxes[0].Icon, TMsgDlgType::mtInformation);
 }
 
+TEST_F(SettingsTest, UnreadableSettingsReadAsDefaults) {
+  ASSERT_TRUE(QDir().mkpath(SettingsIniFileName()));  // a folder where the file should be
+  bool menuTouched = false;
+  EXPECT_TRUE(ReadOptionsSettings([&](const QString&, bool) { menuTouched = true; }).isEmpty());
+  EXPECT_FALSE(menuTouched);
+  TMySQLLoginSettings login;
+  EXPECT_FALSE(ReadMySQLSettings(login));
+  QDir().rmdir(SettingsIniFileName());
+
+  if (::geteuid() == 0) return;  // root reads files of any mode
+  UseFixture("mysql-options.ini");
+  QFile::setPermissions(SettingsIniFileName(), QFileDevice::WriteOwner);
+  EXPECT_TRUE(ReadOptionsSettings({}).isEmpty());
+  EXPECT_FALSE(ReadMySQLSettings(login));
+}
+
 // [mysql] and the saved password.
 
 TEST_F(SettingsTest, DatabaseChoiceIsExactlyMysql) {
