@@ -1,6 +1,6 @@
 // Reads tables.ini into FieldTypeList and CalcFieldList and answers the look-ups on them. The
-// lists keep the text form "table=field=type" (and "table.field=expression") because that form is
-// what the rest of the runtime and the scripts know them by; the look-ups take it apart in place.
+// lists keep the text form "table=field=type" (and "table.field=expression") that the rest of the
+// runtime knows them by; the look-ups take an entry apart in place instead of keeping a copy.
 #include "data/TableDefinitions.h"
 
 #include "data/DatabaseGlobals.h"
@@ -46,16 +46,16 @@ bool SameName(QStringView a, QStringView b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-const TFieldEntry* FindEntry(const QString& table, const QString& field, TFieldEntry& found) {
+bool FindEntry(const QString& table, const QString& field, TFieldEntry& found) {
   for (const QString& entry : FieldTypeList) {
     found = ParseEntry(entry);
-    if (SameName(found.Table, table) && SameName(found.Field, field)) return &found;
+    if (SameName(found.Table, table) && SameName(found.Field, field)) return true;
   }
-  return nullptr;
+  return false;
 }
 
 // A calculated field's expression is kept on one line in the file: "\r\n" marks a line break,
-// which SQL takes as a blank, and "^equally^" an equals sign, which the INI syntax would split at.
+// which SQL takes as a blank, and "^equally^" stands for an equals sign.
 QString CalcExpressionToSQL(const QString& raw) {
   return QString(raw)
       .replace(QStringLiteral("\\r\\n"), QStringLiteral(" "))
@@ -100,7 +100,7 @@ void FreeTableDefinitions() {
 
 bool FieldExists(const QString& table, const QString& field) {
   TFieldEntry entry;
-  return FindEntry(table, field, entry) != nullptr;
+  return FindEntry(table, field, entry);
 }
 
 QString GetFieldType(const QString& table, const QString& field) {
