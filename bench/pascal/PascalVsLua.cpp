@@ -1,0 +1,91 @@
+// Runs each benchmark program with kelvat-pascal and its Lua twin with lua5.4 in the same run,
+// best of several runs each, and prints the time ratio per program and the geometric mean
+// (target: mean at most 1.0, no program above 2.0). Also times compiling a 10,000-line script
+// in-process and measures what a dynamic array of 1,000,000 Integers takes.
+#include "platform/pascal/Engine.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cmath>
+#include <cstdio>
+#include <malloc.h>
+
+namespace {
+
+double BestSeconds(const QString& program, const QStringList& args, QByteArray& output, int runs = 3) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    p.waitForFinished(600000);
+    best = std::min(best, t.nsecsElapsed() / 1e9);
+    output = p.readAllStandardOutput();
+  }
+  return best;
+}
+
+QString TenThousandLines() {
+  QString s = QStringLiteral("var Total: Integer;\n");
+  for (int i = 0; i < 1000; ++i) {
+    s += QStringLiteral("function F%1(a, b: Integer): Integer;\nvar t: Integer; s: String;\nbegin\n"
+                        "  t := a * %1 + b;\n  s := IntToStr(t) + 'x';\n  if Length(s) > 3 then t := t div 2 else t := t + 1;\n"
+                        "  for a := 1 to 3 do t := t + a;\n  Result := t;\nend;\n\n").arg(i);
+  }
+  s += QStringLiteral("begin\n  Total := F1(1, 2);\nend.\n");
+  return s;
+}
+
+}  // namespace
+
+int main() {
+  QString lua = QStandardPaths::findExecutable(QStringLiteral("lua5.4"));
+  if (lua.isEmpty()) {
+    std::fprintf(stderr, "lua5.4 is not installed\n");
+    return 1;
+  }
+  QDir dir(QStringLiteral(KELVAT_PASCAL_PROGRAMS));
+  double logSum = 0;
+  int count = 0;
+  double worst = 0;
+  std::printf("%-10s %10s %10s %8s\n", "program", "kelvat s", "lua s", "ratio");
+  for (const QString& f : dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name)) {
+    QString base = QFileInfo(f).completeBaseName();
+    QByteArray outK, outL;
+    double k = BestSeconds(QStringLiteral(KELVAT_PASCAL_RUNNER), {dir.filePath(f)}, outK);
+    double l = BestSeconds(lua, {dir.filePath(base + QStringLiteral(".lua"))}, outL);
+    double ratio = k / l;
+    logSum += std::log(ratio);
+    ++count;
+    worst = std::max(worst, ratio);
+    QByteArray a = outK.simplified(), b = outL.replace('\t', ' ').simplified();
+    std::printf("%-10s %10.3f %10.3f %8.2f%s\n", base.toUtf8().constData(), k, l, ratio,
+                a == b ? "" : "  (outputs differ!)");
+  }
+  std::printf("geometric mean kelvat/lua: %.2f (worst %.2f)\n", std::exp(logSum / std::max(count, 1)), worst);
+
+  QString big = TenThousandLines();
+  double bestCompile = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    kelvat::pascal::TPascalEngine e;
+    e.SetText(big);
+    QElapsedTimer t;
+    t.start();
+    bool ok = e.Compile();
+    bestCompile = std::min(bestCompile, t.nsecsElapsed() / 1e6);
+    if (!ok) std::printf("compile failed: %s at %s\n", e.ErrorMsg().toUtf8().constData(), e.ErrorPos().toUtf8().constData());
+  }
+  std::printf("compile %lld lines: %.1f ms (target < 100 ms)\n", big.count(u'\n') + 0LL, bestCompile);
+
+  kelvat::pascal::TPascalEngine e;
+  e.SetText(QStringLiteral("var a: array of Integer;\nbegin\n  SetLength(a, 1000000);\nend."));
+  e.Compile();
+  size_t before = mallinfo2().uordblks;
+  e.Execute();
+  size_t after = mallinfo2().uordblks;
+  std::printf("array of 1,000,000 Integers: %.2f MB (target <= 8 MB)\n", (after - before) / 1e6);
+  return 0;
+}

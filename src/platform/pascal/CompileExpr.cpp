@@ -1,0 +1,864 @@
+// The compiler's expressions: precedence, typing, implicit conversions, constant folding,
+// designators (variables, indices, fields, members, calls) and the built-ins it expands.
+#include "platform/pascal/Compiler.h"
+#include "platform/pascal/CompilerNodes.h"
+
+namespace kelvat::pascal {
+
+namespace {
+
+template <class Op>
+TExpr* IntCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TIntCmp<Op>>(); n->A = x; n->B = y; return n; }
+template <class Op>
+TExpr* FloatCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TFloatCmp<Op>>(); n->A = x; n->B = y; return n; }
+template <class Op>
+TExpr* StrCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TStrCmp<Op>>(); n->A = x; n->B = y; return n; }
+int LocalSlotOf(TExpr* e);
+template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class Gen>
+TExpr* IntShape(TArena& a, TExpr* x, TExpr* y);
+template <class Op>
+TExpr* IntBin(TArena& a, TExpr* x, TExpr* y) { return IntShape<Op, TIntBinK, TIntBinLK, TIntBinLL, TIntBin>(a, x, y); }
+template <class Op>
+TExpr* FloatBin(TArena& a, TExpr* x, TExpr* y) {
+  if (y->IsConst() && !x->IsConst()) {
+    TFrame dummy{nullptr, nullptr, nullptr};
+    auto* n = a.New<TFloatBinK<Op>>(); n->A = x; n->K = y->EvalFloat(dummy); return n;
+  }
+  auto* n = a.New<TFloatBin<Op>>(); n->A = x; n->B = y; return n;
+}
+
+
+struct FAdd { double operator()(double a, double b) const { return a + b; } };
+struct FSub { double operator()(double a, double b) const { return a - b; } };
+struct FMul { double operator()(double a, double b) const { return a * b; } };
+
+template <class Cmp>
+TExpr* CmpByKind(TArena& a, int kind, TExpr* x, TExpr* y) {
+  if (kind == 0) return IntCmp<Cmp>(a, x, y);
+  if (kind == 1) return FloatCmp<Cmp>(a, x, y);
+  return StrCmp<Cmp>(a, x, y);
+}
+
+int LocalSlotOf(TExpr* e) {
+  auto* v = dynamic_cast<TVar<TLocalSlot>*>(e);
+  return v ? v->W.Slot : -1;
+}
+
+// Integer operators and comparisons on locals and constants avoid the operand calls.
+template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class Gen>
+TExpr* IntShape(TArena& a, TExpr* x, TExpr* y) {
+  int sx = LocalSlotOf(x), sy = LocalSlotOf(y);
+  if (y->IsConst() && !x->IsConst()) {
+    TFrame dummy{nullptr, nullptr, nullptr};
+    int64_t k = y->EvalInt(dummy);
+    if (sx >= 0) { auto* n = a.New<LK<Op>>(); n->Slot = sx; n->K = k; return n; }
+    auto* n = a.New<K<Op>>(); n->A = x; n->K = k; return n;
+  }
+  if (sx >= 0 && sy >= 0) { auto* n = a.New<LL<Op>>(); n->SlotA = sx; n->SlotB = sy; return n; }
+  auto* n = a.New<Gen<Op>>(); n->A = x; n->B = y; return n;
+}
+
+TExpr* MakeCompare(TArena& a, TOp op, int kind, TExpr* x, TExpr* y) {
+  if (kind == 0) {
+    switch (op) {
+      case opEq: return IntShape<std::equal_to<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmp>(a, x, y);
+      case opNe: return IntShape<std::not_equal_to<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmp>(a, x, y);
+      case opLt: return IntShape<std::less<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmp>(a, x, y);
+      case opGt: return IntShape<std::greater<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmp>(a, x, y);
+      case opLe: return IntShape<std::less_equal<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmp>(a, x, y);
+      default: return IntShape<std::greater_equal<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmp>(a, x, y);
+    }
+  }
+  switch (op) {
+    case opEq: return CmpByKind<std::equal_to<>>(a, kind, x, y);
+    case opNe: return CmpByKind<std::not_equal_to<>>(a, kind, x, y);
+    case opLt: return CmpByKind<std::less<>>(a, kind, x, y);
+    case opGt: return CmpByKind<std::greater<>>(a, kind, x, y);
+    case opLe: return CmpByKind<std::less_equal<>>(a, kind, x, y);
+    default: return CmpByKind<std::greater_equal<>>(a, kind, x, y);
+  }
+}
+
+bool IsCompare(TOp op) { return op >= opEq && op <= opGe; }
+
+}  // namespace
+
+TExpr* TCompiler::MakeConst(TValue v, TType* t, const TToken& at) {
+  auto* c = Node<TConst>(at);
+  c->V = std::move(v);
+  c->Type = t;
+  return c;
+}
+
+TExpr* TCompiler::Fold(TExpr* e) {
+  TFrame dummy{nullptr, nullptr, nullptr};
+  try {
+    TValue v = e->Eval(dummy);
+    auto* c = A.New<TConst>();
+    c->Row = e->Row;
+    c->Col = e->Col;
+    c->V = std::move(v);
+    c->Type = e->Type;
+    return c;
+  } catch (const Exception& ex) {
+    FailAt(ex.Message(), e->Row, e->Col);
+  }
+}
+
+TExpr* TCompiler::Retype(TExpr* e, TType* t) {
+  auto* n = A.New<TRetype>();
+  n->Row = e->Row;
+  n->Col = e->Col;
+  n->A = e;
+  n->Type = t;
+  return e->IsConst() ? Fold(n) : n;
+}
+
+int64_t TCompiler::ConstInt(TExpr* e, const TToken& at) {
+  if (!e->IsConst() || !e->Type->IsOrdinal()) FailAt(QStringLiteral("Constant expression expected"), at.Row, at.Col);
+  TFrame dummy{nullptr, nullptr, nullptr};
+  return e->EvalInt(dummy);
+}
+
+TType* TCompiler::CommonNumeric(TType* a, TType* b) const {
+  if (a->Kind == tkFloat || b->Kind == tkFloat) {
+    if (a->Kind == tkFloat && a->Sub == vtCurrency && (b->Kind != tkFloat || b->Sub == vtCurrency)) return L.Currency;
+    if (b->Kind == tkFloat && b->Sub == vtCurrency && a->Kind != tkFloat) return L.Currency;
+    return L.Double;
+  }
+  return (a->Size == 8 || b->Size == 8) ? L.Int64 : L.Integer;
+}
+
+bool TCompiler::Assignable(const TType* from, const TType* to) const {
+  if (from == to) return true;
+  switch (to->Kind) {
+    case tkVariant: return from->Kind != tkVoid;
+    case tkInt: return from->Kind == tkInt || from->Kind == tkVariant;
+    case tkFloat: return from->IsNumeric() || from->Kind == tkVariant;
+    case tkString: return from->Kind == tkString || from->Kind == tkChar || from->Kind == tkVariant;
+    case tkChar: return from->Kind == tkChar || from->Kind == tkVariant;
+    case tkBool: return from->Kind == tkBool || from->Kind == tkVariant;
+    case tkEnum: return from->Kind == tkVariant;
+    case tkSet: return from->Kind == tkSet;
+    case tkClass: return from->Kind == tkNil || from->Kind == tkVariant || (from->Kind == tkClass && from->Class->InheritsFrom(to->Class));
+    case tkArray: return from->Kind == tkNil || (from->Kind == tkArray && (from->Elem == to->Elem || (from->Elem && to->Elem && from->Elem->Kind == to->Elem->Kind && from->Elem->Kind != tkRecord)));
+    case tkRoutine: return from->Kind == tkNil || from->Kind == tkRoutine;
+    default: return false;
+  }
+}
+
+TExpr* TCompiler::Coerce(TExpr* e, TType* t, const TToken& at) {
+  TType* s = e->Type;
+  if (s->Kind == tkVoid) FailAt(QStringLiteral("Expression has no value"), e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
+  if (s == t) return e;
+  if (auto* br = dynamic_cast<TBracket*>(e)) {
+    if (t->Kind == tkSet) {
+      auto* n = Node<TSetBuild>(at);
+      n->Type = t;
+      for (auto& [lo, hi] : br->Items) {
+        TExpr* l = Coerce(lo, t->Elem, at);
+        TExpr* h = hi ? Coerce(hi, t->Elem, at) : nullptr;
+        n->Items.push_back({l, h});
+      }
+      bool allConst = true;
+      for (auto& [lo, hi] : n->Items) allConst = allConst && lo->IsConst() && (!hi || hi->IsConst());
+      return allConst ? Fold(n) : n;
+    }
+    if (t->Kind == tkArray || t->Kind == tkVariant) {
+      TType* at2 = t->Kind == tkArray ? t : L.VariantArray;
+      auto* n = Node<TArrayCtor>(at);
+      n->Type = at2;
+      for (auto& [lo, hi] : br->Items) {
+        if (hi) FailAt(QStringLiteral("Ranges are not allowed in an array constructor"), at.Row, at.Col);
+        n->Items.push_back(Coerce(lo, at2->Elem, at));
+      }
+      if (!at2->Dynamic && int64_t(n->Items.size()) != at2->High - at2->Low + 1)
+        FailAt(QStringLiteral("Number of elements differs from declaration"), at.Row, at.Col);
+      return n;
+    }
+  }
+  if (t->Kind == tkVariant) {
+    if (s->Kind == tkChar) {
+      auto* n = Node<TCharToStr>(at);
+      n->A = e;
+      n->Type = L.String;
+      return e->IsConst() ? Fold(n) : n;
+    }
+    if (s->Kind == tkRecord) FailAt(QStringLiteral("Incompatible types: 'Variant' and '%1'").arg(TypeName(s)), at.Row, at.Col);
+    return e;
+  }
+  if (s->Kind == tkVariant && t->Kind != tkRecord && t->Kind != tkArray) {
+    auto* n = Node<TConvert>(at);
+    n->A = e;
+    n->Type = t;
+    return n;
+  }
+  switch (t->Kind) {
+    case tkInt:
+      if (s->Kind == tkInt) {
+        if (e->IsConst() && t->Size < 8) return Retype(e, t);
+        return e;
+      }
+      break;
+    case tkFloat:
+      if (s->Kind == tkInt && LocalSlotOf(e) >= 0) {
+        auto* n = Node<TLocalIntToFloat>(at);
+        n->Slot = LocalSlotOf(e);
+        n->Type = t;
+        return n;
+      }
+      if (s->Kind == tkInt) {
+        auto* n = Node<TIntToFloat>(at);
+        n->A = e;
+        n->Type = t;
+        return e->IsConst() ? Fold(n) : n;
+      }
+      if (s->Kind == tkFloat) return e;
+      break;
+    case tkString:
+      if (s->Kind == tkString) return e;
+      if (s->Kind == tkChar) {
+        auto* n = Node<TCharToStr>(at);
+        n->A = e;
+        n->Type = t;
+        return e->IsConst() ? Fold(n) : n;
+      }
+      break;
+    case tkChar:
+      if (s->Kind == tkChar) return e;
+      if (s->Kind == tkString && e->IsConst()) {
+        TFrame dummy{nullptr, nullptr, nullptr};
+        QString v = e->EvalStr(dummy);
+        if (v.size() == 1) return MakeConst(TValue::Int(v[0].unicode(), vtCharSub), L.Char, at);
+      }
+      break;
+    case tkBool:
+      if (s->Kind == tkBool) return e;
+      break;
+    case tkEnum:
+      break;
+    case tkSet:
+      if (s->Kind == tkSet) return e;
+      break;
+    case tkArray:
+      if (Assignable(s, t)) {
+        if (s->Kind == tkNil) return MakeConst(TValue::Box(vkArray, nullptr), t, at);
+        return e;
+      }
+      break;
+    case tkClass: case tkRoutine:
+      if (Assignable(s, t)) return e;
+      break;
+    default:
+      break;
+  }
+  FailAt(QStringLiteral("Incompatible types: '%1' and '%2'").arg(TypeName(t), TypeName(s)), e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
+}
+
+TLValue* TCompiler::AsLValue(TExpr* e, const TToken& at) {
+  auto* lv = dynamic_cast<TLValue*>(e);
+  if (!lv) FailAt(QStringLiteral("Variable required"), at.Row, at.Col);
+  return lv;
+}
+
+TExpr* TCompiler::MakeVar(const TSymbol& s, const TToken& at) {
+  TLValue* v;
+  if (s.Level == 0 && FScope->Level != 0) {
+    auto* n = Node<TVar<TGlobalSlot>>(at);
+    n->W.Slot = s.Slot;
+    v = n;
+  } else if (s.Level == FScope->Level) {
+    auto* n = Node<TVar<TLocalSlot>>(at);
+    n->W.Slot = s.Slot;
+    v = n;
+  } else {
+    auto* n = Node<TVar<TOuterSlot>>(at);
+    n->W.Slot = s.Slot;
+    n->W.Depth = FScope->Level - s.Level;
+    v = n;
+  }
+  v->Type = s.Type;
+  return v;
+}
+
+// ---- precedence levels ----
+
+TExpr* TCompiler::ParseExpr() {
+  TNestGuard guard(*this);
+  TExpr* a = ParseSimpleExpr();
+  while (true) {
+    TToken at = Tok();
+    TOp op;
+    switch (at.Kind) {
+      case tEq: op = opEq; break;
+      case tNe: op = opNe; break;
+      case tLt: op = opLt; break;
+      case tGt: op = opGt; break;
+      case tLe: op = opLe; break;
+      case tGe: op = opGe; break;
+      default:
+        if (IsKw("IN")) {
+          Next();
+          TExpr* b = ParseSimpleExpr();
+          if (!a->Type->IsOrdinal()) FailAt(QStringLiteral("Ordinal type expected"), at.Row, at.Col);
+          if (auto* br = dynamic_cast<TBracket*>(b)) {
+            auto* n = Node<TInRanges>(at);
+            n->A = a;
+            n->Type = L.Boolean;
+            for (auto& [lo, hi] : br->Items)
+              n->Items.push_back({Coerce(lo, a->Type, at), hi ? Coerce(hi, a->Type, at) : nullptr});
+            a = n;
+          } else {
+            if (b->Type->Kind != tkSet) FailAt(QStringLiteral("Set expected"), at.Row, at.Col);
+            auto* n = Node<TInSet>(at);
+            n->A = a;
+            n->S = b;
+            n->Type = L.Boolean;
+            a = n;
+          }
+          continue;
+        }
+        if (IsKw("IS")) {
+          Next();
+          TToken ct = Tok();
+          TType* t = NamedType(Tok().Upper);
+          if (!t || t->Kind != tkClass) FailAt(QStringLiteral("Class type expected"), ct.Row, ct.Col);
+          Next();
+          auto* n = Node<TIsClass>(at);
+          n->A = a;
+          n->Class = t->Class;
+          n->Type = L.Boolean;
+          a = n;
+          continue;
+        }
+        return a;
+    }
+    Next();
+    a = MakeBinary(op, a, ParseSimpleExpr(), at);
+  }
+}
+
+TExpr* TCompiler::ParseSimpleExpr() {
+  TExpr* a = ParseTerm();
+  while (true) {
+    TToken at = Tok();
+    TOp op;
+    if (at.Kind == tPlus) op = opAdd;
+    else if (at.Kind == tMinus) op = opSub;
+    else if (IsKw("OR")) op = opOr;
+    else if (IsKw("XOR")) op = opXor;
+    else return a;
+    Next();
+    a = MakeBinary(op, a, ParseTerm(), at);
+  }
+}
+
+TExpr* TCompiler::ParseTerm() {
+  TExpr* a = ParseFactor();
+  while (true) {
+    TToken at = Tok();
+    TOp op;
+    if (at.Kind == tStar) op = opMul;
+    else if (at.Kind == tSlash) op = opDiv;
+    else if (IsKw("DIV")) op = opIntDiv;
+    else if (IsKw("MOD")) op = opMod;
+    else if (IsKw("AND")) op = opAnd;
+    else if (IsKw("SHL")) op = opShl;
+    else if (IsKw("SHR")) op = opShr;
+    else if (IsKw("AS")) {
+      Next();
+      TToken ct = Tok();
+      TType* t = NamedType(Tok().Upper);
+      if (!t || t->Kind != tkClass) FailAt(QStringLiteral("Class type expected"), ct.Row, ct.Col);
+      Next();
+      auto* n = Node<TAsClass>(at);
+      n->A = a;
+      n->Class = t->Class;
+      n->Type = t;
+      a = n;
+      continue;
+    } else return a;
+    Next();
+    a = MakeBinary(op, a, ParseFactor(), at);
+  }
+}
+
+TExpr* TCompiler::ParseFactor() {
+  TNestGuard guard(*this);
+  TToken at = Tok();
+  switch (at.Kind) {
+    case tInt:
+      Next();
+      return MakeConst(TValue::Int(at.I, at.I > INT32_MAX || at.I < INT32_MIN ? vtInt64 : vtInteger),
+                       at.I > INT32_MAX || at.I < INT32_MIN ? L.Int64 : L.Integer, at);
+    case tFloat:
+      Next();
+      return MakeConst(TValue::Float(at.D), L.Double, at);
+    case tString: {
+      Next();
+      TExpr* e = at.Text.size() == 1 ? MakeConst(TValue::Int(at.Text[0].unicode(), vtCharSub), L.Char, at)
+                                     : MakeConst(TValue::Str(at.Text), L.String, at);
+      return ParsePostfix(e);
+    }
+    case tLParen: {
+      Next();
+      TExpr* e = ParseExpr();
+      Expect(tRParen, ")");
+      return ParsePostfix(e);
+    }
+    case tLBrack: {
+      Next();
+      auto* b = Node<TBracket>(at);
+      b->Type = L.EmptySet;
+      if (!Accept(tRBrack)) {
+        do {
+          TExpr* lo = ParseExpr();
+          TExpr* hi = nullptr;
+          if (Accept(tDotDot)) hi = ParseExpr();
+          b->Items.push_back({lo, hi});
+        } while (Accept(tComma));
+        Expect(tRBrack, "]");
+      }
+      return b;
+    }
+    case tMinus: {
+      Next();
+      return MakeUnary(opNeg, ParseFactor(), at);
+    }
+    case tPlus: {
+      Next();
+      TExpr* e = ParseFactor();
+      if (!e->Type->IsNumeric() && e->Type->Kind != tkVariant) FailAt(QStringLiteral("Number expected"), at.Row, at.Col);
+      return e;
+    }
+    case tAt: {
+      Next();
+      TToken id = Tok();
+      QString name = ExpectIdent();
+      const TSymbol* s = FScope->Find(id.Upper);
+      if (!s) FailAt(QStringLiteral("Undeclared identifier: '%1'").arg(name), id.Row, id.Col);
+      if (s->Kind == skRoutine) {
+        TValue v;
+        v.K = vkRoutine;
+        v.B = nullptr;
+        v.I = reinterpret_cast<intptr_t>(s->Routine);
+        return MakeConst(v, L.Routine, at);
+      }
+      if (s->Kind == skVar) return MakeVar(*s, id);
+      FailAt(QStringLiteral("Variable or routine expected"), id.Row, id.Col);
+    }
+    case tIdent:
+      if (at.Upper == u"NOT") {
+        Next();
+        return MakeUnary(opNot, ParseFactor(), at);
+      }
+      if (at.Upper == u"NIL") {
+        Next();
+        return MakeConst(TValue::Box(vkObject, nullptr), L.Nil, at);
+      }
+      return ParseDesignator();
+    default:
+      Fail(QStringLiteral("Expression expected but %1 found").arg(TokDesc(at)));
+  }
+}
+
+TExpr* TCompiler::MakeUnary(TOp op, TExpr* a, const TToken& at) {
+  TType* t = a->Type;
+  TExpr* r = nullptr;
+  if (t->Kind == tkVariant) {
+    auto* n = Node<TVariantBin>(at);
+    n->A = a;
+    n->B = MakeConst(TValue(), L.Variant, at);
+    n->Op = op;
+    n->Type = L.Variant;
+    r = n;
+  } else if (op == opNeg) {
+    if (t->Kind == tkInt) {
+      auto* n = Node<TIntNeg>(at);
+      n->A = a;
+      n->Type = t->Size == 8 ? L.Int64 : L.Integer;
+      r = n;
+    } else if (t->Kind == tkFloat) {
+      auto* n = Node<TFloatNeg>(at);
+      n->A = a;
+      n->Type = t;
+      r = n;
+    }
+  } else if (t->Kind == tkBool) {
+    auto* n = Node<TNotB>(at);
+    n->A = a;
+    n->Type = L.Boolean;
+    r = n;
+  } else if (t->Kind == tkInt) {
+    auto* n = Node<TIntNot>(at);
+    n->A = a;
+    n->Type = t;
+    r = n;
+  }
+  if (!r) FailAt(QStringLiteral("Operator not applicable to this operand type"), at.Row, at.Col);
+  return a->IsConst() ? Fold(r) : r;
+}
+
+TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
+  TType *ta = a->Type, *tb = b->Type;
+  if (ta->Kind == tkVoid || tb->Kind == tkVoid) FailAt(QStringLiteral("Expression has no value"), at.Row, at.Col);
+  auto incompatible = [&]() -> TExpr* {
+    FailAt(QStringLiteral("Incompatible types: '%1' and '%2'").arg(TypeName(ta), TypeName(tb)), at.Row, at.Col);
+  };
+  if (dynamic_cast<TBracket*>(a) && tb->Kind == tkSet) { a = Coerce(a, tb, at); ta = tb; }
+  if (dynamic_cast<TBracket*>(b) && ta->Kind == tkSet) { b = Coerce(b, ta, at); tb = ta; }
+  TExpr* r = nullptr;
+  bool logical = op == opAnd || op == opOr;
+  if (ta->Kind == tkVariant || tb->Kind == tkVariant) {
+    if (logical && (ta->Kind == tkBool || tb->Kind == tkBool)) {
+      a = Coerce(a, L.Boolean, at);
+      b = Coerce(b, L.Boolean, at);
+      ta = tb = L.Boolean;
+    } else {
+      auto* n = Node<TVariantBin>(at);
+      n->A = Coerce(a, L.Variant, at);
+      n->B = Coerce(b, L.Variant, at);
+      n->Op = op;
+      n->Type = IsCompare(op) ? L.Boolean : L.Variant;
+      r = n;
+    }
+  }
+  if (!r && IsCompare(op)) {
+    if (ta->IsOrdinal() && tb->IsOrdinal() && (ta->Kind == tb->Kind || (ta->Kind == tkInt && tb->Kind == tkInt))) {
+      if (ta->Kind == tkEnum && ta != tb) incompatible();
+      r = MakeCompare(A, op, 0, a, b);
+    } else if (ta->IsNumeric() && tb->IsNumeric()) {
+      r = MakeCompare(A, op, 1, Coerce(a, L.Double, at), Coerce(b, L.Double, at));
+    } else if ((ta->Kind == tkString || ta->Kind == tkChar) && (tb->Kind == tkString || tb->Kind == tkChar)) {
+      r = MakeCompare(A, op, 2, Coerce(a, L.String, at), Coerce(b, L.String, at));
+    } else if (ta->Kind == tkSet && tb->Kind == tkSet && op != opLt && op != opGt) {
+      auto* n = Node<TSetCmp>(at);
+      n->A = a;
+      n->B = b;
+      n->Op = op;
+      r = n;
+    } else if ((op == opEq || op == opNe) &&
+               (ta->Kind == tkClass || ta->Kind == tkNil || ta->Kind == tkRoutine || ta->Kind == tkArray) &&
+               (tb->Kind == tkClass || tb->Kind == tkNil || tb->Kind == tkRoutine || tb->Kind == tkArray)) {
+      auto* n = Node<TIdentityCmp>(at);
+      n->A = a;
+      n->B = b;
+      n->Equal = op == opEq;
+      r = n;
+    } else {
+      incompatible();
+    }
+    r->Type = L.Boolean;
+  }
+  if (!r) {
+    switch (op) {
+      case opAdd:
+        if ((ta->Kind == tkString || ta->Kind == tkChar) && (tb->Kind == tkString || tb->Kind == tkChar)) {
+          auto* n = Node<TConcat>(at);
+          n->Type = L.String;
+          if (auto* c = dynamic_cast<TConcat*>(a)) n->Parts = c->Parts;
+          else n->Parts.push_back(Coerce(a, L.String, at));
+          n->Parts.push_back(Coerce(b, L.String, at));
+          r = n;
+          if (a->IsConst() && b->IsConst()) return Fold(n);
+          return r;
+        }
+        [[fallthrough]];
+      case opSub: case opMul:
+        if (ta->Kind == tkSet && tb->Kind == tkSet) {
+          r = op == opAdd ? IntBin<OOrI>(A, a, b) : op == opSub ? IntBin<OSetDiff>(A, a, b) : IntBin<OAndI>(A, a, b);
+          r->Type = ta->Elem ? ta : tb;
+          break;
+        }
+        if (!ta->IsNumeric() || !tb->IsNumeric()) incompatible();
+        if (ta->Kind == tkInt && tb->Kind == tkInt) {
+          r = op == opAdd ? IntBin<OAdd>(A, a, b) : op == opSub ? IntBin<OSub>(A, a, b) : IntBin<OMul>(A, a, b);
+          r->Type = CommonNumeric(ta, tb);
+        } else {
+          TType* t = CommonNumeric(ta, tb);
+          // Date arithmetic keeps the date type: Now + 1, d2 - d1 stay dates.
+          if (ta->Kind == tkFloat && ta->Sub == vtDate && (op != opSub || tb->Sub != vtDate)) t = ta;
+          a = Coerce(a, L.Double, at);
+          b = Coerce(b, L.Double, at);
+          r = op == opAdd ? FloatBin<FAdd>(A, a, b) : op == opSub ? FloatBin<FSub>(A, a, b) : FloatBin<FMul>(A, a, b);
+          r->Type = t;
+        }
+        break;
+      case opDiv: {
+        if (!ta->IsNumeric() || !tb->IsNumeric()) incompatible();
+        auto* n = Node<TFloatDiv>(at);
+        n->A = Coerce(a, L.Double, at);
+        n->B = Coerce(b, L.Double, at);
+        n->Type = L.Double;
+        r = n;
+        break;
+      }
+      case opIntDiv: case opMod: {
+        if (ta->Kind != tkInt || tb->Kind != tkInt) incompatible();
+        auto* n = Node<TIntDivMod>(at);
+        n->A = a;
+        n->B = b;
+        n->Mod = op == opMod;
+        n->Type = CommonNumeric(ta, tb);
+        r = n;
+        break;
+      }
+      case opAnd: case opOr: case opXor:
+        if (ta->Kind == tkBool && tb->Kind == tkBool) {
+          if (op == opAnd) { auto* n = Node<TAnd>(at); n->A = a; n->B = b; r = n; }
+          else if (op == opOr) { auto* n = Node<TOr>(at); n->A = a; n->B = b; r = n; }
+          else { auto* n = Node<TXorB>(at); n->A = a; n->B = b; r = n; }
+          r->Type = L.Boolean;
+        } else if (ta->Kind == tkInt && tb->Kind == tkInt) {
+          r = op == opAnd ? IntBin<OAndI>(A, a, b) : op == opOr ? IntBin<OOrI>(A, a, b) : IntBin<OXorI>(A, a, b);
+          r->Type = CommonNumeric(ta, tb);
+        } else {
+          incompatible();
+        }
+        break;
+      case opShl: case opShr:
+        if (ta->Kind != tkInt || tb->Kind != tkInt) incompatible();
+        r = op == opShl ? IntBin<OShl>(A, a, b) : IntBin<OShr>(A, a, b);
+        r->Type = ta->Size == 8 ? L.Int64 : L.Integer;
+        break;
+      default:
+        incompatible();
+    }
+  }
+  r->Row = at.Row;
+  r->Col = at.Col;
+  if (a->IsConst() && b->IsConst() && !dynamic_cast<TBracket*>(a) && !dynamic_cast<TBracket*>(b)) return Fold(r);
+  return r;
+}
+
+// ---- designators ----
+
+TExpr* TCompiler::ParseDesignator() {
+  TToken id = Tok();
+  if (id.Kind != tIdent || IsReserved(id.Upper)) {
+    if (id.Kind == tLParen || id.Kind == tString) return ParseFactor();
+    Fail(QStringLiteral("Identifier expected but %1 found").arg(TokDesc(id)));
+  }
+  Next();
+  return ParsePostfix(ParseIdentifier(id));
+}
+
+std::vector<TExpr*> TCompiler::ParseArgList() {
+  std::vector<TExpr*> args;
+  if (Accept(tRParen)) return args;
+  do args.push_back(ParseExpr());
+  while (Accept(tComma));
+  Expect(tRParen, ")");
+  return args;
+}
+
+TExpr* TCompiler::ParseIdentifier(const TToken& id) {
+  const TSymbol* s = FScope->Find(id.Upper);
+  if (!s) FailAt(QStringLiteral("Undeclared identifier: '%1'").arg(id.Text), id.Row, id.Col);
+  switch (s->Kind) {
+    case skVar: return MakeVar(*s, id);
+    case skConst: return MakeConst(s->Value, s->Type, id);
+    case skField:
+      if (s->FieldIndex >= 0) {
+        auto* n = Node<TFieldRef>(id);
+        n->A = s->WithBase;
+        n->Index = s->FieldIndex;
+        n->Type = s->Type;
+        return n;
+      }
+      return ParseMember(s->WithBase, id);
+    case skRoutine: {
+      std::vector<TExpr*> args;
+      if (Accept(tLParen)) args = ParseArgList();
+      return MakeCall(s->Routine, std::move(args), id);
+    }
+    case skSpecial: return ParseSpecialExpr(s->Special, id);
+    case skType: {
+      TType* t = s->Type;
+      if (Accept(tLParen)) {
+        // A typecast: Integer(x), TColor(2), Char(65), TX(obj), String(v).
+        TExpr* e = ParseExpr();
+        Expect(tRParen, ")");
+        if (t->IsOrdinal() && e->Type->IsOrdinal()) return Retype(e, t);
+        if (t->Kind == tkClass && (e->Type->Kind == tkClass || e->Type->Kind == tkNil)) {
+          auto* n = Node<TRetype>(id);
+          (void)n;
+          // The object keeps its value; only the static type changes.
+          auto* c = Node<TAsClass>(id);
+          c->A = e;
+          c->Class = ObjectClass();
+          c->Type = t;
+          return c;
+        }
+        return Coerce(e, t, id);
+      }
+      auto* n = Node<TTypeRef>(id);
+      n->Type = t;
+      return n;
+    }
+  }
+  FailAt(QStringLiteral("Undeclared identifier: '%1'").arg(id.Text), id.Row, id.Col);
+}
+
+TExpr* TCompiler::ParsePostfix(TExpr* e) {
+  while (true) {
+    TToken at = Tok();
+    if (Accept(tLBrack)) {
+      do {
+        TToken it = Tok();
+        TExpr* idx = ParseExpr();
+        TType* t = e->Type;
+        if (t->Kind == tkString) {
+          auto* n = Node<TStrIndex>(at);
+          n->A = e;
+          n->Idx = Coerce(idx, L.Int64, it);
+          n->Type = L.Char;
+          e = n;
+        } else if (t->Kind == tkArray) {
+          auto* n = Node<TIndex>(at);
+          n->A = e;
+          if (!idx->Type->IsOrdinal()) FailAt(QStringLiteral("Ordinal type expected"), it.Row, it.Col);
+          n->Idx = idx;
+          n->Low = t->Dynamic ? 0 : t->Low;
+          n->Type = t->Elem ? t->Elem : L.Variant;
+          if (!t->Dynamic && idx->IsConst()) {
+            int64_t i = ConstInt(idx, it);
+            if (i < t->Low || i > t->High) FailAt(QStringLiteral("Constant index out of range"), it.Row, it.Col);
+          }
+          e = n;
+        } else {
+          FailAt(QStringLiteral("Array type required"), at.Row, at.Col);
+        }
+      } while (Accept(tComma));
+      Expect(tRBrack, "]");
+      continue;
+    }
+    if (Accept(tDot)) {
+      TToken name = Tok();
+      ExpectIdent();
+      if (e->Type->Kind == tkRecord) {
+        int i = e->Type->FieldIndex(name.Text);
+        if (i < 0) FailAt(QStringLiteral("Undeclared identifier: '%1'").arg(name.Text), name.Row, name.Col);
+        auto* n = Node<TFieldRef>(name);
+        n->A = e;
+        n->Index = i;
+        n->Type = e->Type->Fields[size_t(i)].Type;
+        e = n;
+      } else if (e->Type->Kind == tkClass) {
+        e = ParseMember(e, name);
+      } else {
+        FailAt(QStringLiteral("Record, object or class type required"), name.Row, name.Col);
+      }
+      continue;
+    }
+    if (Accept(tCaret)) continue;
+    return e;
+  }
+}
+
+TExpr* TCompiler::ParseMember(TExpr* obj, const TToken& name) {
+  bool isType = dynamic_cast<TTypeRef*>(obj) != nullptr;
+  const TClassInfo* cls = obj->Type->Class;
+  const QString& m = name.Upper;
+  if (m == u"CLASSNAME") {
+    if (Accept(tLParen)) Expect(tRParen, ")");
+    auto* n = Node<TObjClassName>(name);
+    n->A = obj;
+    n->Type = L.String;
+    return n;
+  }
+  if (isType && (m == u"CREATE" || m == u"CREATEFMT")) {
+    auto* n = Node<TNewObject>(name);
+    n->Class = cls;
+    n->Type = obj->Type;
+    std::vector<TExpr*> args;
+    if (Accept(tLParen)) args = ParseArgList();
+    bool isException = cls->InheritsFrom(ExceptionClass());
+    if (m == u"CREATEFMT") {
+      if (args.size() != 2) FailAt(QStringLiteral("Wrong number of parameters"), name.Row, name.Col);
+      const TSymbol* fmt = L.Scope.Find(QStringLiteral("FORMAT"));
+      n->Message = MakeCall(fmt->Routine, args, name);
+    } else if (isException) {
+      if (args.size() != 1) FailAt(QStringLiteral("Wrong number of parameters"), name.Row, name.Col);
+      n->Message = Coerce(args[0], L.String, name);
+    } else if (!args.empty()) {
+      FailAt(QStringLiteral("Too many actual parameters"), name.Row, name.Col);
+    }
+    return n;
+  }
+  if (!isType) {
+    if (m == u"MESSAGE" && cls->InheritsFrom(ExceptionClass())) {
+      auto* n = Node<TObjMessage>(name);
+      n->A = obj;
+      n->Type = L.String;
+      return n;
+    }
+    if (m == u"FREE" || m == u"DESTROY") {
+      if (Accept(tLParen)) Expect(tRParen, ")");
+      auto* n = Node<TNoop>(name);
+      n->A = obj;
+      n->Type = L.Void;
+      return n;
+    }
+  }
+  FailAt(QStringLiteral("Undeclared identifier: '%1'").arg(name.Text), name.Row, name.Col);
+}
+
+TExpr* TCompiler::MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& at) {
+  if (args.size() > r->Params.size()) FailAt(QStringLiteral("Too many actual parameters"), at.Row, at.Col);
+  std::vector<TArg> out(r->Params.size());
+  for (size_t i = 0; i < r->Params.size(); ++i) {
+    const TParam& p = r->Params[i];
+    if (i >= args.size()) {
+      if (!p.Default) FailAt(QStringLiteral("Not enough actual parameters"), at.Row, at.Col);
+      out[i].E = p.Default;
+      continue;
+    }
+    TExpr* e = args[i];
+    if (p.Mode == pmVar || p.Mode == pmOut) {
+      TLValue* lv = dynamic_cast<TLValue*>(e);
+      if (!lv) FailAt(QStringLiteral("Variable required"), e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
+      bool ok = lv->Type == p.Type || p.Type->Kind == tkVariant && lv->Type->Kind == tkVariant ||
+                (lv->Type->Kind == p.Type->Kind && lv->Type->Kind != tkRecord && lv->Type->Kind != tkEnum &&
+                 (lv->Type->Kind != tkArray || Assignable(lv->Type, p.Type)));
+      if (!ok) FailAt(QStringLiteral("Types of actual and formal var parameters must be identical"), e->Row, e->Col);
+      out[i].Var = lv;
+      continue;
+    }
+    out[i].E = Coerce(e, p.Type, at);
+    out[i].Clone = p.Mode == pmValue && (p.Type->Kind == tkRecord || (p.Type->Kind == tkArray && !p.Type->Dynamic));
+    if (p.Type->Kind == tkInt || p.Type->Kind == tkEnum || p.Type->Kind == tkSet) { out[i].RawKind = vkInt; out[i].RawSub = p.Type->Sub; }
+    else if (p.Type->Kind == tkChar) { out[i].RawKind = vkInt; out[i].RawSub = vtCharSub; }
+    else if (p.Type->Kind == tkBool) { out[i].RawKind = vkBool; out[i].RawSub = vtBoolean; }
+    else if (p.Type->Kind == tkFloat) { out[i].RawKind = vkFloat; out[i].RawSub = p.Type->Sub; }
+  }
+  bool hasVar = false;
+  for (const TArg& a : out) hasVar = hasVar || a.Var;
+  TExpr* call;
+  if (r->Native) {
+    auto* n = Node<TNativeCallExpr>(at);
+    n->R = r;
+    n->Args = std::move(out);
+    call = n;
+  } else {
+    auto* n = Node<TCall>(at);
+    n->R = r;
+    n->Args = std::move(out);
+    n->UpDepth = FScope->Level - (r->Level - 1);
+    n->HasVar = hasVar;
+    call = n;
+  }
+  call->Type = r->Result ? r->Result : L.Void;
+  return call;
+}
+
+TExpr* TCompiler::CompileExpression(const QString& text, TProgram& prog) {
+  FProg = &prog;
+  FScope = &prog.Globals;
+  Load(text);
+  TExpr* e = ParseExpr();
+  if (Tok().Kind != tEof) Fail(QStringLiteral("Unexpected %1 after the expression").arg(TokDesc(Tok())));
+  return e;
+}
+
+}  // namespace kelvat::pascal

@@ -1,0 +1,196 @@
+// The engine's driving interface; see Engine.h.
+#include "platform/pascal/Engine.h"
+#include "platform/pascal/Compiler.h"
+#include "platform/pascal/Convert.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kelvat::pascal {
+
+namespace {
+
+TScriptError RunError(const TRuntime& rt, const QString& cls, const QString& msg) {
+  return TScriptError{msg, rt.ErrRow, rt.ErrCol, cls};
+}
+
+}  // namespace
+
+TPascalEngine::TPascalEngine() : FRuntime(std::make_unique<TRuntime>()) { FIncludePath << QString(); }
+TPascalEngine::~TPascalEngine() = default;
+
+void TPascalEngine::Clear() {
+  if (FRuntime && FRuntime->Depth > 0) return;  // never pull a program out from under itself
+  FProgram.reset();
+  auto write = FRuntime->Write;
+  auto read = FRuntime->ReadLine;
+  auto show = FRuntime->ShowMessage;
+  FRuntime = std::make_unique<TRuntime>();
+  FRuntime->Write = write;
+  FRuntime->ReadLine = read;
+  FRuntime->ShowMessage = show;
+  FText.clear();
+  FErrorMsg.clear();
+  FErrorRow = FErrorCol = 0;
+}
+
+void TPascalEngine::SetWriter(std::function<void(const QString&)> write) { FRuntime->Write = std::move(write); }
+void TPascalEngine::SetReader(std::function<bool(QString&)> readLine) { FRuntime->ReadLine = std::move(readLine); }
+void TPascalEngine::SetMessageHandler(std::function<void(const QString&)> show) { FRuntime->ShowMessage = std::move(show); }
+
+bool TPascalEngine::LoadFromFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  FText = QString::fromUtf8(f.readAll());
+  if (FText.startsWith(QChar(0xFEFF))) FText.remove(0, 1);
+  return true;
+}
+
+QString TPascalEngine::ErrorPos() const {
+  if (FErrorMsg.isEmpty()) return QString();
+  return QStringLiteral("%1:%2").arg(FErrorRow).arg(FErrorCol);
+}
+
+bool TPascalEngine::ReadFile(const QString& name, QString& text, QString& fullPath) const {
+  QString native = QString(name).replace(u'\\', u'/');
+  QStringList candidates;
+  if (QFileInfo(native).isAbsolute()) candidates << native;
+  else
+    for (const QString& dir : FIncludePath) candidates << (dir.isEmpty() ? native : QDir(QString(dir).replace(u'\\', u'/')).filePath(native));
+  for (const QString& c : candidates) {
+    QFile f(c);
+    if (f.open(QIODevice::ReadOnly)) {
+      text = QString::fromUtf8(f.readAll());
+      fullPath = QFileInfo(c).canonicalFilePath();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TPascalEngine::Compile() {
+  if (FRuntime->Depth > 0) {
+    FErrorMsg = QStringLiteral("Cannot compile while the script is running");
+    return false;
+  }
+  FErrorMsg.clear();
+  FErrorRow = FErrorCol = 0;
+  auto prog = std::make_unique<TProgram>();
+  try {
+    TCompiler c(StandardLibrary(), prog->Arena,
+                [this](const QString& n, QString& t, QString& p) { return ReadFile(n, t, p); });
+    c.CompileProgram(FText, *prog);
+  } catch (const TScriptError& e) {
+    FErrorMsg = e.Message;
+    FErrorRow = e.Row;
+    FErrorCol = e.Col;
+    FProgram.reset();
+    return false;
+  }
+  FProgram = std::move(prog);
+  InitGlobals();
+  return true;
+}
+
+void TPascalEngine::InitGlobals() {
+  FRuntime->Globals.clear();
+  FRuntime->Globals.reserve(FProgram->GlobalInit.size());
+  for (const TValue& v : FProgram->GlobalInit) FRuntime->Globals.push_back(CloneValue(v));
+}
+
+void TPascalEngine::Execute() {
+  if (!FProgram) return;
+  TRuntime& rt = *FRuntime;
+  rt.ErrRow = rt.ErrCol = 0;
+  TFrame main{rt.Globals.data(), nullptr, &rt};
+  try {
+    for (TStmt* s : FProgram->Mains) s->Exec(main);
+  } catch (const Exception& e) {
+    throw RunError(rt, e.ClassName(), e.Message());
+  } catch (const std::bad_alloc&) {
+    throw RunError(rt, QStringLiteral("EOutOfMemory"), QStringLiteral("Out of memory"));
+  } catch (const std::exception& e) {
+    throw RunError(rt, QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()));
+  }
+}
+
+TVariant TPascalEngine::CallFunction(const QString& name, const QList<TVariant>& args) {
+  QList<TVariant> copy = args;
+  return Call(name, copy, false);
+}
+
+TVariant TPascalEngine::CallFunction1(const QString& name, QList<TVariant>& args) { return Call(name, args, true); }
+
+TVariant TPascalEngine::Call(const QString& name, QList<TVariant>& args, bool writeBack) {
+  if (!FProgram) return TVariant::Null();
+  TRoutine* r = nullptr;
+  for (TRoutine* c : FProgram->ScriptRoutines)
+    if (c->Name.compare(name, Qt::CaseInsensitive) == 0) { r = c; break; }
+  if (!r || !r->Body) return TVariant::Null();
+  TRuntime& rt = *FRuntime;
+  if (args.size() > qsizetype(r->Params.size()))
+    throw TScriptError{QStringLiteral("Too many arguments for '%1'").arg(r->Name), r->Row, r->Col};
+  rt.EnsureStack();
+  if (rt.Depth >= TRuntime::MaxDepth || rt.Sp + r->FrameSize + 1 > rt.StackEnd)
+    throw TScriptError{EStackOverflowError().Message(), r->Row, r->Col, QStringLiteral("EStackOverflow")};
+  int outerRow = rt.ErrRow, outerCol = rt.ErrCol;
+  rt.ErrRow = rt.ErrCol = 0;
+  TValue* base = rt.Sp;
+  rt.Sp += r->FrameSize;
+  struct TGuard {
+    TRuntime& RT;
+    TValue* Base;
+    int Size, Row, Col;
+    ~TGuard() {
+      for (int i = 0; i < Size; ++i) Base[i] = TValue();
+      RT.Sp = Base;
+      RT.ErrRow = Row;
+      RT.ErrCol = Col;
+    }
+  } guard{rt, base, r->FrameSize, outerRow, outerCol};
+  TFrame main{rt.Globals.data(), nullptr, &rt};
+  try {
+    for (size_t i = 0; i < r->Params.size(); ++i) {
+      const TParam& p = r->Params[i];
+      if (qsizetype(i) < args.size()) base[i] = ConvertTo(FromVariant(args[qsizetype(i)]), p.Type);
+      else if (p.Default) base[i] = p.Default->Eval(main);
+      else base[i] = DefaultValue(p.Type);
+    }
+    TValue result = Invoke(rt, r, &main, base, nullptr);
+    if (writeBack)
+      for (qsizetype i = 0; i < args.size(); ++i) args[i] = ToVariant(base[i]);
+    return r->Result ? ToVariant(result) : TVariant();
+  } catch (const Exception& e) {
+    throw RunError(rt, e.ClassName(), e.Message());
+  } catch (const std::bad_alloc&) {
+    throw RunError(rt, QStringLiteral("EOutOfMemory"), QStringLiteral("Out of memory"));
+  } catch (const std::exception& e) {
+    throw RunError(rt, QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()));
+  }
+}
+
+TVariant TPascalEngine::Evaluate(const QString& expression) {
+  if (!FProgram) throw TScriptError{QStringLiteral("No program is loaded"), 0, 0};
+  TCompiler c(StandardLibrary(), FProgram->Arena, nullptr);
+  TExpr* e = c.CompileExpression(expression, *FProgram);  // a compile error leaves as TScriptError
+  TRuntime& rt = *FRuntime;
+  int outerRow = rt.ErrRow, outerCol = rt.ErrCol;
+  rt.ErrRow = rt.ErrCol = 0;
+  TFrame main{rt.Globals.data(), nullptr, &rt};
+  try {
+    TValue v = e->Eval(main);
+    rt.ErrRow = outerRow;
+    rt.ErrCol = outerCol;
+    if (e->Type->Kind == tkChar) return TVariant(QString(QChar(char16_t(v.I))));
+    return ToVariant(v);
+  } catch (const Exception& ex) {
+    TScriptError err = RunError(rt, ex.ClassName(), ex.Message());
+    if (err.Row == 0) { err.Row = e->Row; err.Col = e->Col; }
+    rt.ErrRow = outerRow;
+    rt.ErrCol = outerCol;
+    throw err;
+  }
+}
+
+}  // namespace kelvat::pascal

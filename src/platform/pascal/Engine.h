@@ -1,0 +1,69 @@
+// The script engine as its users see it: set the text and include path, compile, execute,
+// call the script's routines by name and evaluate expressions in the running program.
+// Each engine has its own runtime, so engines never share state.
+#pragma once
+
+#include "platform/pascal/Lexer.h"
+
+#include "platform/rtl/Variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace kelvat::pascal {
+
+struct TProgram;
+struct TRuntime;
+
+class TPascalEngine {
+public:
+  TPascalEngine();
+  ~TPascalEngine();
+  TPascalEngine(const TPascalEngine&) = delete;
+  TPascalEngine& operator=(const TPascalEngine&) = delete;
+
+  // Forgets the program, its globals and the last error.
+  void Clear();
+  QStringList& IncludePath() { return FIncludePath; }
+  void SetText(const QString& text) { FText = text; }
+  const QString& Text() const { return FText; }
+  // Reads a UTF-8 file; a byte-order mark is skipped. False when it cannot be read.
+  bool LoadFromFile(const QString& path);
+
+  bool Compile();
+  QString ErrorMsg() const { return FErrorMsg; }
+  QString ErrorPos() const;  // "ROW:COL", 1-based; empty when there is no error
+  int ErrorRow() const { return FErrorRow; }
+  int ErrorCol() const { return FErrorCol; }
+
+  // Runs the main block. A run-time error leaves as TScriptError with message and position.
+  void Execute();
+  // Calls one of the script's own routines by name (letter case ignored); Null when there is none.
+  TVariant CallFunction(const QString& name, const QList<TVariant>& args);
+  // The same, writing every parameter's final value back into args.
+  TVariant CallFunction1(const QString& name, QList<TVariant>& args);
+  // Evaluates an expression against the program's globals and routines.
+  TVariant Evaluate(const QString& expression);
+
+  // Console and message hooks; the runner and tests install them.
+  void SetWriter(std::function<void(const QString&)> write);
+  void SetReader(std::function<bool(QString&)> readLine);
+  void SetMessageHandler(std::function<void(const QString&)> show);
+
+private:
+  QString FText;
+  QStringList FIncludePath;
+  QString FErrorMsg;
+  int FErrorRow = 0, FErrorCol = 0;
+  std::unique_ptr<TProgram> FProgram;
+  std::unique_ptr<TRuntime> FRuntime;
+
+  bool ReadFile(const QString& name, QString& text, QString& fullPath) const;
+  void InitGlobals();
+  TVariant Call(const QString& name, QList<TVariant>& args, bool writeBack);
+};
+
+}  // namespace kelvat::pascal

@@ -1,0 +1,114 @@
+// Calls: frames on the runtime's value stack, a bounded depth, var arguments copied back.
+#include "platform/pascal/Exprs.h"
+
+namespace kelvat::pascal {
+
+namespace {
+
+// Releases a frame's slots and pops it, also when the routine leaves by an exception.
+struct TFrameGuard {
+  TRuntime& RT;
+  TValue* Base;
+  int Size;
+  ~TFrameGuard() {
+    for (int i = 0; i < Size; ++i) Base[i] = TValue();
+    RT.Sp = Base;
+  }
+};
+
+TValue* PushFrame(TFrame& f, TRoutine* r, const TNode* site) {
+  TRuntime& rt = *f.RT;
+  rt.EnsureStack();
+  if (rt.Depth >= TRuntime::MaxDepth || rt.Sp + r->FrameSize + 1 > rt.StackEnd)
+    RaiseAt(f, site, EStackOverflowError());
+  TValue* base = rt.Sp;
+  rt.Sp += r->FrameSize;
+  return base;
+}
+
+void LoadArgs(TFrame& f, const std::vector<TArg>& args, TValue* base) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const TArg& a = args[i];
+    // The slot is empty here, so a number can be written straight in.
+    if (a.RawKind == vkInt || a.RawKind == vkBool) { int64_t v = a.E->EvalInt(f); base[i].K = TValueKind(a.RawKind); base[i].Sub = a.RawSub; base[i].I = v; }
+    else if (a.RawKind == vkFloat) { double v = a.E->EvalFloat(f); base[i].K = vkFloat; base[i].Sub = a.RawSub; base[i].D = v; }
+    else if (a.Var) base[i] = a.Var->Eval(f);
+    else if (a.Clone) base[i] = CloneValue(a.E->Eval(f));
+    else base[i] = a.E->Eval(f);
+  }
+}
+
+void StoreBack(TFrame& f, const std::vector<TArg>& args, TValue* base) {
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i].Var) args[i].Var->Store(f, std::move(base[i]));
+}
+
+}  // namespace
+
+Exception EStackOverflowError() {
+  return Exception(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow: calls nested deeper than %1").arg(TRuntime::MaxDepth));
+}
+
+static void RunBody(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* site) {
+  const TValue* init = r->SlotInit.data();
+  for (int i = int(r->Params.size()); i < r->FrameSize; ++i) {
+    // Start values of unboxed kinds are copied bitwise into the empty slots.
+    if (init[i].Boxed()) base[i] = init[i];
+    else { base[i].K = init[i].K; base[i].Sub = init[i].Sub; base[i].I = init[i].I; }
+  }
+  for (int i : r->CloneSlots) base[i] = CloneValue(r->SlotInit[size_t(i)]);
+  TFrame nf{base, up, &rt};
+  ++rt.Depth;
+  struct TDepth { TRuntime& RT; ~TDepth() { --RT.Depth; } } depth{rt};
+  if (!r->Body) {
+    TFrame tmp{base, up, &rt};
+    if (site) MarkError(tmp, site);
+    throw Exception(QStringLiteral("Routine '%1' is declared but not implemented").arg(r->Name));
+  }
+  r->Body->Exec(nf);
+}
+
+TValue Invoke(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* site) {
+  RunBody(rt, r, up, base, site);
+  return r->ResultSlot >= 0 ? std::move(base[r->ResultSlot]) : TValue();
+}
+
+template <class Out>
+Out TCall::Run(TFrame& f, Out (*take)(TValue&)) {
+  TValue* base = PushFrame(f, R, this);
+  TFrameGuard guard{*f.RT, base, R->FrameSize};
+  LoadArgs(f, Args, base);
+  TFrame* up = &f;
+  for (int i = 0; i < UpDepth; ++i) up = up->Up;
+  RunBody(*f.RT, R, up, base, this);
+  if (HasVar) StoreBack(f, Args, base);
+  thread_local TValue none;
+  return take(R->ResultSlot >= 0 ? base[R->ResultSlot] : none);
+}
+
+TValue TCall::Eval(TFrame& f) { return Run<TValue>(f, [](TValue& v) { return std::move(v); }); }
+int64_t TCall::EvalInt(TFrame& f) { return Run<int64_t>(f, [](TValue& v) { return v.I; }); }
+double TCall::EvalFloat(TFrame& f) { return Run<double>(f, [](TValue& v) { return v.D; }); }
+
+TValue TNativeCallExpr::Eval(TFrame& f) {
+  TRuntime& rt = *f.RT;
+  rt.EnsureStack();
+  int n = int(Args.size());
+  if (rt.Sp + n + 1 > rt.StackEnd) RaiseAt(f, this, EStackOverflowError());
+  TValue* base = rt.Sp;
+  rt.Sp += n;
+  TFrameGuard guard{rt, base, n};
+  LoadArgs(f, Args, base);
+  TNativeCall call{&f, base, n, this};
+  TValue result;
+  try {
+    result = R->Native(call);
+  } catch (const Exception&) {
+    MarkError(f, this);
+    throw;
+  }
+  StoreBack(f, Args, base);
+  return result;
+}
+
+}  // namespace kelvat::pascal

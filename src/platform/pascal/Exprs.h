@@ -1,0 +1,455 @@
+// Expression instructions: constants, variables, typed operators, conversions, indexing,
+// fields and calls. Each answers natively in its static type; Eval wraps that in a value.
+#pragma once
+
+#include "platform/pascal/Convert.h"
+#include "platform/pascal/Routine.h"
+
+namespace kelvat::pascal {
+
+struct TConst final : TExpr {
+  TValue V;
+  TValue Eval(TFrame&) override { return V; }
+  int64_t EvalInt(TFrame&) override { return V.I; }
+  double EvalFloat(TFrame&) override { return V.D; }
+  bool EvalBool(TFrame&) override { return V.I != 0; }
+  QString EvalStr(TFrame&) override { return ValueToStr(V); }
+  bool IsConst() const override { return true; }
+};
+
+// Variables: where the slot lives is fixed at compile time.
+template <class Where>
+struct TVar final : TLValue {
+  Where W;
+  TValue* Addr(TFrame& f) { return W(f); }
+  TValue Eval(TFrame& f) override { return *W(f); }
+  int64_t EvalInt(TFrame& f) override { return W(f)->I; }
+  double EvalFloat(TFrame& f) override { return W(f)->D; }
+  bool EvalBool(TFrame& f) override { return W(f)->I != 0; }
+  QString EvalStr(TFrame& f) override { return W(f)->S(); }
+  TValue* Ref(TFrame& f) override { return W(f); }
+  void Store(TFrame& f, TValue v) override { *W(f) = std::move(v); }
+  void StoreInt(TFrame& f, int64_t v) override { W(f)->I = v; }
+  void StoreFloat(TFrame& f, double v) override { W(f)->D = v; }
+};
+struct TLocalSlot { int Slot; TValue* operator()(TFrame& f) const { return f.L + Slot; } };
+struct TOuterSlot {
+  int Slot, Depth;
+  TValue* operator()(TFrame& f) const {
+    TFrame* p = &f;
+    for (int i = 0; i < Depth; ++i) p = p->Up;
+    return p->L + Slot;
+  }
+};
+struct TGlobalSlot { int Slot; TValue* operator()(TFrame& f) const { return f.RT->Globals.data() + Slot; } };
+// A var parameter is passed by copy in and copy out, so it is an ordinary slot here.
+
+// Integer operators.
+template <class Op>
+struct TIntBin final : TExpr {
+  TExpr *A, *B;
+  int64_t EvalInt(TFrame& f) override { return Op()(A->EvalInt(f), B->EvalInt(f)); }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+};
+struct OAdd { int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) + uint64_t(b)); } };
+struct OSub { int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) - uint64_t(b)); } };
+struct OMul { int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) * uint64_t(b)); } };
+struct OAndI { int64_t operator()(int64_t a, int64_t b) const { return a & b; } };
+struct OOrI { int64_t operator()(int64_t a, int64_t b) const { return a | b; } };
+struct OXorI { int64_t operator()(int64_t a, int64_t b) const { return a ^ b; } };
+struct OShl { int64_t operator()(int64_t a, int64_t b) const { return b >= 64 || b < 0 ? 0 : int64_t(uint64_t(a) << b); } };
+struct OShr { int64_t operator()(int64_t a, int64_t b) const { return b >= 64 || b < 0 ? 0 : int64_t(uint64_t(a) >> b); } };
+struct OSetDiff { int64_t operator()(int64_t a, int64_t b) const { return a & ~b; } };
+
+// Specialised forms for the commonest shapes: a constant right operand, local operands.
+template <class Op>
+struct TIntBinK final : TExpr {
+  TExpr* A;
+  int64_t K;
+  int64_t EvalInt(TFrame& f) override { return Op()(A->EvalInt(f), K); }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+};
+template <class Op>
+struct TIntBinLK final : TExpr {
+  int Slot;
+  int64_t K;
+  int64_t EvalInt(TFrame& f) override { return Op()(f.L[Slot].I, K); }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+};
+template <class Op>
+struct TIntBinLL final : TExpr {
+  int SlotA, SlotB;
+  int64_t EvalInt(TFrame& f) override { return Op()(f.L[SlotA].I, f.L[SlotB].I); }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+};
+template <class Op>
+struct TIntCmpK final : TExpr {
+  TExpr* A;
+  int64_t K;
+  bool EvalBool(TFrame& f) override { return Op()(A->EvalInt(f), K); }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+template <class Op>
+struct TIntCmpLK final : TExpr {
+  int Slot;
+  int64_t K;
+  bool EvalBool(TFrame& f) override { return Op()(f.L[Slot].I, K); }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+template <class Op>
+struct TIntCmpLL final : TExpr {
+  int SlotA, SlotB;
+  bool EvalBool(TFrame& f) override { return Op()(f.L[SlotA].I, f.L[SlotB].I); }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+template <class Op>
+struct TFloatBinK final : TExpr {
+  TExpr* A;
+  double K;
+  double EvalFloat(TFrame& f) override { return Op()(A->EvalFloat(f), K); }
+  TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
+};
+struct TLocalIntToFloat final : TExpr {
+  int Slot;
+  double EvalFloat(TFrame& f) override { return double(f.L[Slot].I); }
+  TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
+};
+
+struct TIntDivMod final : TExpr {
+  TExpr *A, *B;
+  bool Mod = false;
+  int64_t EvalInt(TFrame& f) override {
+    int64_t a = A->EvalInt(f), b = B->EvalInt(f);
+    if (b == 0) RaiseAt(f, this, EDivByZero(QStringLiteral("Division by zero")));
+    if (b == -1) return Mod ? 0 : int64_t(0 - uint64_t(a));
+    return Mod ? a % b : a / b;
+  }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+};
+
+struct TIntNeg final : TExpr {
+  TExpr* A;
+  int64_t EvalInt(TFrame& f) override { return int64_t(0 - uint64_t(A->EvalInt(f))); }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+};
+struct TIntNot final : TExpr {
+  TExpr* A;
+  int64_t EvalInt(TFrame& f) override { return Truncate(Type, ~A->EvalInt(f)); }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+};
+
+template <class Op>
+struct TIntCmp final : TExpr {
+  TExpr *A, *B;
+  bool EvalBool(TFrame& f) override { return Op()(A->EvalInt(f), B->EvalInt(f)); }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+template <class Op>
+struct TFloatCmp final : TExpr {
+  TExpr *A, *B;
+  bool EvalBool(TFrame& f) override { return Op()(A->EvalFloat(f), B->EvalFloat(f)); }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+template <class Op>
+struct TStrCmp final : TExpr {
+  TExpr *A, *B;
+  bool EvalBool(TFrame& f) override { return Op()(QString::compare(A->EvalStr(f), B->EvalStr(f), Qt::CaseSensitive), 0); }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+
+// Float operators.
+template <class Op>
+struct TFloatBin final : TExpr {
+  TExpr *A, *B;
+  double EvalFloat(TFrame& f) override { return Op()(A->EvalFloat(f), B->EvalFloat(f)); }
+  TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
+};
+struct TFloatDiv final : TExpr {
+  TExpr *A, *B;
+  double EvalFloat(TFrame& f) override {
+    double a = A->EvalFloat(f), b = B->EvalFloat(f);
+    if (b == 0) {
+      if (a == 0 || std::isnan(a)) RaiseAt(f, this, EInvalidOp(QStringLiteral("Invalid floating point operation")));
+      RaiseAt(f, this, EZeroDivide(QStringLiteral("Floating point division by zero")));
+    }
+    return a / b;
+  }
+  TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
+};
+struct TFloatNeg final : TExpr {
+  TExpr* A;
+  double EvalFloat(TFrame& f) override { return -A->EvalFloat(f); }
+  TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
+};
+
+// Booleans, short-circuit.
+struct TAnd final : TExpr {
+  TExpr *A, *B;
+  bool EvalBool(TFrame& f) override { return A->EvalBool(f) && B->EvalBool(f); }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+struct TOr final : TExpr {
+  TExpr *A, *B;
+  bool EvalBool(TFrame& f) override { return A->EvalBool(f) || B->EvalBool(f); }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+struct TXorB final : TExpr {
+  TExpr *A, *B;
+  bool EvalBool(TFrame& f) override { return A->EvalBool(f) != B->EvalBool(f); }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+struct TNotB final : TExpr {
+  TExpr* A;
+  bool EvalBool(TFrame& f) override { return !A->EvalBool(f); }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+
+// Strings.
+struct TConcat final : TExpr {
+  std::vector<TExpr*> Parts;
+  QString EvalStr(TFrame& f) override {
+    QString s = Parts[0]->EvalStr(f);
+    for (size_t i = 1; i < Parts.size(); ++i) s += Parts[i]->EvalStr(f);
+    return s;
+  }
+  TValue Eval(TFrame& f) override { return TValue::Str(EvalStr(f)); }
+};
+
+// Conversions the compiler inserts.
+struct TIntToFloat final : TExpr {
+  TExpr* A;
+  double EvalFloat(TFrame& f) override { return double(A->EvalInt(f)); }
+  TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
+};
+struct TCharToStr final : TExpr {
+  TExpr* A;
+  QString EvalStr(TFrame& f) override { return QString(QChar(char16_t(A->EvalInt(f)))); }
+  TValue Eval(TFrame& f) override { return TValue::Str(EvalStr(f)); }
+};
+// Any value to a static type (from Variant, or a Variant from a typed value).
+struct TConvert final : TExpr {
+  TExpr* A;
+  TValue Eval(TFrame& f) override {
+    try {
+      return ConvertTo(A->Eval(f), Type);
+    } catch (const Exception&) {
+      MarkError(f, this);
+      throw;
+    }
+  }
+  int64_t EvalInt(TFrame& f) override { return Eval(f).I; }
+  double EvalFloat(TFrame& f) override { return Eval(f).D; }
+  QString EvalStr(TFrame& f) override { return Eval(f).S(); }
+};
+// Narrowing integer stores keep the target width.
+struct TTruncate final : TExpr {
+  TExpr* A;
+  int64_t EvalInt(TFrame& f) override { return Truncate(Type, A->EvalInt(f)); }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+};
+
+struct TVariantBin final : TExpr {
+  TExpr *A, *B;
+  TOp Op;
+  TValue Eval(TFrame& f) override {
+    TValue a = A->Eval(f), b = B->Eval(f);
+    try {
+      return VariantOp(Op, a, b);
+    } catch (const Exception&) {
+      MarkError(f, this);
+      throw;
+    }
+  }
+  bool EvalBool(TFrame& f) override { return ValueToBool(Eval(f)); }
+};
+
+// Sets: bit masks of ordinals below 64; constant ranges answer "in" for any ordinal.
+struct TSetBuild final : TExpr {
+  std::vector<std::pair<TExpr*, TExpr*>> Items;
+  int64_t EvalInt(TFrame& f) override {
+    uint64_t m = 0;
+    for (auto& [lo, hi] : Items) {
+      int64_t a = lo->EvalInt(f), b = hi ? hi->EvalInt(f) : a;
+      for (int64_t i = std::max<int64_t>(a, 0); i <= b && i < 64; ++i) m |= uint64_t(1) << i;
+    }
+    return int64_t(m);
+  }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), vtInteger); }
+};
+struct TInSet final : TExpr {
+  TExpr *A, *S;
+  bool EvalBool(TFrame& f) override {
+    int64_t x = A->EvalInt(f);
+    return x >= 0 && x < 64 && ((uint64_t(S->EvalInt(f)) >> x) & 1);
+  }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+struct TInRanges final : TExpr {
+  TExpr* A;
+  std::vector<std::pair<TExpr*, TExpr*>> Items;
+  bool EvalBool(TFrame& f) override {
+    int64_t x = A->EvalInt(f);
+    for (auto& [lo, hi] : Items) {
+      if (hi ? (x >= lo->EvalInt(f) && x <= hi->EvalInt(f)) : x == lo->EvalInt(f)) return true;
+    }
+    return false;
+  }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+struct TSetCmp final : TExpr {  // = <> <= >=
+  TExpr *A, *B;
+  TOp Op;
+  bool EvalBool(TFrame& f) override {
+    uint64_t a = uint64_t(A->EvalInt(f)), b = uint64_t(B->EvalInt(f));
+    switch (Op) {
+      case opEq: return a == b;
+      case opNe: return a != b;
+      case opLe: return (a & ~b) == 0;
+      default: return (b & ~a) == 0;
+    }
+  }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+
+// Comparisons of objects, routines and other boxed values by identity.
+struct TIdentityCmp final : TExpr {
+  TExpr *A, *B;
+  bool Equal = true;
+  static const void* Id(const TValue& v) {
+    if (v.K == vkObject) return v.B ? (v.Obj()->Host ? v.Obj()->Host : v.B) : nullptr;
+    if (v.K == vkRoutine) return reinterpret_cast<const void*>(intptr_t(v.I + 1));
+    if (v.K == vkArray) return v.B;
+    return nullptr;
+  }
+  bool EvalBool(TFrame& f) override { return (Id(A->Eval(f)) == Id(B->Eval(f))) == Equal; }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+
+// Arrays: bounds checked on every access; ordinal and float elements are unboxed.
+struct TIndex final : TLValue {
+  TExpr *A, *Idx;
+  int64_t Low = 0;
+  TArrayBox* Box(TFrame& f, TValue& holder, int64_t& i) {
+    TValue* r = A->Ref(f);
+    if (!r) { holder = A->Eval(f); r = &holder; }
+    i = Idx->EvalInt(f) - Low;
+    TArrayBox* b = r->K == vkArray ? r->Arr() : nullptr;
+    if (!b || i < 0 || i >= b->Count()) RaiseAt(f, this, ERangeError(QStringLiteral("Index out of range (%1)").arg(i + Low)));
+    return b;
+  }
+  TValue Eval(TFrame& f) override {
+    TValue h; int64_t i;
+    TArrayBox* b = Box(f, h, i);
+    if (b->Raw) { TValue v; v.K = TValueKind(b->ElemKind); v.Sub = b->ElemSub; v.I = b->R[size_t(i)]; return v; }
+    return b->V[size_t(i)];
+  }
+  int64_t EvalInt(TFrame& f) override { TValue h; int64_t i; TArrayBox* b = Box(f, h, i); return b->Raw ? b->R[size_t(i)] : b->V[size_t(i)].I; }
+  double EvalFloat(TFrame& f) override {
+    TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
+    return b->Raw ? std::bit_cast<double>(b->R[size_t(i)]) : b->V[size_t(i)].D;
+  }
+  bool EvalBool(TFrame& f) override { return EvalInt(f) != 0; }
+  QString EvalStr(TFrame& f) override { TValue h; int64_t i; TArrayBox* b = Box(f, h, i); return b->V[size_t(i)].S(); }
+  TValue* Ref(TFrame& f) override {
+    TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
+    return b->Raw ? nullptr : &b->V[size_t(i)];
+  }
+  void Store(TFrame& f, TValue v) override {
+    TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
+    if (b->Raw) b->R[size_t(i)] = v.I;
+    else b->V[size_t(i)] = std::move(v);
+  }
+  void StoreInt(TFrame& f, int64_t v) override {
+    TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
+    if (b->Raw) b->R[size_t(i)] = v; else b->V[size_t(i)].I = v;
+  }
+  void StoreFloat(TFrame& f, double v) override {
+    TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
+    if (b->Raw) b->R[size_t(i)] = std::bit_cast<int64_t>(v); else b->V[size_t(i)].D = v;
+  }
+};
+
+// s[i] of a string, 1-based, read and written in place.
+struct TStrIndex final : TLValue {
+  TExpr *A, *Idx;
+  int64_t EvalInt(TFrame& f) override {
+    TValue h;
+    TValue* r = A->Ref(f);
+    if (!r) { h = A->Eval(f); r = &h; }
+    int64_t i = Idx->EvalInt(f);
+    const QString& s = r->S();
+    if (i < 1 || i > s.size()) RaiseAt(f, this, ERangeError(QStringLiteral("Index out of range (%1)").arg(i)));
+    return s[i - 1].unicode();
+  }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), vtCharSub); }
+  void StoreInt(TFrame& f, int64_t v) override {
+    TValue* r = A->Ref(f);
+    int64_t i = Idx->EvalInt(f);
+    if (!r || i < 1 || i > r->S().size()) RaiseAt(f, this, ERangeError(QStringLiteral("Index out of range (%1)").arg(i)));
+    r->MutableS()[i - 1] = QChar(char16_t(v));
+  }
+  void Store(TFrame& f, TValue v) override { StoreInt(f, v.I); }
+};
+
+// A record field, in place when the record is a variable.
+struct TFieldRef final : TLValue {
+  TExpr* A;
+  int Index = 0;
+  TValue* Ref(TFrame& f) override {
+    TValue* r = A->Ref(f);
+    return r && r->K == vkRecord && r->B ? &r->Rec()->F[size_t(Index)] : nullptr;
+  }
+  TValue Eval(TFrame& f) override {
+    if (TValue* r = Ref(f)) return *r;
+    TValue v = A->Eval(f);
+    return v.K == vkRecord && v.B ? v.Rec()->F[size_t(Index)] : TValue();
+  }
+  int64_t EvalInt(TFrame& f) override { if (TValue* r = Ref(f)) return r->I; return Eval(f).I; }
+  double EvalFloat(TFrame& f) override { if (TValue* r = Ref(f)) return r->D; return Eval(f).D; }
+  QString EvalStr(TFrame& f) override { if (TValue* r = Ref(f)) return r->S(); return Eval(f).S(); }
+  void Store(TFrame& f, TValue v) override { if (TValue* r = Ref(f)) *r = std::move(v); }
+  void StoreInt(TFrame& f, int64_t v) override { if (TValue* r = Ref(f)) r->I = v; }
+  void StoreFloat(TFrame& f, double v) override { if (TValue* r = Ref(f)) r->D = v; }
+};
+
+// How an argument reaches a parameter.
+struct TArg {
+  TExpr* E = nullptr;      // the converted value, for value and const parameters
+  TLValue* Var = nullptr;  // the variable, for var and out parameters (copied in and out)
+  bool Clone = false;      // records and static arrays are copied for value parameters
+  // Ordinals and floats are loaded without building a value: kind and sub of the parameter.
+  uint8_t RawKind = 0;     // vkInt, vkFloat, vkBool, or 0 for the general path
+  uint8_t RawSub = 0;
+};
+
+// A call of a script routine. The frame is laid out on the runtime's value stack.
+struct TCall : TExpr {
+  TRoutine* R = nullptr;
+  std::vector<TArg> Args;
+  int UpDepth = 0;  // frames to walk up from the caller to the callee's enclosing frame
+  bool HasVar = false;
+  TValue Eval(TFrame& f) override;
+  int64_t EvalInt(TFrame& f) override;
+  double EvalFloat(TFrame& f) override;
+  bool EvalBool(TFrame& f) override { return EvalInt(f) != 0; }
+  template <class Out>
+  Out Run(TFrame& f, Out (*take)(TValue&));
+};
+// The error a call beyond the depth bound (or the value stack) raises.
+Exception EStackOverflowError();
+// Runs routine r with arguments already in place at base[0..]; used by calls and by the engine.
+TValue Invoke(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* site);
+
+struct TNativeCallExpr : TExpr {
+  TRoutine* R = nullptr;
+  std::vector<TArg> Args;
+  TValue Eval(TFrame& f) override;
+};
+
+// A value-typed call result stands for its whole expression; used for a statement call.
+struct TExprStmt final : TStmt {
+  TExpr* E;
+  TFlow Exec(TFrame& f) override { E->Eval(f); return flNormal; }
+};
+
+}  // namespace kelvat::pascal

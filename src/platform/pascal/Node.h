@@ -1,0 +1,63 @@
+// The executable form of a compiled script: a tree of typed instruction nodes whose names,
+// slots and types were all resolved by the compiler. An expression answers in the native form
+// its static type implies (EvalInt for ordinals, EvalFloat for floats ...), so integer and
+// float code never builds a TValue.
+#pragma once
+
+#include "platform/pascal/Runtime.h"
+#include "platform/pascal/Types.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <bit>
+#include <cmath>
+
+namespace kelvat::pascal {
+
+struct TNode {
+  int Row = 0, Col = 0;
+  virtual ~TNode() = default;
+};
+
+struct TExpr : TNode {
+  TType* Type = nullptr;
+  virtual TValue Eval(TFrame& f) = 0;
+  virtual int64_t EvalInt(TFrame& f) { return Eval(f).I; }
+  virtual double EvalFloat(TFrame& f) { return Eval(f).D; }
+  virtual bool EvalBool(TFrame& f) { return Eval(f).I != 0; }
+  virtual QString EvalStr(TFrame& f) { return Eval(f).S(); }
+  // The storage of a variable-like expression, so callers can read or update it in place.
+  virtual TValue* Ref(TFrame&) { return nullptr; }
+  virtual bool IsConst() const { return false; }
+};
+
+// An assignable expression. Values handed to Store already have the expression's type.
+struct TLValue : TExpr {
+  virtual void Store(TFrame& f, TValue v) = 0;
+  virtual void StoreInt(TFrame& f, int64_t v) { TValue x = TValue::Int(v, Type->Sub); if (Type->Kind == tkBool) x.K = vkBool; Store(f, std::move(x)); }
+  virtual void StoreFloat(TFrame& f, double v) { Store(f, TValue::Float(v, Type->Sub)); }
+};
+
+struct TStmt : TNode {
+  virtual TFlow Exec(TFrame& f) = 0;
+};
+
+// Records where a run-time error happened; the innermost position wins.
+inline void MarkError(TFrame& f, const TNode* n) {
+  if (f.RT && f.RT->ErrRow == 0) { f.RT->ErrRow = n->Row; f.RT->ErrCol = n->Col; }
+}
+// Raises one of the class library's exceptions with the node's position attached.
+template <class E>
+[[noreturn]] void RaiseAt(TFrame& f, const TNode* n, E e) {
+  MarkError(f, n);
+  throw e;
+}
+
+// Stores keep the width and precision of the target type.
+inline double RoundFloatFor(const TType* t, double v) {
+  if (t->Sub == vtSingle) return double(float(v));
+  if (t->Sub == vtCurrency) return std::nearbyint(v * 10000.0) / 10000.0;
+  return v;
+}
+
+}  // namespace kelvat::pascal

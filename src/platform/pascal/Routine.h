@@ -1,0 +1,48 @@
+// A routine as the compiler leaves it: its parameters, its frame layout and its body, or a
+// native function for the standard library and the host.
+#pragma once
+
+#include "platform/pascal/Node.h"
+
+#include <functional>
+
+namespace kelvat::pascal {
+
+enum TParamMode : uint8_t { pmValue, pmVar, pmConst, pmOut };
+
+struct TParam {
+  QString Name;
+  TType* Type = nullptr;
+  TParamMode Mode = pmValue;
+  TExpr* Default = nullptr;  // a constant, when the parameter may be left out
+};
+
+// Native routines receive their arguments already converted to the declared parameter types
+// (Variant parameters as values of any kind). A var argument written in Args goes back to the
+// caller's variable.
+struct TNativeCall {
+  TFrame* Frame;
+  TValue* Args;
+  int Count;
+  const TNode* Site;
+};
+using TNativeFn = std::function<TValue(TNativeCall&)>;
+
+struct TRoutine {
+  QString Name;
+  int Level = 1;             // 1 for a top-level routine, 2 for one nested in it ...
+  std::vector<TParam> Params;
+  TType* Result = nullptr;   // nullptr for a procedure
+  int ResultSlot = -1;
+  int FrameSize = 0;
+  std::vector<TValue> SlotInit;        // the typed starting value of every slot
+  std::vector<int> CloneSlots;         // slots whose start value is a box to copy per call
+  std::vector<TType*> SlotTypes;
+  TStmt* Body = nullptr;
+  bool Forward = false;
+  bool Defined = false;
+  TNativeFn Native;
+  int Row = 0, Col = 0;
+};
+
+}  // namespace kelvat::pascal

@@ -1,0 +1,204 @@
+// Statement instructions. Control leaves a statement by its TFlow result (break, continue,
+// exit) or, for errors and raise, by a C++ exception of the class library's hierarchy.
+#pragma once
+
+#include "platform/pascal/Exprs.h"
+
+namespace kelvat::pascal {
+
+struct TBlock final : TStmt {
+  std::vector<TStmt*> S;
+  TFlow Exec(TFrame& f) override {
+    size_t i = 0;
+    try {
+      for (size_t n = S.size(); i < n; ++i)
+        if (TFlow fl = S[i]->Exec(f)) return fl;
+    } catch (const Exception&) {
+      MarkError(f, S[i]);
+      throw;
+    }
+    return flNormal;
+  }
+};
+
+struct TAssignLocalInt final : TStmt {
+  int Slot;
+  TExpr* R;
+  const TType* T;
+  TFlow Exec(TFrame& f) override { f.L[Slot].I = Truncate(T, R->EvalInt(f)); return flNormal; }
+};
+struct TAssignInt final : TStmt {
+  TLValue* L;
+  TExpr* R;
+  TFlow Exec(TFrame& f) override { L->StoreInt(f, Truncate(L->Type, R->EvalInt(f))); return flNormal; }
+};
+struct TAssignBool final : TStmt {
+  TLValue* L;
+  TExpr* R;
+  TFlow Exec(TFrame& f) override { L->StoreInt(f, R->EvalBool(f) ? 1 : 0); return flNormal; }
+};
+struct TAssignFloat final : TStmt {
+  TLValue* L;
+  TExpr* R;
+  TFlow Exec(TFrame& f) override { L->StoreFloat(f, RoundFloatFor(L->Type, R->EvalFloat(f))); return flNormal; }
+};
+struct TAssignLocalFloat final : TStmt {
+  int Slot;
+  TExpr* R;
+  const TType* T;
+  bool Round = false;  // Single and Currency keep their precision
+  TFlow Exec(TFrame& f) override {
+    double v = R->EvalFloat(f);
+    f.L[Slot].D = Round ? RoundFloatFor(T, v) : v;
+    return flNormal;
+  }
+};
+struct TAssignValue final : TStmt {
+  TLValue* L;
+  TExpr* R;
+  bool Clone = false;
+  TFlow Exec(TFrame& f) override { L->Store(f, Clone ? CloneValue(R->Eval(f)) : R->Eval(f)); return flNormal; }
+};
+// s := s + x appends in place instead of copying s.
+struct TAppendStr final : TStmt {
+  TLValue* L;
+  TExpr* E;
+  TFlow Exec(TFrame& f) override {
+    QString add = E->EvalStr(f);
+    if (TValue* r = L->Ref(f)) r->MutableS() += add;
+    else L->Store(f, TValue::Str(L->EvalStr(f) + add));
+    return flNormal;
+  }
+};
+// Inc and Dec of an integer variable.
+struct TIncInt final : TStmt {
+  TLValue* L;
+  TExpr* By;
+  TFlow Exec(TFrame& f) override {
+    int64_t by = By->EvalInt(f);
+    if (TValue* r = L->Ref(f)) r->I = Truncate(L->Type, int64_t(uint64_t(r->I) + uint64_t(by)));
+    else L->StoreInt(f, Truncate(L->Type, int64_t(uint64_t(L->EvalInt(f)) + uint64_t(by))));
+    return flNormal;
+  }
+};
+
+struct TIncLocal final : TStmt {
+  int Slot;
+  int64_t By;
+  const TType* T;
+  TFlow Exec(TFrame& f) override { f.L[Slot].I = Truncate(T, int64_t(uint64_t(f.L[Slot].I) + uint64_t(By))); return flNormal; }
+};
+
+struct TIf final : TStmt {
+  TExpr* C;
+  TStmt* Then = nullptr;
+  TStmt* Else = nullptr;
+  TFlow Exec(TFrame& f) override {
+    if (C->EvalBool(f)) return Then ? Then->Exec(f) : flNormal;
+    return Else ? Else->Exec(f) : flNormal;
+  }
+};
+
+struct TWhile final : TStmt {
+  TExpr* C;
+  TStmt* Body = nullptr;
+  TFlow Exec(TFrame& f) override {
+    while (C->EvalBool(f)) {
+      if (!Body) continue;
+      TFlow fl = Body->Exec(f);
+      if (fl == flBreak) break;
+      if (fl == flExit) return flExit;
+    }
+    return flNormal;
+  }
+};
+
+struct TRepeat final : TStmt {
+  TExpr* C;
+  TStmt* Body;
+  TFlow Exec(TFrame& f) override {
+    do {
+      TFlow fl = Body->Exec(f);
+      if (fl == flBreak) break;
+      if (fl == flExit) return flExit;
+    } while (!C->EvalBool(f));
+    return flNormal;
+  }
+};
+
+struct TForInt final : TStmt {
+  TLValue* V;
+  TExpr *From, *To;
+  bool Down = false;
+  bool Stable = false;  // the variable is a plain slot whose address holds for the loop
+  TStmt* Body = nullptr;
+  TFlow Exec(TFrame& f) override {
+    int64_t a = From->EvalInt(f), b = To->EvalInt(f);
+    if (Down ? a < b : a > b) return flNormal;
+    TValue* slot = Stable ? V->Ref(f) : nullptr;
+    for (int64_t i = a;; Down ? --i : ++i) {
+      if (slot) slot->I = i; else V->StoreInt(f, i);
+      if (Body) {
+        TFlow fl = Body->Exec(f);
+        if (fl == flBreak) break;
+        if (fl == flExit) return flExit;
+      }
+      if (i == b) break;
+    }
+    return flNormal;
+  }
+};
+
+struct TCaseBranch {
+  std::vector<std::pair<TValue, TValue>> Labels;  // ranges of constants; equal ends for one value
+  TStmt* Body = nullptr;
+};
+struct TCase final : TStmt {
+  TExpr* Sel;
+  bool Strings = false;
+  std::vector<TCaseBranch> Branches;
+  TStmt* Else = nullptr;
+  TFlow Exec(TFrame& f) override {
+    if (Strings) {
+      QString s = Sel->EvalStr(f);
+      for (auto& b : Branches)
+        for (auto& [lo, hi] : b.Labels)
+          if (QString::compare(s, ValueToStr(lo)) >= 0 && QString::compare(s, ValueToStr(hi)) <= 0)
+            return b.Body ? b.Body->Exec(f) : flNormal;
+    } else {
+      int64_t x = Sel->EvalInt(f);
+      for (auto& b : Branches)
+        for (auto& [lo, hi] : b.Labels)
+          if (x >= lo.I && x <= hi.I) return b.Body ? b.Body->Exec(f) : flNormal;
+    }
+    return Else ? Else->Exec(f) : flNormal;
+  }
+};
+
+struct TFlowStmt final : TStmt {
+  TFlow Flow;
+  TFlow Exec(TFrame&) override { return Flow; }
+};
+
+struct THandler {
+  const TClassInfo* Class = nullptr;
+  TLValue* Var = nullptr;
+  TStmt* Body = nullptr;
+};
+struct TTryExcept final : TStmt {
+  TStmt* Body;
+  std::vector<THandler> Handlers;
+  TStmt* Else = nullptr;  // the statements of a bare "except" or the "else" part
+  TFlow Exec(TFrame& f) override;
+};
+struct TTryFinally final : TStmt {
+  TStmt* Body;
+  TStmt* Finally;
+  TFlow Exec(TFrame& f) override;
+};
+struct TRaise final : TStmt {
+  TExpr* E = nullptr;  // nullptr re-raises the exception being handled
+  TFlow Exec(TFrame& f) override;
+};
+
+}  // namespace kelvat::pascal

@@ -1,0 +1,90 @@
+// Static types of the script language, resolved once at compile time. The compiler picks
+// typed instructions from these; at run time only the value kinds they imply remain.
+#pragma once
+
+#include "platform/pascal/Value.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace kelvat::pascal {
+
+enum TTypeKind : uint8_t {
+  tkInt,      // all integer types; Size and Signed say how a store truncates
+  tkChar,
+  tkBool,
+  tkEnum,
+  tkFloat,    // Double, Single, Extended, Real, Currency, TDateTime (Sub tells which)
+  tkString,
+  tkVariant,
+  tkSet,
+  tkArray,    // static (Dynamic false, Low..High) or dynamic / open (Low 0)
+  tkRecord,
+  tkClass,
+  tkNil,
+  tkRoutine,  // procedure values (@Proc, event handlers)
+  tkVoid,
+};
+
+struct TType;
+
+struct TField {
+  QString Name;
+  TType* Type = nullptr;
+};
+
+struct TClassInfo {
+  QString Name;
+  TClassInfo* Parent = nullptr;
+  bool InheritsFrom(const TClassInfo* c) const {
+    for (auto* p = this; p; p = p->Parent)
+      if (p == c) return true;
+    return false;
+  }
+};
+
+struct TType {
+  TTypeKind Kind = tkVoid;
+  QString Name;
+  uint8_t Size = 8;        // integers: 1, 2, 4 or 8 bytes
+  bool Signed = true;
+  uint8_t Sub = vtInteger; // the Variant type code a value of this type carries
+  // enumerations and sets
+  QStringList EnumNames;
+  TType* Elem = nullptr;   // array element, set base type
+  // arrays
+  bool Dynamic = true;
+  bool Open = false;
+  int64_t Low = 0, High = -1;
+  // records
+  std::vector<TField> Fields;
+  // classes
+  TClassInfo* Class = nullptr;
+
+  bool IsOrdinal() const { return Kind == tkInt || Kind == tkChar || Kind == tkBool || Kind == tkEnum; }
+  bool IsNumeric() const { return Kind == tkInt || Kind == tkFloat; }
+  // Elements kept unboxed in arrays.
+  bool IsRaw() const { return IsOrdinal() || Kind == tkFloat || Kind == tkSet; }
+  int FieldIndex(const QString& name) const {
+    for (size_t i = 0; i < Fields.size(); ++i)
+      if (Fields[i].Name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+  }
+};
+
+// The value a variable of this type starts with (0, '', False, an empty record ...).
+TValue DefaultValue(const TType* t);
+// Clamp an integer to the width of its type, the way a store into such a variable wraps.
+inline int64_t Truncate(const TType* t, int64_t v) {
+  switch (t->Size) {
+    case 1: return t->Signed ? int64_t(int8_t(v)) : int64_t(uint8_t(v));
+    case 2: return t->Signed ? int64_t(int16_t(v)) : int64_t(uint16_t(v));
+    case 4: return t->Signed ? int64_t(int32_t(v)) : int64_t(uint32_t(v));
+    default: return v;
+  }
+}
+QString TypeName(const TType* t);
+
+}  // namespace kelvat::pascal

@@ -1,0 +1,72 @@
+// Bad input gives one clear message with its row and column, never a crash: compile errors
+// from Compile, run-time errors from Execute.
+#include "platform/pascal/Engine.h"
+
+#include <gtest/gtest.h>
+
+using kelvat::pascal::TPascalEngine;
+using kelvat::pascal::TScriptError;
+
+namespace {
+
+struct TErrorCase {
+  const char* Name;
+  const char* Source;
+  const char* Message;  // a prefix of the message
+  int Row, Col;
+};
+
+TEST(PascalErrors, CompileErrorsNameTheProblemAndItsPlace) {
+  const TErrorCase cases[] = {
+      {"syntax", "begin\n  WriteLn(1\nend.", "')' expected but 'end' found", 3, 1},
+      {"undeclared", "begin\n  Foo := 1;\nend.", "Undeclared identifier: 'Foo'", 2, 3},
+      {"type mismatch", "var i: Integer;\nbegin\n  i := 'abc';\nend.", "Incompatible types: 'Integer' and 'String'", 3, 8},
+      {"too many args", "procedure P(a: Integer); begin end;\nbegin\n  P(1, 2);\nend.", "Too many actual parameters", 3, 3},
+      {"too few args", "procedure P(a, b: Integer); begin end;\nbegin\n  P(1);\nend.", "Not enough actual parameters", 3, 3},
+      {"var arg needs variable", "procedure P(var a: Integer); begin end;\nbegin\n  P(1 + 2);\nend.", "Variable required", 3, 7},
+      {"break outside loop", "begin\n  Break;\nend.", "BREAK outside a loop", 2, 3},
+      {"unterminated string", "begin\n  WriteLn('abc);\nend.", "Unterminated string", 2, 11},
+      {"unterminated comment", "begin { never closed\nend.", "Unterminated comment", 1, 7},
+      {"redeclared", "var a: Integer; a: String;\nbegin end.", "Identifier redeclared: 'a'", 1, 17},
+      {"constant index", "var a: array[1..3] of Integer;\nbegin\n  a[4] := 1;\nend.", "Constant index out of range", 3, 5},
+      {"missing include", "{$I nowhere.inc}\nbegin end.", "Cannot open include file 'nowhere.inc'", 1, 1},
+      {"deep nesting", nullptr, "Program nested too deeply", 0, 0},
+  };
+  for (const TErrorCase& c : cases) {
+    TPascalEngine e;
+    if (c.Source) e.SetText(QString::fromUtf8(c.Source));
+    else e.SetText(QStringLiteral("begin WriteLn(") + QString(2000, u'(') + QStringLiteral("1") + QString(2000, u')') + QStringLiteral("); end."));
+    EXPECT_FALSE(e.Compile()) << c.Name;
+    EXPECT_TRUE(e.ErrorMsg().startsWith(QString::fromUtf8(c.Message))) << c.Name << ": " << e.ErrorMsg().toStdString();
+    if (c.Row) EXPECT_EQ(e.ErrorPos(), QStringLiteral("%1:%2").arg(c.Row).arg(c.Col)) << c.Name;
+  }
+}
+
+TEST(PascalErrors, RunTimeErrorsLeaveExecuteWithPosition) {
+  const TErrorCase cases[] = {
+      {"div by zero", "var i: Integer;\nbegin\n  i := 0;\n  i := 10 div i;\nend.", "Division by zero", 4, 11},
+      {"float div by zero", "var d: Double;\nbegin\n  d := 0;\n  d := 1 / d;\nend.", "Floating point division by zero", 4, 10},
+      {"array index", "var a: array of Integer;\nbegin\n  SetLength(a, 3);\n  a[3] := 1;\nend.", "Index out of range (3)", 4, 4},
+      {"static index", "var a: array[1..3] of Integer; i: Integer;\nbegin\n  i := 0;\n  WriteLn(a[i]);\nend.", "Index out of range (0)", 4, 12},
+      {"string index", "var s: String;\nbegin\n  s := 'ab';\n  WriteLn(s[5]);\nend.", "Index out of range (5)", 4, 12},
+      {"call depth", "procedure R(n: Integer);\nbegin\n  R(n + 1);\nend;\nbegin\n  R(0);\nend.", "Stack overflow", 3, 3},
+      {"conversion", "var i: Integer;\nbegin\n  i := StrToInt('abc');\nend.", "'abc' is not a valid integer value", 3, 8},
+      {"raise", "begin\n  raise Exception.Create('boom');\nend.", "boom", 2, 3},
+      {"variant cast", "var v: Variant; i: Integer;\nbegin\n  v := 'abc';\n  i := v;\nend.", "Could not convert variant", 4, 8},
+  };
+  for (const TErrorCase& c : cases) {
+    TPascalEngine e;
+    e.SetText(QString::fromUtf8(c.Source));
+    ASSERT_TRUE(e.Compile()) << c.Name << ": " << e.ErrorMsg().toStdString();
+    try {
+      e.Execute();
+      ADD_FAILURE() << c.Name << ": no error";
+    } catch (const TScriptError& err) {
+      EXPECT_TRUE(err.Message.startsWith(QString::fromUtf8(c.Message))) << c.Name << ": " << err.Message.toStdString();
+      EXPECT_EQ(err.Row, c.Row) << c.Name;
+      EXPECT_EQ(err.Col, c.Col) << c.Name;
+    }
+  }
+}
+
+}  // namespace
