@@ -49,17 +49,15 @@ constexpr char16_t HighHalf1252[128] = {
 
 const char16_t* TableFor(int codePage) { return codePage == 1251 ? HighHalf1251 : HighHalf1252; }
 
+QHash<char16_t, char> Reverse(const char16_t* table) {
+  QHash<char16_t, char> h;
+  for (int i = 0; i < 128; ++i) h.insert(table[i], char(0x80 + i));
+  return h;
+}
+
 const QHash<char16_t, char>& ReverseFor(int codePage) {
-  static const QHash<char16_t, char> reverse1251 = [] {
-    QHash<char16_t, char> h;
-    for (int i = 0; i < 128; ++i) h.insert(HighHalf1251[i], char(0x80 + i));
-    return h;
-  }();
-  static const QHash<char16_t, char> reverse1252 = [] {
-    QHash<char16_t, char> h;
-    for (int i = 0; i < 128; ++i) h.insert(HighHalf1252[i], char(0x80 + i));
-    return h;
-  }();
+  static const QHash<char16_t, char> reverse1251 = Reverse(HighHalf1251);
+  static const QHash<char16_t, char> reverse1252 = Reverse(HighHalf1252);
   return codePage == 1251 ? reverse1251 : reverse1252;
 }
 

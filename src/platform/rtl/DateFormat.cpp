@@ -2,6 +2,7 @@
 // in the order of day, month and year that the short date format gives.
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextBuffer.h"
 
 #include <cmath>
 
@@ -11,14 +12,14 @@ struct TParts {
   int Year, Month, Day, Hour, Min, Sec, MSec, DayOfWeek;
 };
 
-void AppendNumber(QString& out, int value, int width) {
+void AppendNumber(TTextBuffer& out, int value, int width) {
   char buf[12];
   int n = 0;
   unsigned v = unsigned(value < 0 ? -value : value);
   do { buf[n++] = char('0' + v % 10); v /= 10; } while (v);
-  if (value < 0) out += QLatin1Char('-');
-  for (int i = n; i < width; ++i) out += QLatin1Char('0');
-  while (n) out += QLatin1Char(buf[--n]);
+  if (value < 0) out.Append('-');
+  for (int i = n; i < width; ++i) out.Append('0');
+  while (n) out.Append(buf[--n]);
 }
 
 bool StartsWithNoCase(const QString& f, int i, const char* what) {
@@ -41,7 +42,7 @@ bool Uses12Hour(const QString& f, int from) {
   return false;
 }
 
-void AppendFormatted(QString& out, const QString& f, const TParts& t, TDateTime value,
+void AppendFormatted(TTextBuffer& out, const QString& f, const TParts& t, TDateTime value,
                      const TFormatSettings& fs, int depth) {
   if (depth > 2) return;  // a pattern that names itself ("c" inside ShortDateFormat)
   QChar last;
@@ -58,16 +59,16 @@ void AppendFormatted(QString& out, const QString& f, const TParts& t, TDateTime 
       case '"': case '\'': {
         int end = f.indexOf(c, i + 1);
         if (end < 0) end = int(f.size());
-        out += QStringView(f).mid(i + 1, end - i - 1);
+        out.Append(QStringView(f).mid(i + 1, end - i - 1));
         i = end + 1;
         continue;
       }
-      case '/': out += fs.DateSeparator; break;
-      case ':': out += fs.TimeSeparator; break;
+      case '/': out.Append(fs.DateSeparator); break;
+      case ':': out.Append(fs.TimeSeparator); break;
       case 'C':
         AppendFormatted(out, fs.ShortDateFormat, t, value, fs, depth + 1);
         if (t.Hour || t.Min || t.Sec || t.MSec) {
-          out += QLatin1Char(' ');
+          out.Append(char(' '));
           AppendFormatted(out, fs.LongTimeFormat, t, value, fs, depth + 1);
         }
         break;
@@ -75,8 +76,8 @@ void AppendFormatted(QString& out, const QString& f, const TParts& t, TDateTime 
         switch (run) {
           case 1: AppendNumber(out, t.Day, 1); break;
           case 2: AppendNumber(out, t.Day, 2); break;
-          case 3: out += fs.ShortDayNames[t.DayOfWeek - 1]; break;
-          case 4: out += fs.LongDayNames[t.DayOfWeek - 1]; break;
+          case 3: out.Append(fs.ShortDayNames[t.DayOfWeek - 1]); break;
+          case 4: out.Append(fs.LongDayNames[t.DayOfWeek - 1]); break;
           case 5: AppendFormatted(out, fs.ShortDateFormat, t, value, fs, depth + 1); break;
           default: AppendFormatted(out, fs.LongDateFormat, t, value, fs, depth + 1); break;
         }
@@ -85,8 +86,8 @@ void AppendFormatted(QString& out, const QString& f, const TParts& t, TDateTime 
         switch (run) {
           case 1: AppendNumber(out, t.Month, 1); break;
           case 2: AppendNumber(out, t.Month, 2); break;
-          case 3: out += fs.ShortMonthNames[t.Month - 1]; break;
-          default: out += fs.LongMonthNames[t.Month - 1]; break;
+          case 3: out.Append(fs.ShortMonthNames[t.Month - 1]); break;
+          default: out.Append(fs.LongMonthNames[t.Month - 1]); break;
         }
         break;
       case 'Y':
@@ -110,24 +111,24 @@ void AppendFormatted(QString& out, const QString& f, const TParts& t, TDateTime 
         break;
       case 'A':
         if (StartsWithNoCase(f, i, "am/pm")) {
-          out += QStringView(f).mid(t.Hour >= 12 ? i + 3 : i, 2);
+          out.Append(QStringView(f).mid(t.Hour >= 12 ? i + 3 : i, 2));
           i += 5;
           continue;
         }
         if (StartsWithNoCase(f, i, "a/p")) {
-          out += f[t.Hour >= 12 ? i + 2 : i];
+          out.Append(f[t.Hour >= 12 ? i + 2 : i]);
           i += 3;
           continue;
         }
         if (StartsWithNoCase(f, i, "ampm")) {
-          out += t.Hour >= 12 ? fs.TimePMString : fs.TimeAMString;
+          out.Append(t.Hour >= 12 ? fs.TimePMString : fs.TimeAMString);
           i += 4;
           continue;
         }
-        out += c;
+        out.Append(c);
         i += 1;
         continue;
-      default: out += QStringView(f).mid(i, run); break;
+      default: out.Append(QStringView(f).mid(i, run)); break;
     }
     i += run;
   }
@@ -135,8 +136,8 @@ void AppendFormatted(QString& out, const QString& f, const TParts& t, TDateTime 
 
 TParts Decode(TDateTime value) {
   TParts t;
-  DecodeDateTime(value, t.Year, t.Month, t.Day, t.Hour, t.Min, t.Sec, t.MSec);
-  t.DayOfWeek = DayOfWeek(value);
+  DecodeDateFully(value, t.Year, t.Month, t.Day, t.DayOfWeek);
+  DecodeTime(value, t.Hour, t.Min, t.Sec, t.MSec);
   return t;
 }
 
@@ -272,11 +273,10 @@ QString FormatDateTime(const QString& format, TDateTime value) {
   return FormatDateTime(format, value, FormatSettings);
 }
 QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& settings) {
-  QString out;
-  out.reserve(format.size() + 8);
+  TTextBuffer out;
   TParts t = Decode(value);
   AppendFormatted(out, format.isEmpty() ? QStringLiteral("c") : format, t, value, settings, 0);
-  return out;
+  return out.ToString();
 }
 
 QString DateToStr(TDateTime value) { return DateToStr(value, FormatSettings); }

@@ -111,6 +111,13 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day) {
   CivilFromDays(ToTimeStamp(value).Date, year, month, day);
 }
 
+bool DecodeDateFully(TDateTime value, int& year, int& month, int& day, int& dayOfWeek) {
+  qint64 date = ToTimeStamp(value).Date;
+  CivilFromDays(date, year, month, day);
+  dayOfWeek = int(((date % 7) + 7) % 7) + 1;
+  return year >= 1 && year <= 9999;
+}
+
 void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec) {
   qint64 ms = ToTimeStamp(value).Time;
   hour = int(ms / 3600000);
@@ -160,8 +167,8 @@ TDateTime TimeOf(TDateTime value) { return std::fabs(value - std::trunc(value));
 
 int DaysInMonth(TDateTime value) { return DaysInAMonth(YearOf(value), MonthOf(value)); }
 int DaysInYear(TDateTime value) { return IsLeapYear(YearOf(value)) ? 366 : 365; }
-int DayOfWeek(TDateTime value) { return int(ToTimeStamp(value).Date % 7) + 1; }
-int DayOfTheWeek(TDateTime value) { return int((ToTimeStamp(value).Date - 1) % 7) + 1; }
+int DayOfWeek(TDateTime value) { return int((ToTimeStamp(value).Date % 7 + 7) % 7) + 1; }
+int DayOfTheWeek(TDateTime value) { return int(((ToTimeStamp(value).Date - 1) % 7 + 7) % 7) + 1; }
 
 int DayOfTheYear(TDateTime value) {
   int y, m, d;

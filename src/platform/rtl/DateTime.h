@@ -27,6 +27,8 @@ bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec,
                        TDateTime& result);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
+// DecodeDate with the day of the week (1 = Sunday); false outside the years 1..9999.
+bool DecodeDateFully(TDateTime value, int& year, int& month, int& day, int& dayOfWeek);
 void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min,
                     int& sec, int& msec);
 

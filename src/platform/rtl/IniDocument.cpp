@@ -2,6 +2,7 @@
 // the first of two same-named sections wins, and new keys go to the end of the first one.
 #include "platform/rtl/IniDocument.h"
 
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -18,8 +19,6 @@ void TIniDocument::Parse(const QString& text) {
   FLineBreak = text.contains(QStringLiteral("\r\n")) || !text.contains(QLatin1Char('\n'))
                    ? QStringLiteral("\r\n") : QStringLiteral("\n");
   FSections.append(TSection{});
-  int start = 0;
-  const int n = int(text.size());
   auto addLine = [&](const QString& raw) {
     QString t = Trim(raw);
     if (t.startsWith(QLatin1Char('['))) {
@@ -42,15 +41,7 @@ void TIniDocument::Parse(const QString& text) {
     }
     FSections.last().Lines.append(line);
   };
-  for (int i = 0; i < n; ++i) {
-    QChar c = text[i];
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-      addLine(text.mid(start, i - start));
-      if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
-      start = i + 1;
-    }
-  }
-  if (start < n) addLine(text.mid(start));
+  for (const QString& line : SplitTextLines(text)) addLine(line);
   Reindex();
 }
 

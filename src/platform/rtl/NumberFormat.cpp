@@ -4,6 +4,7 @@
 #include "platform/rtl/DecimalDigits.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextBuffer.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,80 +13,80 @@ namespace {
 
 constexpr int DoublePrecision = 15;
 
-void AppendSpecial(QString& out, const TDecimalDigits& d) {
-  if (d.Nan) out += QStringLiteral("NAN");
-  else out += d.Negative ? QStringLiteral("-INF") : QStringLiteral("INF");
+void AppendSpecial(TTextBuffer& out, const TDecimalDigits& d) {
+  if (d.Nan) out.Append(QStringLiteral("NAN"));
+  else out.Append(d.Negative ? QStringLiteral("-INF") : QStringLiteral("INF"));
 }
 
 // Integer digits of d (at least minDigits, padded with zeros), optionally grouped.
-void AppendInteger(QString& out, const TDecimalDigits& d, int minDigits, QChar thousands) {
+void AppendInteger(TTextBuffer& out, const TDecimalDigits& d, int minDigits, QChar thousands) {
   int n = qMax(d.Exponent, 0);
   int lead = qMax(minDigits - n, 0);
   int total = n + lead;
   for (int i = 0; i < total; ++i) {
     int k = i - lead;  // index into the integer digits
-    out += QLatin1Char(k >= 0 && k < d.Count ? d.Digits[k] : '0');
+    out.Append(char(k >= 0 && k < d.Count ? d.Digits[k] : '0'));
     int rest = total - 1 - i;
-    if (!thousands.isNull() && rest > 0 && rest % 3 == 0) out += thousands;
+    if (!thousands.isNull() && rest > 0 && rest % 3 == 0) out.Append(thousands);
   }
 }
 
 // Digits after the point: exactly `count`, zeros where d has none.
-void AppendFraction(QString& out, const TDecimalDigits& d, int count) {
+void AppendFraction(TTextBuffer& out, const TDecimalDigits& d, int count) {
   for (int j = 0; j < count; ++j) {
     int k = d.Exponent + j;
-    out += QLatin1Char(k >= 0 && k < d.Count ? d.Digits[k] : '0');
+    out.Append(char(k >= 0 && k < d.Count ? d.Digits[k] : '0'));
   }
 }
 
-void AppendExponent(QString& out, int exponent, int minDigits, bool alwaysSign) {
-  if (exponent < 0) out += QLatin1Char('-');
-  else if (alwaysSign) out += QLatin1Char('+');
+void AppendExponent(TTextBuffer& out, int exponent, int minDigits, bool alwaysSign) {
+  if (exponent < 0) out.Append(char('-'));
+  else if (alwaysSign) out.Append(char('+'));
   char buf[16];
   auto res = std::to_chars(buf, buf + sizeof buf, exponent < 0 ? -exponent : exponent);
   int len = int(res.ptr - buf);
-  for (int i = len; i < minDigits; ++i) out += QLatin1Char('0');
-  out += QLatin1String(buf, len);
+  for (int i = len; i < minDigits; ++i) out.Append(char('0'));
+  out.AppendLatin1(buf, len);
 }
 
 QString GeneralForm(TDecimalDigits d, int precision, int expDigits, const TFormatSettings& fs) {
-  QString out;
-  if (d.Nan || d.Infinite) { AppendSpecial(out, d); return out; }
+  TTextBuffer out;
+  if (d.Nan || d.Infinite) { AppendSpecial(out, d); return out.ToString(); }
   d.RoundToDigits(precision);
   if (d.IsZero()) return QStringLiteral("0");
-  if (d.Negative) out += QLatin1Char('-');
+  if (d.Negative) out.Append(char('-'));
   if (d.Exponent > precision || d.Exponent < -4) {
-    out += QLatin1Char(d.Digits[0]);
+    out.Append(char(d.Digits[0]));
     if (d.Count > 1) {
-      out += fs.DecimalSeparator;
-      out += QLatin1String(d.Digits + 1, d.Count - 1);
+      out.Append(fs.DecimalSeparator);
+      out.AppendLatin1(d.Digits + 1, d.Count - 1);
     }
-    out += QLatin1Char('E');
+    out.Append(char('E'));
     AppendExponent(out, d.Exponent - 1, expDigits, false);
-    return out;
+    return out.ToString();
   }
   AppendInteger(out, d, 1, QChar());
   int frac = d.Count - d.Exponent;
   if (frac > 0) {
-    out += fs.DecimalSeparator;
+    out.Append(fs.DecimalSeparator);
     AppendFraction(out, d, frac);
   }
-  return out;
+  return out.ToString();
 }
 
 QString ExponentForm(TDecimalDigits d, int precision, int expDigits, const TFormatSettings& fs) {
-  QString out;
-  if (d.Nan || d.Infinite) { AppendSpecial(out, d); return out; }
+  TTextBuffer out;
+  if (d.Nan || d.Infinite) { AppendSpecial(out, d); return out.ToString(); }
   d.RoundToDigits(precision);
-  if (d.Negative && !d.IsZero()) out += QLatin1Char('-');
-  out += QLatin1Char(d.Count > 0 ? d.Digits[0] : '0');
+  if (d.Negative && !d.IsZero()) out.Append(char('-'));
+  out.Append(char(d.Count > 0 ? d.Digits[0] : '0'));
   if (precision > 1) {
-    out += fs.DecimalSeparator;
-    for (int i = 1; i < precision; ++i) out += QLatin1Char(i < d.Count ? d.Digits[i] : '0');
+    out.Append(fs.DecimalSeparator);
+    for (int i = 1; i < precision; ++i) out.Append(char(i < d.Count ? d.Digits[i] : '0'));
   }
-  out += QLatin1Char('E');
+  out.Append(char('E'));
   AppendExponent(out, d.IsZero() ? 0 : d.Exponent - 1, expDigits, true);
-  return out;
+  return out.ToString();
 }
 
 QString CurrencyLayout(const QString& number, bool negative, const TFormatSettings& fs) {
@@ -122,21 +123,22 @@ QString CurrencyLayout(const QString& number, bool negative, const TFormatSettin
 // ffFixed, ffNumber and ffCurrency: `digits` decimals after rounding to `precision` digits.
 QString FixedForm(TDecimalDigits d, TFloatFormat format, int precision, int digits,
                   const TFormatSettings& fs) {
-  QString out;
-  if (d.Nan || d.Infinite) { AppendSpecial(out, d); return out; }
+  TTextBuffer out;
+  if (d.Nan || d.Infinite) { AppendSpecial(out, d); return out.ToString(); }
   digits = qBound(0, digits, 18);
   d.RoundToDigits(precision);
   if (d.Exponent > precision && format != ffCurrency) return GeneralForm(d, precision, 0, fs);
   d.RoundToDecimals(digits);
-  QString number;
+  TTextBuffer number;
+  bool negative = d.Negative && !d.IsZero();
+  if (negative && format != ffCurrency) number.Append('-');
   AppendInteger(number, d, 1, format == ffFixed ? QChar() : fs.ThousandSeparator);
   if (digits > 0) {
-    number += fs.DecimalSeparator;
+    number.Append(fs.DecimalSeparator);
     AppendFraction(number, d, digits);
   }
-  bool negative = d.Negative && !d.IsZero();
-  if (format == ffCurrency) return CurrencyLayout(number, negative, fs);
-  return negative ? QLatin1Char('-') + number : number;
+  if (format == ffCurrency) return CurrencyLayout(number.ToString(), negative, fs);
+  return number.ToString();
 }
 
 QString FloatForm(const TDecimalDigits& d, TFloatFormat format, int precision, int digits,
@@ -154,23 +156,27 @@ struct TSection {
   int Begin = 0, End = 0;  // within the whole format
 };
 
-QList<TSection> SplitSections(const QString& f) {
-  QList<TSection> sections;
+struct TSections {
+  TSection Items[3];
+  int Count = 0;
+};
+
+TSections SplitSections(const QString& f) {
+  TSections sections;
   int start = 0;
   QChar quote;
-  for (int i = 0; i < f.size(); ++i) {
+  for (int i = 0; i < f.size() && sections.Count < 2; ++i) {
     QChar c = f[i];
     if (!quote.isNull()) {
       if (c == quote) quote = QChar();
     } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
       quote = c;
     } else if (c == QLatin1Char(';')) {
-      sections.append({start, i});
+      sections.Items[sections.Count++] = {start, i};
       start = i + 1;
-      if (sections.size() == 2) break;  // a third section runs to the end
     }
   }
-  sections.append({start, int(f.size())});
+  sections.Items[sections.Count++] = {start, int(f.size())};  // the last runs to the end
   return sections;
 }
 
@@ -228,43 +234,43 @@ TPattern Analyse(const QString& f, const TSection& s) {
 // Writes the section with the digits already rounded for it.
 QString Render(const QString& f, const TSection& s, const TPattern& p, const TDecimalDigits& d,
                int exponent, bool minus, const TFormatSettings& fs) {
-  // The integer digits to distribute over the integer placeholders.
-  QString intDigits;
+  // The integer digits to distribute over the integer placeholders, and the fraction's digits.
+  TTextBuffer intDigits;
   int shownInt = p.Scientific ? qMax(p.IntPlaces, 1) : 0;
   if (p.Scientific) {
-    for (int i = 0; i < shownInt; ++i) intDigits += QLatin1Char(i < d.Count ? d.Digits[i] : '0');
-    if (p.MinInt < shownInt) {
-      int strip = 0;  // leading digits that are zero and not required
-      while (strip < shownInt - p.MinInt && intDigits[strip] == QLatin1Char('0')) ++strip;
-      intDigits.remove(0, strip);
+    int strip = 0;  // leading zeros that no '0' placeholder asks for
+    bool stripping = p.MinInt < shownInt;
+    for (int i = 0; i < shownInt; ++i) {
+      char ch = i < d.Count ? d.Digits[i] : '0';
+      if (stripping && ch == '0' && strip < shownInt - p.MinInt) { ++strip; continue; }
+      stripping = false;
+      intDigits.Append(ch);
     }
-  } else {
+  } else if (d.Exponent > 0 || p.MinInt > 0) {
     AppendInteger(intDigits, d, p.MinInt, QChar());
-    if (d.Exponent <= 0 && p.MinInt == 0) intDigits.clear();
   }
-  QString fracDigits;
+  char fracDigits[40];
+  int fracLen = 0;
   {
     int start = p.Scientific ? shownInt : d.Exponent;
-    int last = 0;
-    for (int j = 0; j < p.FracPlaces; ++j) {
+    for (int j = 0; j < p.FracPlaces && j < 40; ++j) {
       int k = start + j;
       char ch = k >= 0 && k < d.Count ? d.Digits[k] : '0';
-      fracDigits += QLatin1Char(ch);
-      if (ch != '0' || j < p.MinFrac) last = j + 1;
+      fracDigits[j] = ch;
+      if (ch != '0' || j < p.MinFrac) fracLen = j + 1;
     }
-    fracDigits.truncate(last);
   }
 
-  QString out;
-  if (minus) out += QLatin1Char('-');
-  int intLen = int(intDigits.size());
+  TTextBuffer out;
+  if (minus) out.Append(char('-'));
+  int intLen = int(intDigits.Size());
   int placeIndex = 0;  // integer placeholders seen
   int fracIndex = 0;
   bool afterPoint = false;
   auto emitIntDigit = [&](int k) {
-    out += intDigits[k];
+    out.Append(QChar(intDigits.At(k)));
     int rest = intLen - 1 - k;
-    if (p.Thousands && rest > 0 && rest % 3 == 0) out += fs.ThousandSeparator;
+    if (p.Thousands && rest > 0 && rest % 3 == 0) out.Append(fs.ThousandSeparator);
   };
   for (int i = s.Begin; i < s.End; ++i) {
     QChar c = f[i];
@@ -272,13 +278,13 @@ QString Render(const QString& f, const TSection& s, const TPattern& p, const TDe
       case '"': case '\'': {
         int end = f.indexOf(c, i + 1);
         if (end < 0 || end >= s.End) end = s.End;
-        out += QStringView(f).mid(i + 1, end - i - 1);
+        out.Append(QStringView(f).mid(i + 1, end - i - 1));
         i = end;
         break;
       }
       case '0': case '#':
         if (afterPoint) {
-          if (fracIndex < fracDigits.size()) out += fracDigits[fracIndex];
+          if (fracIndex < fracLen) out.Append(fracDigits[fracIndex]);
           ++fracIndex;
         } else {
           // Placeholder n of IntPlaces takes the digit that lines up from the right; the first
@@ -296,37 +302,37 @@ QString Render(const QString& f, const TSection& s, const TPattern& p, const TDe
           if (p.IntPlaces == 0 && placeIndex == 0)
             for (int k = 0; k < intLen; ++k) emitIntDigit(k);
           afterPoint = true;
-          if (!fracDigits.isEmpty()) out += fs.DecimalSeparator;
+          if (fracLen > 0) out.Append(fs.DecimalSeparator);
         }
         break;
       case ',': break;
       case 'E': case 'e':
         if (p.Scientific && i + 1 < s.End && (f[i + 1] == QLatin1Char('+') || f[i + 1] == QLatin1Char('-'))) {
-          out += c;
+          out.Append(c);
           AppendExponent(out, exponent, p.ExpDigits, p.ExpAlwaysSign);
           i += 2;
           while (i < s.End && f[i] == QLatin1Char('0')) ++i;
           --i;
           break;
         }
-        out += c;
+        out.Append(c);
         break;
-      default: out += c; break;
+      default: out.Append(c); break;
     }
   }
-  return out;
+  return out.ToString();
 }
 
 QString FormatDigits(const QString& format, const TDecimalDigits& value, int precision,
                      const TFormatSettings& fs) {
   if (value.Nan || value.Infinite) {
-    QString out;
+    TTextBuffer out;
     AppendSpecial(out, value);
-    return out;
+    return out.ToString();
   }
   if (format.isEmpty()) return GeneralForm(value, precision, 0, fs);
-  QList<TSection> sections = SplitSections(format);
-  auto usable = [&](int i) { return i < sections.size() && sections[i].End > sections[i].Begin; };
+  const TSections sections = SplitSections(format);
+  auto usable = [&](int i) { return i < sections.Count && sections.Items[i].End > sections.Items[i].Begin; };
 
   int index = 0;
   if (value.IsZero()) index = usable(2) ? 2 : 0;
@@ -334,7 +340,7 @@ QString FormatDigits(const QString& format, const TDecimalDigits& value, int pre
   bool minus = value.Negative && index == 0;
 
   for (int pass = 0; pass < 2; ++pass) {
-    const TSection& s = sections[index];
+    const TSection& s = sections.Items[index];
     TPattern p = Analyse(format, s);
     TDecimalDigits d = value;
     int exponent = 0;

@@ -224,19 +224,25 @@ QString TStringList::Text() const {
   return out;
 }
 
-void TStringList::SetText(const QString& text) {
-  Clear();
+QStringList SplitTextLines(const QString& text) {
+  QStringList lines;
   int start = 0;
   const int n = int(text.size());
   for (int i = 0; i < n; ++i) {
     QChar c = text[i];
     if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-      Add(text.mid(start, i - start));
+      lines.append(text.mid(start, i - start));
       if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
       start = i + 1;
     }
   }
-  if (start < n) Add(text.mid(start));
+  if (start < n) lines.append(text.mid(start));
+  return lines;
+}
+
+void TStringList::SetText(const QString& text) {
+  Clear();
+  for (const QString& line : SplitTextLines(text)) Add(line);
 }
 
 QString TStringList::QuoteIfNeeded(const QString& s, bool strict) const {

@@ -11,6 +11,9 @@ class TObject;
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
+// Lines of a text broken at CR LF, LF or CR; a final line break starts no further line.
+QStringList SplitTextLines(const QString& text);
+
 class TStringList;
 using TStringListSortCompare = std::function<int(TStringList& list, int index1, int index2)>;
 
