@@ -53,6 +53,7 @@ bool StartSQLite(IInitStages& stages, TForm* owner, TStartupState& state) {
     if (QFileInfo::exists(FileSystemPath(server))) {
       state.DatabaseFile = server;
     } else {
+      stages.UseDatabaseFile(state.DatabaseFile);
       UI().MessageDlg(owner, stages.LangText(QStringLiteral("Error")),
                       stages.LangText(QStringLiteral("The_database_file_is_not_found")) +
                           QLatin1Char('\r') + server,

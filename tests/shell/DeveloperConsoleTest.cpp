@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QtPrint.h"
+
 TEST(DeveloperConsole, ListsTheResult) {
   struct Case { const char* name; TConsoleResult result; QStringList lines; };
   const Case cases[] = {

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "QtPrint.h"
+
 namespace {
 
 class StartupTest : public ::testing::Test {
@@ -89,7 +91,7 @@ TEST_F(StartupTest, MissingServerFileShowsOptionsAndEndsStartUp) {
   EXPECT_FALSE(State.DatabaseReady);
   const QStringList names = Stages.Names();
   EXPECT_EQ(names.mid(names.indexOf("ReadOptionsSettings")),
-            QStringList({"ReadOptionsSettings", "ShowOptionsDialog"}));
+            QStringList({"ReadOptionsSettings", "UseDatabaseFile", "ShowOptionsDialog"}));
   ASSERT_EQ(Recorder->Calls().size(), 1);
   const TUICall& box = Recorder->Calls()[0];
   EXPECT_EQ(box.Kind, "MessageDlg");

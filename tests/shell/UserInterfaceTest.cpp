@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "QtPrint.h"
+
 TEST(RecorderUserInterface, UnansweredMessageBoxGivesItsFirstButton) {
   struct Case { TMsgDlgButtons buttons; TModalResult expected; };
   const Case cases[] = {
