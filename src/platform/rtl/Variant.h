@@ -5,13 +5,13 @@
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Object.h"
 
 #include <QString>
 #include <QList>
 #include <cstdint>
 #include <initializer_list>
-
-class TObject;
+#include <type_traits>
 
 // VarType codes, with the class library's numbers.
 enum : quint16 {
@@ -48,12 +48,22 @@ public:
   TVariant(bool value) noexcept : FType(varBoolean) { FData.I64 = 0; FData.Bool = value; }
   TVariant(int value) noexcept : FType(varInteger) { FData.I64 = value; }
   TVariant(qint64 value) noexcept : FType(varInt64) { FData.I64 = value; }
+  TVariant(long value) noexcept : FType(varInt64) { FData.I64 = qint64(value); }  // qsizetype
+  TVariant(unsigned value) noexcept : FType(varLongWord) { FData.I64 = qint64(value); }
   TVariant(double value) noexcept : FType(varDouble) { FData.Dbl = value; }
   TVariant(Currency value) noexcept : FType(varCurrency) { FData.I64 = value.Scaled(); }
   TVariant(const QString& value);
   TVariant(QString&& value) noexcept;
   TVariant(const char* utf8);
   TVariant(TObject* object) noexcept : FType(varObject) { FData.Ptr = object; }
+  // Any object of the class library is a reference; any other pointer would silently become a
+  // Boolean, so it does not compile.
+  template <typename T>
+    requires std::is_base_of_v<TObject, T>
+  TVariant(T* object) noexcept : FType(varObject) { FData.Ptr = static_cast<TObject*>(object); }
+  template <typename T>
+    requires(!std::is_base_of_v<TObject, T>)
+  TVariant(T*) = delete;
   TVariant(const TVariant& other);
   TVariant(TVariant&& other) noexcept;
   TVariant& operator=(const TVariant& other);

@@ -90,6 +90,10 @@ TEST_F(VariantTest, ConversionsBetweenKinds) {
   TVariant ref(&object);
   EXPECT_EQ(ref.ToObject(), &object);
   EXPECT_EQ(TVariant(qint64(reinterpret_cast<quintptr>(&object))).ToObject(), &object);
+  struct TDerived : TObject {} derived;
+  EXPECT_EQ(TVariant(&derived).VarType(), varObject);
+  EXPECT_EQ(TVariant(&derived).ToObject(), &derived);
+  EXPECT_EQ(TVariant(qsizetype(5)).VarType(), varInt64);
 }
 
 TEST_F(VariantTest, ArithmeticRules) {
