@@ -7,8 +7,8 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
+#include "platform/rtl/Component.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Object.h"
 
 #include <QString>
 #include <functional>
@@ -17,11 +17,16 @@
 // Called with the SQL text of every statement, before it runs.
 using TSqlTrace = std::function<void(const QString& sql)>;
 
-class TDbConnection : public TObject {
+// A component of its owner (the main form owns both of the application's connections), so
+// scripts and the form loader reach it by name.
+class TDbConnection : public TComponent {
+  KELVAT_CLASS(TDbConnection)
 public:
+  explicit TDbConnection(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
   ~TDbConnection() override = default;
 
   virtual bool Connected() const = 0;
+  void SetConnected(bool value) { value ? Open() : Close(); }
   // Opens with the connection's settings; nothing happens when already open.
   virtual void Open() = 0;
   virtual void Close() = 0;
@@ -39,8 +44,8 @@ public:
   virtual int Changes() = 0;
 
   virtual void StartTransaction() = 0;
-  virtual void Commit() = 0;
-  virtual void Rollback() = 0;
+  void Commit() { Execute(QStringLiteral("COMMIT")); }
+  void Rollback() { Execute(QStringLiteral("ROLLBACK")); }
 
   // The SQL text of the statement that ran last (or failed), exactly as it was passed.
   QString LastSQL() const { return FLastSQL; }

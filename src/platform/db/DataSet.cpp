@@ -141,30 +141,31 @@ int TField::AsInteger() const {
   return int(value);
 }
 
-double TField::AsFloat() const {
-  const TDbValue& v = Value();
+namespace {
+
+// A number from any kind of value; text goes through the given conversion, which raises
+// EConvertError when the text does not read.
+template <typename Parse>
+double NumberOf(const TDbValue& v, Parse parseText, const TField& field) {
   switch (v.Kind()) {
     case TDbValueKind::Null: return 0;
     case TDbValueKind::Integer: return double(v.RawInteger());
     case TDbValueKind::Float: return v.RawFloat();
     case TDbValueKind::DateTime: return v.RawDateTime();
     case TDbValueKind::Text:
-    case TDbValueKind::Blob: return StrToFloat(AsString());
+    case TDbValueKind::Blob: return parseText(field.AsString());
   }
   return 0;
 }
 
+}  // namespace
+
+double TField::AsFloat() const {
+  return NumberOf(Value(), [](const QString& text) { return StrToFloat(text); }, *this);
+}
+
 TDateTime TField::AsDateTime() const {
-  const TDbValue& v = Value();
-  switch (v.Kind()) {
-    case TDbValueKind::Null: return 0;
-    case TDbValueKind::Integer: return double(v.RawInteger());
-    case TDbValueKind::Float: return v.RawFloat();
-    case TDbValueKind::DateTime: return v.RawDateTime();
-    case TDbValueKind::Text:
-    case TDbValueKind::Blob: return StrToDateTime(AsString());
-  }
-  return 0;
+  return NumberOf(Value(), [](const QString& text) { return StrToDateTime(text); }, *this);
 }
 
 bool TField::AsBoolean() const {

@@ -228,19 +228,6 @@ bool TMySQLConnection::NoBackslashEscapes() const {
   return FDb && (FDb->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
 }
 
-QString TMySQLConnection::EscapeString(const QString& text) const {
-  const QByteArray from = text.toUtf8();
-  if (!FDb) {
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('\''), QLatin1String("\\'"));
-  }
-  QByteArray to(from.size() * 2 + 1, '\0');
-  const unsigned long length =
-      mysql_real_escape_string(FDb, to.data(), from.constData(), (unsigned long)from.size());
-  return QString::fromUtf8(to.constData(), qsizetype(length));
-}
-
 QStringList TMySQLConnection::GetDatabaseNames() {
   auto names = Query(QStringLiteral("SHOW DATABASES"));
   QStringList result;
@@ -418,12 +405,4 @@ int TMySQLConnection::Changes() {
 
 void TMySQLConnection::StartTransaction() {
   Execute(QStringLiteral("START TRANSACTION"));
-}
-
-void TMySQLConnection::Commit() {
-  Execute(QStringLiteral("COMMIT"));
-}
-
-void TMySQLConnection::Rollback() {
-  Execute(QStringLiteral("ROLLBACK"));
 }

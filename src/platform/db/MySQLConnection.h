@@ -15,8 +15,9 @@ struct st_mysql;
 KELVAT_DECLARE_EXCEPTION(EMySQLError, EDatabaseError)
 
 class TMySQLConnection : public TDbConnection {
+  KELVAT_CLASS(TMySQLConnection)
 public:
-  TMySQLConnection() = default;
+  explicit TMySQLConnection(TComponent* AOwner = nullptr) : TDbConnection(AOwner) {}
   ~TMySQLConnection() override;
 
   QString Server() const { return FServer; }
@@ -43,7 +44,6 @@ public:
   void SetWriteTimeout(int seconds) { FWriteTimeout = seconds; }
 
   bool Connected() const override { return FDb != nullptr; }
-  void SetConnected(bool value) { value ? Open() : Close(); }
   void Connect() { Open(); }
   void Disconnect() { Close(); }
   void Open() override;
@@ -59,14 +59,10 @@ public:
   qint64 LastInsertId() override;
   int Changes() override;
   void StartTransaction() override;
-  void Commit() override;
-  void Rollback() override;
 
   // True when the session's sql_mode holds NO_BACKSLASH_ESCAPES, so that a backslash inside a
   // string literal is an ordinary character; as the server last reported it.
   bool NoBackslashEscapes() const;
-  // Text made safe inside single quotes for this session's character set and sql_mode.
-  QString EscapeString(const QString& text) const;
 
   st_mysql* Handle() const { return FDb; }
 

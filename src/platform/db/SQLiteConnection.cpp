@@ -100,7 +100,9 @@ void TSQLiteConnection::SetDatabase(const QString& database) {
 void TSQLiteConnection::Open() {
   if (FDb) return;
   if (FDatabase.isEmpty()) throw EDatabaseError(QStringLiteral("Missing Database property"));
-  int flags = SQLITE_OPEN_READWRITE | (FFailIfMissing ? 0 : SQLITE_OPEN_CREATE);
+  // One connection serves one thread (the GUI thread), so the library's per-call mutex is
+  // dropped; it would be taken for every value read.
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (FFailIfMissing ? 0 : SQLITE_OPEN_CREATE);
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(QFile::encodeName(FDatabase).constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -225,12 +227,4 @@ int TSQLiteConnection::Changes() {
 
 void TSQLiteConnection::StartTransaction() {
   Execute(QStringLiteral("BEGIN"));
-}
-
-void TSQLiteConnection::Commit() {
-  Execute(QStringLiteral("COMMIT"));
-}
-
-void TSQLiteConnection::Rollback() {
-  Execute(QStringLiteral("ROLLBACK"));
 }

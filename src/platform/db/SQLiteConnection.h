@@ -9,8 +9,9 @@
 struct sqlite3;
 
 class TSQLiteConnection : public TDbConnection {
+  KELVAT_CLASS(TSQLiteConnection)
 public:
-  TSQLiteConnection() = default;
+  explicit TSQLiteConnection(TComponent* AOwner = nullptr) : TDbConnection(AOwner) {}
   explicit TSQLiteConnection(const QString& database) : FDatabase(database) {}
   ~TSQLiteConnection() override;
 
@@ -31,8 +32,6 @@ public:
   qint64 LastInsertId() override;
   int Changes() override;
   void StartTransaction() override;
-  void Commit() override;
-  void Rollback() override;
 
   // The library's handle, for the few callers that need more than this interface.
   sqlite3* Handle() const { return FDb; }

@@ -302,3 +302,21 @@ TEST(MySQLDriver, ConnectionSettingsDatabasesAndRefusedLogins) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConnectionComponents, NamedAsScriptsKnowThemAndOwnedByTheirOwner) {
+  TComponent owner(nullptr);
+  auto* mysql = new TMySQLConnection(&owner);
+  mysql->SetName(QStringLiteral("MySQLConnection"));
+  auto* sqlite = new TSQLiteConnection(&owner);
+  sqlite->SetName(QStringLiteral("SQLConnection"));
+  EXPECT_EQ(mysql->ClassName(), QStringLiteral("TMyConnection"));
+  EXPECT_EQ(sqlite->ClassName(), QStringLiteral("TSQLConnection"));
+  EXPECT_TRUE(mysql->InheritsFrom(QStringLiteral("TCustomConnection")));
+  EXPECT_EQ(owner.FindComponent(QStringLiteral("SQLConnection")), sqlite);
+  EXPECT_EQ(mysql->Port(), 3306);
+  EXPECT_FALSE(mysql->Connected());
+}
+
+}  // namespace

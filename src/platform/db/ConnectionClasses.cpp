@@ -1,0 +1,43 @@
+// Type information of the connection components, under the class names scripts and the form
+// loader know them by: TSQLConnection for the SQLite file, TMyConnection for the MySQL server.
+#include "platform/db/MySQLConnection.h"
+#include "platform/db/SQLiteConnection.h"
+#include "platform/rtl/TypeInfo.h"
+
+const TClassInfo& TDbConnection::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TDbConnection>(QStringLiteral("TCustomConnection"),
+                                   &TComponent::StaticClassInfo())
+          .Boolean(QStringLiteral("Connected"), &TDbConnection::Connected,
+                   &TDbConnection::SetConnected)
+          .Build();
+  return info;
+}
+
+const TClassInfo& TSQLiteConnection::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TSQLiteConnection>(QStringLiteral("TSQLConnection"),
+                                       &TDbConnection::StaticClassInfo())
+          .Creatable()
+          .Build();
+  return info;
+}
+
+const TClassInfo& TMySQLConnection::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TMySQLConnection>(QStringLiteral("TMyConnection"),
+                                      &TDbConnection::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("Server"), &TMySQLConnection::Server, &TMySQLConnection::SetServer)
+          .Integer(QStringLiteral("Port"), &TMySQLConnection::Port, &TMySQLConnection::SetPort)
+          .String(QStringLiteral("Username"), &TMySQLConnection::Username,
+                  &TMySQLConnection::SetUsername)
+          .String(QStringLiteral("Password"), &TMySQLConnection::Password,
+                  &TMySQLConnection::SetPassword)
+          .String(QStringLiteral("Database"), &TMySQLConnection::Database,
+                  &TMySQLConnection::SetDatabase)
+          .Boolean(QStringLiteral("LoginPromt"), &TMySQLConnection::LoginPrompt,
+                   &TMySQLConnection::SetLoginPrompt)
+          .Build();
+  return info;
+}
