@@ -6,6 +6,7 @@
 
 bool IsMySQL = false;
 QString IdentifierQuote = QStringLiteral("\"");
+QString DatabaseFile;
 
 namespace {
 

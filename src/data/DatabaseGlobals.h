@@ -14,6 +14,10 @@ extern bool IsMySQL;
 // Put around table and field names: the back quote with MySQL, the double quote with SQLite.
 extern QString IdentifierQuote;
 
+// The SQLite file (full path) once start-up has chosen it; its folder is the base of linked-file
+// paths that begin with a single backslash. Empty with MySQL.
+extern QString DatabaseFile;
+
 // Sets IsMySQL and the IdentifierQuote that goes with it.
 void SetDialect(bool isMySQL);
 
