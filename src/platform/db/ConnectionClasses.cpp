@@ -1,5 +1,7 @@
-// Type information of the connection components, under the class names scripts and the form
-// loader know them by: TSQLConnection for the SQLite file, TMyConnection for the MySQL server.
+// Type information of the data-access components, under the class names scripts and the form
+// loader know them by: TSQLConnection for the SQLite file, TMyConnection for the MySQL server,
+// TDataSet for result sets and TMyQuery for the MySQL query component.
+#include "platform/db/MyQuery.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/db/SQLiteConnection.h"
 #include "platform/rtl/TypeInfo.h"
@@ -38,6 +40,27 @@ const TClassInfo& TMySQLConnection::StaticClassInfo() {
                   &TMySQLConnection::SetDatabase)
           .Boolean(QStringLiteral("LoginPromt"), &TMySQLConnection::LoginPrompt,
                    &TMySQLConnection::SetLoginPrompt)
+          .Build();
+  return info;
+}
+
+const TClassInfo& TDataSet::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TDataSet>(QStringLiteral("TDataSet"), &TComponent::StaticClassInfo())
+          .Integer(QStringLiteral("RecordCount"), &TDataSet::RecordCount, nullptr)
+          .Boolean(QStringLiteral("Eof"), &TDataSet::Eof, nullptr)
+          .Boolean(QStringLiteral("Active"), &TDataSet::Active, nullptr)
+          .Build();
+  return info;
+}
+
+const TClassInfo& TMyQuery::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TMyQuery>(QStringLiteral("TMyQuery"), &TDataSet::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("SQL"), &TMyQuery::SQL, &TMyQuery::SetSQL)
+          .Object<TMySQLConnection>(QStringLiteral("Connection"), &TMyQuery::Connection,
+                                    &TMyQuery::SetConnection)
           .Build();
   return info;
 }

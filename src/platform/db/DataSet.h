@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/db/DbValue.h"
-#include "platform/rtl/Object.h"
+#include "platform/rtl/Component.h"
 #include "platform/rtl/Variant.h"
 
 #include <QString>
@@ -48,11 +48,12 @@ private:
   TFieldType FDataType;
 };
 
-class TDataSet : public TObject {
+// A component, so a query that a script creates with an owner is freed with it; a result set that
+// a connection hands out has no owner and belongs to the caller.
+class TDataSet : public TComponent {
+  KELVAT_CLASS(TDataSet)
 public:
-  TDataSet() = default;
-  TDataSet(const TDataSet&) = delete;
-  TDataSet& operator=(const TDataSet&) = delete;
+  explicit TDataSet(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
   ~TDataSet() override;
 
   // A statement that returned columns; a data set of a statement without them is not active.

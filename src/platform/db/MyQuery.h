@@ -7,8 +7,9 @@
 #include "platform/db/MySQLConnection.h"
 
 class TMyQuery : public TDataSet {
+  KELVAT_CLASS(TMyQuery)
 public:
-  TMyQuery() = default;
+  explicit TMyQuery(TComponent* AOwner = nullptr) : TDataSet(AOwner) {}
   explicit TMyQuery(TMySQLConnection* connection) : FConnection(connection) {}
 
   TMySQLConnection* Connection() const { return FConnection; }

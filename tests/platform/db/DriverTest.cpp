@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestDatabases.h"
+#include "platform/db/MyQuery.h"
 #include "platform/db/Params.h"
 
 #include <QElapsedTimer>
@@ -317,6 +318,15 @@ TEST(ConnectionComponents, NamedAsScriptsKnowThemAndOwnedByTheirOwner) {
   EXPECT_EQ(owner.FindComponent(QStringLiteral("SQLConnection")), sqlite);
   EXPECT_EQ(mysql->Port(), 3306);
   EXPECT_FALSE(mysql->Connected());
+  auto* query = new TMyQuery(&owner);
+  query->SetConnection(mysql);
+  EXPECT_EQ(query->ClassName(), QStringLiteral("TMyQuery"));
+  EXPECT_TRUE(query->InheritsFrom(QStringLiteral("TDataSet")));
+  EXPECT_FALSE(query->Active());
+  // Without a connection a query fails as an error of its own, not a crash.
+  TMyQuery orphan;
+  orphan.SetSQL(QStringLiteral("SELECT 1"));
+  EXPECT_THROW(orphan.Execute(), EDatabaseError);
 }
 
 }  // namespace
