@@ -3,6 +3,9 @@
 // that lets the program start: no settings, no forms beyond the main window, no database.
 #include "shell/InitStages.h"
 
+#include "data/SchemaBuilder.h"
+#include "data/TableDefinitions.h"
+
 #include <QStandardPaths>
 
 void TInitStages::SetLanguage() {}
@@ -85,13 +88,11 @@ void TInitStages::DisconnectMySQL() {}
 void TInitStages::RunScript() {}
 
 QStringList TInitStages::BuildCreateTableSQL(const QString& tablesIni, const QString& tableName) {
-  Q_UNUSED(tablesIni);
-  Q_UNUSED(tableName);
-  return {};
+  return ::BuildCreateTableSQL(tablesIni, tableName);
 }
 
 void TInitStages::LoadTablesIni(const QString& tablesIni) {
-  Q_UNUSED(tablesIni);
+  ::LoadTablesIni(tablesIni);
 }
 
 void TInitStages::RegisterReportFunctions() {}
@@ -115,6 +116,8 @@ void TInitStages::CallScriptProcedure(const QString& name, const QStringList& ar
 
 void TInitStages::SaveGridsSettings() {}
 
-void TInitStages::FreeTableDefinitions() {}
+void TInitStages::FreeTableDefinitions() {
+  ::FreeTableDefinitions();
+}
 
 void TInitStages::FreeReportDataSets() {}
