@@ -204,11 +204,9 @@ TEST_P(SqlDialectTest, LookupListsFormatEachFieldType) {
         "CREATE TABLE goods (id INTEGER PRIMARY KEY, name TEXT, price REAL, weight REAL, "
         "active INTEGER, made TEXT)"));
   }
-  db.Connection().Execute(GetParam()
-      ? QStringLiteral("INSERT INTO goods (name, price, weight, active, made) VALUES "
-                       "('pear', 12.5, 0.25, 1, '2024-03-01'), ('apple', NULL, NULL, 0, '0000-00-00')")
-      : QStringLiteral("INSERT INTO goods (name, price, weight, active, made) VALUES "
-                       "('pear', 12.5, 0.25, 1, '2024-03-01'), ('apple', NULL, NULL, 0, '0000-00-00')"));
+  db.Connection().Execute(QStringLiteral(
+      "INSERT INTO goods (name, price, weight, active, made) VALUES "
+      "('pear', 12.5, 0.25, 1, '2024-03-01'), ('apple', NULL, NULL, 0, '0000-00-00')"));
   const TFormatSettings locale = TFormatSettings::Create();
   struct TCase {
     const char* Field;

@@ -102,7 +102,8 @@ void TSQLiteConnection::Open() {
   if (FDatabase.isEmpty()) throw EDatabaseError(QStringLiteral("Missing Database property"));
   // One connection serves one thread (the GUI thread), so the library's per-call mutex is
   // dropped; it would be taken for every value read.
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (FFailIfMissing ? 0 : SQLITE_OPEN_CREATE);
+  const int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (FFailIfMissing ? 0 : SQLITE_OPEN_CREATE);
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(QFile::encodeName(FDatabase).constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -133,8 +134,7 @@ void TSQLiteConnection::Close() {
   FDb = nullptr;
 }
 
-void TSQLiteConnection::Fail(int code) const {
-  Q_UNUSED(code);
+void TSQLiteConnection::Fail() const {
   throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(FDb)));
 }
 
@@ -150,7 +150,7 @@ void TSQLiteConnection::Run(const QString& sql, const TParams* params, TDataSet*
     sqlite3_stmt* raw = nullptr;
     const char* next = nullptr;
     int rc = sqlite3_prepare_v2(FDb, tail, int(end - tail), &raw, &next);
-    if (rc != SQLITE_OK) Fail(rc);
+    if (rc != SQLITE_OK) Fail();
     tail = next;
     if (!raw) continue;  // only blanks or a comment were left
     TStatement stmt(raw);
@@ -197,7 +197,7 @@ void TSQLiteConnection::Run(const QString& sql, const TParams* params, TDataSet*
       for (int c = 0; c < columns; ++c) result->AppendValue(ColumnValue(raw, c));
       result->EndRow();
     }
-    if (rc != SQLITE_DONE) Fail(rc);
+    if (rc != SQLITE_DONE) Fail();
   }
   if (result) result->First();
 }

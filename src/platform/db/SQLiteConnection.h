@@ -39,7 +39,7 @@ public:
 private:
   // Runs every statement of the text; the last one's rows go into result when it is given.
   void Run(const QString& sql, const TParams* params, TDataSet* result, bool* returnedColumns);
-  [[noreturn]] void Fail(int code) const;
+  [[noreturn]] void Fail() const;
 
   QString FDatabase;
   bool FFailIfMissing = false;
