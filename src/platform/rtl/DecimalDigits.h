@@ -1,7 +1,7 @@
 // The decimal form every number conversion works on: the significant digits and the position of
 // the decimal point, taken from a double rounded to a number of significant digits or exactly from
 // a Currency. Rounding to a number of decimals goes half away from zero on these digits, as the
-// library's does, so 2.675 shows as "2.68" with two decimals.
+// library's does: 0.125 (an exact half) shows as "0.13" with two decimals.
 #pragma once
 
 #include "platform/rtl/Currency.h"

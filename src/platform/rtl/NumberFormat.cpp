@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int DoublePrecision = 15;
+constexpr int PatternPrecision = 17;  // enough to tell every double from its neighbours
 
 void AppendSpecial(TTextBuffer& out, const TDecimalDigits& d) {
   if (d.Nan) out.Append(QStringLiteral("NAN"));
@@ -323,14 +324,16 @@ QString Render(const QString& f, const TSection& s, const TPattern& p, const TDe
   return out.ToString();
 }
 
-QString FormatDigits(const QString& format, const TDecimalDigits& value, int precision,
+// `precision` digits of the value take part in rounding; the general form that an empty pattern or
+// a huge value falls back to shows `generalPrecision` of them.
+QString FormatDigits(const QString& format, const TDecimalDigits& value, int precision, int generalPrecision,
                      const TFormatSettings& fs) {
   if (value.Nan || value.Infinite) {
     TTextBuffer out;
     AppendSpecial(out, value);
     return out.ToString();
   }
-  if (format.isEmpty()) return GeneralForm(value, precision, 0, fs);
+  if (format.isEmpty()) return GeneralForm(value, generalPrecision, 0, fs);
   const TSections sections = SplitSections(format);
   auto usable = [&](int i) { return i < sections.Count && sections.Items[i].End > sections.Items[i].Begin; };
 
@@ -350,7 +353,7 @@ QString FormatDigits(const QString& format, const TDecimalDigits& value, int pre
       exponent = d.IsZero() ? 0 : d.Exponent - qMax(p.IntPlaces, 1);
     } else {
       d.RoundToDigits(precision);
-      if (d.Exponent > 18) return GeneralForm(value, precision, 0, fs);
+      if (d.Exponent > 18) return GeneralForm(value, generalPrecision, 0, fs);
       d.RoundToDecimals(p.FracPlaces);
     }
     // A value that rounds to zero is written by the zero section, without a sign.
@@ -434,13 +437,17 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
 }
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                     const TFormatSettings& settings) {
-  precision = qBound(1, precision, 18);
+  // A double carries 15 significant decimal digits; asking for more shows binary noise.
+  precision = qBound(1, precision, DoublePrecision);
   return FloatForm(TDecimalDigits::FromDouble(value, precision), format, precision, digits, settings);
 }
 
 QString FormatFloat(const QString& format, double value) { return FormatFloat(format, value, FormatSettings); }
 QString FormatFloat(const QString& format, double value, const TFormatSettings& settings) {
-  return FormatDigits(format, TDecimalDigits::FromDouble(value, DoublePrecision), DoublePrecision, settings);
+  // Rounding looks at the value's own digits, not at its 15-digit display: 2.675 is stored a
+  // little below the half and shows "2.67" with two decimals.
+  return FormatDigits(format, TDecimalDigits::FromDouble(value, PatternPrecision), PatternPrecision,
+                      DoublePrecision, settings);
 }
 
 bool TryStrToFloat(const QString& text, double& value) { return TryStrToFloat(text, value, FormatSettings); }
@@ -486,7 +493,7 @@ QString CurrToStrF(Currency value, TFloatFormat format, int digits, const TForma
 }
 QString FormatCurr(const QString& format, Currency value) { return FormatCurr(format, value, FormatSettings); }
 QString FormatCurr(const QString& format, Currency value, const TFormatSettings& settings) {
-  return FormatDigits(format, TDecimalDigits::FromCurrency(value), 19, settings);
+  return FormatDigits(format, TDecimalDigits::FromCurrency(value), 19, 19, settings);
 }
 
 bool TryStrToCurr(const QString& text, Currency& value) { return TryStrToCurr(text, value, FormatSettings); }

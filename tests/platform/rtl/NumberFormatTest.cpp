@@ -74,10 +74,13 @@ TEST(FormatFloat, PatternsWithDotDecimal) {
       {"#,##0.00", -1234.5, "-1,234.50"},
       {"#,##0", 1234567.891, "1,234,568"},
       {"0.00", 1234.5, "1234.50"},
-      // Halves round away from zero, after rounding to 15 significant digits.
-      {"0.00", 1.005, "1.01"},
+      // Exact halves round away from zero; 1.005 and 2.675 are stored a little below the half.
       {"0.00", 0.125, "0.13"},
-      {"0.00", 2.675, "2.68"},
+      {"0.00", -0.375, "-0.38"},
+      {"0.00", 1.005, "1.00"},
+      {"0.00", 2.675, "2.67"},
+      {"0.00", 0.015, "0.01"},
+      {"0.000", 1.0625, "1.063"},
       {"0", 0.5, "1"},
       {"0", 1.5, "2"},
       {"0", 2.5, "3"},
@@ -100,7 +103,7 @@ TEST(FormatFloat, PatternsWithDotDecimal) {
       {"000", 7, "007"},
       {"", 1234.5, "1234.5"},
       {"0", 1e20, "1E20"},
-      {"0.0000000000000000000", 0.1, "0.1000000000000000000"},
+      {"0.0000000000000000000", 0.1, "0.1000000000000000100"},
       {"0.###E+00", 12345.678, "1.235E+04"},
       {"0.00E-0", 0.00012345, "1.23E-4"},
       {"0.00E-0", 12345, "1.23E4"},
@@ -130,6 +133,8 @@ TEST(FloatToStrF, EachForm) {
   EXPECT_EQ(FloatToStrF(1234.5678, ffExponent, 4, 2, fs), QStringLiteral("1.235E+03"));
   EXPECT_EQ(FloatToStrF(1234.5678, ffGeneral, 3, 0, fs), QStringLiteral("1.23E3"));
   EXPECT_EQ(FloatToStrF(2.5, ffFixed, 15, 0, fs), QStringLiteral("3"));
+  // The fixed forms round the 15-digit value, so 1.005 is a half here.
+  EXPECT_EQ(FloatToStrF(1.005, ffFixed, 18, 2, fs), QStringLiteral("1.01"));
   fs.CurrencyString = QStringLiteral("$");
   fs.CurrencyFormat = 0;
   fs.NegCurrFormat = 0;
@@ -150,7 +155,9 @@ TEST(StrToFloat, ReadsTheSettingsDecimalSeparatorOnly) {
   for (const auto& c : cases) {
     double v = -1;
     EXPECT_EQ(TryStrToFloat(QString::fromLatin1(c.Text), v, Dot()), c.Ok) << c.Text;
-    if (c.Ok) EXPECT_DOUBLE_EQ(v, c.Value) << c.Text;
+    if (c.Ok) {
+      EXPECT_DOUBLE_EQ(v, c.Value) << c.Text;
+    }
   }
   EXPECT_DOUBLE_EQ(StrToFloat(QStringLiteral("1,5"), German()), 1.5);
   try {
@@ -175,7 +182,9 @@ TEST(IntConversions, DecimalHexAndErrors) {
   for (const auto& c : cases) {
     int v = 0;
     EXPECT_EQ(TryStrToInt(QString::fromLatin1(c.Text), v), c.Ok) << c.Text;
-    if (c.Ok) EXPECT_EQ(v, c.Value) << c.Text;
+    if (c.Ok) {
+      EXPECT_EQ(v, c.Value) << c.Text;
+    }
   }
   EXPECT_EQ(StrToIntDef(QStringLiteral("x"), 5), 5);
   EXPECT_EQ(StrToInt64(QStringLiteral("-9223372036854775808")), INT64_MIN);
