@@ -46,12 +46,13 @@ void AppendFormatted(TTextBuffer& out, const QString& f, const TParts& t, TDateT
                      const TFormatSettings& fs, int depth) {
   if (depth > 2) return;  // a pattern that names itself ("c" inside ShortDateFormat)
   QChar last;
+  auto upper = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 32) : c; };
   for (int i = 0; i < f.size();) {
     QChar c = f[i];
-    QChar token = c.toUpper();
+    QChar token = upper(c);
     int run = 1;
-    if (token.isLetter() && token.unicode() < 128) {
-      while (i + run < f.size() && f[i + run].toUpper() == token) ++run;
+    if (token >= QLatin1Char('A') && token <= QLatin1Char('Z')) {
+      while (i + run < f.size() && upper(f[i + run]) == token) ++run;
       if (token == QLatin1Char('M') && last == QLatin1Char('H')) token = QLatin1Char('N');
       last = token;
     }
