@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 void LoadDocument(TIniDocument& doc, const QString& fileName) {
@@ -25,10 +27,15 @@ void LoadDocument(TIniDocument& doc, const QString& fileName) {
   doc.SetHadBom(bom);
 }
 
+// Every write replaces the file by a rename, so its inode changes even when the time and size do
+// not; the three together tell whether the file is still the one last read.
 qint64 FileStamp(const QString& fileName) {
-  QFileInfo info(fileName);
-  if (!info.exists()) return -2;
-  return info.lastModified().toMSecsSinceEpoch() * 1000003 + info.size();
+  struct stat st;
+  if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return -2;
+  quint64 h = quint64(st.st_ino);
+  h = h * 1000003u ^ quint64(st.st_mtim.tv_sec) * 1000000000u ^ quint64(st.st_mtim.tv_nsec);
+  h = h * 1000003u ^ quint64(st.st_size);
+  return qint64(h & 0x3FFFFFFFFFFFFFFFull);
 }
 
 void FillStrings(TStringList& strings, const QStringList& items) {

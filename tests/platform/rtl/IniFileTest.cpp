@@ -115,8 +115,8 @@ TEST_F(IniFileTest, IniFileSeesChangesMadeByOthers) {
   TIniFile reader(path);
   EXPECT_EQ(reader.ReadString(QStringLiteral("main"), QStringLiteral("value"), QString()), QStringLiteral("1"));
   TIniFile writer(path);
-  writer.WriteString(QStringLiteral("main"), QStringLiteral("value"), QStringLiteral("a longer value"));
-  EXPECT_EQ(reader.ReadString(QStringLiteral("main"), QStringLiteral("value"), QString()), QStringLiteral("a longer value"));
+  writer.WriteString(QStringLiteral("main"), QStringLiteral("value"), QStringLiteral("2"));  // same size, same moment
+  EXPECT_EQ(reader.ReadString(QStringLiteral("main"), QStringLiteral("value"), QString()), QStringLiteral("2"));
 }
 
 TEST_F(IniFileTest, MemIniFileWritesOnlyOnUpdate) {
