@@ -68,7 +68,7 @@ void AppendFormatted(TTextBuffer& out, const QString& f, const TParts& t, TDateT
       case ':': out.Append(fs.TimeSeparator); break;
       case 'C':
         AppendFormatted(out, fs.ShortDateFormat, t, value, fs, depth + 1);
-        if (t.Hour || t.Min || t.Sec || t.MSec) {
+        if (t.Hour || t.Min || t.Sec) {  // milliseconds alone do not show a time
           out.Append(char(' '));
           AppendFormatted(out, fs.LongTimeFormat, t, value, fs, depth + 1);
         }

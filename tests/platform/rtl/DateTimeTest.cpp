@@ -114,6 +114,7 @@ TEST(DateTimeToStr, MidnightLeavesTheTimeOut) {
   TFormatSettings fs = Russian();
   EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5), fs), QStringLiteral("05.03.2024"));
   EXPECT_EQ(DateTimeToStr(EncodeDateTime(2024, 3, 5, 0, 0, 1, 0), fs), QStringLiteral("05.03.2024 00:00:01"));
+  EXPECT_EQ(DateTimeToStr(EncodeDateTime(2024, 3, 5, 0, 0, 0, 86), fs), QStringLiteral("05.03.2024"));
   EXPECT_EQ(DateToStr(EncodeDateTime(2024, 3, 5, 14, 0, 0, 0), fs), QStringLiteral("05.03.2024"));
   EXPECT_EQ(TimeToStr(EncodeTime(14, 5, 0, 0), fs), QStringLiteral("14:05:00"));
 }
