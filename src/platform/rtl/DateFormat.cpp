@@ -323,34 +323,40 @@ bool TryStrToDateTime(const QString& text, TDateTime& value, const TFormatSettin
   return true;
 }
 
-TDateTime StrToDate(const QString& text) { return StrToDate(text, FormatSettings); }
-TDateTime StrToDate(const QString& text, const TFormatSettings& settings) {
+namespace {
+using TTryDate = bool (*)(const QString&, TDateTime&, const TFormatSettings&);
+
+TDateTime ReadOrRaise(TTryDate read, const QString& text, const TFormatSettings& settings, const char* what) {
   TDateTime v;
-  if (!TryStrToDate(text, v, settings)) throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+  if (!read(text, v, settings))
+    throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
   return v;
 }
-TDateTime StrToDateDef(const QString& text, TDateTime defaultValue) {
+
+TDateTime ReadOrDefault(TTryDate read, const QString& text, TDateTime defaultValue) {
   TDateTime v;
-  return TryStrToDate(text, v) ? v : defaultValue;
+  return read(text, v, FormatSettings) ? v : defaultValue;
+}
+}  // namespace
+
+TDateTime StrToDate(const QString& text) { return StrToDate(text, FormatSettings); }
+TDateTime StrToDate(const QString& text, const TFormatSettings& settings) {
+  return ReadOrRaise(TryStrToDate, text, settings, "date");
+}
+TDateTime StrToDateDef(const QString& text, TDateTime defaultValue) {
+  return ReadOrDefault(TryStrToDate, text, defaultValue);
 }
 TDateTime StrToTime(const QString& text) { return StrToTime(text, FormatSettings); }
 TDateTime StrToTime(const QString& text, const TFormatSettings& settings) {
-  TDateTime v;
-  if (!TryStrToTime(text, v, settings)) throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
-  return v;
+  return ReadOrRaise(TryStrToTime, text, settings, "time");
 }
 TDateTime StrToTimeDef(const QString& text, TDateTime defaultValue) {
-  TDateTime v;
-  return TryStrToTime(text, v) ? v : defaultValue;
+  return ReadOrDefault(TryStrToTime, text, defaultValue);
 }
 TDateTime StrToDateTime(const QString& text) { return StrToDateTime(text, FormatSettings); }
 TDateTime StrToDateTime(const QString& text, const TFormatSettings& settings) {
-  TDateTime v;
-  if (!TryStrToDateTime(text, v, settings))
-    throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
-  return v;
+  return ReadOrRaise(TryStrToDateTime, text, settings, "date and time");
 }
 TDateTime StrToDateTimeDef(const QString& text, TDateTime defaultValue) {
-  TDateTime v;
-  return TryStrToDateTime(text, v) ? v : defaultValue;
+  return ReadOrDefault(TryStrToDateTime, text, defaultValue);
 }
