@@ -126,11 +126,13 @@ void TFormsDocument::LoadFromFile(const QString& fileName) {
 
 void TFormsDocument::LoadFromBytes(const QByteArray& bytes, const QString& fileName) {
   FFileName = fileName;
-  const QByteArray utf8 = XmlBytesToUtf8(bytes, fileName);
+  // Parsed in place: the document's texts point into this buffer, which lives as long as it.
+  FBuffer = XmlBytesToUtf8(bytes, fileName);
   const pugi::xml_parse_result result =
-      FDocument.load_buffer(utf8.constData(), size_t(utf8.size()), ParseOptions(), pugi::encoding_utf8);
+      FDocument.load_buffer_inplace(FBuffer.data(), size_t(FBuffer.size()), ParseOptions(), pugi::encoding_utf8);
   if (!result) {
-    const auto [line, column] = LineAndColumn(utf8, qsizetype(result.offset));
+    // Parsing rewrote the buffer up to the error, so lines are counted in a fresh copy.
+    const auto [line, column] = LineAndColumn(XmlBytesToUtf8(bytes, fileName), qsizetype(result.offset));
     RaiseDocumentError(fileName, QStringLiteral("not well-formed XML at line %1, column %2: %3")
                                      .arg(line)
                                      .arg(column)

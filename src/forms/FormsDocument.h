@@ -32,6 +32,7 @@ class TFormsDocument {
   static unsigned ParseOptions();
 
  private:
+  QByteArray FBuffer;
   pugi::xml_document FDocument;
   QString FFileName;
 };
