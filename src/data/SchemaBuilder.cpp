@@ -7,6 +7,8 @@
 #include "data/DatabaseGlobals.h"
 #include "data/TablesIniReader.h"
 
+#include <QCryptographicHash>
+
 namespace {
 
 struct TDialect {
@@ -77,12 +79,24 @@ QString ForeignKeyField(const TDialect& dialect, QChar prefix, const QString& na
   return QStringLiteral(", ") + dialect.Name(name) + QStringLiteral(" INTEGER") + nullPart + defaultPart;
 }
 
+// MySQL names a constraint table "_" field, but takes no name longer than 64 characters; a longer
+// one keeps its first characters and ends in a digest of the whole, so it stays the same on
+// every start and apart from the table's other constraints.
+QString ConstraintName(const QString& table, const QString& field) {
+  const int maxLength = 64;
+  const QString name = table + QLatin1Char('_') + field;
+  if (name.size() <= maxLength) return name;
+  const QString digest = QString::fromLatin1(
+      QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex().left(8));
+  return name.left(maxLength - digest.size() - 1) + QLatin1Char('_') + digest;
+}
+
 QString ForeignKeyConstraint(const TDialect& dialect, const QString& table, QChar prefix,
                              const QString& name, const QString& referenced) {
   const bool cascade = prefix == u'^' || prefix == u'~';
   QString constraint = QStringLiteral(", ");
   if (dialect.MySQL)
-    constraint += QStringLiteral("CONSTRAINT ") + dialect.Name(table + QLatin1Char('_') + name) + QLatin1Char(' ');
+    constraint += QStringLiteral("CONSTRAINT ") + dialect.Name(ConstraintName(table, name)) + QLatin1Char(' ');
   constraint += QStringLiteral("FOREIGN KEY(") + dialect.Name(name) + QStringLiteral(") REFERENCES ") +
                 dialect.Name(referenced) + QStringLiteral("(id)");
   if (cascade) constraint += QStringLiteral(" ON DELETE CASCADE");

@@ -34,6 +34,14 @@ TEST(SchemaBuilder, EveryTypeDefaultPictureFileCounterAndForeignKey) {
       "CREATE TABLE IF NOT EXISTS \"regions\" (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, "
       "\"title\" TEXT, \"id_group\" INTEGER, "
       "FOREIGN KEY(\"id_group\") REFERENCES \"group\"(id) ON DELETE CASCADE);",
+
+      "CREATE TABLE IF NOT EXISTS \"warehouse_stock_movement_lines\" (id INTEGER PRIMARY KEY ASC "
+      "AUTOINCREMENT, \"id_warehouse_stock_movement_headers\" INTEGER NOT NULL, "
+      "FOREIGN KEY(\"id_warehouse_stock_movement_headers\") REFERENCES "
+      "\"warehouse_stock_movement_headers\"(id));",
+
+      "CREATE TABLE IF NOT EXISTS \"warehouse_stock_movement_headers\" (id INTEGER PRIMARY KEY ASC "
+      "AUTOINCREMENT, \"title\" TEXT);",
   };
   const QStringList mysql = {
       "CREATE TABLE IF NOT EXISTS `order` (id INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT, "
@@ -61,6 +69,15 @@ TEST(SchemaBuilder, EveryTypeDefaultPictureFileCounterAndForeignKey) {
       "`title` TEXT NULL, `id_group` INTEGER NULL, "
       "CONSTRAINT `regions_id_group` FOREIGN KEY(`id_group`) REFERENCES `group`(id) "
       "ON DELETE CASCADE) ENGINE=INNODB DEFAULT CHARACTER SET=utf8;",
+
+      // table "_" field is longer than the 64 characters MySQL allows a constraint's name.
+      "CREATE TABLE IF NOT EXISTS `warehouse_stock_movement_lines` (id INTEGER NOT NULL PRIMARY KEY "
+      "AUTO_INCREMENT, `id_warehouse_stock_movement_headers` INTEGER NOT NULL, "
+      "CONSTRAINT `warehouse_stock_movement_lines_id_warehouse_stock_movem_9c154693` FOREIGN KEY(`id_warehouse_stock_movement_headers`) "
+      "REFERENCES `warehouse_stock_movement_headers`(id)) ENGINE=INNODB DEFAULT CHARACTER SET=utf8;",
+
+      "CREATE TABLE IF NOT EXISTS `warehouse_stock_movement_headers` (id INTEGER NOT NULL PRIMARY KEY "
+      "AUTO_INCREMENT, `title` TEXT NULL) ENGINE=INNODB DEFAULT CHARACTER SET=utf8;",
   };
   EXPECT_EQ(BuildCreateTableSQL(SchemaIni, QString(), false), sqlite);
   EXPECT_EQ(BuildCreateTableSQL(SchemaIni, QString(), true), mysql);

@@ -137,6 +137,9 @@ void CheckSchema(TDbConnection& db, TSchemaReader& reader, bool mySQL) {
                                       {"id_region", "regions", false}}));
   EXPECT_EQ(reader.ForeignKeys(db, "regions"),
             (std::vector<TForeignKey>{{"id_group", "group", true}}));
+  EXPECT_EQ(reader.ForeignKeys(db, "warehouse_stock_movement_lines"),
+            (std::vector<TForeignKey>{{"id_warehouse_stock_movement_headers",
+                                       "warehouse_stock_movement_headers", false}}));
   // Declared before the table it references.
   EXPECT_EQ(reader.ForeignKeys(db, "order"),
             (std::vector<TForeignKey>{{"id_customers", "customers", true}}));
@@ -184,7 +187,7 @@ TEST(SchemaExecution, SQLiteFile) {
   TSQLiteConnection db(dir.filePath("sqlite.db"));
   db.Open();
   const QStringList statements = BuildCreateTableSQL(SchemaIni, QString(), false);
-  ASSERT_EQ(statements.size(), 4);
+  ASSERT_EQ(statements.size(), 6);
   for (const QString& sql : statements) ASSERT_NO_THROW(db.Execute(sql)) << sql.toStdString();
   TSQLiteSchema reader;
   CheckSchema(db, reader, false);
@@ -203,7 +206,7 @@ TEST(SchemaExecution, MariaDBServerOnEveryStart) {
   db.Execute("CREATE DATABASE " + database);
   db.SetDatabase(database);
   const QStringList statements = BuildCreateTableSQL(SchemaIni, QString(), true);
-  ASSERT_EQ(statements.size(), 4);
+  ASSERT_EQ(statements.size(), 6);
   // Start-up runs them on every start; the second run finds every table there.
   for (int start = 0; start < 2; ++start) {
     db.Execute("SET foreign_key_checks = 0;");
