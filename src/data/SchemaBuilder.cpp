@@ -37,9 +37,9 @@ QString StringLiteral(const QString& value) {
          QLatin1Char('\'');
 }
 
-// MySQL takes a date or time default only as a quoted literal: written bare, as the designer
-// writes it, 2020-01-01 or 12:30 is a syntax error. Expressions such as CURRENT_TIMESTAMP and
-// numbers for the other types stay bare.
+// MySQL takes a date or time default only as a quoted literal: written bare, 2020-01-01 or 12:30
+// is a syntax error. Expressions such as CURRENT_TIMESTAMP, and the numbers of the other types,
+// stay bare.
 bool IsBareDateTimeLiteral(const QString& mappedType, const QString& value) {
   return (mappedType == u"DATE" || mappedType == u"TIME" || mappedType == u"DATETIME") &&
          !value.isEmpty() && value.at(0).isDigit();
