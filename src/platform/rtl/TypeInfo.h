@@ -59,9 +59,13 @@ class TClassInfo;
 struct TPropInfo {
   QString Name;
   TTypeKind Kind = TTypeKind::tkInteger;
-  QString TypeName;                          // "Integer", "string", "TColor", "TAlign", "TFont"
+  // "Integer", "string", "TColor", "TAlign", "TStrings", "TNotifyEvent"; for a property holding a
+  // TPersistent it is empty and ClassType() names the class.
+  QString TypeName;
   const TEnumTypeInfo* EnumType = nullptr;   // tkEnumeration, tkSet
-  const TClassInfo* ClassType = nullptr;     // tkClass holding a TPersistent
+  // tkClass holding a TPersistent: its class, looked up on use (classes refer to each other).
+  const TClassInfo& (*ClassTypeOf)() = nullptr;
+  const TClassInfo* ClassType() const { return ClassTypeOf ? &ClassTypeOf() : nullptr; }
   const TEventTypeInfo* EventType = nullptr; // tkMethod
   std::function<TVariant(const TObject*)> Get;
   std::function<void(TObject*, const TVariant&)> Set;  // empty: read-only
@@ -359,8 +363,7 @@ public:
     TPropInfo p;
     p.Name = name;
     p.Kind = TTypeKind::tkClass;
-    p.ClassType = &T::StaticClassInfo();
-    p.TypeName = p.ClassType->ClassName();
+    p.ClassTypeOf = &T::StaticClassInfo;
     p.Get = [get](const TObject* o) -> TVariant {
       return TVariant(static_cast<TObject*>(const_cast<T*>(std::invoke(get, static_cast<const C*>(o)))));
     };

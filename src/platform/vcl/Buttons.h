@@ -37,6 +37,7 @@ public:
   void Click() override;
 
 protected:
+  bool ClickFromMouse() const override { return false; }
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
   void TextChanged() override;

@@ -101,7 +101,8 @@ class TDateTimePicker : public TWinControl {
 public:
   explicit TDateTimePicker(TComponent* AOwner);
 
-  // One value: Date is its date part, Time its time part. Changes in code fire OnChange.
+  // One value: Date is its date part, Time its time part. Changes made in code do not fire
+  // OnChange (as on the original platform); the user's edits do.
   TDateTime DateTime() const { return FDateTime; }
   void SetDateTime(TDateTime value);
   TDateTime Date() const;
@@ -167,6 +168,7 @@ public:
   void UserClick(TDateTime value);
 
 protected:
+  bool ClickFromMouse() const override { return false; }
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
 

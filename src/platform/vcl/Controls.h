@@ -127,6 +127,9 @@ public:
   void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
   // Negative sizes become 0. A change of size fires OnResize and realigns the children.
   virtual void SetBounds(int left, int top, int width, int height);
+  // For containers that lay out their children (alignment, pages): sets the bounds without
+  // taking them as the control's own placement for its anchors.
+  void PlaceInternally(int left, int top, int width, int height);
   QRect BoundsRect() const { return QRect(FLeft, FTop, FWidth, FHeight); }
   // The client area in the control's own coordinates; the base has no frame.
   virtual QRect ClientRect() const { return QRect(0, 0, FWidth, FHeight); }
@@ -227,6 +230,11 @@ protected:
   virtual void VisibleChanged();
   virtual void BoundsChanged(bool resized);
   virtual void Resize();
+  // True when a left-button press and release on the control is its click; buttons and check
+  // boxes take their click from the widget instead.
+  virtual bool ClickFromMouse() const { return true; }
+  // True while this control, a parent or the owner is being loaded: anchors wait for Loaded.
+  bool IsLoadingTree() const;
   void Notification(TComponent* component, TOperation operation) override;
   // Deletes the widget (children's first); the model keeps all state.
   virtual void DestroyWidget();
@@ -249,6 +257,7 @@ protected:
 
 private:
   friend class TWinControl;
+  friend class TForm;
   friend class TControlEventFilter;
   void OwnFontChanged();
 
@@ -276,7 +285,8 @@ private:
   QWidget* FWidget = nullptr;
   QObject* FEventFilter = nullptr;
   int FUpdatingWidget = 0;
-  bool FMouseInside = false;
+  bool FInternalBounds = false;  // set while alignment or anchors place the control
+  bool FPressed = false;
 };
 
 // A control without a window of its own in the class library (label, image, speed button): it
@@ -358,6 +368,7 @@ protected:
 
 private:
   friend class TControl;
+  friend class TForm;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
 
@@ -366,6 +377,12 @@ private:
   bool FTabStop = false;
   int FAlignLevel = 0;
   bool FAlignPending = false;
+  bool FReplayingKey = false;
+  bool OwnsKeyEvent(QObject* watched) const;
+  bool HandleDialogKey(quint16 key);
+
+protected:
+  void Loaded() override;
 };
 
 // The form a control sits on (itself for a form), or null.

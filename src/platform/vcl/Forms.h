@@ -119,6 +119,7 @@ protected:
   virtual void DoHide();
 
 private:
+  friend class TApplication;
   void ApplyWindowFlags();
   void PlaceByPosition();
   void CloseModal();
@@ -165,6 +166,8 @@ public:
   void Run();
   void Terminate();
   bool Terminated() const { return FTerminated; }
+  // Lets a later loop run again after Terminate (tests that end one program run and start another).
+  void ClearTerminated() { FTerminated = false; }
   void ProcessMessages();
   // The default handler, called inside a catch: OnException when assigned, else ShowException;
   // EAbort is silent. An exception that is not one of ours is shown by its what().

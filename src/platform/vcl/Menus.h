@@ -78,9 +78,11 @@ public:
 
 private:
   friend class TMenu;
+  friend class TMainMenu;
+  friend class TPopupMenu;
   void Changed();
-  QAction* BuildAction(QWidget* owner, QMenu* into);
-  void DropAction();
+  // Makes (or refreshes) the item's action and, for an item with sub-items, its sub-menu.
+  QAction* BuildAction();
 
   QString FCaption;
   bool FChecked = false;
@@ -95,7 +97,8 @@ private:
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;  // set on a menu's root item only
   QList<TMenuItem*> FItems;
-  QAction* FAction = nullptr;
+  QAction* FAction = nullptr;  // owned by the item
+  QMenu* FSubMenu = nullptr;   // owned by the item
 };
 
 KELVAT_DECLARE_EXCEPTION(EMenuError, Exception)

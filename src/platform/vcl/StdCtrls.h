@@ -7,6 +7,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/UserInterface.h"
 
 class TLabel : public TGraphicControl {
   KELVAT_CLASS(TLabel)
@@ -63,6 +64,7 @@ public:
   void Click() override;
 
 protected:
+  bool ClickFromMouse() const override { return false; }
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
   void TextChanged() override;
@@ -214,6 +216,7 @@ public:
   void Toggle();
 
 protected:
+  bool ClickFromMouse() const override { return false; }
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
   void TextChanged() override;
@@ -239,6 +242,7 @@ public:
   void SetWordWrap(bool value) { FWordWrap = value; }
 
 protected:
+  bool ClickFromMouse() const override { return false; }
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
   void TextChanged() override;
@@ -292,6 +296,7 @@ public:
   TNotifyEvent OnCloseUp;
 
 protected:
+  bool ClickFromMouse() const override { return false; }
   virtual void Change();
   virtual void Select();
   QWidget* CreateWidget(QWidget* parentWidget) override;

@@ -1,0 +1,173 @@
+// Speed buttons and bitmap buttons on Qt's tool button and push button.
+#include "platform/vcl/Buttons.h"
+
+#include "platform/vcl/EnumTypes.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/WidgetBridge.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+// A glyph with NumGlyphs > 1 holds several same-sized images side by side; the first is the
+// normal one.
+QIcon GlyphIcon(const TBitmap& glyph, int numGlyphs) {
+  if (glyph.Empty()) return QIcon();
+  QImage image = glyph.Image();
+  if (numGlyphs > 1) image = image.copy(0, 0, image.width() / numGlyphs, image.height());
+  return QIcon(QPixmap::fromImage(image));
+}
+
+Qt::ToolButtonStyle ToolStyle(TButtonLayout layout, bool hasText) {
+  if (!hasText) return Qt::ToolButtonIconOnly;
+  return layout == blGlyphTop || layout == blGlyphBottom ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon;
+}
+
+}  // namespace
+
+// ---- TSpeedButton -----------------------------------------------------------------------------
+
+const TClassInfo& TSpeedButton::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TSpeedButton>(QStringLiteral("TSpeedButton"), &TGraphicControl::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("Caption"), &TSpeedButton::Caption, &TSpeedButton::SetCaption)
+          .Object<TBitmap>(QStringLiteral("Glyph"), &TSpeedButton::Glyph)
+          .Boolean(QStringLiteral("Flat"), &TSpeedButton::Flat, &TSpeedButton::SetFlat)
+          .Integer(QStringLiteral("GroupIndex"), &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex)
+          .Boolean(QStringLiteral("Down"), &TSpeedButton::Down, &TSpeedButton::SetDown)
+          .Boolean(QStringLiteral("AllowAllUp"), &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp)
+          .Enumeration(QStringLiteral("Layout"), ButtonLayoutType(), &TSpeedButton::Layout, &TSpeedButton::SetLayout)
+          .Integer(QStringLiteral("Spacing"), &TSpeedButton::Spacing, &TSpeedButton::SetSpacing)
+          .Integer(QStringLiteral("NumGlyphs"), &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs)
+          .Build();
+  return info;
+}
+
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(new TBitmap) {
+  FGlyph->OnChange = [this](TObject*) { UpdateGlyph(); };
+  SetBounds(0, 0, 23, 22);
+}
+
+TSpeedButton::~TSpeedButton() {
+  FGlyph->OnChange = nullptr;
+  DestroyWidget();
+  delete FGlyph;
+}
+
+void TSpeedButton::SetFlat(bool value) {
+  FFlat = value;
+  if (auto* b = qobject_cast<QToolButton*>(Handle())) b->setAutoRaise(value);
+}
+
+void TSpeedButton::SetDown(bool value) {
+  if (value == FDown) return;
+  if (FGroupIndex == 0) value = false;
+  if (!value && FDown && !FAllowAllUp) {
+    // The last button of a group stays down unless AllowAllUp.
+    bool otherDown = false;
+    if (Parent())
+      for (TControl* c : Parent()->ControlList())
+        if (auto* s = dynamic_cast<TSpeedButton*>(c); s && s != this && s->FGroupIndex == FGroupIndex && s->FDown) otherDown = true;
+    if (!otherDown) return;
+  }
+  FDown = value;
+  if (value && Parent())
+    for (TControl* c : Parent()->ControlList())
+      if (auto* s = dynamic_cast<TSpeedButton*>(c); s && s != this && s->FGroupIndex == FGroupIndex && s->FDown) {
+        s->FDown = false;
+        s->InitWidget();
+      }
+  InitWidget();
+}
+
+void TSpeedButton::Click() {
+  if (FGroupIndex != 0) SetDown(FAllowAllUp ? !FDown : true);
+  TGraphicControl::Click();
+}
+
+QWidget* TSpeedButton::CreateWidget(QWidget* parentWidget) {
+  auto* button = new QToolButton(parentWidget);
+  button->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(button, &QToolButton::clicked, [this] { CallSafely(this, [this] { Click(); }); });
+  return button;
+}
+
+void TSpeedButton::InitWidget() {
+  auto* b = qobject_cast<QToolButton*>(Handle());
+  if (!b) return;
+  TWidgetUpdate guard(this);
+  b->setAutoRaise(FFlat);
+  b->setCheckable(FGroupIndex != 0);
+  b->setChecked(FDown);
+  UpdateGlyph();
+}
+
+void TSpeedButton::TextChanged() {
+  if (auto* b = qobject_cast<QToolButton*>(Handle())) {
+    b->setText(Caption());
+    b->setToolButtonStyle(ToolStyle(FLayout, !Caption().isEmpty()));
+  }
+}
+
+void TSpeedButton::UpdateGlyph() {
+  if (auto* b = qobject_cast<QToolButton*>(Handle())) {
+    b->setIcon(GlyphIcon(*FGlyph, FNumGlyphs));
+    b->setToolButtonStyle(ToolStyle(FLayout, !Caption().isEmpty()));
+  }
+}
+
+// ---- TBitBtn ----------------------------------------------------------------------------------
+
+const TClassInfo& TBitBtn::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TBitBtn>(QStringLiteral("TBitBtn"), &TButton::StaticClassInfo())
+          .Creatable()
+          .Object<TBitmap>(QStringLiteral("Glyph"), &TBitBtn::Glyph)
+          .Enumeration(QStringLiteral("Kind"), BitBtnKindType(), &TBitBtn::Kind, &TBitBtn::SetKind)
+          .Enumeration(QStringLiteral("Layout"), ButtonLayoutType(), &TBitBtn::Layout, &TBitBtn::SetLayout)
+          .Integer(QStringLiteral("Spacing"), &TBitBtn::Spacing, &TBitBtn::SetSpacing)
+          .Integer(QStringLiteral("NumGlyphs"), &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs)
+          .Build();
+  return info;
+}
+
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph(new TBitmap) {
+  FGlyph->OnChange = [this](TObject*) { UpdateGlyph(); };
+}
+
+TBitBtn::~TBitBtn() {
+  FGlyph->OnChange = nullptr;
+  DestroyWidget();
+  delete FGlyph;
+}
+
+void TBitBtn::SetKind(TBitBtnKind value) {
+  FKind = value;
+  struct TKindDefaults {
+    const char* Caption;
+    TModalResult Result;
+  };
+  static const TKindDefaults defaults[] = {
+      {"", mrNone}, {"OK", mrOk}, {"Cancel", mrCancel}, {"&Help", mrNone}, {"&Yes", mrYes},
+      {"&No", mrNo}, {"&Close", mrNone}, {"Abort", mrAbort}, {"&Retry", mrRetry},
+      {"&Ignore", mrIgnore}, {"&All", mrAll},
+  };
+  if (value == bkCustom) return;
+  SetCaption(QString::fromLatin1(defaults[value].Caption));
+  SetModalResult(defaults[value].Result);
+  if (value == bkOK || value == bkYes) SetDefault(true);
+  if (value == bkCancel || value == bkNo) SetCancel(true);
+}
+
+void TBitBtn::InitWidget() {
+  TButton::InitWidget();
+  UpdateGlyph();
+}
+
+void TBitBtn::UpdateGlyph() {
+  if (auto* b = qobject_cast<QPushButton*>(Handle())) b->setIcon(GlyphIcon(*FGlyph, FNumGlyphs));
+}

@@ -1,0 +1,305 @@
+// Panels, images, link labels and timers, with their Qt bridges.
+#include "platform/vcl/ExtCtrls.h"
+
+#include "platform/vcl/EnumTypes.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/WidgetBridge.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QTimer>
+
+// ---- TPanel -----------------------------------------------------------------------------------
+
+const TClassInfo& TPanel::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TPanel>(QStringLiteral("TPanel"), &TWinControl::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("Caption"), &TPanel::Caption, &TPanel::SetCaption)
+          .Enumeration(QStringLiteral("BevelOuter"), PanelBevelType(), &TPanel::BevelOuter, &TPanel::SetBevelOuter)
+          .Enumeration(QStringLiteral("BevelInner"), PanelBevelType(), &TPanel::BevelInner, &TPanel::SetBevelInner)
+          .Integer(QStringLiteral("BevelWidth"), &TPanel::BevelWidth, &TPanel::SetBevelWidth)
+          .Integer(QStringLiteral("BorderWidth"), &TPanel::BorderWidth, &TPanel::SetBorderWidth)
+          .Enumeration(QStringLiteral("BorderStyle"), BorderStyleType(), &TPanel::BorderStyle, &TPanel::SetBorderStyle)
+          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TPanel::Alignment, &TPanel::SetAlignment)
+          .Boolean(QStringLiteral("ShowCaption"), &TPanel::ShowCaption, &TPanel::SetShowCaption)
+          .Build();
+  return info;
+}
+
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
+  SetColor(clBtnFace);
+  SetParentColor(true);
+  SetBounds(0, 0, 185, 41);
+}
+
+void TPanel::SetBevelOuter(TPanelBevel value) { FBevelOuter = value; UpdateFrame(); Realign(); }
+void TPanel::SetBevelInner(TPanelBevel value) { FBevelInner = value; UpdateFrame(); Realign(); }
+void TPanel::SetBevelWidth(int value) { FBevelWidth = std::max(1, value); UpdateFrame(); Realign(); }
+void TPanel::SetBorderWidth(int value) { FBorderWidth = std::max(0, value); Realign(); }
+void TPanel::SetBorderStyle(TBorderStyle value) { FBorderStyle = value == bsNone ? bsNone : bsSingle; UpdateFrame(); Realign(); }
+void TPanel::SetAlignment(TAlignment value) { FAlignment = value; TextChanged(); }
+void TPanel::SetShowCaption(bool value) { FShowCaption = value; TextChanged(); }
+
+QRect TPanel::AlignRect() const {
+  int inset = FBorderWidth;
+  if (FBevelOuter != bvNone) inset += FBevelWidth;
+  if (FBevelInner != bvNone) inset += FBevelWidth;
+  if (FBorderStyle == bsSingle) inset += 1;
+  return ClientRect().adjusted(inset, inset, -inset, -inset);
+}
+
+QWidget* TPanel::CreateWidget(QWidget* parentWidget) {
+  auto* frame = new QFrame(parentWidget);
+  auto* label = new QLabel(frame);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FCaptionLabel = label;
+  return frame;
+}
+
+void TPanel::InitWidget() {
+  UpdateFrame();
+  TextChanged();
+}
+
+void TPanel::UpdateFrame() {
+  auto* frame = qobject_cast<QFrame*>(Handle());
+  if (!frame) return;
+  if (FBevelOuter == bvNone && FBorderStyle == bsNone)
+    frame->setFrameStyle(QFrame::NoFrame);
+  else
+    frame->setFrameStyle(QFrame::Panel | (FBevelOuter == bvLowered ? QFrame::Sunken : QFrame::Raised));
+  frame->setLineWidth(FBevelWidth);
+}
+
+void TPanel::TextChanged() {
+  auto* label = qobject_cast<QLabel*>(FCaptionLabel);
+  if (!label || !Handle()) return;
+  label->setText(FShowCaption ? Caption() : QString());
+  Qt::Alignment a = Qt::AlignVCenter;
+  a |= FAlignment == taLeftJustify ? Qt::AlignLeft : FAlignment == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
+  label->setAlignment(a);
+  label->setGeometry(AlignRect());
+  label->lower();
+}
+
+// ---- TImage -----------------------------------------------------------------------------------
+
+const TClassInfo& TImage::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TImage>(QStringLiteral("TImage"), &TGraphicControl::StaticClassInfo())
+          .Creatable()
+          .Object<TPicture>(QStringLiteral("Picture"), &TImage::Picture)
+          .Boolean(QStringLiteral("Stretch"), &TImage::Stretch, &TImage::SetStretch)
+          .Boolean(QStringLiteral("Proportional"), &TImage::Proportional, &TImage::SetProportional)
+          .Boolean(QStringLiteral("Center"), &TImage::Center, &TImage::SetCenter)
+          .Boolean(QStringLiteral("Transparent"), &TImage::Transparent, &TImage::SetTransparent)
+          .Boolean(QStringLiteral("AutoSize"), &TImage::AutoSize, &TImage::SetAutoSize)
+          .Build();
+  return info;
+}
+
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(new TPicture) {
+  FPicture->OnChange = [this](TObject*) { PictureChanged(); };
+  SetBounds(0, 0, 105, 105);
+}
+
+TImage::~TImage() {
+  FPicture->OnChange = nullptr;
+  DestroyWidget();
+  delete FPicture;
+}
+
+void TImage::SetStretch(bool value) { FStretch = value; InitWidget(); }
+void TImage::SetProportional(bool value) { FProportional = value; InitWidget(); }
+void TImage::SetCenter(bool value) { FCenter = value; InitWidget(); }
+
+void TImage::SetAutoSize(bool value) {
+  FAutoSize = value;
+  PictureChanged();
+}
+
+QRect TImage::DestRect() const {
+  const int pw = FPicture->Width(), ph = FPicture->Height();
+  const int cw = Width(), ch = Height();
+  if (pw <= 0 || ph <= 0) return QRect(0, 0, 0, 0);
+  int w = pw, h = ph;
+  const bool shrink = FProportional && (pw > cw || ph > ch);
+  if (FStretch || shrink) {
+    if (FProportional) {
+      // Scaled to fit whole, keeping the aspect ratio; without Stretch only ever smaller.
+      const double scale = std::min(double(cw) / pw, double(ch) / ph);
+      if (FStretch || scale < 1.0) {
+        w = int(pw * scale);
+        h = int(ph * scale);
+      }
+    } else {
+      w = cw;
+      h = ch;
+    }
+  }
+  int x = 0, y = 0;
+  if (FCenter) {
+    x = (cw - w) / 2;
+    y = (ch - h) / 2;
+  }
+  return QRect(x, y, w, h);
+}
+
+QWidget* TImage::CreateWidget(QWidget* parentWidget) {
+  auto* label = new QLabel(parentWidget);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+void TImage::InitWidget() {
+  auto* label = qobject_cast<QLabel*>(Handle());
+  if (!label) return;
+  if (FPicture->Empty()) {
+    label->clear();
+    return;
+  }
+  const QRect dest = DestRect();
+  QPixmap canvas(std::max(1, Width()), std::max(1, Height()));
+  canvas.fill(Qt::transparent);
+  QPixmap picture = QPixmap::fromImage(FPicture->Image().scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  {
+    QPainter painter(&canvas);
+    painter.drawPixmap(dest.topLeft(), picture);
+  }
+  label->setPixmap(canvas);
+}
+
+void TImage::BoundsChanged(bool resized) {
+  TGraphicControl::BoundsChanged(resized);
+  if (resized) InitWidget();
+}
+
+void TImage::PictureChanged() {
+  if (FAutoSize && !FPicture->Empty()) SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
+  InitWidget();
+}
+
+// ---- TLinkLabel -------------------------------------------------------------------------------
+
+const TClassInfo& TLinkLabel::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TLinkLabel>(QStringLiteral("TLinkLabel"), &TWinControl::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("Caption"), &TLinkLabel::Caption, &TLinkLabel::SetCaption)
+          .Boolean(QStringLiteral("AutoSize"), &TLinkLabel::AutoSize, &TLinkLabel::SetAutoSize)
+          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TLinkLabel::Alignment, &TLinkLabel::SetAlignment)
+          .Event(QStringLiteral("OnLinkClick"), &TLinkLabel::OnLinkClick)
+          .Build();
+  return info;
+}
+
+TLinkLabel::TLinkLabel(TComponent* AOwner) : TWinControl(AOwner) {
+  SetParentColor(true);
+  SetBounds(0, 0, 53, 17);
+}
+
+namespace {
+const QRegularExpression& LinkPattern() {
+  static const QRegularExpression re(QStringLiteral("<a(?:\\s+href\\s*=\\s*\"([^\"]*)\")?\\s*>(.*?)</a>"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re;
+}
+}  // namespace
+
+QString TLinkLabel::PlainText() const {
+  QString text = Caption();
+  text.replace(LinkPattern(), QStringLiteral("\\2"));
+  return text;
+}
+
+QStringList TLinkLabel::Links() const {
+  QStringList links;
+  auto it = LinkPattern().globalMatch(Caption());
+  while (it.hasNext()) {
+    const auto m = it.next();
+    links << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+  }
+  return links;
+}
+
+void TLinkLabel::LinkClick(const QString& link) {
+  if (OnLinkClick) OnLinkClick(this, link, link.contains(QLatin1String("://")) ? sltURL : sltID);
+}
+
+QWidget* TLinkLabel::CreateWidget(QWidget* parentWidget) {
+  auto* label = new QLabel(parentWidget);
+  label->setTextFormat(Qt::RichText);
+  // The control reports the click; opening anything is the handler's decision.
+  label->setOpenExternalLinks(false);
+  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  QObject::connect(label, &QLabel::linkActivated, [this](const QString& link) {
+    CallSafely(this, [this, link] { LinkClick(link); });
+  });
+  return label;
+}
+
+void TLinkLabel::TextChanged() {
+  auto* label = qobject_cast<QLabel*>(Handle());
+  if (!label) return;
+  // Only the link markup is kept; any other text is shown as written, never as rich text.
+  QString html;
+  int pos = 0;
+  auto it = LinkPattern().globalMatch(Caption());
+  while (it.hasNext()) {
+    const auto m = it.next();
+    html += Caption().mid(pos, m.capturedStart() - pos).toHtmlEscaped();
+    const QString href = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    html += QStringLiteral("<a href=\"%1\">%2</a>").arg(href.toHtmlEscaped(), m.captured(2).toHtmlEscaped());
+    pos = int(m.capturedEnd());
+  }
+  html += Caption().mid(pos).toHtmlEscaped();
+  label->setText(html);
+}
+
+// ---- TTimer -----------------------------------------------------------------------------------
+
+const TClassInfo& TTimer::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TTimer>(QStringLiteral("TTimer"), &TComponent::StaticClassInfo())
+          .Creatable()
+          .Boolean(QStringLiteral("Enabled"), &TTimer::Enabled, &TTimer::SetEnabled)
+          .Integer(QStringLiteral("Interval"), &TTimer::Interval, &TTimer::SetInterval, QStringLiteral("Cardinal"))
+          .Event(QStringLiteral("OnTimer"), &TTimer::OnTimer)
+          .Build();
+  return info;
+}
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
+
+TTimer::~TTimer() { delete FTimer; }
+
+void TTimer::SetEnabled(bool value) {
+  FEnabled = value;
+  UpdateTimer();
+}
+
+void TTimer::SetInterval(int value) {
+  FInterval = std::max(0, value);
+  UpdateTimer();
+}
+
+void TTimer::UpdateTimer() {
+  if (!QCoreApplication::instance()) return;
+  if (!FTimer) {
+    FTimer = new QTimer();
+    QObject::connect(FTimer, &QTimer::timeout, [this] {
+      if (!OnTimer) return;
+      CallSafely(this, [this] { OnTimer(this); });
+    });
+  }
+  if (FEnabled && FInterval > 0)
+    FTimer->start(FInterval);
+  else
+    FTimer->stop();
+}

@@ -1,0 +1,665 @@
+// TForm (frames, show and hide, the modal loop, Close and its actions), TApplication (the main
+// loop and the default exception handler) and TScreen (the forms in creation order).
+#include "platform/vcl/Forms.h"
+
+#include "platform/vcl/EnumTypes.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/WidgetBridge.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+
+TApplication* Application = new TApplication(nullptr);
+TScreen* Screen = new TScreen(nullptr);
+
+void CallSafely(TObject* sender, const std::function<void()>& action) {
+  try {
+    action();
+  } catch (...) {
+    if (Application) Application->HandleException(sender);
+  }
+}
+
+namespace {
+
+bool IsAlive(const TForm* form) { return Screen && Screen->FormList().contains(const_cast<TForm*>(form)); }
+
+}  // namespace
+
+// ---- TForm ------------------------------------------------------------------------------------
+
+const TClassInfo& TForm::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TForm>(QStringLiteral("TForm"), &TWinControl::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("Caption"), &TForm::Caption, &TForm::SetCaption)
+          .Integer(QStringLiteral("ClientWidth"), &TForm::ClientWidth, &TForm::SetClientWidth)
+          .Integer(QStringLiteral("ClientHeight"), &TForm::ClientHeight, &TForm::SetClientHeight)
+          .Enumeration(QStringLiteral("BorderStyle"), BorderStyleType(), &TForm::BorderStyle, &TForm::SetBorderStyle)
+          .Set(QStringLiteral("BorderIcons"), BorderIconsType(), &TForm::BorderIcons, &TForm::SetBorderIcons)
+          .Enumeration(QStringLiteral("Position"), PositionType(), &TForm::Position, &TForm::SetPosition)
+          .Enumeration(QStringLiteral("WindowState"), WindowStateType(), &TForm::WindowState, &TForm::SetWindowState)
+          .Enumeration(QStringLiteral("FormStyle"), FormStyleType(), &TForm::FormStyle, &TForm::SetFormStyle)
+          .Boolean(QStringLiteral("KeyPreview"), &TForm::KeyPreview, &TForm::SetKeyPreview)
+          .Object<TWinControl>(QStringLiteral("ActiveControl"), &TForm::ActiveControl, &TForm::SetActiveControl)
+          .Object<TMainMenu>(QStringLiteral("Menu"), &TForm::Menu, &TForm::SetMenu)
+          .Integer(QStringLiteral("ModalResult"), &TForm::ModalResult, &TForm::SetModalResult, QStringLiteral("TModalResult"))
+          .Event(QStringLiteral("OnCreate"), &TForm::OnCreate)
+          .Event(QStringLiteral("OnDestroy"), &TForm::OnDestroy)
+          .Event(QStringLiteral("OnShow"), &TForm::OnShow)
+          .Event(QStringLiteral("OnHide"), &TForm::OnHide)
+          .Event(QStringLiteral("OnActivate"), &TForm::OnActivate)
+          .Event(QStringLiteral("OnDeactivate"), &TForm::OnDeactivate)
+          .Event(QStringLiteral("OnClose"), &TForm::OnClose)
+          .Event(QStringLiteral("OnCloseQuery"), &TForm::OnCloseQuery)
+          .Build();
+  return info;
+}
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+  FVisible = false;
+  FParentFont = false;
+  FColor = clBtnFace;
+  FLeft = 0;
+  FTop = 0;
+  FWidth = 320;
+  FHeight = 240;
+  if (Screen) Screen->AddForm(this);
+}
+
+TForm::~TForm() {
+  if (OnDestroy) CallSafely(this, [this] { OnDestroy(this); });
+  if (FModalLoop) FModalLoop->quit();
+  if (FMenu) {
+    FMenu->FForm = nullptr;
+    FMenu->RemoveFreeNotification(this);
+    FMenu = nullptr;
+  }
+  while (!FControls.isEmpty()) delete FControls.last();
+  DestroyWidget();
+  if (Screen) Screen->RemoveForm(this);
+  if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
+}
+
+int TForm::FrameLeft() const {
+  switch (FBorderStyle) {
+    case bsNone: return 0;
+    case bsSizeable: case bsSizeToolWin: return 8;
+    default: return 3;
+  }
+}
+
+int TForm::FrameTop() const {
+  switch (FBorderStyle) {
+    case bsNone: return 0;
+    case bsToolWindow: case bsSizeToolWin: return FrameLeft() + 17;
+    default: return FrameLeft() + 23;
+  }
+}
+
+int TForm::MenuHeight() const {
+  if (!FMenu) return 0;
+  for (int i = 0; i < FMenu->Items()->Count(); ++i)
+    if (FMenu->Items()->Items(i)->Visible()) return 20;
+  return 0;
+}
+
+QRect TForm::ClientRect() const {
+  return QRect(0, 0, std::max(0, Width() - FrameLeft() - FrameRight()),
+               std::max(0, Height() - FrameTop() - FrameBottom() - MenuHeight()));
+}
+
+void TForm::SetClientWidth(int value) { SetWidth(value + FrameLeft() + FrameRight()); }
+
+void TForm::SetClientHeight(int value) { SetHeight(value + FrameTop() + FrameBottom() + MenuHeight()); }
+
+void TForm::SetBorderStyle(TFormBorderStyle value) {
+  if (value == FBorderStyle) return;
+  // The client area stays: the frame grows or shrinks around it, as on the original platform.
+  const QRect client = ClientRect();
+  FBorderStyle = value;
+  SetBounds(Left(), Top(), client.width() + FrameLeft() + FrameRight(),
+            client.height() + FrameTop() + FrameBottom() + MenuHeight());
+  ApplyWindowFlags();
+}
+
+void TForm::SetBorderIcons(TBorderIcons value) {
+  FBorderIcons = value & 0xFu;
+  ApplyWindowFlags();
+}
+
+void TForm::SetPosition(TPosition value) { FPosition = value; }
+
+void TForm::SetWindowState(TWindowState value) {
+  FWindowState = value;
+  if (Handle() && Visible()) {
+    switch (value) {
+      case wsMinimized: Handle()->showMinimized(); break;
+      case wsMaximized: Handle()->showMaximized(); break;
+      default: Handle()->showNormal(); break;
+    }
+  }
+}
+
+void TForm::SetFormStyle(TFormStyle value) {
+  FFormStyle = value;
+  ApplyWindowFlags();
+}
+
+void TForm::SetActiveControl(TWinControl* value) {
+  if (value == FActiveControl) return;
+  if (value && Visible() && !value->CanFocus())
+    throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+  FActiveControl = value;
+  if (value && Visible() && Handle()) {
+    value->HandleNeeded();
+    if (value->Handle()) value->Handle()->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void TForm::SetFocusedControl(TWinControl* control) { FActiveControl = control; }
+
+void TForm::SetMenu(TMainMenu* value) {
+  if (value == FMenu) return;
+  const QRect client = ClientRect();
+  if (FMenu) {
+    FMenu->FForm = nullptr;
+    FMenu->RemoveFreeNotification(this);
+  }
+  FMenu = value;
+  if (FMenu) {
+    if (FMenu->FForm && FMenu->FForm != this) FMenu->FForm->SetMenu(nullptr);
+    FMenu->FForm = this;
+    FMenu->FreeNotification(this);
+  }
+  (void)client;
+  RebuildMenuBar();
+  UpdateClientWidget();
+  Realign();
+}
+
+void TForm::SetModalResult(TModalResult value) {
+  FModalResult = value;
+  if (FModalLoop && value != mrNone) FModalLoop->quit();
+}
+
+bool TForm::Active() const { return Handle() && Handle()->isActiveWindow(); }
+
+void TForm::PlaceByPosition() {
+  const int sw = Screen->Width(), sh = Screen->Height();
+  TForm* centreOn = nullptr;
+  switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter:
+      FInternalBounds = true;
+      SetBounds((sw - Width()) / 2, (sh - Height()) / 2, Width(), Height());
+      FInternalBounds = false;
+      return;
+    case poMainFormCenter:
+      centreOn = Application->MainForm();
+      break;
+    case poOwnerFormCenter:
+      centreOn = dynamic_cast<TForm*>(Owner());
+      if (!centreOn) centreOn = Application->MainForm();
+      break;
+    default:
+      return;
+  }
+  if (!centreOn || centreOn == this) {
+    SetBounds((sw - Width()) / 2, (sh - Height()) / 2, Width(), Height());
+    return;
+  }
+  SetBounds(centreOn->Left() + (centreOn->Width() - Width()) / 2,
+            centreOn->Top() + (centreOn->Height() - Height()) / 2, Width(), Height());
+}
+
+void TForm::SetVisible(bool value) {
+  if (value == Visible()) return;
+  if (value) {
+    if (!FShownOnce) {
+      FShownOnce = true;
+      PlaceByPosition();
+    }
+    FVisible = true;
+    DoShow();
+    if (!Visible() || !IsAlive(this)) return;  // OnShow hid or freed the form
+    HandleNeeded();
+    if (Handle()) {
+      TWidgetUpdate guard(this);
+      Handle()->setGeometry(WidgetGeometry());
+      switch (FWindowState) {
+        case wsMinimized: Handle()->showMinimized(); break;
+        case wsMaximized: Handle()->showMaximized(); break;
+        default: Handle()->show(); break;
+      }
+      if (FActiveControl && FActiveControl->CanFocus() && FActiveControl->Handle())
+        FActiveControl->Handle()->setFocus(Qt::OtherFocusReason);
+      else if (TWinControl* first = FindNextControl(nullptr, true, true, false); first && first->Handle())
+        first->Handle()->setFocus(Qt::TabFocusReason);
+    }
+  } else {
+    FVisible = false;
+    if (Handle()) Handle()->hide();
+    DoHide();
+  }
+}
+
+void TForm::Show() {
+  SetVisible(true);
+  BringToFront();
+}
+
+void TForm::BringToFront() {
+  if (Handle() && Visible()) {
+    // The offscreen platform (tests) cannot raise windows and says so on every call.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) Handle()->raise();
+    Handle()->activateWindow();
+  }
+}
+
+void TForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TForm::DoClose(TCloseAction& action) {
+  if (OnClose) OnClose(this, action);
+}
+
+void TForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+TModalResult TForm::ShowModal() {
+  if (Visible() || Modal()) throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+  FModalResult = mrNone;
+  HandleNeeded();
+  if (Handle()) Handle()->setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  FModalLoop = &loop;
+  ++Application->FModalLevel;
+  bool freeAfter = false;
+  try {
+    Show();
+    for (;;) {
+      if (!IsAlive(this)) return mrCancel;
+      if (Application->Terminated()) FModalResult = mrCancel;
+      if (FModalResult == mrNone) loop.exec();
+      if (!IsAlive(this)) return mrCancel;
+      if (Application->Terminated()) FModalResult = mrCancel;
+      if (FModalResult != mrNone) {
+        TCloseAction action = caHide;
+        if (CloseQuery()) {
+          DoClose(action);
+        } else {
+          action = caNone;
+        }
+        if (action == caNone && !Application->Terminated()) {
+          FModalResult = mrNone;
+          continue;
+        }
+        freeAfter = action == caFree;
+        break;
+      }
+    }
+  } catch (...) {
+    if (IsAlive(this)) {
+      FModalLoop = nullptr;
+      --Application->FModalLevel;
+      Hide();
+    }
+    throw;
+  }
+  FModalLoop = nullptr;
+  --Application->FModalLevel;
+  const TModalResult result = FModalResult;
+  Hide();
+  if (Handle()) Handle()->setWindowModality(Qt::NonModal);
+  if (freeAfter) Release();
+  return result;
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TForm::Close() {
+  if (Modal()) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  DoClose(action);
+  if (action == caNone) return;
+  if (Application->MainForm() == this) {
+    Application->Terminate();
+    return;
+  }
+  switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    case caFree: Release(); break;
+    default: break;
+  }
+}
+
+void TForm::Release() {
+  if (FReleased) return;
+  FReleased = true;
+  Hide();
+  if (!QCoreApplication::instance()) {
+    delete this;
+    return;
+  }
+  TForm* self = this;
+  QTimer::singleShot(0, QCoreApplication::instance(), [self] {
+    if (IsAlive(self)) delete self;
+  });
+}
+
+QWidget* TForm::CreateWidget(QWidget*) {
+  auto* window = new QWidget(nullptr, Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  auto* bar = new QMenuBar(window);
+  bar->setNativeMenuBar(false);
+  FMenuBar = bar;
+  FClientWidget = new QWidget(window);
+  FClientWidget->setAutoFillBackground(true);
+  return window;
+}
+
+void TForm::InitWidget() {
+  ApplyWindowFlags();
+  TextChanged();
+  RebuildMenuBar();
+  UpdateClientWidget();
+}
+
+QRect TForm::WidgetGeometry() const {
+  const QRect client = ClientRect();
+  return QRect(Left() + FrameLeft(), Top() + FrameTop(), client.width(), client.height() + MenuHeight());
+}
+
+QWidget* TForm::ClientWidget() const { return FClientWidget ? FClientWidget : Handle(); }
+
+void TForm::UpdateClientWidget() {
+  if (!Handle()) return;
+  const QRect client = ClientRect();
+  const int menu = MenuHeight();
+  if (FMenuBar) {
+    FMenuBar->setGeometry(0, 0, client.width(), menu);
+    FMenuBar->setVisible(menu > 0);
+  }
+  if (FClientWidget) FClientWidget->setGeometry(0, menu, client.width(), client.height());
+  TWidgetUpdate guard(this);
+  Handle()->setGeometry(WidgetGeometry());
+}
+
+void TForm::RebuildMenuBar() {
+  auto* bar = qobject_cast<QMenuBar*>(FMenuBar);
+  if (!bar) return;
+  bar->clear();
+  if (FMenu) FMenu->BuildMenuBar(bar);
+}
+
+void TForm::ApplyWindowFlags() {
+  QWidget* w = Handle();
+  if (!w) return;
+  Qt::WindowFlags flags = Qt::Window;
+  if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) flags = Qt::Tool;
+  if (FBorderStyle == bsDialog) flags = Qt::Dialog;
+  flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (FBorderStyle == bsNone) flags = Qt::Window | Qt::FramelessWindowHint;
+  if (FBorderIcons & BorderIconSet(biSystemMenu)) {
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (FBorderStyle != bsDialog) {
+      if (FBorderIcons & BorderIconSet(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+      if (FBorderIcons & BorderIconSet(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (FBorderIcons & BorderIconSet(biHelp)) flags |= Qt::WindowContextHelpButtonHint;
+  }
+  if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  const bool wasVisible = w->isVisible();
+  if (w->windowFlags() != flags) {
+    w->setWindowFlags(flags);
+    if (wasVisible) w->show();
+  }
+  const bool fixed = FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin;
+  const QRect g = WidgetGeometry();
+  if (fixed)
+    w->setFixedSize(g.size());
+  else {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+void TForm::TextChanged() {
+  if (Handle()) Handle()->setWindowTitle(Caption());
+}
+
+void TForm::BoundsChanged(bool resized) {
+  if (Handle() && !UpdatingWidget()) {
+    const bool fixed = FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin;
+    if (fixed) Handle()->setFixedSize(WidgetGeometry().size());
+  }
+  TWinControl::BoundsChanged(resized);
+  UpdateClientWidget();
+}
+
+void TForm::DestroyWidget() {
+  FMenuBar = nullptr;
+  FClientWidget = nullptr;
+  TWinControl::DestroyWidget();
+}
+
+void TForm::Notification(TComponent* component, TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation == opRemove && component == FMenu) {
+    FMenu = nullptr;
+    RebuildMenuBar();
+    UpdateClientWidget();
+  }
+}
+
+bool TForm::WidgetEvent(QObject* watched, QEvent* event) {
+  if (watched == Handle()) {
+    switch (event->type()) {
+      case QEvent::Close:
+        event->ignore();
+        Close();
+        return true;
+      case QEvent::Resize:
+        if (!UpdatingWidget() && Handle()->isVisible()) {
+          const QSize s = static_cast<QResizeEvent*>(event)->size();
+          TWidgetUpdate guard(this);
+          SetBounds(Left(), Top(), s.width() + FrameLeft() + FrameRight(),
+                    s.height() + FrameTop() + FrameBottom());
+        }
+        return false;
+      case QEvent::Move:
+        if (!UpdatingWidget() && Handle()->isVisible()) {
+          const QRect g = Handle()->geometry();
+          TWidgetUpdate guard(this);
+          FInternalBounds = true;
+          SetBounds(g.x() - FrameLeft(), g.y() - FrameTop(), Width(), Height());
+          FInternalBounds = false;
+        }
+        return false;
+      case QEvent::WindowActivate:
+        if (OnActivate) OnActivate(this);
+        return false;
+      case QEvent::WindowDeactivate:
+        if (OnDeactivate) OnDeactivate(this);
+        return false;
+      default:
+        break;
+    }
+  }
+  return TWinControl::WidgetEvent(watched, event);
+}
+
+// ---- TApplication -----------------------------------------------------------------------------
+
+const TClassInfo& TApplication::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TApplication>(QStringLiteral("TApplication"), &TComponent::StaticClassInfo())
+          .String(QStringLiteral("Title"), &TApplication::Title, &TApplication::SetTitle)
+          .Boolean(QStringLiteral("MainFormOnTaskBar"), &TApplication::MainFormOnTaskBar, &TApplication::SetMainFormOnTaskBar)
+          .Boolean(QStringLiteral("ShowMainForm"), &TApplication::ShowMainForm, &TApplication::SetShowMainForm)
+          .Event(QStringLiteral("OnException"), &TApplication::OnException)
+          .Build();
+  return info;
+}
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Run() {
+  if (FTerminated || !FMainForm) return;
+  FRunning = true;
+  if (FShowMainForm) CallSafely(FMainForm, [this] { FMainForm->Show(); });
+  while (!FTerminated && QCoreApplication::instance()) {
+    QCoreApplication::exec();
+    // exec returns on quit(); only Terminate ends the run.
+    if (!FTerminated && !FMainForm) break;
+  }
+  FRunning = false;
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  if (Screen)
+    for (TForm* form : Screen->FormList())
+      if (form->FModalLoop) form->FModalLoop->quit();
+  if (QCoreApplication::instance()) QCoreApplication::quit();
+}
+
+void TApplication::ProcessMessages() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::HandleException(TObject* sender) {
+  std::exception_ptr current = std::current_exception();
+  if (!current) return;
+  auto deliver = [this, sender](Exception& e) {
+    if (OnException) {
+      try {
+        OnException(sender, e);
+      } catch (const EAbort&) {
+      } catch (const Exception& inner) {
+        ShowException(inner);
+      } catch (...) {
+      }
+    } else {
+      ShowException(e);
+    }
+  };
+  try {
+    std::rethrow_exception(current);
+  } catch (const EAbort&) {
+  } catch (Exception& e) {
+    deliver(e);
+  } catch (const std::exception& e) {
+    Exception wrapped(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()));
+    deliver(wrapped);
+  } catch (...) {
+    Exception wrapped(QStringLiteral("Exception"), QStringLiteral("Unknown exception"));
+    deliver(wrapped);
+  }
+}
+
+void TApplication::ShowException(const Exception& e) {
+  QString message = e.Message();
+  // The class library ends the shown message with a period unless it ends in punctuation.
+  if (!message.isEmpty() && message.back() > QLatin1Char('.')) message += QLatin1Char('.');
+  UI().ShowException(e.ClassName(), message);
+}
+
+QString TApplication::ExeName() const {
+  if (!FExeName.isEmpty()) return FExeName;
+  return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == FMainForm) FMainForm = nullptr;
+}
+
+// ---- TScreen ----------------------------------------------------------------------------------
+
+const TClassInfo& TScreen::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TScreen>(QStringLiteral("TScreen"), &TComponent::StaticClassInfo())
+          .IdentInteger(QStringLiteral("Cursor"), QStringLiteral("TCursor"), &TScreen::Cursor,
+                        &TScreen::SetCursor, &CursorToString, &StringToCursor)
+          .Integer(QStringLiteral("Width"), &TScreen::Width, nullptr)
+          .Integer(QStringLiteral("Height"), &TScreen::Height, nullptr)
+          .Integer(QStringLiteral("FormCount"), &TScreen::FormCount, nullptr)
+          .Build();
+  return info;
+}
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+
+TForm* TScreen::Forms(int index) const {
+  if (index < 0 || index >= FForms.size())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return FForms.at(index);
+}
+
+TForm* TScreen::ActiveForm() const {
+  if (WidgetsAvailable()) {
+    if (QWidget* active = QApplication::activeWindow())
+      if (auto* form = dynamic_cast<TForm*>(ControlOfWidget(active))) return form;
+  }
+  for (TForm* form : FForms)
+    if (form->Modal()) return form;
+  return nullptr;
+}
+
+TWinControl* TScreen::ActiveControl() const {
+  TForm* form = ActiveForm();
+  return form ? form->ActiveControl() : nullptr;
+}
+
+void TScreen::SetCursor(TCursor value) {
+  if (value == FCursor) return;
+  const TCursor old = FCursor;
+  FCursor = value;
+  if (!WidgetsAvailable()) return;
+  if (old != crDefault) QApplication::restoreOverrideCursor();
+  if (value != crDefault) QApplication::setOverrideCursor(QCursor(ToQtCursor(value)));
+}
+
+int TScreen::Width() const {
+  if (WidgetsAvailable())
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().width();
+  return 1920;
+}
+
+int TScreen::Height() const {
+  if (WidgetsAvailable())
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().height();
+  return 1080;
+}
+
+void TScreen::AddForm(TForm* form) {
+  if (!FForms.contains(form)) FForms.append(form);
+}
+
+void TScreen::RemoveForm(TForm* form) { FForms.removeAll(form); }

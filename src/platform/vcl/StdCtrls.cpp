@@ -1,0 +1,869 @@
+// The standard controls and their bridges to Qt's label, push button, line edit, plain text
+// edit, check box, radio button, combo box and group box.
+#include "platform/vcl/StdCtrls.h"
+
+#include "platform/vcl/EnumTypes.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/WidgetBridge.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+Qt::Alignment ToQtAlignment(TAlignment a) {
+  switch (a) {
+    case taRightJustify: return Qt::AlignRight;
+    case taCenter: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+  }
+}
+
+Qt::Alignment ToQtLayout(TTextLayout l) {
+  switch (l) {
+    case tlCenter: return Qt::AlignVCenter;
+    case tlBottom: return Qt::AlignBottom;
+    default: return Qt::AlignTop;
+  }
+}
+
+// "&Name" shows as "Name"; "&&" as "&".
+QString StripAccelerators(QString text) {
+  text.replace(QLatin1String("&&"), QString(QChar(1)));
+  text.remove(QLatin1Char('&'));
+  text.replace(QChar(1), QLatin1Char('&'));
+  return text;
+}
+
+// Controls whose deferred work may outlive them check here first.
+QSet<const void*>& LiveControls() {
+  static QSet<const void*> live;
+  return live;
+}
+
+// Defers fn to the end of the events in progress (or runs it now without an event loop).
+void Later(QObject* context, std::function<void()> fn) {
+  if (QCoreApplication::instance())
+    QTimer::singleShot(0, context ? context : QCoreApplication::instance(), std::move(fn));
+  else
+    fn();
+}
+
+}  // namespace
+
+// ---- TLabel -----------------------------------------------------------------------------------
+
+const TClassInfo& TLabel::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TLabel>(QStringLiteral("TLabel"), &TGraphicControl::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("Caption"), &TLabel::Caption, &TLabel::SetCaption)
+          .Boolean(QStringLiteral("AutoSize"), &TLabel::AutoSize, &TLabel::SetAutoSize)
+          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TLabel::Alignment, &TLabel::SetAlignment)
+          .Enumeration(QStringLiteral("Layout"), TextLayoutType(), &TLabel::Layout, &TLabel::SetLayout)
+          .Boolean(QStringLiteral("WordWrap"), &TLabel::WordWrap, &TLabel::SetWordWrap)
+          .Boolean(QStringLiteral("Transparent"), &TLabel::Transparent, &TLabel::SetTransparent)
+          .Object<TWinControl>(QStringLiteral("FocusControl"), &TLabel::FocusControl, &TLabel::SetFocusControl)
+          .Build();
+  return info;
+}
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+  SetParentColor(true);
+  SetBounds(0, 0, 65, 13);
+}
+
+void TLabel::SetAutoSize(bool value) {
+  FAutoSize = value;
+  AdjustSize();
+}
+
+void TLabel::SetAlignment(TAlignment value) {
+  FAlignment = value;
+  InitWidget();
+}
+
+void TLabel::SetLayout(TTextLayout value) {
+  FLayout = value;
+  InitWidget();
+}
+
+void TLabel::SetWordWrap(bool value) {
+  FWordWrap = value;
+  InitWidget();
+  AdjustSize();
+}
+
+void TLabel::SetTransparent(bool value) {
+  FTransparent = value;
+  InitWidget();
+}
+
+void TLabel::SetFocusControl(TWinControl* value) {
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = value;
+  if (value) value->FreeNotification(this);
+}
+
+void TLabel::Notification(TComponent* component, TOperation operation) {
+  TGraphicControl::Notification(component, operation);
+  if (operation == opRemove && component == FFocusControl) FFocusControl = nullptr;
+}
+
+QWidget* TLabel::CreateWidget(QWidget* parentWidget) { return new QLabel(parentWidget); }
+
+void TLabel::InitWidget() {
+  auto* label = qobject_cast<QLabel*>(Handle());
+  if (!label) return;
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(ToQtAlignment(FAlignment) | ToQtLayout(FLayout));
+  label->setWordWrap(FWordWrap);
+  label->setAutoFillBackground(!FTransparent);
+  label->setText(StripAccelerators(Caption()));
+}
+
+void TLabel::TextChanged() {
+  InitWidget();
+  AdjustSize();
+}
+
+void TLabel::FontChanged() {
+  TGraphicControl::FontChanged();
+  AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+  if (!FAutoSize || FWordWrap || IsLoadingTree()) return;
+  // Measured with the font at 96 DPI, as the designer measured it.
+  const QFontMetrics metrics(ToQFont(*Font()));
+  const QString shown = QString(Caption()).remove(QLatin1Char('&'));
+  int width = 0;
+  const QStringList lines = shown.split(QLatin1Char('\n'));
+  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+  const int height = metrics.height() * int(lines.size());
+  if (Caption().isEmpty()) {
+    SetBounds(Left(), Top(), Width(), metrics.height());
+    return;
+  }
+  SetBounds(Left(), Top(), width, height);
+}
+
+// ---- TButton ----------------------------------------------------------------------------------
+
+const TClassInfo& TButton::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TButton>(QStringLiteral("TButton"), &TWinControl::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("Caption"), &TButton::Caption, &TButton::SetCaption)
+          .Boolean(QStringLiteral("Default"), &TButton::Default, &TButton::SetDefault)
+          .Boolean(QStringLiteral("Cancel"), &TButton::Cancel, &TButton::SetCancel)
+          .Integer(QStringLiteral("ModalResult"), &TButton::ModalResult, &TButton::SetModalResult, QStringLiteral("TModalResult"))
+          .Boolean(QStringLiteral("WordWrap"), &TButton::WordWrap, &TButton::SetWordWrap)
+          .Build();
+  return info;
+}
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+  SetTabStop(true);
+  SetColor(clBtnFace);
+  SetParentColor(false);
+  SetBounds(0, 0, 75, 25);
+}
+
+void TButton::SetDefault(bool value) {
+  FDefault = value;
+  if (auto* b = qobject_cast<QPushButton*>(Handle())) b->setDefault(value);
+}
+
+void TButton::Click() {
+  if (FModalResult != mrNone)
+    if (TForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
+  TWinControl::Click();
+}
+
+QWidget* TButton::CreateWidget(QWidget* parentWidget) {
+  auto* button = new QPushButton(parentWidget);
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, [this] { CallSafely(this, [this] { Click(); }); });
+  return button;
+}
+
+void TButton::InitWidget() {
+  if (auto* b = qobject_cast<QPushButton*>(Handle())) b->setDefault(FDefault);
+}
+
+void TButton::TextChanged() {
+  if (auto* b = qobject_cast<QAbstractButton*>(Handle())) b->setText(Caption());
+}
+
+// ---- TEdit ------------------------------------------------------------------------------------
+
+const TClassInfo& TEdit::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TEdit>(QStringLiteral("TEdit"), &TWinControl::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("Text"), &TEdit::Text, &TEdit::SetText)
+          .Integer(QStringLiteral("MaxLength"), &TEdit::MaxLength, &TEdit::SetMaxLength)
+          .Boolean(QStringLiteral("ReadOnly"), &TEdit::ReadOnly, &TEdit::SetReadOnly)
+          .String(QStringLiteral("PasswordChar"),
+                  [](const TEdit* e) { return e->PasswordChar().isNull() ? QString() : QString(e->PasswordChar()); },
+                  [](TEdit* e, const QString& v) { e->SetPasswordChar(v.isEmpty() ? QChar() : v.at(0)); })
+          .Enumeration(QStringLiteral("CharCase"), EditCharCaseType(), &TEdit::CharCase, &TEdit::SetCharCase)
+          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TEdit::Alignment, &TEdit::SetAlignment)
+          .String(QStringLiteral("TextHint"), &TEdit::TextHint, &TEdit::SetTextHint)
+          .Boolean(QStringLiteral("AutoSelect"), &TEdit::AutoSelect, &TEdit::SetAutoSelect)
+          .Enumeration(QStringLiteral("BorderStyle"), BorderStyleType(), &TEdit::BorderStyle, &TEdit::SetBorderStyle)
+          .Boolean(QStringLiteral("NumbersOnly"), &TEdit::NumbersOnly, &TEdit::SetNumbersOnly)
+          .Event(QStringLiteral("OnChange"), &TEdit::OnChange)
+          .Build();
+  return info;
+}
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+  SetTabStop(true);
+  SetBounds(0, 0, 121, 21);
+}
+
+void TEdit::SetMaxLength(int value) {
+  FMaxLength = std::max(0, value);
+  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+}
+
+void TEdit::SetReadOnly(bool value) {
+  FReadOnly = value;
+  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setReadOnly(value);
+}
+
+void TEdit::SetPasswordChar(QChar value) {
+  FPasswordChar = value;
+  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setEchoMode(value.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TEdit::SetCharCase(TEditCharCase value) {
+  FCharCase = value;
+  if (value == ecUpperCase) SetText(Text().toUpper());
+  else if (value == ecLowerCase) SetText(Text().toLower());
+}
+
+void TEdit::SetAlignment(TAlignment value) {
+  FAlignment = value;
+  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setAlignment(ToQtAlignment(value) | Qt::AlignVCenter);
+}
+
+void TEdit::SetTextHint(const QString& value) {
+  FTextHint = value;
+  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setPlaceholderText(value);
+}
+
+void TEdit::SetBorderStyle(TBorderStyle value) {
+  FBorderStyle = value == bsNone ? bsNone : bsSingle;
+  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setFrame(FBorderStyle != bsNone);
+}
+
+int TEdit::SelStart() const {
+  if (auto* e = qobject_cast<QLineEdit*>(Handle())) return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+  return std::min(FSelStart, int(Text().size()));
+}
+
+void TEdit::SetSelStart(int value) {
+  FSelStart = std::clamp(value, 0, int(Text().size()));
+  FSelLength = 0;
+  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setCursorPosition(FSelStart);
+}
+
+int TEdit::SelLength() const {
+  if (auto* e = qobject_cast<QLineEdit*>(Handle())) return int(e->selectedText().size());
+  return std::min(FSelLength, int(Text().size()) - SelStart());
+}
+
+void TEdit::SetSelLength(int value) {
+  const int start = SelStart();
+  FSelStart = start;
+  FSelLength = std::clamp(value, 0, int(Text().size()) - start);
+  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setSelection(start, FSelLength);
+}
+
+QString TEdit::SelText() const { return Text().mid(SelStart(), SelLength()); }
+
+void TEdit::SelectAll() {
+  FSelStart = 0;
+  FSelLength = int(Text().size());
+  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->selectAll();
+}
+
+void TEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
+  auto* edit = new QLineEdit(parentWidget);
+  QObject::connect(edit, &QLineEdit::textChanged, [this](const QString& text) {
+    if (UpdatingWidget()) return;
+    CallSafely(this, [this, text] {
+      QString value = text;
+      if (FCharCase == ecUpperCase) value = value.toUpper();
+      else if (FCharCase == ecLowerCase) value = value.toLower();
+      SetText(value);
+    });
+  });
+  return edit;
+}
+
+void TEdit::InitWidget() {
+  auto* e = qobject_cast<QLineEdit*>(Handle());
+  if (!e) return;
+  TWidgetUpdate guard(this);
+  e->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+  e->setReadOnly(FReadOnly);
+  e->setEchoMode(FPasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+  e->setAlignment(ToQtAlignment(FAlignment) | Qt::AlignVCenter);
+  e->setPlaceholderText(FTextHint);
+  e->setFrame(FBorderStyle != bsNone);
+  e->setText(Text());
+}
+
+void TEdit::TextChanged() {
+  // Pushing the model into a new widget is no change of the text.
+  const bool pushing = UpdatingWidget();
+  if (auto* e = qobject_cast<QLineEdit*>(Handle()); e && e->text() != Text()) {
+    TWidgetUpdate guard(this);
+    e->setText(Text());
+  }
+  if (!pushing) Change();
+}
+
+void TEdit::KeyPress(QChar& key) {
+  TWinControl::KeyPress(key);
+  if (key.isNull()) return;
+  if (FNumbersOnly && key >= QLatin1Char(' ') && !key.isDigit()) key = QChar();
+  else if (FCharCase == ecUpperCase) key = key.toUpper();
+  else if (FCharCase == ecLowerCase) key = key.toLower();
+}
+
+// ---- TMemo ------------------------------------------------------------------------------------
+
+const TClassInfo& TMemo::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TMemo>(QStringLiteral("TMemo"), &TWinControl::StaticClassInfo())
+          .Creatable()
+          .Strings(QStringLiteral("Lines"), &TMemo::Lines)
+          .Boolean(QStringLiteral("ReadOnly"), &TMemo::ReadOnly, &TMemo::SetReadOnly)
+          .Enumeration(QStringLiteral("ScrollBars"), ScrollStyleType(), &TMemo::ScrollBars, &TMemo::SetScrollBars)
+          .Boolean(QStringLiteral("WordWrap"), &TMemo::WordWrap, &TMemo::SetWordWrap)
+          .Boolean(QStringLiteral("WantReturns"), &TMemo::WantReturns, &TMemo::SetWantReturns)
+          .Boolean(QStringLiteral("WantTabs"), &TMemo::WantTabs, &TMemo::SetWantTabs)
+          .Integer(QStringLiteral("MaxLength"), &TMemo::MaxLength, &TMemo::SetMaxLength)
+          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TMemo::Alignment, &TMemo::SetAlignment)
+          .Event(QStringLiteral("OnChange"), &TMemo::OnChange)
+          .Build();
+  return info;
+}
+
+TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), FLines(new TStringList) {
+  LiveControls().insert(this);
+  SetTabStop(true);
+  SetBounds(0, 0, 185, 89);
+}
+
+TMemo::~TMemo() {
+  LiveControls().remove(this);
+  DestroyWidget();
+  delete FLines;
+}
+
+TStringList* TMemo::Lines() const {
+  ScheduleSync();
+  return FLines;
+}
+
+void TMemo::SetLines(const TStringList* value) {
+  if (value) FLines->Assign(*value); else FLines->Clear();
+  LinesChanged();
+}
+
+QString TMemo::Text() const {
+  SyncFromLines();
+  return FSyncedText;
+}
+
+void TMemo::SetText(const QString& value) {
+  FLines->SetText(value);
+  // A memo keeps exactly what was set, without the string list's trailing line break.
+  if (FSyncedText == value) return;
+  FSyncedText = value;
+  PushText();
+  Change();
+}
+
+void TMemo::LinesChanged() { SyncFromLines(); }
+
+void TMemo::ScheduleSync() const {
+  if (FSyncScheduled) return;
+  FSyncScheduled = true;
+  const TMemo* self = this;
+  Later(nullptr, [self] {
+    if (!LiveControls().contains(self)) return;
+    self->FSyncScheduled = false;
+    CallSafely(const_cast<TMemo*>(self), [self] { self->SyncFromLines(); });
+  });
+}
+
+void TMemo::SyncFromLines() const {
+  // Lines.Text ends with a line break; the memo's text does not carry the last one.
+  QString text = FLines->Text();
+  if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
+  QString current = FSyncedText;
+  if (current.endsWith(QLatin1String("\r\n"))) current.chop(2);
+  if (text == current) return;
+  auto* self = const_cast<TMemo*>(this);
+  self->FSyncedText = text;
+  self->PushText();
+  self->Change();
+}
+
+void TMemo::PushText() {
+  if (auto* e = qobject_cast<QPlainTextEdit*>(Handle())) {
+    QString shown = FSyncedText;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (e->toPlainText() != shown) {
+      TWidgetUpdate guard(this);
+      e->setPlainText(shown);
+    }
+  }
+}
+
+void TMemo::SetReadOnly(bool value) {
+  FReadOnly = value;
+  if (auto* e = qobject_cast<QPlainTextEdit*>(Handle())) e->setReadOnly(value);
+}
+
+void TMemo::SetScrollBars(TScrollStyle value) {
+  FScrollBars = value;
+  InitWidget();
+}
+
+void TMemo::SetWordWrap(bool value) {
+  FWordWrap = value;
+  InitWidget();
+}
+
+void TMemo::SetWantTabs(bool value) {
+  FWantTabs = value;
+  if (auto* e = qobject_cast<QPlainTextEdit*>(Handle())) e->setTabChangesFocus(!value);
+}
+
+void TMemo::SetAlignment(TAlignment value) { FAlignment = value; }
+
+void TMemo::Change() {
+  if (OnChange) OnChange(this);
+}
+
+QWidget* TMemo::CreateWidget(QWidget* parentWidget) {
+  auto* edit = new QPlainTextEdit(parentWidget);
+  QObject::connect(edit, &QPlainTextEdit::textChanged, [this, edit] {
+    if (UpdatingWidget()) return;
+    CallSafely(this, [this, edit] {
+      QString text = edit->toPlainText();
+      text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+      if (text == FSyncedText) return;
+      FSyncedText = text;
+      FLines->SetText(text);
+      Change();
+    });
+  });
+  return edit;
+}
+
+void TMemo::InitWidget() {
+  auto* e = qobject_cast<QPlainTextEdit*>(Handle());
+  if (!e) return;
+  TWidgetUpdate guard(this);
+  e->setReadOnly(FReadOnly);
+  e->setTabChangesFocus(!FWantTabs);
+  e->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  const bool h = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+  const bool v = FScrollBars == ssVertical || FScrollBars == ssBoth;
+  e->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  e->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  SyncFromLines();
+  PushText();
+}
+
+void TMemo::KeyPress(QChar& key) {
+  TWinControl::KeyPress(key);
+  if (key == QLatin1Char('\r') && !FWantReturns) key = QChar();
+  if (!key.isNull() && FMaxLength > 0 && key >= QLatin1Char(' ') && Text().size() >= FMaxLength) key = QChar();
+}
+
+// ---- TCheckBox --------------------------------------------------------------------------------
+
+const TClassInfo& TCheckBox::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TCheckBox>(QStringLiteral("TCheckBox"), &TWinControl::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("Caption"), &TCheckBox::Caption, &TCheckBox::SetCaption)
+          .Boolean(QStringLiteral("Checked"), &TCheckBox::Checked, &TCheckBox::SetChecked)
+          .Enumeration(QStringLiteral("State"), CheckBoxStateType(), &TCheckBox::State, &TCheckBox::SetState)
+          .Boolean(QStringLiteral("AllowGrayed"), &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed)
+          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TCheckBox::Alignment, &TCheckBox::SetAlignment)
+          .Boolean(QStringLiteral("WordWrap"), &TCheckBox::WordWrap, &TCheckBox::SetWordWrap)
+          .Build();
+  return info;
+}
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+  SetTabStop(true);
+  SetParentColor(true);
+  SetBounds(0, 0, 97, 17);
+}
+
+void TCheckBox::SetState(TCheckBoxState value) {
+  if (value == FState) return;
+  FState = value;
+  if (auto* c = qobject_cast<QCheckBox*>(Handle())) {
+    TWidgetUpdate guard(this);
+    c->setCheckState(value == cbChecked ? Qt::Checked : value == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+  }
+  Click();
+}
+
+void TCheckBox::SetAllowGrayed(bool value) {
+  FAllowGrayed = value;
+  if (auto* c = qobject_cast<QCheckBox*>(Handle())) c->setTristate(value);
+}
+
+void TCheckBox::Toggle() {
+  switch (FState) {
+    case cbUnchecked: SetState(cbChecked); break;
+    case cbChecked: SetState(FAllowGrayed ? cbGrayed : cbUnchecked); break;
+    case cbGrayed: SetState(cbUnchecked); break;
+  }
+}
+
+QWidget* TCheckBox::CreateWidget(QWidget* parentWidget) {
+  auto* box = new QCheckBox(parentWidget);
+  // The model decides the next state, so Qt's own toggling is undone by pushing the model's.
+  QObject::connect(box, &QCheckBox::clicked, [this, box] {
+    CallSafely(this, [this, box] {
+      if (UpdatingWidget()) return;
+      Toggle();
+      TWidgetUpdate guard(this);
+      box->setCheckState(FState == cbChecked ? Qt::Checked : FState == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+    });
+  });
+  return box;
+}
+
+void TCheckBox::InitWidget() {
+  auto* c = qobject_cast<QCheckBox*>(Handle());
+  if (!c) return;
+  TWidgetUpdate guard(this);
+  c->setTristate(FAllowGrayed);
+  c->setCheckState(FState == cbChecked ? Qt::Checked : FState == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+  c->setLayoutDirection(FAlignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void TCheckBox::TextChanged() {
+  if (auto* c = qobject_cast<QAbstractButton*>(Handle())) c->setText(Caption());
+}
+
+// ---- TRadioButton -----------------------------------------------------------------------------
+
+const TClassInfo& TRadioButton::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TRadioButton>(QStringLiteral("TRadioButton"), &TWinControl::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("Caption"), &TRadioButton::Caption, &TRadioButton::SetCaption)
+          .Boolean(QStringLiteral("Checked"), &TRadioButton::Checked, &TRadioButton::SetChecked)
+          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TRadioButton::Alignment, &TRadioButton::SetAlignment)
+          .Boolean(QStringLiteral("WordWrap"), &TRadioButton::WordWrap, &TRadioButton::SetWordWrap)
+          .Build();
+  return info;
+}
+
+TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner) {
+  SetParentColor(true);
+  SetBounds(0, 0, 113, 17);
+}
+
+void TRadioButton::SetChecked(bool value) {
+  if (value == FChecked) return;
+  FChecked = value;
+  if (auto* r = qobject_cast<QRadioButton*>(Handle())) {
+    TWidgetUpdate guard(this);
+    r->setChecked(value);
+  }
+  if (value) {
+    SetTabStop(true);
+    if (Parent())
+      for (TControl* c : Parent()->ControlList())
+        if (auto* other = dynamic_cast<TRadioButton*>(c); other && other != this) other->SetChecked(false);
+    Click();
+  } else {
+    SetTabStop(false);
+  }
+}
+
+QWidget* TRadioButton::CreateWidget(QWidget* parentWidget) {
+  auto* radio = new QRadioButton(parentWidget);
+  // Exclusivity is the model's: Qt's automatic grouping would uncheck without telling it.
+  radio->setAutoExclusive(false);
+  QObject::connect(radio, &QRadioButton::clicked, [this, radio] {
+    CallSafely(this, [this, radio] {
+      if (UpdatingWidget()) return;
+      if (!FChecked) SetChecked(true);
+      TWidgetUpdate guard(this);
+      radio->setChecked(FChecked);
+    });
+  });
+  return radio;
+}
+
+void TRadioButton::InitWidget() {
+  if (auto* r = qobject_cast<QRadioButton*>(Handle())) {
+    TWidgetUpdate guard(this);
+    r->setChecked(FChecked);
+  }
+}
+
+void TRadioButton::TextChanged() {
+  if (auto* r = qobject_cast<QAbstractButton*>(Handle())) r->setText(Caption());
+}
+
+// ---- TComboBox --------------------------------------------------------------------------------
+
+const TClassInfo& TComboBox::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TComboBox>(QStringLiteral("TComboBox"), &TWinControl::StaticClassInfo())
+          .Creatable()
+          .Strings(QStringLiteral("Items"), &TComboBox::Items)
+          .Integer(QStringLiteral("ItemIndex"), &TComboBox::ItemIndex, &TComboBox::SetItemIndex)
+          .String(QStringLiteral("Text"), &TComboBox::Text, &TComboBox::SetText)
+          .Enumeration(QStringLiteral("Style"), ComboBoxStyleType(), &TComboBox::Style, &TComboBox::SetStyle)
+          .Integer(QStringLiteral("DropDownCount"), &TComboBox::DropDownCount, &TComboBox::SetDropDownCount)
+          .Boolean(QStringLiteral("Sorted"), &TComboBox::Sorted, &TComboBox::SetSorted)
+          .Integer(QStringLiteral("MaxLength"), &TComboBox::MaxLength, &TComboBox::SetMaxLength)
+          .Boolean(QStringLiteral("AutoComplete"), &TComboBox::AutoComplete, &TComboBox::SetAutoComplete)
+          .Event(QStringLiteral("OnChange"), &TComboBox::OnChange)
+          .Event(QStringLiteral("OnSelect"), &TComboBox::OnSelect)
+          .Event(QStringLiteral("OnDropDown"), &TComboBox::OnDropDown)
+          .Event(QStringLiteral("OnCloseUp"), &TComboBox::OnCloseUp)
+          .Build();
+  return info;
+}
+
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(new TStringList) {
+  LiveControls().insert(this);
+  SetTabStop(true);
+  SetBounds(0, 0, 145, 21);
+}
+
+TComboBox::~TComboBox() {
+  LiveControls().remove(this);
+  DestroyWidget();
+  delete FItems;
+}
+
+TStringList* TComboBox::Items() const {
+  ScheduleSync();
+  return FItems;
+}
+
+void TComboBox::SetItems(const TStringList* value) {
+  if (value) FItems->Assign(*value); else FItems->Clear();
+  ItemsChanged();
+}
+
+void TComboBox::ScheduleSync() const {
+  if (FSyncScheduled) return;
+  FSyncScheduled = true;
+  const TComboBox* self = this;
+  Later(nullptr, [self] {
+    if (!LiveControls().contains(self)) return;
+    self->FSyncScheduled = false;
+    CallSafely(const_cast<TComboBox*>(self), [self] { self->SyncFromItems(); });
+  });
+}
+
+void TComboBox::SyncFromItems() const {
+  const QStringList items = FItems->ToQStringList();
+  if (items == FSyncedItems) return;
+  auto* self = const_cast<TComboBox*>(this);
+  self->FSyncedItems = items;
+  if (FItemIndex >= items.size()) self->FItemIndex = -1;
+  self->PushItems();
+}
+
+void TComboBox::ItemsChanged() { SyncFromItems(); }
+
+void TComboBox::PushItems() {
+  auto* box = qobject_cast<QComboBox*>(Handle());
+  if (!box) return;
+  TWidgetUpdate guard(this);
+  const QString text = TControl::Text();
+  box->clear();
+  box->addItems(FSyncedItems);
+  box->setCurrentIndex(FItemIndex);
+  if (box->isEditable()) box->setEditText(text);
+}
+
+int TComboBox::ItemIndex() const {
+  SyncFromItems();
+  return FItemIndex;
+}
+
+void TComboBox::SetItemIndex(int value) {
+  SyncFromItems();
+  if (value < -1 || value >= FItems->Count()) value = -1;
+  FItemIndex = value;
+  TControl::SetText(value >= 0 ? FItems->Strings(value) : QString());
+  if (auto* box = qobject_cast<QComboBox*>(Handle())) {
+    TWidgetUpdate guard(this);
+    box->setCurrentIndex(value);
+    if (box->isEditable()) box->setEditText(TControl::Text());
+  }
+}
+
+QString TComboBox::Text() const { return TControl::Text(); }
+
+void TComboBox::SetText(const QString& value) {
+  SyncFromItems();
+  if (FStyle == csDropDownList) {
+    // Only an item's text can be shown: anything else selects nothing.
+    const int index = FItems->IndexOf(value);
+    SetItemIndex(index);
+    return;
+  }
+  FItemIndex = FItems->IndexOf(value);
+  TControl::SetText(value);
+  if (auto* box = qobject_cast<QComboBox*>(Handle())) {
+    TWidgetUpdate guard(this);
+    box->setCurrentIndex(FItemIndex);
+    box->setEditText(value);
+  }
+}
+
+void TComboBox::SetStyle(TComboBoxStyle value) {
+  if (value == FStyle) return;
+  FStyle = value;
+  if (auto* box = qobject_cast<QComboBox*>(Handle())) {
+    TWidgetUpdate guard(this);
+    box->setEditable(FStyle == csDropDown || FStyle == csSimple);
+    PushItems();
+  }
+  if (FStyle == csDropDownList && FItemIndex < 0) TControl::SetText(QString());
+}
+
+void TComboBox::SetDropDownCount(int value) {
+  FDropDownCount = std::max(1, value);
+  if (auto* box = qobject_cast<QComboBox*>(Handle())) box->setMaxVisibleItems(FDropDownCount);
+}
+
+void TComboBox::SetSorted(bool value) {
+  FItems->SetSorted(value);
+  ItemsChanged();
+}
+
+bool TComboBox::DroppedDown() const {
+  auto* box = qobject_cast<QComboBox*>(Handle());
+  return box && box->view() && box->view()->isVisible();
+}
+
+void TComboBox::SetDroppedDown(bool value) {
+  if (auto* box = qobject_cast<QComboBox*>(Handle())) {
+    if (value) box->showPopup(); else box->hidePopup();
+  }
+}
+
+void TComboBox::Clear() {
+  FItems->Clear();
+  FItemIndex = -1;
+  TControl::SetText(QString());
+  SyncFromItems();
+  PushItems();
+}
+
+void TComboBox::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TComboBox::Select() {
+  if (OnSelect) OnSelect(this); else Change();
+}
+
+void TComboBox::UserSelect(int index) {
+  SyncFromItems();
+  if (index < -1 || index >= FItems->Count()) return;
+  FItemIndex = index;
+  TControl::SetText(index >= 0 ? FItems->Strings(index) : QString());
+  Click();
+  Select();
+}
+
+void TComboBox::UserType(const QString& text) {
+  TControl::SetText(text);
+  FItemIndex = FItems->IndexOf(text);
+  Change();
+}
+
+QWidget* TComboBox::CreateWidget(QWidget* parentWidget) {
+  auto* box = new QComboBox(parentWidget);
+  box->setEditable(FStyle == csDropDown || FStyle == csSimple);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  QObject::connect(box, QOverload<int>::of(&QComboBox::activated), [this](int index) {
+    if (UpdatingWidget()) return;
+    CallSafely(this, [this, index] { UserSelect(index); });
+  });
+  QObject::connect(box, &QComboBox::editTextChanged, [this, box](const QString& text) {
+    if (UpdatingWidget() || !box->isEditable() || text == TControl::Text()) return;
+    CallSafely(this, [this, text] { UserType(text); });
+  });
+  return box;
+}
+
+void TComboBox::InitWidget() {
+  auto* box = qobject_cast<QComboBox*>(Handle());
+  if (!box) return;
+  SyncFromItems();
+  box->setMaxVisibleItems(FDropDownCount);
+  PushItems();
+}
+
+// ---- TGroupBox --------------------------------------------------------------------------------
+
+const TClassInfo& TGroupBox::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TGroupBox>(QStringLiteral("TGroupBox"), &TWinControl::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("Caption"), &TGroupBox::Caption, &TGroupBox::SetCaption)
+          .Build();
+  return info;
+}
+
+TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner) {
+  SetParentColor(true);
+  SetBounds(0, 0, 185, 105);
+}
+
+QWidget* TGroupBox::CreateWidget(QWidget* parentWidget) { return new QGroupBox(parentWidget); }
+
+void TGroupBox::TextChanged() {
+  if (auto* g = qobject_cast<QGroupBox*>(Handle())) g->setTitle(Caption());
+}
+
+QRect TGroupBox::AlignRect() const {
+  // Aligned children keep clear of the frame and the caption line.
+  const QRect r = ClientRect();
+  return r.adjusted(2, 15, -2, -2);
+}

@@ -1,0 +1,154 @@
+// Forms: Show and OnShow, the modal loop and ModalResult, Close with OnCloseQuery and the
+// actions OnClose may choose, and the main form's close ending the program.
+#include "VclTestSupport.h"
+
+#include "platform/vcl/StdCtrls.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+class Forms : public TVclTest {
+protected:
+  void TearDown() override {
+    Application->SetMainForm(nullptr);
+    Application->ClearTerminated();
+    TVclTest::TearDown();
+  }
+};
+
+TEST_F(Forms, ShowFiresOnShowOnceVisible) {
+  auto* form = new TForm(Application);
+  form->SetCaption(QStringLiteral("Records"));
+  QStringList log;
+  form->OnShow = [&](TObject*) { log << QStringLiteral("show"); };
+  form->OnHide = [&](TObject*) { log << QStringLiteral("hide"); };
+  EXPECT_FALSE(form->Visible());
+  form->Show();
+  form->Show();
+  ASSERT_NE(form->Handle(), nullptr);
+  EXPECT_TRUE(form->Handle()->isVisible());
+  EXPECT_EQ(form->Handle()->windowTitle(), QStringLiteral("Records"));
+  form->Hide();
+  EXPECT_EQ(log, (QStringList{"show", "hide"}));
+}
+
+TEST_F(Forms, ShowModalRunsUntilAButtonSetsModalResult) {
+  auto* form = new TForm(Application);
+  auto* ok = new TButton(form);
+  ok->SetParent(form);
+  ok->SetModalResult(mrOk);
+  bool closed = false;
+  form->OnClose = [&](TObject*, TCloseAction& action) {
+    closed = true;
+    EXPECT_EQ(action, caHide);
+  };
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(form->Modal());
+    EXPECT_EQ(Application->ModalLevel(), 1);
+    EXPECT_THROW(form->ShowModal(), EInvalidOperation);  // already shown
+    ok->Click();
+  });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(form->Modal());
+  EXPECT_EQ(Application->ModalLevel(), 0);
+}
+
+TEST_F(Forms, ModalFormStaysWhileCloseQueryOrOnCloseRefuse) {
+  auto* form = new TForm(Application);
+  int queries = 0;
+  form->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ++queries > 1; };
+  int closes = 0;
+  form->OnClose = [&](TObject*, TCloseAction& action) {
+    if (++closes == 1) action = caNone;
+  };
+  // Close on a modal form ends with mrCancel; each refusal keeps the loop running.
+  QTimer::singleShot(0, [&] {
+    form->Close();
+    QTimer::singleShot(0, [&] {
+      EXPECT_TRUE(form->Visible());
+      form->Close();
+      QTimer::singleShot(0, [&] { form->SetModalResult(mrNo); });
+    });
+  });
+  EXPECT_EQ(form->ShowModal(), mrNo);
+  EXPECT_EQ(queries, 3);
+  EXPECT_EQ(closes, 2);
+}
+
+TEST_F(Forms, CloseDoesWhatOnCloseChooses) {
+  struct TCase {
+    TCloseAction Action;
+    bool Visible;
+    bool Freed;
+    TWindowState State;
+  } cases[] = {
+      {caHide, false, false, wsNormal},
+      {caNone, true, false, wsNormal},
+      {caMinimize, true, false, wsMinimized},
+      {caFree, false, true, wsNormal},
+  };
+  auto* main = new TForm(Application);
+  Application->SetMainForm(main);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Action));
+    auto* form = new TForm(Application);
+    form->OnClose = [&](TObject*, TCloseAction& action) { action = c.Action; };
+    form->Show();
+    QPointer<QWidget> widget = form->Handle();
+    form->Close();
+    QCoreApplication::processEvents();  // caFree releases after the events in progress
+    const bool freed = !Screen->FormList().contains(form);
+    EXPECT_EQ(freed, c.Freed);
+    EXPECT_EQ(widget.isNull(), c.Freed);
+    if (!freed) {
+      EXPECT_EQ(form->Visible(), c.Visible);
+      EXPECT_EQ(form->WindowState(), c.State);
+      delete form;
+    }
+  }
+  EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(Forms, ClosingTheMainFormEndsTheProgram) {
+  auto* main = new TForm(Application);
+  Application->SetMainForm(main);
+  auto* other = new TForm(Application);
+  QTimer::singleShot(0, [&] {
+    other->Show();
+    QTimer::singleShot(0, [&] { main->Close(); });
+  });
+  Application->Run();  // shows the main form and returns once it closes
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(Screen->FormCount(), 2);
+}
+
+TEST_F(Forms, ClosingTheWindowGoesThroughClose) {
+  auto* form = new TForm(Application);
+  bool asked = false;
+  form->OnCloseQuery = [&](TObject*, bool& canClose) {
+    asked = true;
+    canClose = false;
+  };
+  form->Show();
+  form->Handle()->close();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(form->Visible());
+  EXPECT_TRUE(form->Handle()->isVisible());
+}
+
+TEST_F(Forms, OnDestroyFiresAndMainFormIsForgotten) {
+  auto* form = new TForm(Application);
+  Application->SetMainForm(form);
+  bool destroyed = false;
+  form->OnDestroy = [&](TObject*) { destroyed = true; };
+  delete form;
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+}  // namespace

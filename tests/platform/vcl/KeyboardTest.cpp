@@ -1,0 +1,132 @@
+// Keys: Qt's keys as Windows virtual-key codes, OnKeyDown/OnKeyPress/OnKeyUp on the focused
+// control with the form first under KeyPreview, a key press whose character the handler changes
+// or drops, and Enter/Escape reaching the default and cancel buttons.
+#include "VclTestSupport.h"
+
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WidgetBridge.h"
+
+#include <QLineEdit>
+
+namespace {
+
+TEST(VirtualKeys, QtKeysMapToWindowsCodes) {
+  struct TCase {
+    int QtKey;
+    Qt::KeyboardModifiers Modifiers;
+    quint16 Expected;
+  } cases[] = {
+      {Qt::Key_A, Qt::NoModifier, 'A'},         {Qt::Key_Z, Qt::ShiftModifier, 'Z'},
+      {Qt::Key_5, Qt::NoModifier, '5'},         {Qt::Key_5, Qt::KeypadModifier, VK_NUMPAD0 + 5},
+      {Qt::Key_Return, Qt::NoModifier, VK_RETURN}, {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
+      {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE}, {Qt::Key_F5, Qt::NoModifier, VK_F5},
+      {Qt::Key_F12, Qt::NoModifier, VK_F12},    {Qt::Key_Delete, Qt::NoModifier, VK_DELETE},
+      {Qt::Key_Down, Qt::NoModifier, VK_DOWN},  {Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR},
+      {Qt::Key_Backtab, Qt::ShiftModifier, VK_TAB}, {Qt::Key_Plus, Qt::KeypadModifier, VK_ADD},
+      {Qt::Key_Minus, Qt::NoModifier, VK_OEM_MINUS}, {Qt::Key_Control, Qt::ControlModifier, VK_CONTROL},
+  };
+  for (const TCase& c : cases) {
+    QKeyEvent event(QEvent::KeyPress, c.QtKey, c.Modifiers);
+    EXPECT_EQ(VirtualKeyOf(&event), c.Expected) << c.QtKey;
+  }
+  EXPECT_EQ(ShiftStateOf(Qt::ShiftModifier | Qt::ControlModifier, Qt::LeftButton), unsigned(ssShift | ssCtrl | ssLeft));
+}
+
+class Keyboard : public TVclTest {
+protected:
+  void SetUp() override {
+    TVclTest::SetUp();
+    Form = new TForm(Application);
+    Edit = new TEdit(Form);
+    Edit->SetParent(Form);
+    Form->Show();
+    QApplication::setActiveWindow(Form->Handle());
+    Edit->SetFocus();
+  }
+  // Sends a key press and release to the focused widget, as typing would.
+  void Type(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &release);
+  }
+  TForm* Form = nullptr;
+  TEdit* Edit = nullptr;
+};
+
+TEST_F(Keyboard, HandlersSeeKeysAndMayChangeOrDropThem) {
+  ASSERT_EQ(QApplication::focusWidget(), Edit->Handle());
+  QStringList log;
+  Edit->OnKeyDown = [&](TObject*, quint16& key, TShiftState shift) {
+    log << QStringLiteral("down %1 %2").arg(key).arg(shift);
+    if (key == VK_DELETE) key = 0;
+  };
+  Edit->OnKeyPress = [&](TObject*, QChar& key) {
+    log << QStringLiteral("press %1").arg(key);
+    if (key == QLatin1Char('a')) key = QLatin1Char('b');
+    if (key == QLatin1Char('x')) key = QChar();
+  };
+  Edit->OnKeyUp = [&](TObject*, quint16& key, TShiftState) { log << QStringLiteral("up %1").arg(key); };
+  Type(Qt::Key_A, QStringLiteral("a"));
+  Type(Qt::Key_X, QStringLiteral("x"));
+  Type(Qt::Key_C, QStringLiteral("C"), Qt::ShiftModifier);
+  EXPECT_EQ(Edit->Text(), QStringLiteral("bC"));
+  // Delete swallowed by OnKeyDown: the widget never sees it.
+  qobject_cast<QLineEdit*>(Edit->Handle())->setCursorPosition(0);
+  Type(Qt::Key_Delete, QString());
+  EXPECT_EQ(Edit->Text(), QStringLiteral("bC"));
+  EXPECT_EQ(log, (QStringList{"down 65 0", "press a", "up 65", "down 88 0", "press x", "up 88",
+                              "down 67 1", "press C", "up 67", "down 46 0", "up 46"}));
+}
+
+TEST_F(Keyboard, KeyPreviewLetsTheFormSeeKeysFirst) {
+  QStringList log;
+  Form->OnKeyDown = [&](TObject* sender, quint16& key, TShiftState) {
+    EXPECT_EQ(sender, Form);
+    log << QStringLiteral("form %1").arg(key);
+    if (key == VK_F2) key = 0;
+  };
+  Edit->OnKeyDown = [&](TObject*, quint16& key, TShiftState) { log << QStringLiteral("edit %1").arg(key); };
+  Type(Qt::Key_F1, QString());
+  EXPECT_EQ(log, QStringList{"edit 112"});
+  Form->SetKeyPreview(true);
+  Type(Qt::Key_F1, QString());
+  Type(Qt::Key_F2, QString());
+  EXPECT_EQ(log, (QStringList{"edit 112", "form 112", "edit 112", "form 113"}));
+}
+
+TEST_F(Keyboard, EnterAndEscapeClickTheDefaultAndCancelButtons) {
+  auto* ok = new TButton(Form);
+  ok->SetParent(Form);
+  ok->SetDefault(true);
+  auto* cancel = new TButton(Form);
+  cancel->SetParent(Form);
+  cancel->SetCancel(true);
+  QStringList clicks;
+  ok->OnClick = [&](TObject*) { clicks << QStringLiteral("ok"); };
+  cancel->OnClick = [&](TObject*) { clicks << QStringLiteral("cancel"); };
+  Type(Qt::Key_Return, QStringLiteral("\r"));
+  Type(Qt::Key_Escape, QStringLiteral("\x1b"));
+  EXPECT_EQ(clicks, (QStringList{"ok", "cancel"}));
+}
+
+TEST_F(Keyboard, FocusMovesInTabOrderAndWraps) {
+  auto* second = new TEdit(Form);
+  second->SetParent(Form);
+  auto* skipped = new TEdit(Form);
+  skipped->SetParent(Form);
+  skipped->SetTabStop(false);
+  auto* third = new TEdit(Form);
+  third->SetParent(Form);
+  third->SetTabOrder(0);
+  EXPECT_EQ(Form->FindNextControl(third, true, true, false), Edit);
+  EXPECT_EQ(Form->FindNextControl(second, true, true, false), third);  // wraps past the skipped one
+  EXPECT_EQ(Form->FindNextControl(third, false, true, false), second);
+  second->SetEnabled(false);
+  EXPECT_EQ(Form->FindNextControl(Edit, true, true, false), third);
+  EXPECT_THROW(second->SetFocus(), EInvalidOperation);  // disabled
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// Every published property of every registered class, written and read back by name (as text,
+// the way the form loader does, and as a variant, the way scripts do); plus the errors of the
+// type information and the published methods that events are wired to.
+#include "VclTestSupport.h"
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <algorithm>
+
+namespace {
+
+// A form publishing one relay method per event type, as the main form does for the loader.
+class TRelayForm : public TForm {
+  KELVAT_CLASS(TRelayForm)
+public:
+  using TForm::TForm;
+  void RelayNotify(TObject*) { ++Calls; }
+  void RelayKey(TObject*, quint16& key, TShiftState) { key = 0; ++Calls; }
+  void RelayKeyPress(TObject*, QChar& key) { key = QLatin1Char('x'); ++Calls; }
+  void RelayMouse(TObject*, TMouseButton, TShiftState, int, int) { ++Calls; }
+  void RelayMouseMove(TObject*, TShiftState, int, int) { ++Calls; }
+  void RelayCloseQuery(TObject*, bool& canClose) { canClose = false; ++Calls; }
+  void RelayClose(TObject*, TCloseAction& action) { action = caNone; ++Calls; }
+  void RelayException(TObject*, Exception&) { ++Calls; }
+  void RelayLink(TObject*, const QString&, TSysLinkType) { ++Calls; }
+  int Calls = 0;
+};
+
+const TClassInfo& TRelayForm::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TRelayForm>(QStringLiteral("TRelayForm"), &TForm::StaticClassInfo())
+          .Method(QStringLiteral("RelayNotify"), &TRelayForm::RelayNotify)
+          .Method(QStringLiteral("RelayKey"), &TRelayForm::RelayKey)
+          .Method(QStringLiteral("RelayKeyPress"), &TRelayForm::RelayKeyPress)
+          .Method(QStringLiteral("RelayMouse"), &TRelayForm::RelayMouse)
+          .Method(QStringLiteral("RelayMouseMove"), &TRelayForm::RelayMouseMove)
+          .Method(QStringLiteral("RelayCloseQuery"), &TRelayForm::RelayCloseQuery)
+          .Method(QStringLiteral("RelayClose"), &TRelayForm::RelayClose)
+          .Method(QStringLiteral("RelayException"), &TRelayForm::RelayException)
+          .Method(QStringLiteral("RelayLink"), &TRelayForm::RelayLink)
+          .Build();
+  return info;
+}
+
+// The relay method of each event type.
+QString RelayFor(const QString& eventType) {
+  static const QHash<QString, QString> relays{
+      {"TNotifyEvent", "RelayNotify"},         {"TKeyEvent", "RelayKey"},
+      {"TKeyPressEvent", "RelayKeyPress"},     {"TMouseEvent", "RelayMouse"},
+      {"TMouseMoveEvent", "RelayMouseMove"},   {"TCloseQueryEvent", "RelayCloseQuery"},
+      {"TCloseEvent", "RelayClose"},           {"TExceptionEvent", "RelayException"},
+      {"TSysLinkEvent", "RelayLink"},
+  };
+  return relays.value(eventType);
+}
+
+// Values for properties whose generic choice would not stand on its own (a reference needs a
+// target, a date a date); everything else gets a value derived from its kind.
+struct TOverride {
+  const char* Property;
+  const char* Text;
+};
+const TOverride Overrides[] = {
+    {"Name", "Renamed1"},           {"PasswordChar", "*"},      {"ActivePageIndex", "2"},
+    {"TabIndex", "1"},              {"PageIndex", "0"},         {"TabOrder", "1"},
+    {"PopupMenu", "Popup1"},        {"Menu", "MainMenu1"},      {"FocusControl", "Target1"},
+    {"ActiveControl", "Target1"},   {"PageControl", "Pages2"},  {"ActivePage", "Sheet3"},
+    {"ModalResult", "6"},           {"ShortCut", "Ctrl+S"},     {"Lines", "one\r\ntwo\r\n"},
+    {"Items", "a\r\nb\r\nc\r\n"},
+};
+
+QString OverrideFor(const QString& property) {
+  for (const TOverride& o : Overrides)
+    if (property == QLatin1String(o.Property)) return QString::fromUtf8(o.Text);
+  return QString();
+}
+
+// A text different from the current one, by the property's kind.
+QString NextText(const TPersistent* instance, const TPropInfo* p) {
+  const QString current = GetPropText(instance, p->Name);
+  switch (p->Kind) {
+    case TTypeKind::tkInteger:
+      if (p->TypeName == QLatin1String("TColor")) return current == QLatin1String("clRed") ? "clBlue" : "clRed";
+      if (p->TypeName == QLatin1String("TCursor")) return current == QLatin1String("crHandPoint") ? "crIBeam" : "crHandPoint";
+      return QString::number(current.toInt() + 3);
+    case TTypeKind::tkInt64: return QString::number(current.toLongLong() + 1234567890123LL);
+    case TTypeKind::tkFloat:
+      if (p->TypeName == QLatin1String("TDate")) return QStringLiteral("45000");
+      if (p->TypeName == QLatin1String("TTime")) return QStringLiteral("0.25");
+      return QStringLiteral("45000.5");
+    case TTypeKind::tkString: return current + QStringLiteral(" Wert ä");
+    case TTypeKind::tkBoolean: return current == QLatin1String("True") ? "False" : "True";
+    case TTypeKind::tkEnumeration: {
+      const QStringList& names = p->EnumType->Names;
+      // Controls' BorderStyle knows only bsNone and bsSingle.
+      if (p->TypeName == QLatin1String("TFormBorderStyle") && !dynamic_cast<const TForm*>(instance))
+        return current == QLatin1String("bsNone") ? "bsSingle" : "bsNone";
+      return names.at((names.indexOf(current) + 1) % names.size());
+    }
+    case TTypeKind::tkSet: {
+      const unsigned mask = p->EnumType->StringToSet(current);
+      return p->EnumType->SetToString(mask ^ 0x3u);
+    }
+    default: return QString();
+  }
+}
+
+class PublishedProperties : public TVclTest {
+protected:
+  // A form holding a target of every reference property and the siblings that indexes need.
+  void SetUp() override {
+    TVclTest::SetUp();
+    Form = new TRelayForm(Application);
+    Form->SetName(QStringLiteral("Host"));
+    auto* popup = new TPopupMenu(Form);
+    popup->SetName(QStringLiteral("Popup1"));
+    auto* menu = new TMainMenu(Form);
+    menu->SetName(QStringLiteral("MainMenu1"));
+    auto* target = new TEdit(Form);
+    target->SetName(QStringLiteral("Target1"));
+    target->SetParent(Form);
+    auto* pages2 = new TPageControl(Form);
+    pages2->SetName(QStringLiteral("Pages2"));
+    pages2->SetParent(Form);
+    auto* sheet3 = new TTabSheet(Form);
+    sheet3->SetName(QStringLiteral("Sheet3"));
+    sheet3->SetPageControl(pages2);
+  }
+
+  // Puts a fresh instance of the class where its properties make sense.
+  TPersistent* Place(const TClassInfo& info) {
+    TComponent* c = info.Create(Form);
+    if (auto* form = dynamic_cast<TForm*>(c)) return form;
+    if (auto* control = dynamic_cast<TControl*>(c)) control->SetParent(Form);
+    if (auto* pages = dynamic_cast<TPageControl*>(c)) {
+      // ActivePage must find a sheet of this control by the name the override gives.
+      delete Form->FindComponent(QStringLiteral("Sheet3"));
+      for (int i = 0; i < 3; ++i) (new TTabSheet(Form))->SetPageControl(pages);
+      pages->Pages(2)->SetName(QStringLiteral("Sheet3"));
+    }
+    if (auto* sheet = dynamic_cast<TTabSheet*>(c)) sheet->SetPageControl(static_cast<TPageControl*>(Form->FindComponent(QStringLiteral("Pages2"))));
+    if (auto* combo = dynamic_cast<TComboBox*>(c)) combo->Items()->SetCommaText(QStringLiteral("a,b,c"));
+    if (auto* speed = dynamic_cast<TSpeedButton*>(c)) speed->SetGroupIndex(1);
+    return c;
+  }
+
+  TRelayForm* Form = nullptr;
+};
+
+TEST_F(PublishedProperties, EveryPropertyOfEveryClassWritesAndReadsBackByName) {
+  int checked = 0;
+  int renamed = 0;
+  TFont font;  // not a component, reached through Font properties
+  QList<QPair<TPersistent*, const TClassInfo*>> instances{{&font, &TFont::StaticClassInfo()}};
+  for (const TClassInfo* info : RegisteredClasses())
+    if (info->IsCreatable() && !info->InheritsFrom(QStringLiteral("TApplication")))
+      instances.append({nullptr, info});
+  for (auto [instance, info] : instances) {
+    if (!instance) instance = Place(*info);
+    const bool isForm = dynamic_cast<TForm*>(instance) != nullptr;
+    QList<const TPropInfo*> properties = info->Properties();
+    // A form shown too early would refuse a reference to a control it cannot focus.
+    if (isForm)
+      std::stable_partition(properties.begin(), properties.end(),
+                            [](const TPropInfo* p) { return p->Name != QLatin1String("Visible"); });
+    for (const TPropInfo* p : properties) {
+      SCOPED_TRACE((info->ClassName() + "." + p->Name).toStdString());
+      if (p->IsReadOnly()) continue;
+      if (isForm && p->Name == QLatin1String("TabOrder")) continue;  // a form has no siblings
+      if (p->Kind == TTypeKind::tkMethod) {
+        const QString relay = RelayFor(p->TypeName);
+        ASSERT_FALSE(relay.isEmpty()) << "no relay for " << p->TypeName.toStdString();
+        SetPropText(instance, p->Name, relay);  // found on the owner, as the form reader does
+        EXPECT_TRUE(IsEventAssigned(instance, p->Name));
+        EXPECT_EQ(GetPropText(instance, p->Name), relay);
+        SetPropText(instance, p->Name, QString());
+        EXPECT_FALSE(IsEventAssigned(instance, p->Name));
+        ++checked;
+        continue;
+      }
+      if (p->Kind == TTypeKind::tkClass && p->ClassType() && !p->SetText) {
+        // An owned object (Font, Picture, Glyph) is written by copying another one.
+        if (p->ClassType()->InheritsFrom(QStringLiteral("TFont"))) {
+          TFont source;
+          source.SetName(QStringLiteral("Arial"));
+          source.SetSize(14);
+          source.SetStyle(FontStyle(fsBold) | FontStyle(fsItalic));
+          SetPropValue(instance, p->Name, TVariant(static_cast<TObject*>(&source)));
+          EXPECT_EQ(GetPropText(instance, p->Name + ".Name"), QStringLiteral("Arial"));
+          EXPECT_EQ(GetPropValue(instance, p->Name + ".Size").ToInteger(), 14);
+          EXPECT_EQ(GetPropText(instance, p->Name + ".Style"), QStringLiteral("[fsBold,fsItalic]"));
+        } else {
+          TBitmap source;
+          QImage image(7, 5, QImage::Format_ARGB32);
+          image.fill(Qt::red);
+          source.SetImage(image);
+          SetPropValue(instance, p->Name, TVariant(static_cast<TObject*>(&source)));
+          EXPECT_EQ(GetPropValue(instance, p->Name + ".Width").ToInteger(), 7);
+        }
+        ++checked;
+        continue;
+      }
+      QString text = OverrideFor(p->Name);
+      if (p->Name == QLatin1String("Name")) text = QStringLiteral("Renamed%1").arg(++renamed);
+      if (text.isEmpty()) text = NextText(instance, p);
+      ASSERT_FALSE(text.isEmpty());
+      SetPropText(instance, p->Name, text);
+      EXPECT_EQ(GetPropText(instance, p->Name), text);
+      ++checked;
+    }
+    if (auto* form = dynamic_cast<TForm*>(instance)) form->Hide();
+  }
+  EXPECT_GT(checked, 300);
+}
+
+TEST_F(PublishedProperties, VariantFormsFollowTheKinds) {
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  struct TCase {
+    const char* Property;
+    TVariant Written;
+    TVariant Read;
+  } cases[] = {
+      {"Left", TVariant(12), TVariant(12)},
+      {"Left", TVariant("34"), TVariant(34)},           // numbers arrive as text from scripts too
+      {"Visible", TVariant(false), TVariant(false)},
+      {"Align", TVariant("alClient"), TVariant(int(alClient))},
+      {"Align", TVariant(int(alTop)), TVariant(int(alTop))},
+      {"Anchors", TVariant("[akLeft,akBottom]"), TVariant(int(AnchorSet(akLeft) | AnchorSet(akBottom)))},
+      {"Color", TVariant("clBtnFace"), TVariant(clBtnFace)},
+      {"Color", TVariant(0x00FF01), TVariant(0x00FF01)},
+      {"Cursor", TVariant(int(crHandPoint)), TVariant(-21)},
+      {"Font.Color", TVariant("clRed"), TVariant(clRed)},
+      {"Text", TVariant(42), TVariant("42")},
+      {"Tag", TVariant(qint64(1) << 40), TVariant(qint64(1) << 40)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Property);
+    SetPropValue(edit, QString::fromUtf8(c.Property), c.Written);
+    EXPECT_EQ(GetPropValue(edit, QString::fromUtf8(c.Property)), c.Read);
+  }
+  EXPECT_EQ(GetPropText(edit, QStringLiteral("Color")), QStringLiteral("$0000FF01"));
+  EXPECT_EQ(GetPropValue(edit, QStringLiteral("Font")).ToObject(), edit->Font());
+}
+
+TEST_F(PublishedProperties, ErrorsNameTheProblem) {
+  auto* edit = new TEdit(Form);
+  struct TCase {
+    const char* Property;
+    const char* Text;
+    const char* Message;
+  } cases[] = {
+      {"NoSuch", "1", "Unknown property: 'NoSuch'"},
+      {"Font.NoSuch", "1", "Unknown property: 'Font.NoSuch'"},
+      {"Align", "alSideways", "Invalid property value"},
+      {"Anchors", "[akLeft,akNowhere]", "Invalid property value"},
+      {"Left", "twelve", "Invalid property value"},
+      {"Visible", "perhaps", "Invalid property value"},
+      {"PopupMenu", "NoSuchMenu", "Invalid property value"},
+      {"OnClick", "NoSuchMethod", "Method NoSuchMethod not found"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Property);
+    try {
+      SetPropText(edit, QString::fromUtf8(c.Property), QString::fromUtf8(c.Text));
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
+    }
+  }
+  try {
+    SetMethodProp(edit, QStringLiteral("OnKeyDown"), Form, QStringLiteral("RelayNotify"));
+    ADD_FAILURE() << "incompatible method accepted";
+  } catch (const EPropertyError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Incompatible types: TKeyEvent and TNotifyEvent"));
+  }
+  EXPECT_THROW(SetPropValue(new TImageList(Form), QStringLiteral("Count"), TVariant(3)), EPropertyError);
+  EXPECT_THROW(FindClass(QStringLiteral("TNoSuchControl")), EClassNotFound);
+}
+
+TEST_F(PublishedProperties, ClassesAreFoundAndCreatedByName) {
+  const TClassInfo& info = FindClass(QStringLiteral("tbutton"));
+  EXPECT_EQ(info.ClassName(), QStringLiteral("TButton"));
+  EXPECT_TRUE(info.InheritsFrom(QStringLiteral("TWinControl")));
+  TComponent* button = info.Create(Form);
+  EXPECT_EQ(button->Owner(), Form);
+  EXPECT_EQ(button->ClassName(), QStringLiteral("TButton"));
+  EXPECT_TRUE(button->InheritsFrom(QStringLiteral("TControl")));
+  EXPECT_FALSE(button->InheritsFrom(QStringLiteral("TEdit")));
+  // Derived classes keep their ancestors' properties, declared once.
+  int lefts = 0;
+  for (const TPropInfo* p : FindClass(QStringLiteral("TBitBtn")).Properties())
+    if (p->Name == QLatin1String("Caption")) ++lefts;
+  EXPECT_EQ(lefts, 1);
+}
+
+TEST_F(PublishedProperties, RelaysAndGenericHandlersReceiveAndWriteBackArguments) {
+  auto* edit = new TEdit(Form);
+  SetMethodProp(edit, QStringLiteral("OnKeyDown"), Form, QStringLiteral("RelayKey"));
+  quint16 key = VK_RETURN;
+  edit->OnKeyDown(edit, key, 0);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(Form->Calls, 1);
+
+  // The script's adapters: arguments as variants, var arguments written back.
+  TEventArgs seen;
+  SetEventHandler(edit, QStringLiteral("OnKeyPress"), [&](TEventArgs& args) {
+    seen = args;
+    args[1] = TVariant("Z");
+  });
+  QChar typed = QLatin1Char('q');
+  edit->OnKeyPress(edit, typed);
+  EXPECT_EQ(typed, QLatin1Char('Z'));
+  ASSERT_EQ(seen.size(), 2);
+  EXPECT_EQ(seen[0].ToObject(), edit);
+  EXPECT_EQ(seen[1], TVariant("q"));
+  EXPECT_EQ(GetPropText(edit, QStringLiteral("OnKeyPress")), QString());  // not a named method
+
+  // And the other way: a published method called with variants.
+  TEventArgs args{TVariant(static_cast<TObject*>(edit)), TVariant(int(caHide))};
+  ASSERT_TRUE(CallPublishedMethod(Form, QStringLiteral("RelayClose"), args));
+  EXPECT_EQ(args[1].ToInteger(), int(caNone));
+  EXPECT_FALSE(CallPublishedMethod(Form, QStringLiteral("NoSuch"), args));
+}
+
+}  // namespace

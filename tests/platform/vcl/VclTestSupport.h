@@ -1,0 +1,40 @@
+// What every test of the component model needs: a QApplication (offscreen), the classes
+// registered, and a recorder in place of the user-interaction service.
+#pragma once
+
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/RecorderUserInterface.h"
+#include "platform/vcl/Register.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+inline QApplication& TestApp() {
+  static int argc = 1;
+  static char name[] = "kelvat_vcl_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    auto* a = new QApplication(argc, argv);
+    RegisterVclClasses();
+    return a;
+  }();
+  return *app;
+}
+
+// A fixture with a fresh recorder and, after each test, no form left behind.
+class TVclTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TestApp();
+    auto recorder = std::make_unique<TRecorderUserInterface>();
+    Recorder = recorder.get();
+    SetUserInterface(std::move(recorder));
+  }
+  void TearDown() override {
+    while (Screen->FormCount() > 0) delete Screen->Forms(Screen->FormCount() - 1);
+    Application->OnException = nullptr;
+    SetUserInterface(nullptr);
+    QCoreApplication::processEvents();
+  }
+  TRecorderUserInterface* Recorder = nullptr;
+};
