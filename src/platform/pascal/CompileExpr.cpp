@@ -20,10 +20,13 @@ template <class Op>
 TExpr* IntBin(TArena& a, TExpr* x, TExpr* y) { return IntShape<Op, TIntBinK, TIntBinLK, TIntBinLL, TIntBin>(a, x, y); }
 template <class Op>
 TExpr* FloatBin(TArena& a, TExpr* x, TExpr* y) {
+  int sx = LocalSlotOf(x);
   if (y->IsConst() && !x->IsConst()) {
     TFrame dummy{nullptr, nullptr, nullptr};
+    if (sx >= 0) { auto* n = a.New<TFloatBinLK<Op>>(); n->Slot = sx; n->K = y->EvalFloat(dummy); return n; }
     auto* n = a.New<TFloatBinK<Op>>(); n->A = x; n->K = y->EvalFloat(dummy); return n;
   }
+  if (sx >= 0) { auto* n = a.New<TFloatBinLE<Op>>(); n->Slot = sx; n->B = y; return n; }
   auto* n = a.New<TFloatBin<Op>>(); n->A = x; n->B = y; return n;
 }
 
@@ -715,8 +718,35 @@ TExpr* TCompiler::ParsePostfix(TExpr* e) {
           n->Type = L.Char;
           e = n;
         } else if (t->Kind == tkArray) {
-          auto* n = Node<TIndex>(at);
-          n->A = e;
+          TIndexOf<TAnyArray>* n = nullptr;
+          TLValue* spec = nullptr;
+          if (auto* v = dynamic_cast<TVar<TLocalSlot>*>(e)) {
+            auto* x = Node<TIndexOf<TSlotArray<TLocalSlot>>>(at);
+            x->W.S = v->W;
+            spec = x;
+          } else if (auto* v = dynamic_cast<TVar<TGlobalSlot>*>(e)) {
+            auto* x = Node<TIndexOf<TSlotArray<TGlobalSlot>>>(at);
+            x->W.S = v->W;
+            spec = x;
+          }
+          if (spec) {
+            if (!idx->Type->IsOrdinal()) FailAt(QStringLiteral("Ordinal type expected"), it.Row, it.Col);
+            auto setup = [&](auto* x) {
+              x->Idx = idx;
+              x->Low = t->Dynamic ? 0 : t->Low;
+              x->Type = t->Elem ? t->Elem : L.Variant;
+            };
+            if (auto* x = dynamic_cast<TIndexOf<TSlotArray<TLocalSlot>>*>(spec)) setup(x);
+            else setup(static_cast<TIndexOf<TSlotArray<TGlobalSlot>>*>(spec));
+            if (!t->Dynamic && idx->IsConst()) {
+              int64_t i = ConstInt(idx, it);
+              if (i < t->Low || i > t->High) FailAt(QStringLiteral("Constant index out of range"), it.Row, it.Col);
+            }
+            e = spec;
+            continue;
+          }
+          n = Node<TIndex>(at);
+          n->W.A = e;
           if (!idx->Type->IsOrdinal()) FailAt(QStringLiteral("Ordinal type expected"), it.Row, it.Col);
           n->Idx = idx;
           n->Low = t->Dynamic ? 0 : t->Low;

@@ -126,55 +126,6 @@ TValue ConvertTo(const TValue& v, const TType* t) {
   }
 }
 
-namespace {
-
-inline bool PlainInt(const TValue& v) { return v.K == vkInt && v.Sub != vtCharSub; }
-inline bool PlainNumber(const TValue& v) { return PlainInt(v) || (v.K == vkFloat && v.Sub != vtCurrency && v.Sub != vtDate); }
-inline TValue IntResult(int64_t r, bool wide) {
-  return TValue::Int(r, wide || r > INT32_MAX || r < INT32_MIN ? vtInt64 : vtInteger);
-}
-
-// The common case of two integers or doubles, answered without the general Variant path;
-// the results are the ones the class library's rules give.
-bool FastVariantOp(TOp op, const TValue& a, const TValue& b, TValue& out) {
-  if (PlainInt(a) && PlainInt(b)) {
-    int64_t x = a.I, y = b.I, r;
-    bool wide = a.Sub == vtInt64 || b.Sub == vtInt64;
-    switch (op) {
-      case opAdd: if (__builtin_add_overflow(x, y, &r)) return false; out = IntResult(r, wide); return true;
-      case opSub: if (__builtin_sub_overflow(x, y, &r)) return false; out = IntResult(r, wide); return true;
-      case opMul: if (__builtin_mul_overflow(x, y, &r)) return false; out = IntResult(r, wide); return true;
-      case opIntDiv: if (y == 0 || y == -1) return false; out = IntResult(x / y, wide); return true;
-      case opMod: if (y == 0 || y == -1) return false; out = IntResult(x % y, wide); return true;
-      case opEq: out = TValue::Bool(x == y); return true;
-      case opNe: out = TValue::Bool(x != y); return true;
-      case opLt: out = TValue::Bool(x < y); return true;
-      case opGt: out = TValue::Bool(x > y); return true;
-      case opLe: out = TValue::Bool(x <= y); return true;
-      case opGe: out = TValue::Bool(x >= y); return true;
-      default: return false;
-    }
-  }
-  if (PlainNumber(a) && PlainNumber(b)) {
-    double x = a.K == vkFloat ? a.D : double(a.I), y = b.K == vkFloat ? b.D : double(b.I);
-    switch (op) {
-      case opAdd: out = TValue::Float(x + y); return true;
-      case opSub: out = TValue::Float(x - y); return true;
-      case opMul: out = TValue::Float(x * y); return true;
-      case opEq: out = TValue::Bool(x == y); return true;
-      case opNe: out = TValue::Bool(x != y); return true;
-      case opLt: out = TValue::Bool(x < y); return true;
-      case opGt: out = TValue::Bool(x > y); return true;
-      case opLe: out = TValue::Bool(x <= y); return true;
-      case opGe: out = TValue::Bool(x >= y); return true;
-      default: return false;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 TValue VariantOp(TOp op, const TValue& a, const TValue& b) {
   TValue fast;
   if (FastVariantOp(op, a, b, fast)) return fast;

@@ -1,6 +1,8 @@
 // Calls: frames on the runtime's value stack, a bounded depth, var arguments copied back.
 #include "platform/pascal/Exprs.h"
 
+#include <cstring>
+
 namespace kelvat::pascal {
 
 namespace {
@@ -15,8 +17,14 @@ struct TFrameGuard {
     RT.Sp = Base;
   }
 };
+// A frame of numbers only: the slots may keep their bits, as no box is left behind.
+struct TRawFrameGuard {
+  TRuntime& RT;
+  TValue* Base;
+  ~TRawFrameGuard() { RT.Sp = Base; }
+};
 
-TValue* PushFrame(TFrame& f, TRoutine* r, const TNode* site) {
+inline TValue* PushFrame(TFrame& f, TRoutine* r, const TNode* site) {
   TRuntime& rt = *f.RT;
   rt.EnsureStack();
   if (rt.Depth >= TRuntime::MaxDepth || rt.Sp + r->FrameSize + 1 > rt.StackEnd)
@@ -26,7 +34,7 @@ TValue* PushFrame(TFrame& f, TRoutine* r, const TNode* site) {
   return base;
 }
 
-void LoadArgs(TFrame& f, const std::vector<TArg>& args, TValue* base) {
+inline void LoadArgs(TFrame& f, const std::vector<TArg>& args, TValue* base) {
   for (size_t i = 0; i < args.size(); ++i) {
     const TArg& a = args[i];
     // The slot is empty here, so a number can be written straight in.
@@ -49,9 +57,13 @@ Exception EStackOverflowError() {
   return Exception(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow: calls nested deeper than %1").arg(TRuntime::MaxDepth));
 }
 
-static void RunBody(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* site) {
+static inline void RunBody(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* site) {
   const TValue* init = r->SlotInit.data();
-  for (int i = int(r->Params.size()); i < r->FrameSize; ++i) {
+  int first = int(r->Params.size());
+  if (r->AllRaw) {
+    // Unboxed start values: their bits are the whole value.
+    if (r->FrameSize > first) std::memcpy(static_cast<void*>(base + first), init + first, sizeof(TValue) * size_t(r->FrameSize - first));
+  } else for (int i = first; i < r->FrameSize; ++i) {
     // Start values of unboxed kinds are copied bitwise into the empty slots.
     if (init[i].Boxed()) base[i] = init[i];
     else { base[i].K = init[i].K; base[i].Sub = init[i].Sub; base[i].I = init[i].I; }
@@ -76,6 +88,16 @@ TValue Invoke(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* 
 template <class Out>
 Out TCall::Run(TFrame& f, Out (*take)(TValue&)) {
   TValue* base = PushFrame(f, R, this);
+  if (R->AllRaw) {
+    TRawFrameGuard guard{*f.RT, base};
+    LoadArgs(f, Args, base);
+    TFrame* up = &f;
+    for (int i = 0; i < UpDepth; ++i) up = up->Up;
+    RunBody(*f.RT, R, up, base, this);
+    if (HasVar) StoreBack(f, Args, base);
+    static thread_local TValue none;
+    return take(R->ResultSlot >= 0 ? base[R->ResultSlot] : none);
+  }
   TFrameGuard guard{*f.RT, base, R->FrameSize};
   LoadArgs(f, Args, base);
   TFrame* up = &f;

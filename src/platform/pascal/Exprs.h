@@ -109,6 +109,20 @@ struct TFloatBinK final : TExpr {
   double EvalFloat(TFrame& f) override { return Op()(A->EvalFloat(f), K); }
   TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
 };
+template <class Op>
+struct TFloatBinLK final : TExpr {
+  int Slot;
+  double K;
+  double EvalFloat(TFrame& f) override { return Op()(f.L[Slot].D, K); }
+  TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
+};
+template <class Op>
+struct TFloatBinLE final : TExpr {
+  int Slot;
+  TExpr* B;
+  double EvalFloat(TFrame& f) override { return Op()(f.L[Slot].D, B->EvalFloat(f)); }
+  TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
+};
 struct TLocalIntToFloat final : TExpr {
   int Slot;
   double EvalFloat(TFrame& f) override { return double(f.L[Slot].I); }
@@ -253,6 +267,8 @@ struct TVariantBin final : TExpr {
   TOp Op;
   TValue Eval(TFrame& f) override {
     TValue a = A->Eval(f), b = B->Eval(f);
+    TValue fast;
+    if (FastVariantOp(Op, a, b, fast)) return fast;
     try {
       return VariantOp(Op, a, b);
     } catch (const Exception&) {
@@ -260,7 +276,28 @@ struct TVariantBin final : TExpr {
       throw;
     }
   }
-  bool EvalBool(TFrame& f) override { return ValueToBool(Eval(f)); }
+  bool EvalBool(TFrame& f) override {
+    if (Op >= opEq && Op <= opGe) {
+      TValue a = A->Eval(f), b = B->Eval(f);
+      if (PlainInt(a) && PlainInt(b)) {
+        switch (Op) {
+          case opEq: return a.I == b.I;
+          case opNe: return a.I != b.I;
+          case opLt: return a.I < b.I;
+          case opGt: return a.I > b.I;
+          case opLe: return a.I <= b.I;
+          default: return a.I >= b.I;
+        }
+      }
+      try {
+        return ValueToBool(VariantOp(Op, a, b));
+      } catch (const Exception&) {
+        MarkError(f, this);
+        throw;
+      }
+    }
+    return ValueToBool(Eval(f));
+  }
 };
 
 // Sets: bit masks of ordinals below 64; constant ranges answer "in" for any ordinal.
@@ -325,16 +362,32 @@ struct TIdentityCmp final : TExpr {
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 
-// Arrays: bounds checked on every access; ordinal and float elements are unboxed.
-struct TIndex final : TLValue {
-  TExpr *A, *Idx;
+// Arrays: bounds checked on every access; ordinal and float elements are unboxed. Where says
+// how the array value is reached: a slot of a known place, or any expression.
+struct TAnyArray {
+  TExpr* A;
+  TValue* operator()(TFrame& f, TValue& holder) const {
+    if (TValue* r = A->Ref(f)) return r;
+    holder = A->Eval(f);
+    return &holder;
+  }
+};
+template <class Slot>
+struct TSlotArray {
+  Slot S;
+  TValue* operator()(TFrame& f, TValue&) const { return S(f); }
+};
+
+template <class Where>
+struct TIndexOf final : TLValue {
+  Where W;
+  TExpr* Idx;
   int64_t Low = 0;
   TArrayBox* Box(TFrame& f, TValue& holder, int64_t& i) {
-    TValue* r = A->Ref(f);
-    if (!r) { holder = A->Eval(f); r = &holder; }
+    TValue* r = W(f, holder);
     i = Idx->EvalInt(f) - Low;
     TArrayBox* b = r->K == vkArray ? r->Arr() : nullptr;
-    if (!b || i < 0 || i >= b->Count()) RaiseAt(f, this, ERangeError(QStringLiteral("Index out of range (%1)").arg(i + Low)));
+    if (!b || i < 0 || i >= b->Count()) [[unlikely]] RaiseAt(f, this, ERangeError(QStringLiteral("Index out of range (%1)").arg(i + Low)));
     return b;
   }
   TValue Eval(TFrame& f) override {
@@ -368,6 +421,7 @@ struct TIndex final : TLValue {
     if (b->Raw) b->R[size_t(i)] = std::bit_cast<int64_t>(v); else b->V[size_t(i)].D = v;
   }
 };
+using TIndex = TIndexOf<TAnyArray>;
 
 // s[i] of a string, 1-based, read and written in place.
 struct TStrIndex final : TLValue {

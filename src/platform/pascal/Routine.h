@@ -38,6 +38,7 @@ struct TRoutine {
   std::vector<TValue> SlotInit;        // the typed starting value of every slot
   std::vector<int> CloneSlots;         // slots whose start value is a box to copy per call
   std::vector<TType*> SlotTypes;
+  bool AllRaw = true;  // no slot can hold a box, so a frame needs no release on the way out
   TStmt* Body = nullptr;
   bool Forward = false;
   bool Defined = false;

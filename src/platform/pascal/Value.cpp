@@ -26,8 +26,6 @@ QString& TValue::MutableS() {
   return static_cast<TStrBox*>(B)->S;
 }
 
-int64_t TArrayBox::Count() const { return Raw ? int64_t(R.size()) : int64_t(V.size()); }
-
 TValue CloneValue(const TValue& v) {
   if (!v.Boxed()) return v;
   if (v.K == vkRecord) {

@@ -44,31 +44,10 @@ struct TStrBox final : TBox {
   explicit TStrBox(QString s) : S(std::move(s)) {}
 };
 
-class TValue;
-
-// Arrays keep ordinals and floats unboxed, eight bytes an element; other elements are values.
-struct TArrayBox final : TBox {
-  bool Raw = false;
-  uint8_t ElemKind = vkInt;   // for raw arrays: vkInt, vkFloat or vkBool
-  uint8_t ElemSub = vtInteger;
-  std::vector<int64_t> R;     // raw storage (doubles are bit-copied)
-  std::vector<TValue> V;
-  int64_t Count() const;
-};
-
-struct TRecordBox final : TBox {
-  std::vector<TValue> F;
-};
-
+struct TArrayBox;
+struct TRecordBox;
+struct TObjectBox;
 struct TClassInfo;
-
-// An object the script holds: one the script made (an exception) or a host object by address.
-struct TObjectBox final : TBox {
-  const TClassInfo* Class = nullptr;
-  QString Name;          // the class name when it is not one the engine knows
-  QString Message;       // Exception.Message
-  void* Host = nullptr;  // a host object; the host owns it
-};
 
 class TValue {
 public:
@@ -108,10 +87,37 @@ public:
   const QString& S() const;
   // A string box this value alone owns, ready for writing in place.
   QString& MutableS();
-  TArrayBox* Arr() const { return static_cast<TArrayBox*>(B); }
-  TRecordBox* Rec() const { return static_cast<TRecordBox*>(B); }
-  TObjectBox* Obj() const { return static_cast<TObjectBox*>(B); }
+  TArrayBox* Arr() const;
+  TRecordBox* Rec() const;
+  TObjectBox* Obj() const;
 };
+
+// Arrays keep ordinals and floats unboxed, eight bytes an element; other elements are values.
+struct TArrayBox final : TBox {
+  bool Raw = false;
+  uint8_t ElemKind = vkInt;   // for raw arrays: vkInt, vkFloat or vkBool
+  uint8_t ElemSub = vtInteger;
+  std::vector<int64_t> R;     // raw storage (doubles are bit-copied)
+  std::vector<TValue> V;
+  int64_t Count() const { return Raw ? int64_t(R.size()) : int64_t(V.size()); }
+};
+
+struct TRecordBox final : TBox {
+  std::vector<TValue> F;
+};
+
+// An object the script holds: one the script made (an exception) or a host object by address.
+struct TObjectBox final : TBox {
+  const TClassInfo* Class = nullptr;
+  QString Name;          // the class name when it is not one the engine knows
+  QString Message;       // Exception.Message
+  void* Host = nullptr;  // a host object; the host owns it
+};
+
+
+inline TArrayBox* TValue::Arr() const { return static_cast<TArrayBox*>(B); }
+inline TRecordBox* TValue::Rec() const { return static_cast<TRecordBox*>(B); }
+inline TObjectBox* TValue::Obj() const { return static_cast<TObjectBox*>(B); }
 
 // Deep copy of value-typed boxes (records, static arrays) so assignment keeps value semantics.
 TValue CloneValue(const TValue& v);

@@ -4,7 +4,6 @@
 
 #include "platform/rtl/FormatSettings.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
 #include <iostream>
@@ -14,7 +13,6 @@ using kelvat::pascal::TPascalEngine;
 using kelvat::pascal::TScriptError;
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   if (argc != 2) {
     std::fprintf(stderr, "usage: kelvat-pascal FILE.pas\n");
     return 2;
