@@ -8,6 +8,10 @@
 #include "platform/db/Params.h"
 
 #include <QElapsedTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace kelvat::test;
 
@@ -327,6 +331,35 @@ TEST(ConnectionComponents, NamedAsScriptsKnowThemAndOwnedByTheirOwner) {
   TMyQuery orphan;
   orphan.SetSQL(QStringLiteral("SELECT 1"));
   EXPECT_THROW(orphan.Execute(), EDatabaseError);
+}
+
+}  // namespace
+
+namespace {
+
+// A server that takes the connection and never says a word: the time-outs end the wait.
+TEST(MySQLDriver, ASilentServerTimesOutInsteadOfFreezing) {
+  // Listening is enough: the kernel completes the handshake, and nobody ever sends a greeting.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  TMySQLConnection connection;
+  connection.SetServer(QStringLiteral("127.0.0.1"));
+  connection.SetPort(ntohs(address.sin_port));
+  connection.SetConnectTimeout(2);
+  connection.SetReadTimeout(2);
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_THROW(connection.Connect(), EMySQLError);
+  EXPECT_LT(timer.elapsed(), 10000);
+  EXPECT_FALSE(connection.Connected());
+  close(listener);
 }
 
 }  // namespace
