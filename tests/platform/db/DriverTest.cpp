@@ -6,6 +6,7 @@
 #include "TestDatabases.h"
 #include "platform/db/MyQuery.h"
 #include "platform/db/Params.h"
+#include "platform/db/Transaction.h"
 
 #include <QElapsedTimer>
 #include <arpa/inet.h>
@@ -194,9 +195,10 @@ TEST_P(DriverTest, TransactionsCommitAndRollBack) {
   Db->StartTransaction();
   Db->Execute(QStringLiteral("INSERT INTO t (i) VALUES (1)"));
   Db->Rollback();
-  Db->StartTransaction();
+  auto transaction = std::make_unique<TDbTransaction>(*Db);
   Db->Execute(QStringLiteral("INSERT INTO t (i) VALUES (2)"));
-  Db->Commit();
+  transaction->Commit();
+  transaction.reset();
   auto rows = Db->Query(QStringLiteral("SELECT i FROM t"));
   ASSERT_EQ(rows->RecordCount(), 1);
   EXPECT_EQ(rows->Fields(0).AsInteger(), 2);
