@@ -169,14 +169,18 @@ void FillLookupList(const QString& table, const QString& field, TStringList& lis
 }
 
 TDateTime SQLStrToDateTime(const QString& text) {
-  TFormatSettings settings = TFormatSettings::Create();
-  settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
-  settings.LongTimeFormat = QStringLiteral("hh:nn:ss.zzz");
-  settings.ShortTimeFormat = QStringLiteral("hh:nn:ss.zzz");
-  settings.DateSeparator = QLatin1Char('-');
-  settings.TimeSeparator = QLatin1Char(':');
-  // The milliseconds follow a point whatever the user's decimal separator.
-  settings.DecimalSeparator = QLatin1Char('.');
+  // Built once: grids and lookup lists call this for every row.
+  static const TFormatSettings settings = [] {
+    TFormatSettings s = TFormatSettings::Create();
+    s.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    s.LongTimeFormat = QStringLiteral("hh:nn:ss.zzz");
+    s.ShortTimeFormat = QStringLiteral("hh:nn:ss.zzz");
+    s.DateSeparator = QLatin1Char('-');
+    s.TimeSeparator = QLatin1Char(':');
+    // The milliseconds follow a point whatever the user's decimal separator.
+    s.DecimalSeparator = QLatin1Char('.');
+    return s;
+  }();
   TDateTime result = 0;
   if (!TryStrToDateTime(text, result, settings)) return 0;
   return result;
