@@ -22,41 +22,27 @@ int Ordinal(const TEnumTypeInfo& type, const char* name) {
     return info;                                             \
   }
 
-KELVAT_ENUM_TYPE(PositionTypeInfo, "TPosition", "poDesigned", "poDefault", "poDefaultPosOnly",
-                 "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter", "poMainFormCenter",
-                 "poOwnerFormCenter")
-KELVAT_ENUM_TYPE(BiDiModeTypeInfo, "TBiDiMode", "bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
+KELVAT_ENUM_TYPE(BiDiModeType, "TBiDiMode", "bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
                  "bdRightToLeftReadingOnly")
-KELVAT_ENUM_TYPE(AlignmentTypeInfo, "TAlignment", "taLeftJustify", "taRightJustify", "taCenter")
-KELVAT_ENUM_TYPE(LeftRightTypeInfo, "TLeftRight", "taLeftJustify", "taRightJustify")
-KELVAT_ENUM_TYPE(BevelCutTypeInfo, "TBevelCut", "bvNone", "bvLowered", "bvRaised", "bvSpace")
-KELVAT_ENUM_TYPE(BevelKindTypeInfo, "TBevelKind", "bkNone", "bkTile", "bkSoft", "bkFlat")
-KELVAT_ENUM_TYPE(BorderStyleTypeInfo, "TBorderStyle", "bsNone", "bsSingle")
-KELVAT_ENUM_TYPE(FormBorderStyleTypeInfo, "TFormBorderStyle", "bsNone", "bsSingle", "bsSizeable", "bsDialog",
-                 "bsToolWindow", "bsSizeToolWin")
-KELVAT_ENUM_TYPE(WindowStateTypeInfo, "TWindowState", "wsNormal", "wsMinimized", "wsMaximized")
-KELVAT_ENUM_TYPE(DefaultMonitorTypeInfo, "TDefaultMonitor", "dmDesktop", "dmPrimary", "dmMainForm",
+KELVAT_ENUM_TYPE(LeftRightType, "TLeftRight", "taLeftJustify", "taRightJustify")
+KELVAT_ENUM_TYPE(BevelKindType, "TBevelKind", "bkNone", "bkTile", "bkSoft", "bkFlat")
+KELVAT_ENUM_TYPE(ControlBorderStyleType, "TBorderStyle", "bsNone", "bsSingle")
+KELVAT_ENUM_TYPE(DefaultMonitorType, "TDefaultMonitor", "dmDesktop", "dmPrimary", "dmMainForm",
                  "dmActiveForm")
-KELVAT_ENUM_TYPE(TextLayoutTypeInfo, "TTextLayout", "tlTop", "tlCenter", "tlBottom")
-KELVAT_ENUM_TYPE(ImageAlignmentTypeInfo, "TImageAlignment", "iaLeft", "iaRight", "iaTop", "iaBottom", "iaCenter")
-KELVAT_ENUM_TYPE(ButtonStyleTypeInfo, "TButtonStyle", "bsPushButton", "bsCommandLink", "bsSplitButton")
-KELVAT_ENUM_TYPE(EditCharCaseTypeInfo, "TEditCharCase", "ecNormal", "ecUpperCase", "ecLowerCase")
-KELVAT_ENUM_TYPE(ScrollStyleTypeInfo, "TScrollStyle", "ssNone", "ssHorizontal", "ssVertical", "ssBoth")
-KELVAT_ENUM_TYPE(ComboBoxStyleTypeInfo, "TComboBoxStyle", "csDropDown", "csSimple", "csDropDownList",
-                 "csOwnerDrawFixed", "csOwnerDrawVariable")
-KELVAT_ENUM_TYPE(CalAlignmentTypeInfo, "TDTCalAlignment", "dtaLeft", "dtaRight")
-KELVAT_ENUM_TYPE(VerticalAlignmentTypeInfo, "TVerticalAlignment", "taAlignTop", "taAlignBottom",
+KELVAT_ENUM_TYPE(ImageAlignmentType, "TImageAlignment", "iaLeft", "iaRight", "iaTop", "iaBottom", "iaCenter")
+KELVAT_ENUM_TYPE(ButtonStyleType, "TButtonStyle", "bsPushButton", "bsCommandLink", "bsSplitButton")
+KELVAT_ENUM_TYPE(CalAlignmentType, "TDTCalAlignment", "dtaLeft", "dtaRight")
+KELVAT_ENUM_TYPE(VerticalAlignmentType, "TVerticalAlignment", "taAlignTop", "taAlignBottom",
                  "taVerticalCenter")
-KELVAT_ENUM_TYPE(GridLinesStyleTypeInfo, "TGridLinesStyle", "lsNormal", "lsActiveHorzOnly", "lsActiveRows",
+KELVAT_ENUM_TYPE(GridLinesStyleType, "TGridLinesStyle", "lsNormal", "lsActiveHorzOnly", "lsActiveRows",
                  "lsFramed", "lsHorizontalOnly", "lsVerticalOnly")
-KELVAT_ENUM_TYPE(GridStyleTypeInfo, "TGridStyle", "gsReport", "gsSlides")
-KELVAT_ENUM_TYPE(HeaderStyleTypeInfo, "THeaderStyle", "hsAuto", "hsFlatBorders", "hsOffice2007",
+KELVAT_ENUM_TYPE(GridStyleType, "TGridStyle", "gsReport", "gsSlides")
+KELVAT_ENUM_TYPE(HeaderStyleType, "THeaderStyle", "hsAuto", "hsFlatBorders", "hsOffice2007",
                  "hsOffice2010", "hsOldStyle", "hsOutlook", "hsVista")
-KELVAT_ENUM_TYPE(HomeEndBehaviourTypeInfo, "THomeEndBehaviour", "hebTopBottom", "hebLeftRight")
-KELVAT_ENUM_TYPE(SelectionMoveDirectionTypeInfo, "TSelectionMoveDirection", "mdNone", "mdUp", "mdDown",
+KELVAT_ENUM_TYPE(HomeEndBehaviourType, "THomeEndBehaviour", "hebTopBottom", "hebLeftRight")
+KELVAT_ENUM_TYPE(SelectionMoveDirectionType, "TSelectionMoveDirection", "mdNone", "mdUp", "mdDown",
                  "mdLeft", "mdRight")
-KELVAT_ENUM_TYPE(SortedStyleTypeInfo, "TSortedStyle", "soDefault", "soDarker", "soWhite")
-KELVAT_ENUM_TYPE(BorderIconsTypeInfo, "TBorderIcon", "biSystemMenu", "biMinimize", "biMaximize", "biHelp")
+KELVAT_ENUM_TYPE(SortedStyleType, "TSortedStyle", "soDefault", "soDarker", "soWhite")
 
 #undef KELVAT_ENUM_TYPE
 
@@ -76,42 +62,42 @@ unsigned StrToSet(const TEnumTypeInfo& type, const QString& text) {
     return StrToEnum(Type(), text, defaultOrdinal);                                \
   }
 
-KELVAT_CONVERTER(StrToPosition, PositionTypeInfo, "poScreenCenter")
-KELVAT_CONVERTER(StrToBiDiMode, BiDiModeTypeInfo, "bdLeftToRight")
-KELVAT_CONVERTER(StrToAlignment, AlignmentTypeInfo, "taLeftJustify")
-KELVAT_CONVERTER(StrToLeftRight, LeftRightTypeInfo, "taRightJustify")
-KELVAT_CONVERTER(StrToBevelKind, BevelKindTypeInfo, "bkNone")
-KELVAT_CONVERTER(StrToFormBorderStyle, FormBorderStyleTypeInfo, "bsSingle")
-KELVAT_CONVERTER(StrToWindowState, WindowStateTypeInfo, "wsNormal")
-KELVAT_CONVERTER(StrToDefaultMonitor, DefaultMonitorTypeInfo, "dmActiveForm")
-KELVAT_CONVERTER(StrToTextLayout, TextLayoutTypeInfo, "tlTop")
-KELVAT_CONVERTER(StrToButtonStyle, ButtonStyleTypeInfo, "bsPushButton")
-KELVAT_CONVERTER(StrToEditCharCase, EditCharCaseTypeInfo, "ecNormal")
-KELVAT_CONVERTER(StrToScrollStyle, ScrollStyleTypeInfo, "ssNone")
-KELVAT_CONVERTER(StrToComboStyle, ComboBoxStyleTypeInfo, "csDropDownList")
-KELVAT_CONVERTER(StrToCalAlignment, CalAlignmentTypeInfo, "dtaLeft")
-KELVAT_CONVERTER(StrToVerticalAlignment, VerticalAlignmentTypeInfo, "taVerticalCenter")
-KELVAT_CONVERTER(StrToGridLinesStyle, GridLinesStyleTypeInfo, "lsActiveRows")
-KELVAT_CONVERTER(StrToGridStyle, GridStyleTypeInfo, "gsReport")
-KELVAT_CONVERTER(StrToHeaderStyle, HeaderStyleTypeInfo, "hsAuto")
-KELVAT_CONVERTER(StrToHomeEndBehaviour, HomeEndBehaviourTypeInfo, "hebTopBottom")
-KELVAT_CONVERTER(StrToSelectionMoveDirection, SelectionMoveDirectionTypeInfo, "mdDown")
-KELVAT_CONVERTER(StrToSortedStyle, SortedStyleTypeInfo, "soDefault")
+KELVAT_CONVERTER(StrToPosition, PositionType, "poScreenCenter")
+KELVAT_CONVERTER(StrToBiDiMode, BiDiModeType, "bdLeftToRight")
+KELVAT_CONVERTER(StrToAlignment, AlignmentType, "taLeftJustify")
+KELVAT_CONVERTER(StrToLeftRight, LeftRightType, "taRightJustify")
+KELVAT_CONVERTER(StrToBevelKind, BevelKindType, "bkNone")
+KELVAT_CONVERTER(StrToFormBorderStyle, BorderStyleType, "bsSingle")
+KELVAT_CONVERTER(StrToWindowState, WindowStateType, "wsNormal")
+KELVAT_CONVERTER(StrToDefaultMonitor, DefaultMonitorType, "dmActiveForm")
+KELVAT_CONVERTER(StrToTextLayout, TextLayoutType, "tlTop")
+KELVAT_CONVERTER(StrToButtonStyle, ButtonStyleType, "bsPushButton")
+KELVAT_CONVERTER(StrToEditCharCase, EditCharCaseType, "ecNormal")
+KELVAT_CONVERTER(StrToScrollStyle, ScrollStyleType, "ssNone")
+KELVAT_CONVERTER(StrToComboStyle, ComboBoxStyleType, "csDropDownList")
+KELVAT_CONVERTER(StrToCalAlignment, CalAlignmentType, "dtaLeft")
+KELVAT_CONVERTER(StrToVerticalAlignment, VerticalAlignmentType, "taVerticalCenter")
+KELVAT_CONVERTER(StrToGridLinesStyle, GridLinesStyleType, "lsActiveRows")
+KELVAT_CONVERTER(StrToGridStyle, GridStyleType, "gsReport")
+KELVAT_CONVERTER(StrToHeaderStyle, HeaderStyleType, "hsAuto")
+KELVAT_CONVERTER(StrToHomeEndBehaviour, HomeEndBehaviourType, "hebTopBottom")
+KELVAT_CONVERTER(StrToSelectionMoveDirection, SelectionMoveDirectionType, "mdDown")
+KELVAT_CONVERTER(StrToSortedStyle, SortedStyleType, "soDefault")
 
 #undef KELVAT_CONVERTER
 
 int StrToImageAlignment(const QString& text) {
   // The bottom alignment is a value of the type but not a name the loader accepts.
-  const int left = Ordinal(ImageAlignmentTypeInfo(), "iaLeft");
+  const int left = Ordinal(ImageAlignmentType(), "iaLeft");
   if (text == QLatin1String("iaBottom")) return left;
-  return StrToEnum(ImageAlignmentTypeInfo(), text, left);
+  return StrToEnum(ImageAlignmentType(), text, left);
 }
 
 int StrToBevelCut(const QString& text, bool outer, bool isPanel) {
   const char* fallback = isPanel ? (outer ? "bvRaised" : "bvNone") : (outer ? "bvLowered" : "bvRaised");
-  return StrToEnum(BevelCutTypeInfo(), text, Ordinal(BevelCutTypeInfo(), fallback));
+  return StrToEnum(PanelBevelType(), text, Ordinal(PanelBevelType(), fallback));
 }
 
 int StrToBorderStyle(const QString& text, bool isPanel) {
-  return StrToEnum(BorderStyleTypeInfo(), text, Ordinal(BorderStyleTypeInfo(), isPanel ? "bsNone" : "bsSingle"));
+  return StrToEnum(ControlBorderStyleType(), text, Ordinal(ControlBorderStyleType(), isPanel ? "bsNone" : "bsSingle"));
 }

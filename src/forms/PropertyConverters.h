@@ -8,33 +8,27 @@
 
 #include "forms/TextToValue.h"
 #include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/EnumTypes.h"
 
-// The enumeration types the converters read, in their types' order (ordinal 0 first).
-const TEnumTypeInfo& PositionTypeInfo();           // poDesigned ... poOwnerFormCenter
-const TEnumTypeInfo& BiDiModeTypeInfo();           // bdLeftToRight ...
-const TEnumTypeInfo& AlignmentTypeInfo();          // taLeftJustify, taRightJustify, taCenter
-const TEnumTypeInfo& LeftRightTypeInfo();          // taLeftJustify, taRightJustify
-const TEnumTypeInfo& BevelCutTypeInfo();           // bvNone, bvLowered, bvRaised, bvSpace
-const TEnumTypeInfo& BevelKindTypeInfo();          // bkNone, bkTile, bkSoft, bkFlat
-const TEnumTypeInfo& BorderStyleTypeInfo();        // bsNone, bsSingle
-const TEnumTypeInfo& FormBorderStyleTypeInfo();    // bsNone ... bsSizeToolWin
-const TEnumTypeInfo& WindowStateTypeInfo();        // wsNormal, wsMinimized, wsMaximized
-const TEnumTypeInfo& DefaultMonitorTypeInfo();     // dmDesktop ... dmActiveForm
-const TEnumTypeInfo& TextLayoutTypeInfo();         // tlTop, tlCenter, tlBottom
-const TEnumTypeInfo& ImageAlignmentTypeInfo();     // iaLeft, iaRight, iaTop, iaBottom, iaCenter
-const TEnumTypeInfo& ButtonStyleTypeInfo();        // bsPushButton, bsCommandLink, bsSplitButton
-const TEnumTypeInfo& EditCharCaseTypeInfo();       // ecNormal, ecUpperCase, ecLowerCase
-const TEnumTypeInfo& ScrollStyleTypeInfo();        // ssNone, ssHorizontal, ssVertical, ssBoth
-const TEnumTypeInfo& ComboBoxStyleTypeInfo();      // csDropDown ... csOwnerDrawVariable
-const TEnumTypeInfo& CalAlignmentTypeInfo();       // dtaLeft, dtaRight
-const TEnumTypeInfo& VerticalAlignmentTypeInfo();  // taAlignTop, taAlignBottom, taVerticalCenter
-const TEnumTypeInfo& GridLinesStyleTypeInfo();     // lsNormal ... lsVerticalOnly
-const TEnumTypeInfo& GridStyleTypeInfo();          // gsReport, gsSlides
-const TEnumTypeInfo& HeaderStyleTypeInfo();        // hsAuto ... hsVista
-const TEnumTypeInfo& HomeEndBehaviourTypeInfo();   // hebTopBottom, hebLeftRight
-const TEnumTypeInfo& SelectionMoveDirectionTypeInfo();  // mdNone, mdUp, mdDown, mdLeft, mdRight
-const TEnumTypeInfo& SortedStyleTypeInfo();        // soDefault, soDarker, soWhite
-const TEnumTypeInfo& BorderIconsTypeInfo();        // biSystemMenu, biMinimize, biMaximize, biHelp
+// The enumerations the converters read that the visual class library does not describe itself
+// (it describes TPosition, TAlignment, TPanelBevel, TFormBorderStyle, TWindowState, TTextLayout,
+// TEditCharCase, TScrollStyle, TComboBoxStyle and TBorderIcons: platform/vcl/EnumTypes.h), in
+// their types' order (ordinal 0 first).
+const TEnumTypeInfo& BiDiModeType();                // bdLeftToRight ... bdRightToLeftReadingOnly
+const TEnumTypeInfo& LeftRightType();               // taLeftJustify, taRightJustify
+const TEnumTypeInfo& BevelKindType();               // bkNone, bkTile, bkSoft, bkFlat
+const TEnumTypeInfo& ControlBorderStyleType();      // bsNone, bsSingle
+const TEnumTypeInfo& DefaultMonitorType();          // dmDesktop ... dmActiveForm
+const TEnumTypeInfo& ImageAlignmentType();          // iaLeft, iaRight, iaTop, iaBottom, iaCenter
+const TEnumTypeInfo& ButtonStyleType();             // bsPushButton, bsCommandLink, bsSplitButton
+const TEnumTypeInfo& CalAlignmentType();            // dtaLeft, dtaRight
+const TEnumTypeInfo& VerticalAlignmentType();       // taAlignTop, taAlignBottom, taVerticalCenter
+const TEnumTypeInfo& GridLinesStyleType();          // lsNormal ... lsVerticalOnly
+const TEnumTypeInfo& GridStyleType();               // gsReport, gsSlides
+const TEnumTypeInfo& HeaderStyleType();             // hsAuto ... hsVista
+const TEnumTypeInfo& HomeEndBehaviourType();        // hebTopBottom, hebLeftRight
+const TEnumTypeInfo& SelectionMoveDirectionType();  // mdNone, mdUp, mdDown, mdLeft, mdRight
+const TEnumTypeInfo& SortedStyleType();             // soDefault, soDarker, soWhite
 
 // The ordinal of the name in type that equals the text exactly; defaultOrdinal when none does.
 int StrToEnum(const TEnumTypeInfo& type, const QString& text, int defaultOrdinal);

@@ -18,28 +18,28 @@ struct TConverterCase {
 
 TEST(PropertyConverters, EveryEnumerationNameAndItsDefault) {
   const TConverterCase cases[] = {
-      {"StrToPosition", StrToPosition, PositionTypeInfo(), "poScreenCenter", {}},
-      {"StrToBiDiMode", StrToBiDiMode, BiDiModeTypeInfo(), "bdLeftToRight", {}},
-      {"StrToAlignment", StrToAlignment, AlignmentTypeInfo(), "taLeftJustify", {}},
-      {"StrToLeftRight", StrToLeftRight, LeftRightTypeInfo(), "taRightJustify", {}},
-      {"StrToBevelKind", StrToBevelKind, BevelKindTypeInfo(), "bkNone", {}},
-      {"StrToFormBorderStyle", StrToFormBorderStyle, FormBorderStyleTypeInfo(), "bsSingle", {}},
-      {"StrToWindowState", StrToWindowState, WindowStateTypeInfo(), "wsNormal", {}},
-      {"StrToDefaultMonitor", StrToDefaultMonitor, DefaultMonitorTypeInfo(), "dmActiveForm", {}},
-      {"StrToTextLayout", StrToTextLayout, TextLayoutTypeInfo(), "tlTop", {}},
-      {"StrToImageAlignment", StrToImageAlignment, ImageAlignmentTypeInfo(), "iaLeft", {"iaBottom"}},
-      {"StrToButtonStyle", StrToButtonStyle, ButtonStyleTypeInfo(), "bsPushButton", {}},
-      {"StrToEditCharCase", StrToEditCharCase, EditCharCaseTypeInfo(), "ecNormal", {}},
-      {"StrToScrollStyle", StrToScrollStyle, ScrollStyleTypeInfo(), "ssNone", {}},
-      {"StrToComboStyle", StrToComboStyle, ComboBoxStyleTypeInfo(), "csDropDownList", {}},
-      {"StrToCalAlignment", StrToCalAlignment, CalAlignmentTypeInfo(), "dtaLeft", {}},
-      {"StrToVerticalAlignment", StrToVerticalAlignment, VerticalAlignmentTypeInfo(), "taVerticalCenter", {}},
-      {"StrToGridLinesStyle", StrToGridLinesStyle, GridLinesStyleTypeInfo(), "lsActiveRows", {}},
-      {"StrToGridStyle", StrToGridStyle, GridStyleTypeInfo(), "gsReport", {}},
-      {"StrToHeaderStyle", StrToHeaderStyle, HeaderStyleTypeInfo(), "hsAuto", {}},
-      {"StrToHomeEndBehaviour", StrToHomeEndBehaviour, HomeEndBehaviourTypeInfo(), "hebTopBottom", {}},
-      {"StrToSelectionMoveDirection", StrToSelectionMoveDirection, SelectionMoveDirectionTypeInfo(), "mdDown", {}},
-      {"StrToSortedStyle", StrToSortedStyle, SortedStyleTypeInfo(), "soDefault", {}},
+      {"StrToPosition", StrToPosition, PositionType(), "poScreenCenter", {}},
+      {"StrToBiDiMode", StrToBiDiMode, BiDiModeType(), "bdLeftToRight", {}},
+      {"StrToAlignment", StrToAlignment, AlignmentType(), "taLeftJustify", {}},
+      {"StrToLeftRight", StrToLeftRight, LeftRightType(), "taRightJustify", {}},
+      {"StrToBevelKind", StrToBevelKind, BevelKindType(), "bkNone", {}},
+      {"StrToFormBorderStyle", StrToFormBorderStyle, BorderStyleType(), "bsSingle", {}},
+      {"StrToWindowState", StrToWindowState, WindowStateType(), "wsNormal", {}},
+      {"StrToDefaultMonitor", StrToDefaultMonitor, DefaultMonitorType(), "dmActiveForm", {}},
+      {"StrToTextLayout", StrToTextLayout, TextLayoutType(), "tlTop", {}},
+      {"StrToImageAlignment", StrToImageAlignment, ImageAlignmentType(), "iaLeft", {"iaBottom"}},
+      {"StrToButtonStyle", StrToButtonStyle, ButtonStyleType(), "bsPushButton", {}},
+      {"StrToEditCharCase", StrToEditCharCase, EditCharCaseType(), "ecNormal", {}},
+      {"StrToScrollStyle", StrToScrollStyle, ScrollStyleType(), "ssNone", {}},
+      {"StrToComboStyle", StrToComboStyle, ComboBoxStyleType(), "csDropDownList", {}},
+      {"StrToCalAlignment", StrToCalAlignment, CalAlignmentType(), "dtaLeft", {}},
+      {"StrToVerticalAlignment", StrToVerticalAlignment, VerticalAlignmentType(), "taVerticalCenter", {}},
+      {"StrToGridLinesStyle", StrToGridLinesStyle, GridLinesStyleType(), "lsActiveRows", {}},
+      {"StrToGridStyle", StrToGridStyle, GridStyleType(), "gsReport", {}},
+      {"StrToHeaderStyle", StrToHeaderStyle, HeaderStyleType(), "hsAuto", {}},
+      {"StrToHomeEndBehaviour", StrToHomeEndBehaviour, HomeEndBehaviourType(), "hebTopBottom", {}},
+      {"StrToSelectionMoveDirection", StrToSelectionMoveDirection, SelectionMoveDirectionType(), "mdDown", {}},
+      {"StrToSortedStyle", StrToSortedStyle, SortedStyleType(), "soDefault", {}},
   };
   for (const auto& c : cases) {
     const int def = int(c.Type.Names.indexOf(QLatin1String(c.Default)));
@@ -103,7 +103,7 @@ TEST(PropertyConverters, BorderIconSets) {
       {"[biSystemMenu,biClose]", 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(StrToSet(BorderIconsTypeInfo(), QString::fromLatin1(c.Text)), c.Expected) << c.Text;
+    EXPECT_EQ(StrToSet(BorderIconsType(), QString::fromLatin1(c.Text)), c.Expected) << c.Text;
 }
 
 }  // namespace
