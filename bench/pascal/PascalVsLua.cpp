@@ -1,5 +1,5 @@
 // Runs each benchmark program with kelvat-pascal and its Lua twin with lua5.4 in the same run,
-// best of several runs each, and prints the time ratio per program and the geometric mean
+// best CPU time of several runs each, and prints the time ratio per program and the geometric mean
 // (target: mean at most 1.0, no program above 2.0). Also times compiling a 10,000-line script
 // in-process and measures what a dynamic array of 1,000,000 Integers takes.
 #include "platform/pascal/Engine.h"
@@ -11,18 +11,26 @@
 #include <cmath>
 #include <cstdio>
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
-double BestSeconds(const QString& program, const QStringList& args, QByteArray& output, int runs = 3) {
+double ChildCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU time of the child (user + system), best of several runs: steadier than the clock on a
+// shared machine, and it counts start-up as well as the program.
+double BestSeconds(const QString& program, const QStringList& args, QByteArray& output, int runs = 10) {
   double best = 1e9;
   for (int i = 0; i < runs; ++i) {
     QProcess p;
-    QElapsedTimer t;
-    t.start();
+    double before = ChildCpuSeconds();
     p.start(program, args);
     p.waitForFinished(600000);
-    best = std::min(best, t.nsecsElapsed() / 1e9);
+    best = std::min(best, ChildCpuSeconds() - before);
     output = p.readAllStandardOutput();
   }
   return best;

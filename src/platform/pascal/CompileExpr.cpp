@@ -84,6 +84,30 @@ TExpr* MakeCompare(TArena& a, TOp op, int kind, TExpr* x, TExpr* y) {
 
 bool IsCompare(TOp op) { return op >= opEq && op <= opGe; }
 
+TVariantBin* NewVariantBin(TArena& a, TOp op) {
+  switch (op) {
+    case opAdd: return a.New<TVariantBinOf<opAdd>>();
+    case opSub: return a.New<TVariantBinOf<opSub>>();
+    case opMul: return a.New<TVariantBinOf<opMul>>();
+    case opDiv: return a.New<TVariantBinOf<opDiv>>();
+    case opIntDiv: return a.New<TVariantBinOf<opIntDiv>>();
+    case opMod: return a.New<TVariantBinOf<opMod>>();
+    case opAnd: return a.New<TVariantBinOf<opAnd>>();
+    case opOr: return a.New<TVariantBinOf<opOr>>();
+    case opXor: return a.New<TVariantBinOf<opXor>>();
+    case opShl: return a.New<TVariantBinOf<opShl>>();
+    case opShr: return a.New<TVariantBinOf<opShr>>();
+    case opEq: return a.New<TVariantBinOf<opEq>>();
+    case opNe: return a.New<TVariantBinOf<opNe>>();
+    case opLt: return a.New<TVariantBinOf<opLt>>();
+    case opGt: return a.New<TVariantBinOf<opGt>>();
+    case opLe: return a.New<TVariantBinOf<opLe>>();
+    case opGe: return a.New<TVariantBinOf<opGe>>();
+    case opNeg: return a.New<TVariantBinOf<opNeg>>();
+    default: return a.New<TVariantBinOf<opNot>>();
+  }
+}
+
 }  // namespace
 
 TExpr* TCompiler::MakeConst(TValue v, TType* t, const TToken& at) {
@@ -469,9 +493,11 @@ TExpr* TCompiler::MakeUnary(TOp op, TExpr* a, const TToken& at) {
   TType* t = a->Type;
   TExpr* r = nullptr;
   if (t->Kind == tkVariant) {
-    auto* n = Node<TVariantBin>(at);
-    n->A = a;
-    n->B = MakeConst(TValue(), L.Variant, at);
+    auto* n = NewVariantBin(A, op);
+    n->Row = at.Row;
+    n->Col = at.Col;
+    n->A.Set(a);
+    n->B.Set(MakeConst(TValue(), L.Variant, at));
     n->Op = op;
     n->Type = L.Variant;
     r = n;
@@ -518,9 +544,11 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
       b = Coerce(b, L.Boolean, at);
       ta = tb = L.Boolean;
     } else {
-      auto* n = Node<TVariantBin>(at);
-      n->A = Coerce(a, L.Variant, at);
-      n->B = Coerce(b, L.Variant, at);
+      auto* n = NewVariantBin(A, op);
+      n->Row = at.Row;
+      n->Col = at.Col;
+      n->A.Set(Coerce(a, L.Variant, at));
+      n->B.Set(Coerce(b, L.Variant, at));
       n->Op = op;
       n->Type = IsCompare(op) ? L.Boolean : L.Variant;
       r = n;

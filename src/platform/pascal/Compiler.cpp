@@ -916,6 +916,13 @@ TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
       }
       [[fallthrough]];
     default: {
+      bool clone = t->Kind == tkRecord || (t->Kind == tkArray && !t->Dynamic);
+      if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs); lv && !clone) {
+        auto* s = Node<TAssignLocalValue>(at);
+        s->Slot = lv->W.Slot;
+        s->R = rhs;
+        return s;
+      }
       auto* s = Node<TAssignValue>(at);
       s->L = lhs;
       s->R = rhs;

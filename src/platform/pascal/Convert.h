@@ -37,7 +37,7 @@ inline void SetFloatResult(TValue& out, double d) { out.K = vkFloat; out.Sub = v
 
 // The common case of two integers or doubles, answered without the general Variant path;
 // the results are the ones the class library's rules give. out must be empty.
-inline bool FastVariantOp(TOp op, const TValue& a, const TValue& b, TValue& out) {
+[[gnu::always_inline]] inline bool FastVariantOp(TOp op, const TValue& a, const TValue& b, TValue& out) {
   if (PlainInt(a) && PlainInt(b)) {
     int64_t x = a.I, y = b.I, r;
     bool wide = a.Sub == vtInt64 || b.Sub == vtInt64;

@@ -24,7 +24,7 @@ struct TRawFrameGuard {
   ~TRawFrameGuard() { RT.Sp = Base; }
 };
 
-inline TValue* PushFrame(TFrame& f, TRoutine* r, const TNode* site) {
+[[gnu::always_inline]] inline TValue* PushFrame(TFrame& f, TRoutine* r, const TNode* site) {
   TRuntime& rt = *f.RT;
   rt.EnsureStack();
   if (rt.Depth >= TRuntime::MaxDepth || rt.Sp + r->FrameSize + 1 > rt.StackEnd)
@@ -34,7 +34,7 @@ inline TValue* PushFrame(TFrame& f, TRoutine* r, const TNode* site) {
   return base;
 }
 
-inline void LoadArgs(TFrame& f, const std::vector<TArg>& args, TValue* base) {
+[[gnu::always_inline]] inline void LoadArgs(TFrame& f, const std::vector<TArg>& args, TValue* base) {
   for (size_t i = 0; i < args.size(); ++i) {
     const TArg& a = args[i];
     // The slot is empty here, so a number can be written straight in.
@@ -57,7 +57,7 @@ Exception EStackOverflowError() {
   return Exception(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow: calls nested deeper than %1").arg(TRuntime::MaxDepth));
 }
 
-static inline void RunBody(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* site) {
+[[gnu::always_inline]] static inline void RunBody(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* site) {
   const TValue* init = r->SlotInit.data();
   int first = int(r->Params.size());
   if (r->AllRaw) {

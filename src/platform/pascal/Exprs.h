@@ -262,25 +262,54 @@ struct TTruncate final : TExpr {
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
 
-struct TVariantBin final : TExpr {
-  TExpr *A, *B;
+// Variant operators. The operator is a template argument and each operand's access (read in
+// place, constant, evaluated) is chosen at compile time, so the integer fast path is short.
+enum TOperandMode : uint8_t { omEval, omRef, omConst };
+struct TVariantOperand {
+  TExpr* E = nullptr;
+  TOperandMode Mode = omEval;
+  void Set(TExpr* e) {
+    E = e;
+    if (e->IsConst()) Mode = omConst;
+    else if (dynamic_cast<TLValue*>(e)) Mode = omRef;
+  }
+  [[gnu::always_inline]] const TValue* Get(TFrame& f, TValue& holder) const {
+    if (Mode == omConst) return &static_cast<TConst*>(E)->V;
+    if (Mode == omRef)
+      if (TValue* r = E->Ref(f)) return r;
+    holder = E->Eval(f);
+    return &holder;
+  }
+};
+
+struct TVariantBin : TExpr {
+  TVariantOperand A, B;
   TOp Op;
+};
+
+template <TOp O>
+struct TVariantBinOf final : TVariantBin {
+  static constexpr bool Compare = O >= opEq && O <= opGe;
   TValue Eval(TFrame& f) override {
-    TValue a = A->Eval(f), b = B->Eval(f);
+    TValue ha, hb;
+    const TValue& a = *A.Get(f, ha);
+    const TValue& b = *B.Get(f, hb);
     TValue fast;
-    if (FastVariantOp(Op, a, b, fast)) return fast;
+    if (FastVariantOp(O, a, b, fast)) return fast;
     try {
-      return VariantOp(Op, a, b);
+      return VariantOp(O, a, b);
     } catch (const Exception&) {
       MarkError(f, this);
       throw;
     }
   }
   bool EvalBool(TFrame& f) override {
-    if (Op >= opEq && Op <= opGe) {
-      TValue a = A->Eval(f), b = B->Eval(f);
+    if constexpr (Compare) {
+      TValue ha, hb;
+      const TValue& a = *A.Get(f, ha);
+      const TValue& b = *B.Get(f, hb);
       if (PlainInt(a) && PlainInt(b)) {
-        switch (Op) {
+        switch (O) {
           case opEq: return a.I == b.I;
           case opNe: return a.I != b.I;
           case opLt: return a.I < b.I;
@@ -290,7 +319,7 @@ struct TVariantBin final : TExpr {
         }
       }
       try {
-        return ValueToBool(VariantOp(Op, a, b));
+        return ValueToBool(VariantOp(O, a, b));
       } catch (const Exception&) {
         MarkError(f, this);
         throw;

@@ -6,7 +6,9 @@
 #include "platform/pascal/Value.h"
 
 #include <QString>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kelvat::pascal {
@@ -25,7 +27,10 @@ struct TRuntime {
   static constexpr int MaxDepth = 1000;
   static constexpr size_t StackSlots = 1 << 18;
 
-  std::vector<TValue> Stack;
+  // Zeroed memory is a row of empty values; calloc leaves the pages untouched until a call
+  // reaches them, so a small program never pays for the whole stack.
+  struct TFree { void operator()(TValue* p) const { std::free(p); } };
+  std::unique_ptr<TValue[], TFree> Stack;
   TValue* Sp = nullptr;
   TValue* StackEnd = nullptr;
   int Depth = 0;
@@ -39,12 +44,14 @@ struct TRuntime {
   std::function<void(const QString&)> ShowMessage;
 
   void EnsureStack() {
-    if (Stack.empty()) {
-      Stack.resize(StackSlots);
-      Sp = Stack.data();
-      StackEnd = Sp + Stack.size();
+    if (!Stack) {
+      Stack.reset(static_cast<TValue*>(std::calloc(StackSlots, sizeof(TValue))));
+      if (!Stack) throw std::bad_alloc();
+      Sp = Stack.get();
+      StackEnd = Sp + StackSlots;
     }
   }
+
 };
 
 }  // namespace kelvat::pascal

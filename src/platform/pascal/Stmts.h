@@ -53,6 +53,11 @@ struct TAssignLocalFloat final : TStmt {
     return flNormal;
   }
 };
+struct TAssignLocalValue final : TStmt {
+  int Slot;
+  TExpr* R;
+  TFlow Exec(TFrame& f) override { f.L[Slot] = R->Eval(f); return flNormal; }
+};
 struct TAssignValue final : TStmt {
   TLValue* L;
   TExpr* R;

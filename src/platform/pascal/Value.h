@@ -115,6 +115,8 @@ struct TObjectBox final : TBox {
 };
 
 
+static_assert(sizeof(TValue) == 16, "a value is two words");
+
 inline TArrayBox* TValue::Arr() const { return static_cast<TArrayBox*>(B); }
 inline TRecordBox* TValue::Rec() const { return static_cast<TRecordBox*>(B); }
 inline TObjectBox* TValue::Obj() const { return static_cast<TObjectBox*>(B); }
