@@ -546,7 +546,8 @@ void TApplication::Terminate() {
   if (Screen)
     for (TForm* form : Screen->FormList())
       if (form->FModalLoop) form->FModalLoop->quit();
-  if (QCoreApplication::instance()) QCoreApplication::quit();
+  // exit, not quit: quitting asks every window to close first, and a form answers that itself.
+  if (QCoreApplication::instance()) QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() {
