@@ -19,6 +19,10 @@ qint64 RoundedQuotient(__int128 num, __int128 den) {
 }
 }  // namespace
 
+Currency::Currency(qint64 value) {
+  if (__builtin_mul_overflow(value, Scale, &FValue)) Overflow();
+}
+
 Currency Currency::FromDouble(double value) {
   double scaled = value * double(Scale);
   if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2233720368547758e18) Overflow();

@@ -12,7 +12,8 @@ public:
 
   constexpr Currency() noexcept = default;
   constexpr Currency(int value) noexcept : FValue(qint64(value) * Scale) {}
-  constexpr Currency(qint64 value) noexcept : FValue(value * Scale) {}
+  // Raises EOverflow beyond about 922 trillion, which a scaled 64-bit integer cannot hold.
+  Currency(qint64 value);
   // Rounds to the nearest ten-thousandth, halves to even as the library's conversion from a float
   // does; raises EOverflow when out of range.
   static Currency FromDouble(double value);

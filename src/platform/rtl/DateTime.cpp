@@ -18,6 +18,8 @@ struct TTimeStamp {
 };
 
 TTimeStamp ToTimeStamp(TDateTime value) {
+  // Far beyond the calendar (and beyond what the millisecond arithmetic can hold) is no moment.
+  if (!(std::fabs(value) < 1e9)) throw EConvertError(QStringLiteral("Invalid date/time value"));
   double whole = std::trunc(value);
   qint64 ms = qint64(std::llround(std::fabs(value - whole) * double(MSecsPerDay)));
   qint64 date = qint64(whole) + DateDelta;
@@ -204,9 +206,10 @@ TDateTime EndOfTheDay(TDateTime value) {
 TDateTime IncMonth(TDateTime value, int numberOfMonths) {
   int y, m, d;
   DecodeDate(value, y, m, d);
-  int total = y * 12 + (m - 1) + numberOfMonths;
-  y = total / 12;
-  m = total % 12 + 1;
+  qint64 total = qint64(y) * 12 + (m - 1) + numberOfMonths;
+  if (total < 12 || total >= 10000 * 12) throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+  y = int(total / 12);
+  m = int(total % 12) + 1;
   d = qMin(d, DaysInAMonth(y, m));
   return WithTimeOf(EncodeDate(y, m, d), value);
 }
@@ -216,11 +219,22 @@ TDateTime IncWeek(TDateTime value, int numberOfWeeks) { return IncDay(value, num
 TDateTime IncDay(TDateTime value, int numberOfDays) {
   return IncMilliSecond(value, qint64(numberOfDays) * MSecsPerDay);
 }
-TDateTime IncHour(TDateTime value, qint64 n) { return IncMilliSecond(value, n * 3600000); }
-TDateTime IncMinute(TDateTime value, qint64 n) { return IncMilliSecond(value, n * 60000); }
-TDateTime IncSecond(TDateTime value, qint64 n) { return IncMilliSecond(value, n * 1000); }
+namespace {
+qint64 Milliseconds(qint64 count, qint64 unit) {
+  qint64 r;
+  if (__builtin_mul_overflow(count, unit, &r)) throw EConvertError(QStringLiteral("Invalid date/time value"));
+  return r;
+}
+}  // namespace
+
+TDateTime IncHour(TDateTime value, qint64 n) { return IncMilliSecond(value, Milliseconds(n, 3600000)); }
+TDateTime IncMinute(TDateTime value, qint64 n) { return IncMilliSecond(value, Milliseconds(n, 60000)); }
+TDateTime IncSecond(TDateTime value, qint64 n) { return IncMilliSecond(value, Milliseconds(n, 1000)); }
 TDateTime IncMilliSecond(TDateTime value, qint64 n) {
-  return MillisecondsToDateTime(DateTimeToMilliseconds(value) + n);
+  qint64 r;
+  if (__builtin_add_overflow(DateTimeToMilliseconds(value), n, &r) || qAbs(r) > qint64(1e9) * MSecsPerDay)
+    throw EConvertError(QStringLiteral("Invalid date/time value"));
+  return MillisecondsToDateTime(r);
 }
 
 qint64 DateTimeToMilliseconds(TDateTime value) {
@@ -289,6 +303,4 @@ bool SameTime(TDateTime a, TDateTime b) { return CompareTime(a, b) == 0; }
 qint64 DateTimeToUnix(TDateTime value) {
   return (DateTimeToMilliseconds(value) - DateTimeToMilliseconds(UnixDateDelta)) / 1000;
 }
-TDateTime UnixToDateTime(qint64 seconds) {
-  return MillisecondsToDateTime(DateTimeToMilliseconds(UnixDateDelta) + seconds * 1000);
-}
+TDateTime UnixToDateTime(qint64 seconds) { return IncSecond(UnixDateDelta, seconds); }

@@ -36,6 +36,10 @@ TEST(DateTime, EncodeDecodeAroundTheEpoch) {
   EXPECT_EQ(QList<int>({y, m, d, h, n, s, z}), QList<int>({2000, 2, 29, 23, 59, 59, 999}));
   EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
   EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
+  // Values no calendar holds are refused rather than decoded into garbage.
+  EXPECT_THROW(FormatDateTime(QStringLiteral("yyyy"), 1e300), EConvertError);
+  EXPECT_THROW(IncHour(0, qint64(1) << 60), EConvertError);
+  EXPECT_THROW(IncMonth(EncodeDate(9999, 12, 1), 1), EConvertError);
   try {
     EncodeDate(2024, 13, 1);
   } catch (const EConvertError& e) {

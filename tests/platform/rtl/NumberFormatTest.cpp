@@ -213,6 +213,7 @@ TEST(Currency, ArithmeticIsExactToFourDecimals) {
   Currency c;
   EXPECT_FALSE(TryStrToCurr(QStringLiteral("922337203685478"), c, Dot()));
   EXPECT_THROW(Currency::FromScaled(INT64_MAX) + Currency::FromScaled(1), EOverflow);
+  EXPECT_THROW(Currency(qint64(1) << 60), EOverflow);
   EXPECT_THROW(Currency(1) / Currency(), EZeroDivide);
   EXPECT_EQ(Currency::FromScaled(25000).Round(), 2);
   EXPECT_EQ(Currency::FromScaled(35000).Round(), 4);

@@ -123,6 +123,7 @@ TEST_F(VariantTest, ArithmeticRules) {
   EXPECT_EQ(sum.VarType(), varCurrency);
   EXPECT_EQ(sum.ToCurrency(), Currency(1));
   EXPECT_EQ((TVariant(Currency::FromScaled(5)) * TVariant(3)).ToCurrency().Scaled(), 15);
+  EXPECT_THROW(TVariant(Currency(1)) + TVariant(qint64(1) << 62), EOverflow);
   // A date plus days is a date; a date minus a date is a number of days.
   TVariant d = TVariant::FromDate(EncodeDate(2024, 3, 5)) + TVariant(1);
   EXPECT_EQ(d.VarType(), varDate);
