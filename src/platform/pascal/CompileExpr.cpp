@@ -14,10 +14,10 @@ TExpr* FloatCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TFloatCmp<Op>>(
 template <class Op>
 TExpr* StrCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TStrCmp<Op>>(); n->A = x; n->B = y; return n; }
 int LocalSlotOf(TExpr* e);
-template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class Gen>
+template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class EL, template <class> class Gen>
 TExpr* IntShape(TArena& a, TExpr* x, TExpr* y);
 template <class Op>
-TExpr* IntBin(TArena& a, TExpr* x, TExpr* y) { return IntShape<Op, TIntBinK, TIntBinLK, TIntBinLL, TIntBin>(a, x, y); }
+TExpr* IntBin(TArena& a, TExpr* x, TExpr* y) { return IntShape<Op, TIntBinK, TIntBinLK, TIntBinLL, TIntBinEL, TIntBin>(a, x, y); }
 template <class Op>
 TExpr* FloatBin(TArena& a, TExpr* x, TExpr* y) {
   int sx = LocalSlotOf(x);
@@ -48,7 +48,7 @@ int LocalSlotOf(TExpr* e) {
 }
 
 // Integer operators and comparisons on locals and constants avoid the operand calls.
-template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class Gen>
+template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class EL, template <class> class Gen>
 TExpr* IntShape(TArena& a, TExpr* x, TExpr* y) {
   int sx = LocalSlotOf(x), sy = LocalSlotOf(y);
   if (y->IsConst() && !x->IsConst()) {
@@ -58,18 +58,19 @@ TExpr* IntShape(TArena& a, TExpr* x, TExpr* y) {
     auto* n = a.New<K<Op>>(); n->A = x; n->K = k; return n;
   }
   if (sx >= 0 && sy >= 0) { auto* n = a.New<LL<Op>>(); n->SlotA = sx; n->SlotB = sy; return n; }
+  if (sy >= 0) { auto* n = a.New<EL<Op>>(); n->A = x; n->Slot = sy; return n; }
   auto* n = a.New<Gen<Op>>(); n->A = x; n->B = y; return n;
 }
 
 TExpr* MakeCompare(TArena& a, TOp op, int kind, TExpr* x, TExpr* y) {
   if (kind == 0) {
     switch (op) {
-      case opEq: return IntShape<std::equal_to<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmp>(a, x, y);
-      case opNe: return IntShape<std::not_equal_to<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmp>(a, x, y);
-      case opLt: return IntShape<std::less<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmp>(a, x, y);
-      case opGt: return IntShape<std::greater<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmp>(a, x, y);
-      case opLe: return IntShape<std::less_equal<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmp>(a, x, y);
-      default: return IntShape<std::greater_equal<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmp>(a, x, y);
+      case opEq: return IntShape<std::equal_to<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmpEL, TIntCmp>(a, x, y);
+      case opNe: return IntShape<std::not_equal_to<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmpEL, TIntCmp>(a, x, y);
+      case opLt: return IntShape<std::less<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmpEL, TIntCmp>(a, x, y);
+      case opGt: return IntShape<std::greater<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmpEL, TIntCmp>(a, x, y);
+      case opLe: return IntShape<std::less_equal<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmpEL, TIntCmp>(a, x, y);
+      default: return IntShape<std::greater_equal<>, TIntCmpK, TIntCmpLK, TIntCmpLL, TIntCmpEL, TIntCmp>(a, x, y);
     }
   }
   switch (op) {
@@ -626,6 +627,19 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
       }
       case opIntDiv: case opMod: {
         if (ta->Kind != tkInt || tb->Kind != tkInt) incompatible();
+        if (b->IsConst() && !a->IsConst()) {
+          TFrame dummy{nullptr, nullptr, nullptr};
+          int64_t k = b->EvalInt(dummy);
+          if (k != 0 && k != -1) {
+            auto* n = Node<TIntDivModK>(at);
+            n->A = a;
+            n->K = k;
+            n->Mod = op == opMod;
+            n->Type = CommonNumeric(ta, tb);
+            r = n;
+            break;
+          }
+        }
         auto* n = Node<TIntDivMod>(at);
         n->A = a;
         n->B = b;

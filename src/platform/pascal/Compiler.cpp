@@ -566,7 +566,9 @@ void TCompiler::ParseRoutine() {
   FScope = &scope;
   ParseDeclarations(true);
   if (!IsKw("BEGIN")) Fail(QStringLiteral("'BEGIN' expected but %1 found").arg(TokDesc(Tok())));
-  r->Body = ParseCompound();
+  // A body of one statement runs it directly; the statement marks its own errors.
+  TBlock* body = ParseCompound();
+  r->Body = body->S.size() == 1 ? body->S[0] : body;
   Expect(tSemi, ";");
   FScope = saved;
   FLoopDepth = savedLoops;

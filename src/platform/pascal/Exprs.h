@@ -83,6 +83,20 @@ struct TIntBinLL final : TExpr {
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
 template <class Op>
+struct TIntBinEL final : TExpr {
+  TExpr* A;
+  int Slot;
+  int64_t EvalInt(TFrame& f) override { return Op()(A->EvalInt(f), f.L[Slot].I); }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+};
+template <class Op>
+struct TIntCmpEL final : TExpr {
+  TExpr* A;
+  int Slot;
+  bool EvalBool(TFrame& f) override { return Op()(A->EvalInt(f), f.L[Slot].I); }
+  TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+};
+template <class Op>
 struct TIntCmpK final : TExpr {
   TExpr* A;
   int64_t K;
@@ -138,6 +152,15 @@ struct TIntDivMod final : TExpr {
     if (b == -1) return Mod ? 0 : int64_t(0 - uint64_t(a));
     return Mod ? a % b : a / b;
   }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+};
+
+// div and mod by a constant other than 0 and -1 need no checks.
+struct TIntDivModK final : TExpr {
+  TExpr* A;
+  int64_t K;
+  bool Mod = false;
+  int64_t EvalInt(TFrame& f) override { int64_t a = A->EvalInt(f); return Mod ? a % K : a / K; }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
 
