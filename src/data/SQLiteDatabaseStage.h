@@ -8,3 +8,6 @@ class TSQLiteConnection;
 
 // EDatabaseError when the file cannot be opened or is no database; nothing is guarded here.
 void OpenSQLiteDatabase(TSQLiteConnection& connection, const QString& databaseFile);
+// The SQLite connection start-up works on: the main form's, once it has installed it
+// (SetDatabaseConnections); until then one that lives for the run is installed in its place.
+TSQLiteConnection& StartupSQLiteConnection();

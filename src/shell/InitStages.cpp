@@ -3,8 +3,11 @@
 // that lets the program start: no settings, no forms beyond the main window, no database.
 #include "shell/InitStages.h"
 
+#include "data/DatabaseGlobals.h"
 #include "data/SchemaBuilder.h"
+#include "data/SQLiteDatabaseStage.h"
 #include "data/TableDefinitions.h"
+#include "platform/db/SQLiteConnection.h"
 
 #include <QStandardPaths>
 
@@ -44,7 +47,7 @@ bool TInitStages::ReadMySQLSettings() {
 }
 
 void TInitStages::UseIdentifierQuote(const QString& quote) {
-  Q_UNUSED(quote);
+  SetDialect(quote == QLatin1String("`"));
 }
 
 QString TInitStages::ReadOptionsSettings() {
@@ -56,21 +59,23 @@ void TInitStages::ShowOptionsDialog() {}
 void TInitStages::HideDatabaseLocationTab() {}
 
 void TInitStages::UseDatabaseFile(const QString& databaseFile) {
-  Q_UNUSED(databaseFile);
+  DatabaseFile = databaseFile;
 }
 
 void TInitStages::OpenSQLiteDatabase(const QString& databaseFile) {
-  Q_UNUSED(databaseFile);
+  ::OpenSQLiteDatabase(StartupSQLiteConnection(), databaseFile);
 }
 
-void TInitStages::ConnectSQLite() {}
+void TInitStages::ConnectSQLite() {
+  StartupSQLiteConnection().SetConnected(true);
+}
 
 void TInitStages::ExecSQLite(const QString& sql) {
-  Q_UNUSED(sql);
+  StartupSQLiteConnection().Execute(sql);
 }
 
 void TInitStages::OpenSQLiteQuery(const QString& sql) {
-  Q_UNUSED(sql);
+  StartupSQLiteConnection().Query(sql);
 }
 
 void TInitStages::MySQLLogin() {}

@@ -2,6 +2,7 @@
 // time-out set, an existing one keeps its rows, and a file that is no database fails at once.
 #include <gtest/gtest.h>
 
+#include "data/DatabaseGlobals.h"
 #include "data/SQLiteDatabaseStage.h"
 #include "platform/db/SQLiteConnection.h"
 
@@ -43,6 +44,20 @@ TEST(SQLiteDatabaseStage, AFileThatIsNoDatabaseFailsAtTheFirstPragma) {
   EXPECT_THROW(OpenSQLiteDatabase(connection, file), EDatabaseError);
   EXPECT_EQ(traced, QStringList{QStringLiteral("PRAGMA foreign_keys=ON;")});
   EXPECT_FALSE(connection.Connected());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SQLiteDatabaseStage, StartUpUsesTheInstalledConnectionOrInstallsOne) {
+  SetDatabaseConnections(nullptr, nullptr);
+  TSQLiteConnection& standIn = StartupSQLiteConnection();
+  EXPECT_EQ(&SQLiteConnection(), &standIn);
+  TSQLiteConnection mainForms;
+  SetDatabaseConnections(&mainForms, nullptr);
+  EXPECT_EQ(&StartupSQLiteConnection(), &mainForms);
+  SetDatabaseConnections(nullptr, nullptr);
 }
 
 }  // namespace
