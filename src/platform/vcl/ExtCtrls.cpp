@@ -275,7 +275,9 @@ const TClassInfo& TTimer::StaticClassInfo() {
   return info;
 }
 
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
+// The timer runs from the start, as an enabled timer of the class library does once it has a
+// handler; a tick without OnTimer does nothing, so assigning the handler later needs no call.
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) { UpdateTimer(); }
 
 TTimer::~TTimer() { delete FTimer; }
 

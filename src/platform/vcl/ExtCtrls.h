@@ -122,8 +122,7 @@ public:
   explicit TTimer(TComponent* AOwner);
   ~TTimer() override;
 
-  // The timer runs while Enabled, Interval > 0 and OnTimer is assigned (checked when either of
-  // the first two changes, and at each tick).
+  // The timer runs while Enabled and Interval > 0; each tick calls OnTimer when assigned.
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool value);
   int Interval() const { return FInterval; }

@@ -1,0 +1,157 @@
+// The widget bridge of particular controls: mouse clicks reach only the control under the
+// pointer, page changes can be refused, images are placed by Stretch/Proportional/Center,
+// link labels report links without opening them, and timers tick.
+#include "VclTestSupport.h"
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTabBar>
+
+namespace {
+
+class Widgets : public TVclTest {
+protected:
+  void SetUp() override {
+    TVclTest::SetUp();
+    Form = new TForm(Application);
+    Form->SetClientWidth(400);
+    Form->SetClientHeight(300);
+  }
+  void Click(QWidget* w, QPoint at) {
+    const QPointF local(at), global(w->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+  }
+  TForm* Form = nullptr;
+};
+
+TEST_F(Widgets, MouseEventsReachOnlyTheControlUnderThePointer) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(10, 10, 200, 100);
+  auto* label = new TLabel(Form);
+  label->SetParent(panel);
+  label->SetAutoSize(false);
+  label->SetBounds(20, 20, 50, 20);
+  QStringList log;
+  panel->OnClick = [&](TObject*) { log << QStringLiteral("panel click"); };
+  panel->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState s, int x, int y) {
+    log << QStringLiteral("panel down %1 %2 %3,%4").arg(int(b)).arg(s).arg(x).arg(y);
+  };
+  label->OnClick = [&](TObject*) { log << QStringLiteral("label click"); };
+  Form->Show();
+  Click(label->Handle(), QPoint(5, 5));
+  Click(panel->Handle(), QPoint(150, 60));
+  EXPECT_EQ(log, (QStringList{"label click", "panel down 0 8 150,60", "panel click"}));
+}
+
+TEST_F(Widgets, PageChangesByTheUserMayBeRefused) {
+  auto* pages = new TPageControl(Form);
+  pages->SetParent(Form);
+  QList<TTabSheet*> sheets;
+  for (const char* caption : {"General", "Details", "Notes"}) {
+    auto* sheet = new TTabSheet(Form);
+    sheet->SetCaption(QString::fromUtf8(caption));
+    sheet->SetPageControl(pages);
+    sheets << sheet;
+  }
+  EXPECT_EQ(pages->ActivePage(), sheets[0]);
+  bool allow = false;
+  int changes = 0;
+  pages->OnChanging = [&](TObject*, bool& allowChange) { allowChange = allow; };
+  pages->OnChange = [&](TObject*) { ++changes; };
+  pages->UserSelectTab(2);
+  EXPECT_EQ(pages->ActivePage(), sheets[0]);
+  allow = true;
+  sheets[1]->SetTabVisible(false);
+  pages->UserSelectTab(1);  // the second visible tab is now "Notes"
+  EXPECT_EQ(pages->ActivePage(), sheets[2]);
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(sheets[0]->Visible());
+  EXPECT_TRUE(sheets[2]->Visible());
+  pages->SetActivePageIndex(0);  // in code: no events
+  EXPECT_EQ(changes, 1);
+  Form->Show();
+  auto* bar = pages->Handle()->findChild<QTabBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->count(), 2);
+  EXPECT_EQ(bar->tabText(1), QStringLiteral("Notes"));
+  EXPECT_EQ(sheets[0]->BoundsRect(), pages->DisplayRect());
+  delete sheets[0];  // the next page takes over
+  EXPECT_EQ(pages->ActivePage(), sheets[2]);
+}
+
+TEST_F(Widgets, ImagesArePlacedByStretchProportionalAndCenter) {
+  auto* image = new TImage(Form);
+  image->SetBounds(0, 0, 100, 50);
+  QImage picture(200, 50, QImage::Format_ARGB32);
+  picture.fill(Qt::blue);
+  image->Picture()->SetImage(picture);
+  struct TCase {
+    bool Stretch, Proportional, Center;
+    QRect Expected;
+  } cases[] = {
+      {false, false, false, QRect(0, 0, 200, 50)},
+      {true, false, false, QRect(0, 0, 100, 50)},
+      {false, true, false, QRect(0, 0, 100, 25)},   // Proportional alone only shrinks
+      {true, true, true, QRect(0, 12, 100, 25)},
+      {false, false, true, QRect(-50, 0, 200, 50)},
+  };
+  for (const TCase& c : cases) {
+    image->SetStretch(c.Stretch);
+    image->SetProportional(c.Proportional);
+    image->SetCenter(c.Center);
+    EXPECT_EQ(image->DestRect(), c.Expected) << c.Stretch << c.Proportional << c.Center;
+  }
+  const QString missing = QStringLiteral("/nonexistent/picture.tiff");
+  try {
+    image->Picture()->LoadFromFile(missing);
+    ADD_FAILURE() << "loaded";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Unknown picture file extension (.tiff)"));
+  }
+}
+
+TEST_F(Widgets, LinkLabelsReportLinksAndShowOtherMarkupAsText) {
+  auto* link = new TLinkLabel(Form);
+  link->SetParent(Form);
+  link->SetCaption(QStringLiteral("See <a href=\"https://example.org/a\">the site</a> or <b>x</b> <a>Help</a>"));
+  EXPECT_EQ(link->Links(), (QStringList{"https://example.org/a", "Help"}));
+  EXPECT_EQ(link->PlainText(), QStringLiteral("See the site or <b>x</b> Help"));
+  QString clicked;
+  TSysLinkType kind = sltID;
+  link->OnLinkClick = [&](TObject*, const QString& l, TSysLinkType t) {
+    clicked = l;
+    kind = t;
+  };
+  Form->Show();
+  auto* label = qobject_cast<QLabel*>(link->Handle());
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(label->openExternalLinks());
+  EXPECT_TRUE(label->text().contains(QStringLiteral("&lt;b&gt;")));
+  label->linkActivated(QStringLiteral("https://example.org/a"));
+  EXPECT_EQ(clicked, QStringLiteral("https://example.org/a"));
+  EXPECT_EQ(kind, sltURL);
+}
+
+TEST_F(Widgets, TimersTickWhileEnabled) {
+  auto* timer = new TTimer(Form);
+  int ticks = 0;
+  timer->OnTimer = [&](TObject*) {
+    if (++ticks == 2) timer->SetEnabled(false);
+  };
+  timer->SetInterval(5);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(ticks, 2);
+}
+
+}  // namespace
