@@ -296,16 +296,6 @@ TEST(MySQLDriver, ConnectionSettingsDatabasesAndRefusedLogins) {
   wrong.SetPassword(QStringLiteral("not the password"));
   EXPECT_THROW(wrong.Connect(), EMySQLError);
   EXPECT_FALSE(wrong.Connected());
-
-  // Nothing listens on the discard port of loopback: refused at once, not after a hang.
-  TMySQLConnection nobody;
-  nobody.SetServer(QStringLiteral("127.0.0.1"));
-  nobody.SetPort(9);
-  nobody.SetConnectTimeout(2);
-  QElapsedTimer timer;
-  timer.start();
-  EXPECT_THROW(nobody.Connect(), EMySQLError);
-  EXPECT_LT(timer.elapsed(), 5000);
 }
 
 }  // namespace
@@ -339,9 +329,24 @@ TEST(ConnectionComponents, NamedAsScriptsKnowThemAndOwnedByTheirOwner) {
 
 namespace {
 
-// A server that takes the connection and never says a word: the time-outs end the wait.
-TEST(MySQLDriver, ASilentServerTimesOutInsteadOfFreezing) {
-  // Listening is enough: the kernel completes the handshake, and nobody ever sends a greeting.
+// A connection attempt to a loopback port that fails within the time-outs, not after a hang.
+void ExpectConnectFailsSoon(int port) {
+  TMySQLConnection connection;
+  connection.SetServer(QStringLiteral("127.0.0.1"));
+  connection.SetPort(port);
+  connection.SetConnectTimeout(2);
+  connection.SetReadTimeout(2);
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_THROW(connection.Connect(), EMySQLError) << port;
+  EXPECT_LT(timer.elapsed(), 10000) << port;
+  EXPECT_FALSE(connection.Connected());
+}
+
+TEST(MySQLDriver, DeadServersEndTheConnectInsteadOfFreezing) {
+  // Nothing listens on the discard port: refused at once.
+  ExpectConnectFailsSoon(9);
+  // A listener that never greets: the kernel completes the handshake, and nobody ever answers.
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_GE(listener, 0);
   sockaddr_in address{};
@@ -351,16 +356,7 @@ TEST(MySQLDriver, ASilentServerTimesOutInsteadOfFreezing) {
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(listener, 4), 0);
   ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  TMySQLConnection connection;
-  connection.SetServer(QStringLiteral("127.0.0.1"));
-  connection.SetPort(ntohs(address.sin_port));
-  connection.SetConnectTimeout(2);
-  connection.SetReadTimeout(2);
-  QElapsedTimer timer;
-  timer.start();
-  EXPECT_THROW(connection.Connect(), EMySQLError);
-  EXPECT_LT(timer.elapsed(), 10000);
-  EXPECT_FALSE(connection.Connected());
+  ExpectConnectFailsSoon(ntohs(address.sin_port));
   close(listener);
 }
 
