@@ -85,8 +85,8 @@ TValue Invoke(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* 
   return r->ResultSlot >= 0 ? std::move(base[r->ResultSlot]) : TValue();
 }
 
-template <class Out>
-Out TCall::Run(TFrame& f, Out (*take)(TValue&)) {
+template <class Take>
+inline auto TCall::Run(TFrame& f, Take take) {
   TValue* base = PushFrame(f, R, this);
   if (R->AllRaw) {
     TRawFrameGuard guard{*f.RT, base};
@@ -108,9 +108,9 @@ Out TCall::Run(TFrame& f, Out (*take)(TValue&)) {
   return take(R->ResultSlot >= 0 ? base[R->ResultSlot] : none);
 }
 
-TValue TCall::Eval(TFrame& f) { return Run<TValue>(f, [](TValue& v) { return std::move(v); }); }
-int64_t TCall::EvalInt(TFrame& f) { return Run<int64_t>(f, [](TValue& v) { return v.I; }); }
-double TCall::EvalFloat(TFrame& f) { return Run<double>(f, [](TValue& v) { return v.D; }); }
+TValue TCall::Eval(TFrame& f) { return Run(f, [](TValue& v) -> TValue { return std::move(v); }); }
+int64_t TCall::EvalInt(TFrame& f) { return Run(f, [](TValue& v) -> int64_t { return v.I; }); }
+double TCall::EvalFloat(TFrame& f) { return Run(f, [](TValue& v) -> double { return v.D; }); }
 
 TValue TNativeCallExpr::Eval(TFrame& f) {
   TRuntime& rt = *f.RT;

@@ -287,16 +287,19 @@ struct TTruncate final : TExpr {
 
 // Variant operators. The operator is a template argument and each operand's access (read in
 // place, constant, evaluated) is chosen at compile time, so the integer fast path is short.
-enum TOperandMode : uint8_t { omEval, omRef, omConst };
+enum TOperandMode : uint8_t { omEval, omRef, omConst, omLocal };
 struct TVariantOperand {
   TExpr* E = nullptr;
   TOperandMode Mode = omEval;
+  int Slot = 0;
   void Set(TExpr* e) {
     E = e;
     if (e->IsConst()) Mode = omConst;
+    else if (auto* v = dynamic_cast<TVar<TLocalSlot>*>(e)) { Mode = omLocal; Slot = v->W.Slot; }
     else if (dynamic_cast<TLValue*>(e)) Mode = omRef;
   }
   [[gnu::always_inline]] const TValue* Get(TFrame& f, TValue& holder) const {
+    if (Mode == omLocal) return f.L + Slot;
     if (Mode == omConst) return &static_cast<TConst*>(E)->V;
     if (Mode == omRef)
       if (TValue* r = E->Ref(f)) return r;
@@ -538,8 +541,8 @@ struct TCall : TExpr {
   int64_t EvalInt(TFrame& f) override;
   double EvalFloat(TFrame& f) override;
   bool EvalBool(TFrame& f) override { return EvalInt(f) != 0; }
-  template <class Out>
-  Out Run(TFrame& f, Out (*take)(TValue&));
+  template <class Take>
+  auto Run(TFrame& f, Take take);
 };
 // The error a call beyond the depth bound (or the value stack) raises.
 Exception EStackOverflowError();
