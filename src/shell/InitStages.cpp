@@ -3,6 +3,9 @@
 // that lets the program start: no settings, no forms beyond the main window, no database.
 #include "shell/InitStages.h"
 
+#include "platform/vcl/ComCtrls.h"
+#include "shell/FixedDialogs.h"
+
 #include "data/DatabaseGlobals.h"
 #include "data/SchemaBuilder.h"
 #include "data/SQLiteDatabaseStage.h"
@@ -54,9 +57,13 @@ QString TInitStages::ReadOptionsSettings() {
   return QString();
 }
 
-void TInitStages::ShowOptionsDialog() {}
+void TInitStages::ShowOptionsDialog() {
+  if (frmOptionsKelvat) frmOptionsKelvat->Show();
+}
 
-void TInitStages::HideDatabaseLocationTab() {}
+void TInitStages::HideDatabaseLocationTab() {
+  if (frmOptionsKelvat) frmOptionsKelvat->TabDatabaseLoc->SetTabVisible(false);
+}
 
 void TInitStages::UseDatabaseFile(const QString& databaseFile) {
   DatabaseFile = databaseFile;

@@ -1,12 +1,7 @@
-// The program block: starts the application and runs the message loop until the main form closes.
-#include <QApplication>
-#include <QMainWindow>
+// The kelvat executable: `kelvat [/debug] [APP_FOLDER]` runs the application in APP_FOLDER (or in
+// the executable's own folder) until its main form closes.
+#include "shell/Program.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow mainWindow;
-  mainWindow.setWindowTitle(QStringLiteral("Kelvat"));
-  mainWindow.resize(640, 480);
-  mainWindow.show();
-  return app.exec();
+  return RunProgram(argc, argv);
 }

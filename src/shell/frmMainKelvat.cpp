@@ -1,0 +1,274 @@
+// The main form: its window and shared components, the main menu, the hidden console, and the
+// handlers of start-up and shut-down.
+#include "shell/frmMainKelvat.h"
+
+#include "forms/StartupFlags.h"
+#include "platform/db/MyQuery.h"
+#include "platform/db/MySQLConnection.h"
+#include "platform/db/SQLiteConnection.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "shell/DeveloperConsole.h"
+#include "shell/FixedDialogs.h"
+#include "shell/frmKelvatAbout.h"
+#include "shell/InitStages.h"
+#include "shell/StandInComponent.h"
+
+bool DatabaseReady = false;
+
+const TClassInfo& TfrmMainKelvat::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TfrmMainKelvat>(QStringLiteral("TfrmMainKelvat"), &TAForm::StaticClassInfo())
+          .Method(QStringLiteral("FormCreate"), &TfrmMainKelvat::FormCreate)
+          .Method(QStringLiteral("FormClose"), &TfrmMainKelvat::FormClose)
+          .Method(QStringLiteral("FormDestroy"), &TfrmMainKelvat::FormDestroy)
+          .Method(QStringLiteral("FormShow"), &TfrmMainKelvat::FormShow)
+          .Method(QStringLiteral("mniCloseClick"), &TfrmMainKelvat::mniCloseClick)
+          .Method(QStringLiteral("mniSettingsClick"), &TfrmMainKelvat::mniSettingsClick)
+          .Method(QStringLiteral("mniAboutClick"), &TfrmMainKelvat::mniAboutClick)
+          .Method(QStringLiteral("mniReportClick"), &TfrmMainKelvat::mniReportClick)
+          .Method(QStringLiteral("bSQL234235Click"), &TfrmMainKelvat::bSQL234235Click)
+          .Method(QStringLiteral("Button111545Click"), &TfrmMainKelvat::Button111545Click)
+          .Build();
+  return info;
+}
+
+namespace {
+
+TComponent* StandIn(TComponent* owner, const char* name, const char* standsFor) {
+  return new TStandInComponent(owner, QString::fromLatin1(name), QString::fromLatin1(standsFor));
+}
+
+TImageList* ImageList(TComponent* owner, const char* name, int size) {
+  auto* list = new TImageList(owner);
+  list->SetName(QString::fromLatin1(name));
+  list->SetColorDepth(cd32Bit);
+  list->SetWidth(size);
+  list->SetHeight(size);
+  return list;
+}
+
+TMenuItem* MenuItem(TComponent* owner, TMenuItem* parent, const char* name, const char* caption,
+                    TNotifyEvent onClick = {}) {
+  auto* item = new TMenuItem(owner);
+  item->SetName(QString::fromLatin1(name));
+  item->SetCaption(QString::fromLatin1(caption));
+  item->OnClick = std::move(onClick);
+  parent->Add(item);
+  return item;
+}
+
+// The console's controls are for the runtime's developers only: nothing ever shows them. They
+// belong to the main form but are placed in no window, since their widgets would only lengthen
+// start-up (a time picker and two memos cost more than the whole main window).
+template <class T>
+T* HiddenControl(TfrmMainKelvat* form, const char* name) {
+  auto* control = new T(form);
+  control->SetName(QString::fromLatin1(name));
+  control->SetVisible(false);
+  control->SetTabStop(false);
+  return control;
+}
+
+}  // namespace
+
+TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
+  SetName(QStringLiteral("frmMainKelvat"));
+  SetCaption(QStringLiteral("Kelvat"));
+  SetPosition(poScreenCenter);
+  SetBorderIcons(BorderIconSet(biSystemMenu) | BorderIconSet(biMinimize));
+  Font()->SetName(QStringLiteral("Tahoma"));
+  Font()->SetSize(8);
+
+  SQLConnection = new TSQLiteConnection(this);
+  SQLConnection->SetName(QStringLiteral("SQLConnection"));
+  // Start-up turns this off once it knows the file, so that a missing file is created then.
+  SQLConnection->SetFailIfMissing(true);
+  MySQLConnection = new TMySQLConnection(this);
+  MySQLConnection->SetName(QStringLiteral("MySQLConnection"));
+  MySQLConnection->SetLoginPrompt(false);
+  MySQLQuery = new TMyQuery(this);
+  MySQLQuery->SetName(QStringLiteral("MySQLQuery"));
+  MySQLQuery->SetConnection(MySQLConnection);
+  fsScript = StandIn(this, "fsScript", "TfsScript");
+  frxReport = StandIn(this, "frxReport", "TfrxReport");
+  frxDBDataset = StandIn(this, "frxDBDataset", "TfrxDBDataset");
+  frxDesigner = StandIn(this, "frxDesigner", "TfrxDesigner");
+  frxPDFExport1 = StandIn(this, "frxPDFExport1", "TfrxPDFExport");
+  frxHTMLExport1 = StandIn(this, "frxHTMLExport1", "TfrxHTMLExport");
+  frxRTFExport1 = StandIn(this, "frxRTFExport1", "TfrxRTFExport");
+  frxJPEGExport1 = StandIn(this, "frxJPEGExport1", "TfrxJPEGExport");
+  frxTIFFExport1 = StandIn(this, "frxTIFFExport1", "TfrxTIFFExport");
+  frxXLSExport1 = StandIn(this, "frxXLSExport1", "TfrxXLSExport");
+  frxODSExport1 = StandIn(this, "frxODSExport1", "TfrxODSExport");
+  frxODTExport1 = StandIn(this, "frxODTExport1", "TfrxODTExport");
+  frxChartObject1 = StandIn(this, "frxChartObject1", "TfrxChartObject");
+  frxCrossObject1 = StandIn(this, "frxCrossObject1", "TfrxCrossObject");
+  frxBarCodeObject1 = StandIn(this, "frxBarCodeObject1", "TfrxBarCodeObject");
+  frxDialogControls1 = StandIn(this, "frxDialogControls1", "TfrxDialogControls");
+  frxGradientObject1 = StandIn(this, "frxGradientObject1", "TfrxGradientObject");
+  frxRichObject1 = StandIn(this, "frxRichObject1", "TfrxRichObject");
+  IdHTTP = StandIn(this, "IdHTTP", "TIdHTTP");
+  IdSSLIOHandlerSocketOpenSSL = StandIn(this, "IdSSLIOHandlerSocketOpenSSL", "TIdSSLIOHandlerSocketOpenSSL");
+  MediaPlayer = StandIn(this, "MediaPlayer", "TMediaPlayer");
+  BalloonHint = StandIn(this, "BalloonHint", "TBalloonHint");
+  ImageListButtonIcons = ImageList(this, "ImageListButtonIcons", 16);
+  ImageListImageDataBase = ImageList(this, "ImageListImageDataBase", 24);
+  ImageListButtonEdit = ImageList(this, "ImageListButtonEdit", 16);
+  OpenPictureDialog = StandIn(this, "OpenPictureDialog", "TOpenPictureDialog");
+  SavePictureDialog = StandIn(this, "SavePictureDialog", "TSavePictureDialog");
+  OpenDialog = StandIn(this, "OpenDialog", "TOpenDialog");
+  SaveDialog = StandIn(this, "SaveDialog", "TSaveDialog");
+
+  CreateMenu();
+  CreateConsole();
+  SetClientWidth(731);
+  SetClientHeight(472);
+
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
+  OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
+  OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
+  OnShow = [this](TObject* sender) { FormShow(sender); };
+
+  FStages = std::make_unique<TInitStages>(*this);
+}
+
+TfrmMainKelvat::~TfrmMainKelvat() {
+  // The destroy handler needs the stages and the components, which go before the base form
+  // would fire it.
+  if (OnDestroy) {
+    TNotifyEvent onDestroy = std::move(OnDestroy);
+    OnDestroy = nullptr;
+    onDestroy(this);
+  }
+}
+
+void TfrmMainKelvat::CreateMenu() {
+  MainMenu = new TMainMenu(this);
+  MainMenu->SetName(QStringLiteral("MainMenu"));
+  TMenuItem* bar = MainMenu->Items();
+  mniFile = MenuItem(this, bar, "mniFile", "File");
+  mniClose = MenuItem(this, mniFile, "mniClose", "Close", [this](TObject* s) { mniCloseClick(s); });
+  mniOptions = MenuItem(this, bar, "mniOptions", "Options");
+  mniSettings = MenuItem(this, mniOptions, "mniSettings", "Settings",
+                         [this](TObject* s) { mniSettingsClick(s); });
+  mniReport = MenuItem(this, mniOptions, "mniReport", "Report designer",
+                       [this](TObject* s) { mniReportClick(s); });
+  mniAbout = MenuItem(this, bar, "mniAbout", "About", [this](TObject* s) { mniAboutClick(s); });
+  SetMenu(MainMenu);
+}
+
+void TfrmMainKelvat::CreateConsole() {
+  MemoInput264325 = HiddenControl<TMemo>(this, "MemoInput264325");
+  MemoInput264325->SetScrollBars(ssVertical);
+  MemoOut236235 = HiddenControl<TMemo>(this, "MemoOut236235");
+  bSQL234235 = HiddenControl<TButton>(this, "bSQL234235");
+  bSQL234235->SetCaption(QStringLiteral("Execute"));
+  bSQL234235->OnClick = [this](TObject* s) { bSQL234235Click(s); };
+  Button111545 = HiddenControl<TButton>(this, "Button111545");
+  Button111545->SetCaption(QStringLiteral("Create Tables"));
+  Button111545->OnClick = [this](TObject* s) { Button111545Click(s); };
+  DateTimePicker23623523 = HiddenControl<TDateTimePicker>(this, "DateTimePicker23623523");
+  DateTimePicker23623523->SetKind(dtkTime);
+}
+
+void TfrmMainKelvat::SetStages(std::unique_ptr<IInitStages> stages) {
+  FStages = std::move(stages);
+}
+
+void TfrmMainKelvat::SetArguments(const QStringList& arguments) {
+  FArguments = arguments;
+  FStartup.AppFolder = ApplicationFolder(arguments, &FStartup.ExeName);
+}
+
+void TfrmMainKelvat::Init() {
+  RunStartup(*FStages, this, this, FStartup);
+  DatabaseReady = FStartup.DatabaseReady;
+  const bool endedEarly =
+      FStartup.End == TInitEnd::SQLiteFileMissing || FStartup.End == TInitEnd::MySQLLoginFailed;
+  if (!endedEarly && ScriptEnabled) SetdbAction(QStringLiteral("Start"));
+}
+
+void TfrmMainKelvat::FormCreate(TObject* Sender) {
+  Q_UNUSED(Sender);
+  if (IsDebugRun(FArguments)) FStages->OpenErrorChannel();
+  FStages->CreateScriptRunner();
+}
+
+void TfrmMainKelvat::FormClose(TObject* Sender, TCloseAction& Action) {
+  Q_UNUSED(Action);
+  auto* component = dynamic_cast<TComponent*>(Sender);
+  const QString name = component ? component->Name() : QString();
+  if (auto* form = dynamic_cast<TAForm*>(Sender); form && !form->dbOnClose().isEmpty())
+    FStages->CallScriptProcedure(form->dbOnClose(), {name, form->dbAction()});
+  FStages->SaveGridsSettings();
+  FStages->DisconnectMySQL();
+}
+
+void TfrmMainKelvat::FormDestroy(TObject* Sender) {
+  Q_UNUSED(Sender);
+  if (FDestroyed) return;
+  FDestroyed = true;
+  FStages->CloseErrorChannel();
+  FStages->FreeTableDefinitions();
+  FStages->FreeScriptRunner();
+  FStages->FreeReportDataSets();
+}
+
+void TfrmMainKelvat::FormShow(TObject* Sender) {
+  Q_UNUSED(Sender);
+}
+
+void TfrmMainKelvat::mniCloseClick(TObject* Sender) {
+  Q_UNUSED(Sender);
+  Close();
+}
+
+void TfrmMainKelvat::mniSettingsClick(TObject* Sender) {
+  Q_UNUSED(Sender);
+  if (frmOptionsKelvat) frmOptionsKelvat->ShowModal();
+}
+
+void TfrmMainKelvat::mniAboutClick(TObject* Sender) {
+  Q_UNUSED(Sender);
+  if (frmKelvatAbout) frmKelvatAbout->ShowModal();
+}
+
+void TfrmMainKelvat::mniReportClick(TObject* Sender) {
+  Q_UNUSED(Sender);
+  const TReportDesignerHooks& report = FReportDesigner;
+  if (report.SetDataSetUserName) report.SetDataSetUserName(QStringLiteral("Report"));
+  // There is no data set until a report action has run; the designer opens without data then.
+  try {
+    if (report.OpenDataSet) report.OpenDataSet();
+  } catch (...) {
+  }
+  const QString folder = FStartup.AppFolder + QStringLiteral("Report");
+  if (report.SetDesignerFolders) report.SetDesignerFolders(folder, folder);
+  if (report.DesignReport) report.DesignReport();
+  try {
+    if (report.CloseDataSet) report.CloseDataSet();
+  } catch (...) {
+  }
+}
+
+void TfrmMainKelvat::bSQL234235Click(TObject* Sender) {
+  Q_UNUSED(Sender);
+  std::unique_ptr<TDataSet> result = SQLConnection->Query(MemoInput264325->Text());
+  TConsoleResult listing;
+  listing.FieldNames = result->FieldNames();
+  for (result->First(); !result->Eof(); result->Next()) {
+    QStringList values;
+    for (int column = 0; column < result->FieldCount(); ++column)
+      values << result->Fields(column).AsString();
+    listing.Rows << values;
+  }
+  MemoOut236235->SetText(ConsoleResultLines(listing).join(QLatin1Char('\n')));
+}
+
+void TfrmMainKelvat::Button111545Click(TObject* Sender) {
+  Q_UNUSED(Sender);
+  CreateDeveloperTables(*FStages, DeveloperTablesIni(FStartup.AppFolder));
+}

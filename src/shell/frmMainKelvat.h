@@ -1,0 +1,128 @@
+// TfrmMainKelvat: the main form. It is the application's main window and carries the components
+// the whole runtime shares (connections, script and report engines, HTTP client, dialogs, image
+// lists, balloon hint), the main menu, the hidden developer console, and the start-up and
+// shut-down handlers. Other parts reach its stages of start-up through IInitStages.
+#pragma once
+
+#include "forms/TAForm.h"
+#include "shell/Startup.h"
+
+#include <functional>
+#include <memory>
+
+class IInitStages;
+class TButton;
+class TDateTimePicker;
+class TMyQuery;
+class TMySQLConnection;
+class TSQLiteConnection;
+class TImageList;
+class TMainMenu;
+class TMemo;
+class TMenuItem;
+
+// What the report designer menu entry asks of the report engine; the report layer installs it.
+// Each step may be left empty.
+struct TReportDesignerHooks {
+  std::function<void(const QString& userName)> SetDataSetUserName;
+  std::function<void()> OpenDataSet;
+  std::function<void()> CloseDataSet;
+  std::function<void(const QString& openFolder, const QString& saveFolder)> SetDesignerFolders;
+  std::function<void()> DesignReport;  // modal, not as an MDI child
+};
+
+class TfrmMainKelvat : public TAForm {
+  KELVAT_CLASS(TfrmMainKelvat)
+public:
+  explicit TfrmMainKelvat(TComponent* AOwner);
+  // Runs FormDestroy while the form is still whole, then frees the components.
+  ~TfrmMainKelvat() override;
+
+  // Shared components, each owned by the main form and named as scripts know it.
+  TSQLiteConnection* SQLConnection;
+  TMySQLConnection* MySQLConnection;
+  TMyQuery* MySQLQuery;
+  TComponent* fsScript;
+  TComponent* frxReport;
+  TComponent* frxDBDataset;
+  TComponent* frxDesigner;
+  TComponent* frxPDFExport1;
+  TComponent* frxHTMLExport1;
+  TComponent* frxRTFExport1;
+  TComponent* frxJPEGExport1;
+  TComponent* frxTIFFExport1;
+  TComponent* frxXLSExport1;
+  TComponent* frxODSExport1;
+  TComponent* frxODTExport1;
+  TComponent* frxChartObject1;
+  TComponent* frxCrossObject1;
+  TComponent* frxBarCodeObject1;
+  TComponent* frxDialogControls1;
+  TComponent* frxGradientObject1;
+  TComponent* frxRichObject1;
+  TComponent* IdHTTP;
+  TComponent* IdSSLIOHandlerSocketOpenSSL;
+  TComponent* MediaPlayer;
+  TComponent* BalloonHint;
+  TImageList* ImageListButtonIcons;
+  TImageList* ImageListImageDataBase;
+  TImageList* ImageListButtonEdit;
+  TComponent* OpenPictureDialog;
+  TComponent* SavePictureDialog;
+  TComponent* OpenDialog;
+  TComponent* SaveDialog;
+  TMainMenu* MainMenu;
+  TMenuItem* mniFile;
+  TMenuItem* mniClose;
+  TMenuItem* mniOptions;
+  TMenuItem* mniSettings;
+  TMenuItem* mniReport;
+  TMenuItem* mniAbout;
+  // The developer console: invisible, without tab stops.
+  TMemo* MemoInput264325;
+  TMemo* MemoOut236235;
+  TButton* bSQL234235;
+  TButton* Button111545;
+  TDateTimePicker* DateTimePicker23623523;
+
+  // Start-up and shut-down.
+  void Init();
+  void FormCreate(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormDestroy(TObject* Sender);
+  void FormShow(TObject* Sender);
+
+  // Menu handlers.
+  void mniCloseClick(TObject* Sender);
+  void mniSettingsClick(TObject* Sender);
+  void mniAboutClick(TObject* Sender);
+  void mniReportClick(TObject* Sender);
+
+  // The developer console's Execute and Create Tables.
+  void bSQL234235Click(TObject* Sender);
+  void Button111545Click(TObject* Sender);
+
+  // The stages of start-up and shut-down (the program's own unless a test installs others).
+  IInitStages& Stages() const { return *FStages; }
+  void SetStages(std::unique_ptr<IInitStages> stages);
+  // The command line as the program was started, program first; "/debug" is read from it.
+  const QStringList& Arguments() const { return FArguments; }
+  void SetArguments(const QStringList& arguments);
+  // What Init found and left: folders, database choice, DatabaseReady, how it ended.
+  const TStartupState& Startup() const { return FStartup; }
+  void SetReportDesignerHooks(TReportDesignerHooks hooks) { FReportDesigner = std::move(hooks); }
+
+private:
+  void CreateMenu();
+  void CreateConsole();
+
+  std::unique_ptr<IInitStages> FStages;
+  QStringList FArguments;
+  TStartupState FStartup;
+  TReportDesignerHooks FReportDesigner;
+  bool FDestroyed = false;
+};
+
+// The database is open for the forms: written only by Init, read by Init and the main form's
+// show relay.
+extern bool DatabaseReady;
