@@ -13,13 +13,14 @@ struct TParts {
 };
 
 void AppendNumber(TTextBuffer& out, int value, int width) {
-  char buf[12];
-  int n = 0;
-  unsigned v = unsigned(value < 0 ? -value : value);
-  do { buf[n++] = char('0' + v % 10); v /= 10; } while (v);
-  if (value < 0) out.Append('-');
-  for (int i = n; i < width; ++i) out.Append('0');
-  while (n) out.Append(buf[--n]);
+  char digits[12], text[16];
+  int n = 0, len = 0;
+  unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+  do { digits[n++] = char('0' + v % 10); v /= 10; } while (v);
+  if (value < 0) text[len++] = '-';
+  for (int i = n; i < width && len < 8; ++i) text[len++] = '0';
+  while (n) text[len++] = digits[--n];
+  out.AppendLatin1(text, len);
 }
 
 bool StartsWithNoCase(const QString& f, int i, const char* what) {

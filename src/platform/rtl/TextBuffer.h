@@ -13,7 +13,10 @@ public:
   void Append(QStringView s) { FData.append(s.utf16(), s.size()); }
   void Append(const QString& s) { Append(QStringView(s)); }
   void AppendLatin1(const char* s, qsizetype n) {
-    for (qsizetype i = 0; i < n; ++i) FData.append(char16_t(static_cast<unsigned char>(s[i])));
+    qsizetype old = FData.size();
+    FData.resize(old + n);
+    char16_t* p = FData.data() + old;
+    for (qsizetype i = 0; i < n; ++i) p[i] = char16_t(static_cast<unsigned char>(s[i]));
   }
   void AppendRepeated(char c, qsizetype n) {
     for (qsizetype i = 0; i < n; ++i) Append(c);
