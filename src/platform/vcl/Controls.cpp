@@ -731,8 +731,17 @@ void TWinControl::AlignControls() {
 void TWinControl::Loaded() {
   TControl::Loaded();
   // The anchors measure from the sizes the loader left, not from the defaults before.
+  TreeLoaded();
+}
+
+void TControl::TreeLoaded() { UpdateAnchorRules(); }
+
+void TWinControl::TreeLoaded() {
+  TControl::TreeLoaded();
+  // The children's distances first, so aligning moves nothing by anchors left from before.
   for (TControl* c : FControls) c->UpdateAnchorRules();
   Realign();
+  for (TControl* c : FControls) c->TreeLoaded();
 }
 
 void TWinControl::BoundsChanged(bool resized) {

@@ -253,6 +253,9 @@ protected:
   void ParentColorChanged(TColor parentColor);
   // Anchor distances to the parent's client area, recorded whenever the control is placed.
   void UpdateAnchorRules();
+  // Called on every control of a tree once the tree's loading ends: what waited for the final
+  // property values (anchor distances, a label's size) is done now.
+  virtual void TreeLoaded();
   void AnchorMove(int parentWidth, int parentHeight);
 
 private:
@@ -359,6 +362,7 @@ protected:
   void DestroyWidget() override;
   void FontChanged() override;
   void ColorChanged() override;
+  void TreeLoaded() override;
   // Creates the children's widgets after this control's.
   void CreateChildWidgets();
   // Hooks for key handling of derived controls (a key the control uses itself, like arrows).

@@ -143,8 +143,14 @@ void TLabel::FontChanged() {
   AdjustSize();
 }
 
+void TLabel::TreeLoaded() {
+  AdjustSize();
+  TGraphicControl::TreeLoaded();
+}
+
 void TLabel::AdjustSize() {
-  if (!FAutoSize || FWordWrap || IsLoadingTree()) return;
+  // Text can be measured only with the GUI's font database; without it the size stays.
+  if (!FAutoSize || FWordWrap || IsLoadingTree() || !WidgetsAvailable()) return;
   // Measured with the font at 96 DPI, as the designer measured it.
   const QFontMetrics metrics(ToQFont(*Font()));
   const QString shown = QString(Caption()).remove(QLatin1Char('&'));

@@ -34,6 +34,7 @@ protected:
   void TextChanged() override;
   void FontChanged() override;
   void Notification(TComponent* component, TOperation operation) override;
+  void TreeLoaded() override;
 
 private:
   void AdjustSize();

@@ -54,6 +54,25 @@ TEST_F(Layout, AnchorsMeasureFromTheSizesLeftByTheLoader) {
   EXPECT_EQ(child->Left(), 60);
 }
 
+TEST_F(Layout, LabelsTakeTheirSizeOnceTheFormIsLoaded) {
+  auto* form = new TForm(Application);
+  form->BeginLoading();
+  auto* sized = new TLabel(form);
+  sized->SetParent(form);
+  sized->SetBounds(8, 8, 200, 40);
+  sized->SetCaption(QStringLiteral("Name"));
+  auto* fixed = new TLabel(form);
+  fixed->SetParent(form);
+  fixed->SetCaption(QStringLiteral("Fixed"));
+  fixed->SetAutoSize(false);  // read after the caption: the designer's size stays
+  fixed->SetBounds(8, 60, 200, 40);
+  EXPECT_EQ(sized->Width(), 200);
+  form->EndLoading();
+  EXPECT_LT(sized->Width(), 200);
+  EXPECT_GT(sized->Width(), 10);
+  EXPECT_EQ(fixed->BoundsRect(), QRect(8, 60, 200, 40));
+}
+
 TEST_F(Layout, AlignedControlsShareTheClientArea) {
   TPanel parent(nullptr);
   parent.SetBounds(0, 0, 300, 200);
