@@ -1,0 +1,101 @@
+// Language rules the Free Pascal reference cannot check for us, because the class library
+// (and so this engine) answers differently from it or because it lacks the construct:
+// string case labels, the library's Variant codes, script-side exception objects, and the
+// value and reference semantics of records and arrays.
+#include "platform/pascal/Engine.h"
+
+#include <gtest/gtest.h>
+
+using kelvat::pascal::TPascalEngine;
+
+namespace {
+
+struct TCase {
+  const char* Name;
+  const char* Source;
+  const char* Output;
+};
+
+QString RunProgram(const char* source) {
+  TPascalEngine e;
+  QString out;
+  e.SetWriter([&](const QString& s) { out += s; });
+  e.SetText(QString::fromUtf8(source));
+  if (!e.Compile()) return QStringLiteral("compile error: ") + e.ErrorMsg() + QStringLiteral(" at ") + e.ErrorPos();
+  try {
+    e.Execute();
+  } catch (const kelvat::pascal::TScriptError& err) {
+    out += QStringLiteral("error: ") + err.Message;
+  }
+  return out;
+}
+
+TEST(PascalLanguage, ProgramsPrintWhatTheClassLibraryRulesGive) {
+  const TCase cases[] = {
+      {"case on strings and ranges of strings",
+       "procedure P(const s: String);\nbegin\n  case s of 'one': Write(1); 'a'..'f': Write('af'); else Write('?'); end;\nend;\n"
+       "begin P('one'); P('b'); P('zz'); end.",
+       "1af?"},
+      {"variant codes",
+       "var v: Variant; i: Integer; b: Int64; s: String; d: TDateTime; c: Currency;\n"
+       "begin i := 1; b := 2; s := 'x'; d := 0; c := 1;\n"
+       "v := i; Write(VarType(v), ' '); v := b; Write(VarType(v), ' '); v := s; Write(VarType(v), ' ');\n"
+       "v := d; Write(VarType(v), ' '); v := c; Write(VarType(v), ' '); v := Null; Write(VarType(v)); end.",
+       "3 20 258 7 6 1"},
+      {"null propagates and compares",
+       "var v, w: Variant;\nbegin v := Null; w := v + 1; Write(VarIsNull(w), ' ', v = Null, ' ', VarIsNull(v * 'a')); end.",
+       "TRUE TRUE TRUE"},
+      {"variant integers widen instead of wrapping",
+       "var v: Variant;\nbegin v := 2147483647; v := v + 1; Write(VarToStr(v), ' ', VarType(v)); end.",
+       "2147483648 20"},
+      {"records are values, dynamic arrays references",
+       "type TR = record A: Integer; end;\nvar r1, r2: TR; a, b: array of Integer; s1, s2: array[0..1] of Integer;\n"
+       "begin r1.A := 1; r2 := r1; r2.A := 2; SetLength(a, 1); b := a; b[0] := 7; s1[0] := 1; s2 := s1; s2[0] := 5;\n"
+       "Write(r1.A, r2.A, ' ', a[0], ' ', s1[0], s2[0]); end.",
+       "12 7 15"},
+      {"var parameters reach array elements and fields",
+       "type TR = record A: Integer; end;\nvar a: array of Integer; r: TR;\n"
+       "procedure Bump(var x: Integer); begin x := x + 10; end;\n"
+       "begin SetLength(a, 2); Bump(a[1]); Bump(r.A); Write(a[1], ' ', r.A); end.",
+       "10 10"},
+      {"with on an array element writes the element",
+       "type TR = record A: Integer; S: String; end;\nvar a: array of TR;\n"
+       "begin SetLength(a, 2); with a[1] do begin A := 3; S := 'x'; end; Write(a[1].A, a[1].S, a[0].A); end.",
+       "3x0"},
+      {"exception objects",
+       "begin\n  try raise EConvertError.Create('m1'); except on E: Exception do Write(E.ClassName, ' ', E.Message, ' ', ExceptionMessage); end;\n"
+       "  try StrToInt('q'); except on E: EConvertError do Write(' ', E is EConvertError); end;\nend.",
+       "EConvertError m1 m1 TRUE"},
+      {"strings are 1-based and writable in place",
+       "var s, t: String;\nbegin s := 'abc'; t := s; s[2] := 'X'; Write(s, ' ', t, ' ', s[1], Length(s)); end.",
+       "aXc abc a3"},
+      {"currency keeps four decimals",
+       "var c: Currency;\nbegin c := 1 / 3; Write(CurrToStr(c), ' ', CurrToStr(c * 3)); end.",
+       "0.3333 0.9999"},
+      {"banker's rounding",
+       "begin Write(Round(0.5), Round(1.5), Round(2.5), Round(-0.5), Round(-1.5)); end.",
+       "0220-2"},
+      {"nested routines see the enclosing frame, also recursively",
+       "function Count(n: Integer): Integer;\nvar total: Integer;\n  procedure Walk(k: Integer); begin if k > 0 then begin Inc(total); Walk(k - 1); end; end;\n"
+       "begin total := 0; Walk(n); Result := total; end;\nbegin Write(Count(5), Count(3)); end.",
+       "53"},
+      {"exit inside try finally runs the finally part",
+       "function F: Integer;\nbegin try Result := 1; Exit; finally Write('f'); end; Result := 2; end;\nbegin Write(F); end.",
+       "f1"},
+      {"include and exclude, sets of enumerations",
+       "type TD = (dMon, dTue, dWed); var s: set of TD;\nbegin s := []; Include(s, dWed); Write(dWed in s, dMon in s, s = [dWed]); end.",
+       "TRUEFALSETRUE"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(RunProgram(c.Source), QString::fromUtf8(c.Output)) << c.Name;
+  }
+}
+
+TEST(PascalLanguage, ADynamicArrayOfIntegersStaysUnboxed) {
+  // Eight bytes an element: the 1,000,000-element bound of 8 MB holds when the elements are
+  // kept raw, which the engine does for every ordinal and float element type.
+  EXPECT_EQ(RunProgram("var a: array of Integer; i: Integer;\nbegin SetLength(a, 1000000); for i := 0 to High(a) do a[i] := i; Write(a[999999]); end."),
+            QStringLiteral("999999"));
+}
+
+}  // namespace
