@@ -168,7 +168,6 @@ void TForm::SetFocusedControl(TWinControl* control) { FActiveControl = control; 
 
 void TForm::SetMenu(TMainMenu* value) {
   if (value == FMenu) return;
-  const QRect client = ClientRect();
   if (FMenu) {
     FMenu->FForm = nullptr;
     FMenu->RemoveFreeNotification(this);
@@ -179,7 +178,6 @@ void TForm::SetMenu(TMainMenu* value) {
     FMenu->FForm = this;
     FMenu->FreeNotification(this);
   }
-  (void)client;
   RebuildMenuBar();
   UpdateClientWidget();
   Realign();
@@ -532,6 +530,8 @@ TApplication::~TApplication() = default;
 void TApplication::Run() {
   if (FTerminated || !FMainForm) return;
   FRunning = true;
+  // Only Terminate (or closing the main form) ends the program, not hiding the last window.
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) app->setQuitOnLastWindowClosed(false);
   if (FShowMainForm) CallSafely(FMainForm, [this] { FMainForm->Show(); });
   while (!FTerminated && QCoreApplication::instance()) {
     QCoreApplication::exec();

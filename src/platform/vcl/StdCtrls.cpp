@@ -827,12 +827,17 @@ QWidget* TComboBox::CreateWidget(QWidget* parentWidget) {
   auto* box = new QComboBox(parentWidget);
   box->setEditable(FStyle == csDropDown || FStyle == csSimple);
   box->setInsertPolicy(QComboBox::NoInsert);
+  // activated is the user's choice only; currentIndexChanged also follows changes made in code.
   QObject::connect(box, QOverload<int>::of(&QComboBox::activated), [this](int index) {
     if (UpdatingWidget()) return;
     CallSafely(this, [this, index] { UserSelect(index); });
   });
   QObject::connect(box, &QComboBox::editTextChanged, [this, box](const QString& text) {
     if (UpdatingWidget() || !box->isEditable() || text == TControl::Text()) return;
+    // A choice in the list rewrites the edit text before it is reported as activated: that
+    // is the choice's change, not typing.
+    if (box->currentIndex() != FItemIndex && box->currentIndex() >= 0 && box->itemText(box->currentIndex()) == text)
+      return;
     CallSafely(this, [this, text] { UserType(text); });
   });
   return box;

@@ -105,7 +105,7 @@ quint16 VirtualKeyOf(const QKeyEvent* event) {
     case Qt::Key_Menu: return VK_APPS;
     case Qt::Key_NumLock: return VK_NUMLOCK;
     case Qt::Key_ScrollLock: return VK_SCROLL;
-    case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : quint16('8');
+    case Qt::Key_Asterisk: return keypad ? quint16(VK_MULTIPLY) : quint16('8');
     case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
     case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
     case Qt::Key_Slash: return keypad ? VK_DIVIDE : VK_OEM_2;

@@ -65,7 +65,9 @@ TEST_F(EventRules, ComboBoxChangesInCodeAreSilent) {
   auto* widget = qobject_cast<QComboBox*>(combo->Handle());
   ASSERT_NE(widget, nullptr);
   EXPECT_EQ(widget->count(), 4);
-  widget->activated(3);  // the signal the user's choice raises
+  // The user's choice, as Qt reports it: the index and edit text move, then activated.
+  widget->setCurrentIndex(3);
+  widget->activated(3);
   EXPECT_EQ(combo->Text(), QStringLiteral("black"));
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(Changes, 1);
