@@ -14,10 +14,10 @@ TExpr* FloatCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TFloatCmp<Op>>(
 template <class Op>
 TExpr* StrCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TStrCmp<Op>>(); n->A = x; n->B = y; return n; }
 int LocalSlotOf(TExpr* e);
-template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class EL, template <class> class Gen>
+template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class EL, template <class> class Gen, template <class> class LE = EL>
 TExpr* IntShape(TArena& a, TExpr* x, TExpr* y);
 template <class Op>
-TExpr* IntBin(TArena& a, TExpr* x, TExpr* y) { return IntShape<Op, TIntBinK, TIntBinLK, TIntBinLL, TIntBinEL, TIntBin>(a, x, y); }
+TExpr* IntBin(TArena& a, TExpr* x, TExpr* y) { return IntShape<Op, TIntBinK, TIntBinLK, TIntBinLL, TIntBinEL, TIntBin, TIntBinLE>(a, x, y); }
 template <class Op>
 TExpr* FloatBin(TArena& a, TExpr* x, TExpr* y) {
   int sx = LocalSlotOf(x);
@@ -31,9 +31,6 @@ TExpr* FloatBin(TArena& a, TExpr* x, TExpr* y) {
 }
 
 
-struct FAdd { double operator()(double a, double b) const { return a + b; } };
-struct FSub { double operator()(double a, double b) const { return a - b; } };
-struct FMul { double operator()(double a, double b) const { return a * b; } };
 
 template <class Cmp>
 TExpr* CmpByKind(TArena& a, int kind, TExpr* x, TExpr* y) {
@@ -48,7 +45,7 @@ int LocalSlotOf(TExpr* e) {
 }
 
 // Integer operators and comparisons on locals and constants avoid the operand calls.
-template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class EL, template <class> class Gen>
+template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class EL, template <class> class Gen, template <class> class LE>
 TExpr* IntShape(TArena& a, TExpr* x, TExpr* y) {
   int sx = LocalSlotOf(x), sy = LocalSlotOf(y);
   if (y->IsConst() && !x->IsConst()) {
@@ -59,6 +56,9 @@ TExpr* IntShape(TArena& a, TExpr* x, TExpr* y) {
   }
   if (sx >= 0 && sy >= 0) { auto* n = a.New<LL<Op>>(); n->SlotA = sx; n->SlotB = sy; return n; }
   if (sy >= 0) { auto* n = a.New<EL<Op>>(); n->A = x; n->Slot = sy; return n; }
+  if constexpr (requires { LE<Op>::B; }) {
+    if (sx >= 0 && !y->IsConst()) { auto* n = a.New<LE<Op>>(); n->Slot = sx; n->B = y; return n; }
+  }
   auto* n = a.New<Gen<Op>>(); n->A = x; n->B = y; return n;
 }
 
@@ -110,6 +110,59 @@ TVariantBin* NewVariantBin(TArena& a, TOp op) {
 }
 
 }  // namespace
+
+TStmt* TCompiler::AccumulateForm(int slot, TExpr* rhs, TType* t, const TToken& at) {
+  auto make = [&](auto* n) { n->Row = at.Row; n->Col = at.Col; return n; };
+  if (t->Kind == tkInt || t->Kind == tkChar || t->Kind == tkEnum) {
+    auto inc = [&](int64_t by) {
+      auto* n = make(A.New<TIncLocal>());
+      n->Slot = slot;
+      n->By = by;
+      n->T = t;
+      return n;
+    };
+    if (auto* b = dynamic_cast<TIntBinLK<OAdd>*>(rhs); b && b->Slot == slot) return inc(b->K);
+    if (auto* b = dynamic_cast<TIntBinLK<OSub>*>(rhs); b && b->Slot == slot) return inc(int64_t(0 - uint64_t(b->K)));
+    auto accum = [&](auto* b, auto* n) -> TStmt* {
+      n->Slot = slot;
+      n->E = b->B;
+      n->T = t;
+      return n;
+    };
+    if (auto* b = dynamic_cast<TIntBinLE<OAdd>*>(rhs); b && b->Slot == slot) return accum(b, make(A.New<TIntAccumLocal<OAdd>>()));
+    if (auto* b = dynamic_cast<TIntBinLE<OSub>*>(rhs); b && b->Slot == slot) return accum(b, make(A.New<TIntAccumLocal<OSub>>()));
+    return nullptr;
+  }
+  if (t->Kind == tkFloat && t->Sub != vtSingle && t->Sub != vtCurrency) {
+    auto accum = [&](auto* n, TExpr* e) -> TStmt* {
+      n->Slot = slot;
+      n->E = e;
+      return n;
+    };
+    if (auto* b = dynamic_cast<TFloatBinLK<FAdd>*>(rhs); b && b->Slot == slot)
+      return accum(make(A.New<TFloatAccumLocal<FAdd>>()), MakeConst(TValue::Float(b->K), L.Double, at));
+    if (auto* b = dynamic_cast<TFloatBinLE<FAdd>*>(rhs); b && b->Slot == slot) return accum(make(A.New<TFloatAccumLocal<FAdd>>()), b->B);
+    if (auto* b = dynamic_cast<TFloatBinLE<FSub>*>(rhs); b && b->Slot == slot) return accum(make(A.New<TFloatAccumLocal<FSub>>()), b->B);
+    if (auto* b = dynamic_cast<TFloatBinLE<FMul>*>(rhs); b && b->Slot == slot) return accum(make(A.New<TFloatAccumLocal<FMul>>()), b->B);
+    return nullptr;
+  }
+  if (t->Kind == tkVariant) {
+    auto* b = dynamic_cast<TVariantBin*>(rhs);
+    if (!b || b->A.Mode != omLocal || b->A.Slot != slot) return nullptr;
+    auto accum = [&](auto* n) -> TStmt* {
+      n->Slot = slot;
+      n->E = b->B;
+      return n;
+    };
+    switch (b->Op) {
+      case opAdd: return accum(make(A.New<TVariantAccumLocal<opAdd>>()));
+      case opSub: return accum(make(A.New<TVariantAccumLocal<opSub>>()));
+      case opMul: return accum(make(A.New<TVariantAccumLocal<opMul>>()));
+      default: return nullptr;
+    }
+  }
+  return nullptr;
+}
 
 TExpr* TCompiler::MakeConst(TValue v, TType* t, const TToken& at) {
   auto* c = Node<TConst>(at);

@@ -868,6 +868,8 @@ static bool SameVariable(TExpr* a, TExpr* b) {
 TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
   TType* t = lhs->Type;
   rhs = Coerce(rhs, t, at);
+  if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs))
+    if (TStmt* s = AccumulateForm(lv->W.Slot, rhs, t, at)) return s;
   switch (t->Kind) {
     case tkInt: case tkChar: case tkEnum: case tkSet: {
       if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs)) {

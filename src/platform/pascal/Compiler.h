@@ -87,6 +87,8 @@ private:
   TStmt* ParseRaise();
   TStmt* ParseSimple();
   TStmt* MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at);
+  // x := x op e on a local variable as one in-place instruction; nullptr when it does not apply.
+  TStmt* AccumulateForm(int slot, TExpr* rhs, TType* t, const TToken& at);
   TStmt* ParseSpecialStmt(TSpecial sp, const TToken& at);
 
   // expressions

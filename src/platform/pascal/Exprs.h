@@ -59,6 +59,9 @@ struct OOrI { int64_t operator()(int64_t a, int64_t b) const { return a | b; } }
 struct OXorI { int64_t operator()(int64_t a, int64_t b) const { return a ^ b; } };
 struct OShl { int64_t operator()(int64_t a, int64_t b) const { return b >= 64 || b < 0 ? 0 : int64_t(uint64_t(a) << b); } };
 struct OShr { int64_t operator()(int64_t a, int64_t b) const { return b >= 64 || b < 0 ? 0 : int64_t(uint64_t(a) >> b); } };
+struct FAdd { double operator()(double a, double b) const { return a + b; } };
+struct FSub { double operator()(double a, double b) const { return a - b; } };
+struct FMul { double operator()(double a, double b) const { return a * b; } };
 struct OSetDiff { int64_t operator()(int64_t a, int64_t b) const { return a & ~b; } };
 
 // Specialised forms for the commonest shapes: a constant right operand, local operands.
@@ -80,6 +83,13 @@ template <class Op>
 struct TIntBinLL final : TExpr {
   int SlotA, SlotB;
   int64_t EvalInt(TFrame& f) override { return Op()(f.L[SlotA].I, f.L[SlotB].I); }
+  TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+};
+template <class Op>
+struct TIntBinLE final : TExpr {
+  int Slot;
+  TExpr* B;
+  int64_t EvalInt(TFrame& f) override { return Op()(f.L[Slot].I, B->EvalInt(f)); }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
 template <class Op>

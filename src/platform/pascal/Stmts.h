@@ -53,6 +53,44 @@ struct TAssignLocalFloat final : TStmt {
     return flNormal;
   }
 };
+// x := x op e on a local: updated in place, without reading x through an operand node.
+template <class Op>
+struct TIntAccumLocal final : TStmt {
+  int Slot;
+  TExpr* E;
+  const TType* T;
+  TFlow Exec(TFrame& f) override { int64_t e = E->EvalInt(f); f.L[Slot].I = Truncate(T, Op()(f.L[Slot].I, e)); return flNormal; }
+};
+template <class Op>
+struct TFloatAccumLocal final : TStmt {
+  int Slot;
+  TExpr* E;
+  TFlow Exec(TFrame& f) override { double e = E->EvalFloat(f); f.L[Slot].D = Op()(f.L[Slot].D, e); return flNormal; }
+};
+template <TOp O>
+struct TVariantAccumLocal final : TStmt {
+  int Slot;
+  TVariantOperand E;
+  TFlow Exec(TFrame& f) override {
+    TValue h;
+    const TValue& e = *E.Get(f, h);
+    TValue& x = f.L[Slot];
+    TValue fast;
+    if (FastVariantOp(O, x, e, fast)) {
+      x.K = fast.K;  // numbers replace numbers: nothing to release
+      x.Sub = fast.Sub;
+      x.I = fast.I;
+      return flNormal;
+    }
+    try {
+      x = VariantOp(O, x, e);
+    } catch (const Exception&) {
+      MarkError(f, this);
+      throw;
+    }
+    return flNormal;
+  }
+};
 struct TAssignLocalValue final : TStmt {
   int Slot;
   TExpr* R;
