@@ -11,6 +11,7 @@
 #include "data/SQLiteDatabaseStage.h"
 #include "data/TableDefinitions.h"
 #include "platform/db/SQLiteConnection.h"
+#include "shell/frmMainKelvat.h"
 
 #include <QStandardPaths>
 
@@ -51,6 +52,8 @@ bool TInitStages::ReadMySQLSettings() {
 
 void TInitStages::UseIdentifierQuote(const QString& quote) {
   SetDialect(quote == QLatin1String("`"));
+  // From here on the SQL helpers run on the main form's two connections.
+  SetDatabaseConnections(FMainForm.SQLConnection, FMainForm.MySQLConnection);
 }
 
 QString TInitStages::ReadOptionsSettings() {
