@@ -172,7 +172,10 @@ TVariant TPascalEngine::Call(const QString& name, QList<TVariant>& args, bool wr
 
 TVariant TPascalEngine::Evaluate(const QString& expression) {
   if (!FProgram) throw TScriptError{QStringLiteral("No program is loaded"), 0, 0};
-  TCompiler c(StandardLibrary(), FProgram->Arena, nullptr);
+  // The expression's nodes live only for this evaluation, so repeated evaluations do not grow
+  // the program.
+  TArena scratch;
+  TCompiler c(StandardLibrary(), scratch, nullptr);
   TExpr* e = c.CompileExpression(expression, *FProgram);  // a compile error leaves as TScriptError
   TRuntime& rt = *FRuntime;
   int outerRow = rt.ErrRow, outerCol = rt.ErrCol;
