@@ -10,16 +10,23 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
+TButtonGlyph::TButtonGlyph(std::function<void()> changed) : FGlyph(new TBitmap) {
+  FGlyph->OnChange = [changed](TObject*) { if (changed) changed(); };
+}
 
-// A glyph with NumGlyphs > 1 holds several same-sized images side by side; the first is the
-// normal one.
-QIcon GlyphIcon(const TBitmap& glyph, int numGlyphs) {
-  if (glyph.Empty()) return QIcon();
-  QImage image = glyph.Image();
-  if (numGlyphs > 1) image = image.copy(0, 0, image.width() / numGlyphs, image.height());
+TButtonGlyph::~TButtonGlyph() {
+  FGlyph->OnChange = nullptr;
+  delete FGlyph;
+}
+
+QIcon TButtonGlyph::Icon() const {
+  if (FGlyph->Empty()) return QIcon();
+  QImage image = FGlyph->Image();
+  if (FNumGlyphs > 1) image = image.copy(0, 0, image.width() / FNumGlyphs, image.height());
   return QIcon(QPixmap::fromImage(image));
 }
+
+namespace {
 
 Qt::ToolButtonStyle ToolStyle(TButtonLayout layout, bool hasText) {
   if (!hasText) return Qt::ToolButtonIconOnly;
@@ -47,16 +54,12 @@ const TClassInfo& TSpeedButton::StaticClassInfo() {
   return info;
 }
 
-TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(new TBitmap) {
-  FGlyph->OnChange = [this](TObject*) { UpdateGlyph(); };
+TSpeedButton::TSpeedButton(TComponent* AOwner)
+    : TGraphicControl(AOwner), TButtonGlyph([this] { UpdateGlyph(); }) {
   SetBounds(0, 0, 23, 22);
 }
 
-TSpeedButton::~TSpeedButton() {
-  FGlyph->OnChange = nullptr;
-  DestroyWidget();
-  delete FGlyph;
-}
+TSpeedButton::~TSpeedButton() { DestroyWidget(); }
 
 void TSpeedButton::SetFlat(bool value) {
   FFlat = value;
@@ -109,14 +112,14 @@ void TSpeedButton::InitWidget() {
 void TSpeedButton::TextChanged() {
   if (auto* b = qobject_cast<QToolButton*>(Handle())) {
     b->setText(Caption());
-    b->setToolButtonStyle(ToolStyle(FLayout, !Caption().isEmpty()));
+    b->setToolButtonStyle(ToolStyle(Layout(), !Caption().isEmpty()));
   }
 }
 
 void TSpeedButton::UpdateGlyph() {
   if (auto* b = qobject_cast<QToolButton*>(Handle())) {
-    b->setIcon(GlyphIcon(*FGlyph, FNumGlyphs));
-    b->setToolButtonStyle(ToolStyle(FLayout, !Caption().isEmpty()));
+    b->setIcon(Icon());
+    b->setToolButtonStyle(ToolStyle(Layout(), !Caption().isEmpty()));
   }
 }
 
@@ -135,15 +138,9 @@ const TClassInfo& TBitBtn::StaticClassInfo() {
   return info;
 }
 
-TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph(new TBitmap) {
-  FGlyph->OnChange = [this](TObject*) { UpdateGlyph(); };
-}
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), TButtonGlyph([this] { UpdateGlyph(); }) {}
 
-TBitBtn::~TBitBtn() {
-  FGlyph->OnChange = nullptr;
-  DestroyWidget();
-  delete FGlyph;
-}
+TBitBtn::~TBitBtn() { DestroyWidget(); }
 
 void TBitBtn::SetKind(TBitBtnKind value) {
   FKind = value;
@@ -169,5 +166,5 @@ void TBitBtn::InitWidget() {
 }
 
 void TBitBtn::UpdateGlyph() {
-  if (auto* b = qobject_cast<QPushButton*>(Handle())) b->setIcon(GlyphIcon(*FGlyph, FNumGlyphs));
+  if (auto* b = qobject_cast<QPushButton*>(Handle())) b->setIcon(Icon());
 }

@@ -6,17 +6,48 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <algorithm>
+#include <functional>
+
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 
-class TSpeedButton : public TGraphicControl {
+class QIcon;
+
+// What both kinds of button keep about their picture: the glyph (NumGlyphs images side by side,
+// the first the normal one) and where it sits beside the caption.
+class TButtonGlyph {
+public:
+  // changed runs after every change of the glyph's picture.
+  explicit TButtonGlyph(std::function<void()> changed);
+  ~TButtonGlyph();
+  TButtonGlyph(const TButtonGlyph&) = delete;
+  TButtonGlyph& operator=(const TButtonGlyph&) = delete;
+
+  TBitmap* Glyph() const { return FGlyph; }
+  void SetGlyph(const TBitmap* value) { FGlyph->Assign(value); }
+  TButtonLayout Layout() const { return FLayout; }
+  void SetLayout(TButtonLayout value) { FLayout = value; }
+  int Spacing() const { return FSpacing; }
+  void SetSpacing(int value) { FSpacing = value; }
+  int NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(int value) { FNumGlyphs = std::max(1, value); }
+  // The normal image as an icon for the widget (null when there is no glyph).
+  QIcon Icon() const;
+
+private:
+  TBitmap* FGlyph;
+  TButtonLayout FLayout = blGlyphLeft;
+  int FSpacing = 4;
+  int FNumGlyphs = 1;
+};
+
+class TSpeedButton : public TGraphicControl, public TButtonGlyph {
   KELVAT_CLASS(TSpeedButton)
 public:
   explicit TSpeedButton(TComponent* AOwner);
   ~TSpeedButton() override;
 
-  TBitmap* Glyph() const { return FGlyph; }
-  void SetGlyph(const TBitmap* value) { FGlyph->Assign(value); }
   bool Flat() const { return FFlat; }
   void SetFlat(bool value);
   // GroupIndex > 0: the buttons of one parent with the same index act as radio buttons through
@@ -27,12 +58,6 @@ public:
   void SetDown(bool value);
   bool AllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool value) { FAllowAllUp = value; }
-  TButtonLayout Layout() const { return FLayout; }
-  void SetLayout(TButtonLayout value) { FLayout = value; }
-  int Spacing() const { return FSpacing; }
-  void SetSpacing(int value) { FSpacing = value; }
-  int NumGlyphs() const { return FNumGlyphs; }
-  void SetNumGlyphs(int value) { FNumGlyphs = value; }
 
   void Click() override;
 
@@ -44,42 +69,26 @@ protected:
 
 private:
   void UpdateGlyph();
-  TBitmap* FGlyph;
   bool FFlat = false;
   int FGroupIndex = 0;
   bool FDown = false;
   bool FAllowAllUp = false;
-  TButtonLayout FLayout = blGlyphLeft;
-  int FSpacing = 4;
-  int FNumGlyphs = 1;
 };
 
-class TBitBtn : public TButton {
+class TBitBtn : public TButton, public TButtonGlyph {
   KELVAT_CLASS(TBitBtn)
 public:
   explicit TBitBtn(TComponent* AOwner);
   ~TBitBtn() override;
 
-  TBitmap* Glyph() const { return FGlyph; }
-  void SetGlyph(const TBitmap* value) { FGlyph->Assign(value); }
   // A kind other than bkCustom sets the caption and modal result the class library gives it.
   TBitBtnKind Kind() const { return FKind; }
   void SetKind(TBitBtnKind value);
-  TButtonLayout Layout() const { return FLayout; }
-  void SetLayout(TButtonLayout value) { FLayout = value; }
-  int Spacing() const { return FSpacing; }
-  void SetSpacing(int value) { FSpacing = value; }
-  int NumGlyphs() const { return FNumGlyphs; }
-  void SetNumGlyphs(int value) { FNumGlyphs = value; }
 
 protected:
   void InitWidget() override;
 
 private:
   void UpdateGlyph();
-  TBitmap* FGlyph;
   TBitBtnKind FKind = bkCustom;
-  TButtonLayout FLayout = blGlyphLeft;
-  int FSpacing = 4;
-  int FNumGlyphs = 1;
 };
