@@ -82,6 +82,12 @@ void TAForm::CreateParams() {
   if (QWindow* window = widget->windowHandle()) window->setTransientParent(nullptr);
 }
 
+void TAForm::SetVisible(bool value) {
+  // A border style set since the window was made gives it a dialog or tool type again.
+  if (value && !Visible() && Handle()) CreateParams();
+  TForm::SetVisible(value);
+}
+
 void TAForm::InitWidget() {
   TForm::InitWidget();
   CreateParams();

@@ -51,6 +51,7 @@ public:
   // Loads record ID of TableName into this form through the script's ShowRecord function.
   void ShowRecord(const QString& TableName, int ID);
 
+  void SetVisible(bool value) override;
   bool WidgetEvent(QObject* watched, QEvent* event) override;
 
 protected:

@@ -88,21 +88,27 @@ TEST_F(TAFormTest, SetFocusNextControlFollowsTabOrderWrapsAndSkipsNoTabStop) {
 TEST_F(TAFormTest, ModalFormIsAWindowOfItsOwnWithoutATransientParent) {
   TAForm owner(nullptr);
   owner.Show();
-  TAForm dialog(&owner);
-  dialog.SetBorderStyle(bsDialog);
-  bool checked = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* widget = dialog.Handle();
-    ASSERT_NE(widget, nullptr);
-    EXPECT_TRUE(widget->isWindow());
-    EXPECT_EQ(widget->windowType(), Qt::Window);
-    ASSERT_NE(widget->windowHandle(), nullptr);
-    EXPECT_EQ(widget->windowHandle()->transientParent(), nullptr);
-    checked = true;
-    dialog.SetModalResult(mrOk);
-  });
-  EXPECT_EQ(dialog.ShowModal(), mrOk);
-  EXPECT_TRUE(checked);
+  struct Case { const char* name; TFormBorderStyle style; bool styledAfterItsWindowWasMade; };
+  for (const Case& c : {Case{"dialog border", bsDialog, false}, Case{"tool window", bsToolWindow, false},
+                        Case{"dialog border set on a made window", bsDialog, true}}) {
+    SCOPED_TRACE(c.name);
+    TAForm dialog(&owner);
+    if (c.styledAfterItsWindowWasMade) dialog.HandleNeeded();
+    dialog.SetBorderStyle(c.style);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* widget = dialog.Handle();
+      ASSERT_NE(widget, nullptr);
+      EXPECT_TRUE(widget->isWindow());
+      EXPECT_EQ(widget->windowType(), Qt::Window);
+      ASSERT_NE(widget->windowHandle(), nullptr);
+      EXPECT_EQ(widget->windowHandle()->transientParent(), nullptr);
+      checked = true;
+      dialog.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_TRUE(checked);
+  }
   owner.Hide();
 }
 
