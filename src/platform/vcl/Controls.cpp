@@ -31,6 +31,17 @@ const TCursorName CursorNames[] = {
     {crHandPoint, "crHandPoint"}, {crSizeAll, "crSizeAll"}, {crSize, "crSize"},
 };
 
+// A tab stop takes the focus by Tab and by click; without one, a control that takes input still
+// takes it by click, while a container (a panel, a group box: Qt gives them no focus) never does,
+// so clicking on one leaves the focus where it was.
+void ApplyFocusPolicy(QWidget* w, bool tabStop) {
+  if (!w) return;
+  static const char* const key = "kelvatTakesFocus";
+  if (!w->property(key).isValid()) w->setProperty(key, w->focusPolicy() != Qt::NoFocus);
+  const bool takesFocus = w->property(key).toBool();
+  w->setFocusPolicy(tabStop ? Qt::StrongFocus : takesFocus ? Qt::ClickFocus : Qt::NoFocus);
+}
+
 }  // namespace
 
 QString CursorToString(TCursor cursor) {
@@ -621,7 +632,7 @@ void TWinControl::SetTabOrder(int value) {
 
 void TWinControl::SetTabStop(bool value) {
   FTabStop = value;
-  if (Handle()) Handle()->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+  ApplyFocusPolicy(Handle(), value);
 }
 
 bool TWinControl::CanFocus() const {
@@ -767,7 +778,7 @@ void TWinControl::ColorChanged() {
 
 void TWinControl::CreateChildWidgets() {
   for (TControl* c : FControls) c->HandleNeeded();
-  if (Handle()) Handle()->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  ApplyFocusPolicy(Handle(), FTabStop);
 }
 
 QWidget* TWinControl::ClientWidget() const { return Handle(); }
