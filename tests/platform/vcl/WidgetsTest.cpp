@@ -5,10 +5,14 @@
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QElapsedTimer>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTabBar>
 
@@ -50,6 +54,37 @@ TEST_F(Widgets, MouseEventsReachOnlyTheControlUnderThePointer) {
   Click(label->Handle(), QPoint(5, 5));
   Click(panel->Handle(), QPoint(150, 60));
   EXPECT_EQ(log, (QStringList{"label click", "panel down 0 8 150,60", "panel click"}));
+}
+
+TEST_F(Widgets, MenuBarFollowsTheItemTreeAndReportsChoices) {
+  auto* menu = new TMainMenu(Form);
+  auto* file = new TMenuItem(Form);
+  file->SetCaption(QStringLiteral("File"));
+  auto* close = new TMenuItem(Form);
+  close->SetCaption(QStringLiteral("Close"));
+  auto* options = new TMenuItem(Form);
+  options->SetCaption(QStringLiteral("Options"));
+  menu->Items()->Add(file);
+  menu->Items()->Add(options);
+  file->Add(close);
+  Form->SetMenu(menu);
+  int clicks = 0;
+  close->OnClick = [&](TObject*) { ++clicks; };
+  Form->Show();
+  auto* bar = Form->Handle()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->actions().size(), 2);
+  EXPECT_TRUE(bar->isVisible());
+  QAction* closeAction = bar->actions().at(0)->menu()->actions().at(0);
+  closeAction->trigger();
+  EXPECT_EQ(clicks, 1);
+  close->SetCaption(QStringLiteral("Quit"));
+  EXPECT_EQ(bar->actions().at(0)->menu()->actions().at(0)->text(), QStringLiteral("Quit"));
+  options->SetVisible(false);  // as the settings hide entries at start-up
+  EXPECT_FALSE(bar->actions().at(1)->isVisible());
+  const int clientHeight = Form->ClientHeight();
+  file->SetVisible(false);  // no visible entry left: the bar gives its room back
+  EXPECT_EQ(Form->ClientHeight(), clientHeight + 20);
 }
 
 TEST_F(Widgets, PageChangesByTheUserMayBeRefused) {
