@@ -921,6 +921,16 @@ TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
       [[fallthrough]];
     default: {
       bool clone = t->Kind == tkRecord || (t->Kind == tkArray && !t->Dynamic);
+      TType* rt = rhs->Type;
+      if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs);
+          lv && t->Kind == tkVariant && (rt->Kind == tkInt || rt->Kind == tkFloat || rt->Kind == tkBool)) {
+        auto* s = Node<TAssignLocalVariantNumber>(at);
+        s->Slot = lv->W.Slot;
+        s->R = rhs;
+        s->K = rt->Kind == tkInt ? vkInt : rt->Kind == tkFloat ? vkFloat : vkBool;
+        s->Sub = rt->Sub;
+        return s;
+      }
       if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs); lv && !clone) {
         auto* s = Node<TAssignLocalValue>(at);
         s->Slot = lv->W.Slot;

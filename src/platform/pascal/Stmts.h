@@ -91,6 +91,22 @@ struct TVariantAccumLocal final : TStmt {
     return flNormal;
   }
 };
+// A number into a local Variant: written in place, no value built on the way.
+struct TAssignLocalVariantNumber final : TStmt {
+  int Slot;
+  TExpr* R;
+  TValueKind K;
+  uint8_t Sub;
+  TFlow Exec(TFrame& f) override {
+    int64_t bits = K == vkFloat ? std::bit_cast<int64_t>(R->EvalFloat(f)) : (K == vkBool ? int64_t(R->EvalBool(f)) : R->EvalInt(f));
+    TValue& x = f.L[Slot];
+    x.Release();
+    x.K = K;
+    x.Sub = Sub;
+    x.I = bits;
+    return flNormal;
+  }
+};
 struct TAssignLocalValue final : TStmt {
   int Slot;
   TExpr* R;
