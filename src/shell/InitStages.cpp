@@ -3,6 +3,8 @@
 // that lets the program start: no settings, no forms beyond the main window, no database.
 #include "shell/InitStages.h"
 
+#include "forms/FormLoader.h"
+
 #include "platform/vcl/ComCtrls.h"
 #include "shell/FixedDialogs.h"
 
@@ -35,8 +37,7 @@ void TInitStages::UseSettingsDir(const QString& settingsDir) {
 }
 
 void TInitStages::LoadForms(TAForm* mainForm, const QString& formsXml) {
-  Q_UNUSED(mainForm);
-  Q_UNUSED(formsXml);
+  ::LoadForms(mainForm, formsXml);
 }
 
 void TInitStages::LoadGridsSettings() {}
