@@ -3,44 +3,69 @@
 // that lets the program start: no settings, no forms beyond the main window, no database.
 #include "shell/InitStages.h"
 
-#include "forms/FormLoader.h"
-
-#include "platform/vcl/ComCtrls.h"
-#include "shell/FixedDialogs.h"
-
 #include "data/DatabaseGlobals.h"
+#include "data/FileHelpers.h"
+#include "data/Lang.h"
 #include "data/SchemaBuilder.h"
 #include "data/SQLiteDatabaseStage.h"
+#include "data/SettingsStore.h"
 #include "data/TableDefinitions.h"
 #include "platform/db/SQLiteConnection.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "shell/FixedDialogs.h"
+#include "shell/Startup.h"
 #include "shell/frmMainKelvat.h"
 
-#include <QStandardPaths>
+namespace {
 
-void TInitStages::SetLanguage() {}
+// Relabels a component of a form by name (an empty name is the form itself); a component the
+// form lacks is skipped, so the texts never depend on how complete a dialog is.
+TCaptionSetter CaptionSetterOf(TComponent* form) {
+  return [form](const QString& name, const QString& caption) {
+    if (!form) return;
+    TComponent* target = name.isEmpty() ? form : form->FindComponent(name);
+    if (auto* item = dynamic_cast<TMenuItem*>(target))
+      item->SetCaption(caption);
+    else if (auto* control = dynamic_cast<TControl*>(target))
+      control->SetCaption(caption);
+  };
+}
+
+}  // namespace
+
+void TInitStages::SetLanguage() {
+  ::SetLanguage(CaptionSetterOf(&FMainForm), CaptionSetterOf(frmOptionsKelvat));
+}
 
 QString TInitStages::LangText(const QString& name) {
-  return QString(name).replace(QLatin1Char('_'), QLatin1Char(' '));
+  return Lang.Text(name);
 }
 
 bool TInitStages::IsSettingsInAppData() {
-  return false;
+  // The installation's key is named after the same name that start-up gives the application.
+  QString exeName;
+  ApplicationFolder(FMainForm.Arguments(), &exeName);
+  SetSettingsExeName(exeName);
+  return ::IsSettingsInAppData();
 }
 
 QString TInitStages::GetSpecialFolderPath(int folderId) {
-  Q_UNUSED(folderId);
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return ::GetSpecialFolderPath(folderId);
 }
 
 void TInitStages::UseSettingsDir(const QString& settingsDir) {
-  Q_UNUSED(settingsDir);
+  SetSettingsDir(settingsDir);
 }
 
 void TInitStages::LoadForms(TAForm* mainForm, const QString& formsXml) {
-  ::LoadForms(mainForm, formsXml);
+  Q_UNUSED(mainForm);
+  Q_UNUSED(formsXml);
 }
 
-void TInitStages::LoadGridsSettings() {}
+void TInitStages::LoadGridsSettings() {
+  ::LoadGridsSettings(GridLayoutForms());
+}
 
 void TInitStages::DecompressPictures(const QString& packPath, const QString& namePrefix) {
   Q_UNUSED(packPath);
@@ -48,7 +73,7 @@ void TInitStages::DecompressPictures(const QString& packPath, const QString& nam
 }
 
 bool TInitStages::ReadMySQLSettings() {
-  return false;
+  return ::ReadMySQLSettings(MySQLLoginFields);
 }
 
 void TInitStages::UseIdentifierQuote(const QString& quote) {
@@ -58,7 +83,10 @@ void TInitStages::UseIdentifierQuote(const QString& quote) {
 }
 
 QString TInitStages::ReadOptionsSettings() {
-  return QString();
+  return ::ReadOptionsSettings([this](const QString& menuName, bool visible) {
+    if (auto* item = dynamic_cast<TMenuItem*>(FMainForm.FindComponent(menuName)))
+      item->SetVisible(visible);
+  });
 }
 
 void TInitStages::ShowOptionsDialog() {
@@ -130,7 +158,9 @@ void TInitStages::CallScriptProcedure(const QString& name, const QStringList& ar
   Q_UNUSED(arguments);
 }
 
-void TInitStages::SaveGridsSettings() {}
+void TInitStages::SaveGridsSettings() {
+  ::SaveGridsSettings(GridLayoutForms(), &FMainForm);
+}
 
 void TInitStages::FreeTableDefinitions() {
   ::FreeTableDefinitions();
