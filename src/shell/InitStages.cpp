@@ -3,6 +3,8 @@
 // that lets the program start: no settings, no forms beyond the main window, no database.
 #include "shell/InitStages.h"
 
+#include "forms/FormLoader.h"
+
 #include "data/DatabaseGlobals.h"
 #include "data/FileHelpers.h"
 #include "data/Lang.h"
@@ -59,8 +61,7 @@ void TInitStages::UseSettingsDir(const QString& settingsDir) {
 }
 
 void TInitStages::LoadForms(TAForm* mainForm, const QString& formsXml) {
-  Q_UNUSED(mainForm);
-  Q_UNUSED(formsXml);
+  ::LoadForms(mainForm, formsXml);
 }
 
 void TInitStages::LoadGridsSettings() {
