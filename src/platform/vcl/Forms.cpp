@@ -226,9 +226,10 @@ void TForm::SetVisible(bool value) {
       PlaceByPosition();
     }
     FVisible = true;
+    // The window exists (hidden) when OnShow runs, as handlers may reach for it.
+    HandleNeeded();
     DoShow();
     if (!Visible() || !IsAlive(this)) return;  // OnShow hid or freed the form
-    HandleNeeded();
     if (Handle()) {
       TWidgetUpdate guard(this);
       Handle()->setGeometry(WidgetGeometry());

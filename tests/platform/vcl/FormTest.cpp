@@ -23,7 +23,11 @@ TEST_F(Forms, ShowFiresOnShowOnceVisible) {
   auto* form = new TForm(Application);
   form->SetCaption(QStringLiteral("Records"));
   QStringList log;
-  form->OnShow = [&](TObject*) { log << QStringLiteral("show"); };
+  form->OnShow = [&](TObject*) {
+    log << QStringLiteral("show");
+    EXPECT_NE(form->Handle(), nullptr);  // made, not yet shown
+    EXPECT_FALSE(form->Handle()->isVisible());
+  };
   form->OnHide = [&](TObject*) { log << QStringLiteral("hide"); };
   EXPECT_FALSE(form->Visible());
   form->Show();
