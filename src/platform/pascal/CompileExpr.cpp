@@ -726,6 +726,8 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
   r->Row = at.Row;
   r->Col = at.Col;
   if (a->IsConst() && b->IsConst() && !dynamic_cast<TBracket*>(a) && !dynamic_cast<TBracket*>(b)) return Fold(r);
+  r->Depth = std::max(a->Depth, b->Depth) + 1;
+  if (r->Depth > 2000) FailAt(QStringLiteral("Expression too complex"), at.Row, at.Col);
   return r;
 }
 

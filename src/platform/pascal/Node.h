@@ -21,6 +21,7 @@ struct TNode {
 
 struct TExpr : TNode {
   TType* Type = nullptr;
+  int Depth = 1;  // height of the expression tree, bounded so evaluation cannot exhaust the stack
   virtual TValue Eval(TFrame& f) = 0;
   virtual int64_t EvalInt(TFrame& f) { return Eval(f).I; }
   virtual double EvalFloat(TFrame& f) { return Eval(f).D; }

@@ -31,11 +31,15 @@ TEST(PascalErrors, CompileErrorsNameTheProblemAndItsPlace) {
       {"constant index", "var a: array[1..3] of Integer;\nbegin\n  a[4] := 1;\nend.", "Constant index out of range", 3, 5},
       {"missing include", "{$I nowhere.inc}\nbegin end.", "Cannot open include file 'nowhere.inc'", 1, 1},
       {"deep nesting", nullptr, "Program nested too deeply", 0, 0},
+      {"long expression", nullptr, "Expression too complex", 0, 0},
   };
   for (const TErrorCase& c : cases) {
     TPascalEngine e;
     if (c.Source) e.SetText(QString::fromUtf8(c.Source));
-    else e.SetText(QStringLiteral("begin WriteLn(") + QString(2000, u'(') + QStringLiteral("1") + QString(2000, u')') + QStringLiteral("); end."));
+    else if (QString::fromUtf8(c.Name) == u"deep nesting")
+      e.SetText(QStringLiteral("begin WriteLn(") + QString(2000, u'(') + QStringLiteral("1") + QString(2000, u')') + QStringLiteral("); end."));
+    else  // a chain no recursion of the parser shows, only the height of the tree it builds
+      e.SetText(QStringLiteral("var x: Integer; begin x := x") + QStringLiteral(" - x").repeated(5000) + QStringLiteral("; end."));
     EXPECT_FALSE(e.Compile()) << c.Name;
     EXPECT_TRUE(e.ErrorMsg().startsWith(QString::fromUtf8(c.Message))) << c.Name << ": " << e.ErrorMsg().toStdString();
     if (c.Row) EXPECT_EQ(e.ErrorPos(), QStringLiteral("%1:%2").arg(c.Row).arg(c.Col)) << c.Name;
