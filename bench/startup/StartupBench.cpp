@@ -1,7 +1,10 @@
 // Start-up to the first shown window: the runtime on the empty example against a minimal Qt
 // Widgets program, each started as its own process in the same run; prints the ratio.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
@@ -14,6 +17,8 @@
 namespace {
 
 std::map<std::string, std::vector<double>> Samples;
+// A copy of the empty example, so the runs may write their database and settings next to it.
+QString AppFolder;
 
 QString BenchDir() {
   return QCoreApplication::applicationDirPath();
@@ -45,7 +50,7 @@ void BM_QtWindow(benchmark::State& state) {
 
 void BM_KelvatEmptyExample(benchmark::State& state) {
   Launch(state, "kelvat", BenchDir() + QStringLiteral("/kelvat_bench_startup_probe"),
-         {QStringLiteral(KELVAT_SOURCE_DIR "/examples/empty")});
+         {AppFolder});
 }
 
 BENCHMARK(BM_QtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -59,7 +64,14 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  QCoreApplication application(argc, argv);
+  QTemporaryDir app;
+  const QDir example(QStringLiteral(KELVAT_SOURCE_DIR "/examples/empty"));
+  for (const QString& file : example.entryList(QDir::Files))
+    QFile::copy(example.filePath(file), app.filePath(file));
+  AppFolder = app.path();
+  // The first start of an application creates its database; the runs measure the starts after it.
+  QProcess::execute(BenchDir() + QStringLiteral("/kelvat_bench_startup_probe"), {AppFolder});
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
