@@ -219,6 +219,10 @@ void TForm::PlaceByPosition() {
 }
 
 void TForm::SetVisible(bool value) {
+  if (ComponentState() & csLoading) {
+    FShowWhenLoaded = value;
+    return;
+  }
   if (value == Visible()) return;
   if (value) {
     if (!FShownOnce) {
@@ -247,6 +251,14 @@ void TForm::SetVisible(bool value) {
     FVisible = false;
     if (Handle()) Handle()->hide();
     DoHide();
+  }
+}
+
+void TForm::Loaded() {
+  TWinControl::Loaded();
+  if (FShowWhenLoaded) {
+    FShowWhenLoaded = false;
+    Show();
   }
 }
 

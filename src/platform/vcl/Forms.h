@@ -114,6 +114,8 @@ protected:
   void BoundsChanged(bool resized) override;
   void DestroyWidget() override;
   void Notification(TComponent* component, TOperation operation) override;
+  // A form made visible while it is being loaded appears once loading is done.
+  void Loaded() override;
   virtual void DoClose(TCloseAction& action);
   virtual void DoShow();
   virtual void DoHide();
@@ -140,6 +142,7 @@ private:
   QWidget* FMenuBar = nullptr;
   bool FShownOnce = false;
   bool FReleased = false;
+  bool FShowWhenLoaded = false;
 };
 
 class TApplication : public TComponent {

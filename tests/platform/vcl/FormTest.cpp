@@ -39,6 +39,22 @@ TEST_F(Forms, ShowFiresOnShowOnceVisible) {
   EXPECT_EQ(log, (QStringList{"show", "hide"}));
 }
 
+TEST_F(Forms, AFormMadeVisibleWhileLoadingAppearsOnceLoaded) {
+  auto* form = new TForm(Application);
+  int shows = 0;
+  form->OnShow = [&](TObject*) {
+    ++shows;
+    EXPECT_EQ(form->ControlCount(), 1);  // its controls are there by then
+  };
+  form->BeginLoading();
+  SetPropText(form, QStringLiteral("Visible"), QStringLiteral("True"));
+  EXPECT_FALSE(form->Visible());
+  (new TButton(form))->SetParent(form);
+  form->EndLoading();
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(shows, 1);
+}
+
 TEST_F(Forms, ShowModalRunsUntilAButtonSetsModalResult) {
   auto* form = new TForm(Application);
   auto* ok = new TButton(form);
