@@ -81,6 +81,20 @@ TEST_F(Keyboard, HandlersSeeKeysAndMayChangeOrDropThem) {
                               "down 67 1", "press C", "up 67", "down 46 0", "up 46"}));
 }
 
+TEST_F(Keyboard, MemoTakesTheChangedCharacterAndDropsReturnsItDoesNotWant) {
+  auto* memo = new TMemo(Form);
+  memo->SetParent(Form);
+  memo->SetFocus();
+  memo->OnKeyPress = [](TObject*, QChar& key) {
+    if (key == QLatin1Char('a')) key = QChar(0x0436);  // a Cyrillic letter in its place
+  };
+  Type(Qt::Key_A, QStringLiteral("a"));
+  Type(Qt::Key_B, QStringLiteral("b"));
+  memo->SetWantReturns(false);
+  Type(Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(memo->Text(), QString(QChar(0x0436)) + QLatin1Char('b'));
+}
+
 TEST_F(Keyboard, KeyPreviewLetsTheFormSeeKeysFirst) {
   QStringList log;
   Form->OnKeyDown = [&](TObject* sender, quint16& key, TShiftState) {
