@@ -42,6 +42,30 @@ const TClassInfo& TTestMainForm::StaticClassInfo() {
   return info;
 }
 
+// Stands in for the page control: ActivatePageTabs knows it by its class name and properties.
+class TdbPageControl : public TComponent {
+  KELVAT_CLASS(TdbPageControl)
+ public:
+  explicit TdbPageControl(TComponent* AOwner) : TComponent(AOwner) {}
+  int TabIndex() const { return FTabIndex; }
+  void SetTabIndex(int value) { FTabIndex = value; }
+  int dbTabIndex() const { return FdbTabIndex; }
+  void SetdbTabIndex(int value) { FdbTabIndex = value; }
+
+ private:
+  int FTabIndex = 0;
+  int FdbTabIndex = 0;
+};
+
+const TClassInfo& TdbPageControl::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TdbPageControl>(QStringLiteral("TdbPageControl"), &TComponent::StaticClassInfo())
+          .Integer(QStringLiteral("TabIndex"), &TdbPageControl::TabIndex, &TdbPageControl::SetTabIndex)
+          .Integer(QStringLiteral("dbTabIndex"), &TdbPageControl::dbTabIndex, &TdbPageControl::SetdbTabIndex)
+          .Build();
+  return info;
+}
+
 QString Fixture(const char* name) { return QStringLiteral(KELVAT_FIXTURES "/forms/") + QString::fromLatin1(name); }
 
 class FormLoader : public ::testing::Test {
@@ -236,6 +260,18 @@ TEST_F(FormLoader, ErrorsNameTheFileAndTheFormAndKeepWhatWasMade) {
     about = new TForm(Application);
     about->SetName(QStringLiteral("frmKelvatAbout"));
   }
+}
+
+TEST_F(FormLoader, ActivatePageTabsSelectsEachPageControlsStartingTab) {
+  auto* first = new TdbPageControl(FMain);
+  auto* second = new TdbPageControl(FMain);
+  auto* other = new TComponent(FMain);
+  first->SetdbTabIndex(2);
+  second->SetTabIndex(3);  // a dbTabIndex of 0 selects the first tab again
+  ActivatePageTabs(FMain);
+  EXPECT_EQ(first->TabIndex(), 2);
+  EXPECT_EQ(second->TabIndex(), 0);
+  delete other;
 }
 
 }  // namespace
