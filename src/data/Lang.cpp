@@ -130,7 +130,7 @@ void Apply(const TCaption (&captions)[N], const TCaptionSetter& setter) {
     setter(QString::fromLatin1(caption.Component), QString::fromUtf8(caption.Text));
 }
 
-// The language identifiers of the original, as language and territory (and script where the
+// The eight Windows language identifiers, as language and territory (and script where the
 // language is written in more than one).
 struct TRussianLocale {
   const char* Language;

@@ -57,7 +57,7 @@ extern TLang Lang;
 // empty.
 bool IsRussianLocale();
 // The same test on one locale name ("ru_RU.UTF-8", "az_AZ@cyrillic", "uk-UA", ...). Language and
-// territory are compared together, as the original's language identifiers were: ru_RU, uk_UA,
+// territory are compared together, as Windows language identifiers are: ru_RU, uk_UA,
 // be_BY, kk_KZ, hy_AM, az_AZ in Cyrillic (the "cyrillic" modifier or the "Cyrl" script), ky_KG
 // and tg_TJ. A name without territory stands for the language's main territory (and for
 // Azerbaijani its Latin script), so "ru" is Russian and "az" is not.
