@@ -604,6 +604,7 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
       n->A.Set(Coerce(a, L.Variant, at));
       n->B.Set(Coerce(b, L.Variant, at));
       n->Op = op;
+      n->Pure = n->A.E->IsPure() && n->B.E->IsPure();
       n->Type = IsCompare(op) ? L.Boolean : L.Variant;
       r = n;
     }

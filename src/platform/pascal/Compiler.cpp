@@ -117,6 +117,9 @@ void TCompiler::CompileProgram(const QString& text, TProgram& prog) {
   } else if (Tok().Kind != tEof) {
     Fail(QStringLiteral("'BEGIN' expected but %1 found").arg(TokDesc(Tok())));
   }
+  for (const auto& r : prog.Arena.Routines)
+    if (r->Forward && !r->Defined)
+      FailAt(QStringLiteral("Unsatisfied forward declaration: '%1'").arg(r->Name), r->Row, r->Col);
 }
 
 void TCompiler::ParseUses() {

@@ -68,11 +68,12 @@ Exception EStackOverflowError() {
     if (init[i].Boxed()) base[i] = init[i];
     else { base[i].K = init[i].K; base[i].Sub = init[i].Sub; base[i].I = init[i].I; }
   }
-  for (int i : r->CloneSlots) base[i] = CloneValue(r->SlotInit[size_t(i)]);
+  if (!r->CloneSlots.empty()) [[unlikely]]
+    for (int i : r->CloneSlots) base[i] = CloneValue(r->SlotInit[size_t(i)]);
   TFrame nf{base, up, &rt};
   ++rt.Depth;
   struct TDepth { TRuntime& RT; ~TDepth() { --RT.Depth; } } depth{rt};
-  if (!r->Body) {
+  if (!r->Body) [[unlikely]] {
     TFrame tmp{base, up, &rt};
     if (site) MarkError(tmp, site);
     throw Exception(QStringLiteral("Routine '%1' is declared but not implemented").arg(r->Name));

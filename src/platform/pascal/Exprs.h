@@ -15,6 +15,13 @@ struct TConst final : TExpr {
   bool EvalBool(TFrame&) override { return V.I != 0; }
   QString EvalStr(TFrame&) override { return ValueToStr(V); }
   bool IsConst() const override { return true; }
+  bool IsPure() const override { return true; }
+  bool TryVarInt(TFrame&, int64_t& v, bool& wide) override {
+    if (V.K != vkInt || V.Sub == vtCharSub) return false;
+    v = V.I;
+    wide = V.Sub == vtInt64;
+    return true;
+  }
 };
 
 // Variables: where the slot lives is fixed at compile time.
@@ -31,6 +38,14 @@ struct TVar final : TLValue {
   void Store(TFrame& f, TValue v) override { *W(f) = std::move(v); }
   void StoreInt(TFrame& f, int64_t v) override { W(f)->I = v; }
   void StoreFloat(TFrame& f, double v) override { W(f)->D = v; }
+  bool IsPure() const override { return true; }
+  bool TryVarInt(TFrame& f, int64_t& v, bool& wide) override {
+    const TValue* p = W(f);
+    if (p->K != vkInt || p->Sub == vtCharSub) return false;
+    v = p->I;
+    wide = p->Sub == vtInt64 || Type->Kind != tkVariant && Type->Size == 8;
+    return true;
+  }
 };
 struct TLocalSlot { int Slot; TValue* operator()(TFrame& f) const { return f.L + Slot; } };
 struct TOuterSlot {
@@ -321,12 +336,40 @@ struct TVariantOperand {
 struct TVariantBin : TExpr {
   TVariantOperand A, B;
   TOp Op;
+  bool Pure = false;  // both operands free of side effects: the integer path may be tried first
+  bool IsPure() const override { return Pure; }
 };
+
+// Integer Variant arithmetic as the class library does it: widening to Int64, never wrapping;
+// false when it overflows or divides by zero, for the general path to answer.
+inline bool VariantIntOp(TOp op, int64_t x, int64_t y, int64_t& r) {
+  switch (op) {
+    case opAdd: return !__builtin_add_overflow(x, y, &r);
+    case opSub: return !__builtin_sub_overflow(x, y, &r);
+    case opMul: return !__builtin_mul_overflow(x, y, &r);
+    case opIntDiv: if (y == 0 || y == -1) return false; r = x / y; return true;
+    case opMod: if (y == 0 || y == -1) return false; r = x % y; return true;
+    default: return false;
+  }
+}
 
 template <TOp O>
 struct TVariantBinOf final : TVariantBin {
   static constexpr bool Compare = O >= opEq && O <= opGe;
+  bool TryVarInt(TFrame& f, int64_t& v, bool& wide) override {
+    if constexpr (Compare) return false;
+    int64_t a, b;
+    bool wa, wb;
+    if (!Pure || !A.E->TryVarInt(f, a, wa) || !B.E->TryVarInt(f, b, wb) || !VariantIntOp(O, a, b, v)) return false;
+    wide = wa || wb || v > INT32_MAX || v < INT32_MIN;
+    return true;
+  }
   TValue Eval(TFrame& f) override {
+    if constexpr (!Compare) {
+      int64_t v;
+      bool wide;
+      if (TryVarInt(f, v, wide)) return TValue::Int(v, wide ? vtInt64 : vtInteger);
+    }
     TValue ha, hb;
     const TValue& a = *A.Get(f, ha);
     const TValue& b = *B.Get(f, hb);
@@ -341,6 +384,18 @@ struct TVariantBinOf final : TVariantBin {
   }
   bool EvalBool(TFrame& f) override {
     if constexpr (Compare) {
+      int64_t x, y;
+      bool wx, wy;
+      if (Pure && A.E->TryVarInt(f, x, wx) && B.E->TryVarInt(f, y, wy)) {
+        switch (O) {
+          case opEq: return x == y;
+          case opNe: return x != y;
+          case opLt: return x < y;
+          case opGt: return x > y;
+          case opLe: return x <= y;
+          default: return x >= y;
+        }
+      }
       TValue ha, hb;
       const TValue& a = *A.Get(f, ha);
       const TValue& b = *B.Get(f, hb);

@@ -30,6 +30,10 @@ struct TExpr : TNode {
   // The storage of a variable-like expression, so callers can read or update it in place.
   virtual TValue* Ref(TFrame&) { return nullptr; }
   virtual bool IsConst() const { return false; }
+  // Variant code asks side-effect-free operands for a plain integer first; an expression
+  // answers only when it can without building a value (false: use Eval).
+  virtual bool IsPure() const { return false; }
+  virtual bool TryVarInt(TFrame&, int64_t&, bool&) { return false; }
 };
 
 // An assignable expression. Values handed to Store already have the expression's type.

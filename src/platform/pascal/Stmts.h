@@ -72,9 +72,16 @@ struct TVariantAccumLocal final : TStmt {
   int Slot;
   TVariantOperand E;
   TFlow Exec(TFrame& f) override {
+    TValue& x = f.L[Slot];
+    int64_t y, r;
+    bool wide;
+    if (PlainInt(x) && E.E->IsPure() && E.E->TryVarInt(f, y, wide) && VariantIntOp(O, x.I, y, r)) {
+      x.Sub = wide || x.Sub == vtInt64 || r > INT32_MAX || r < INT32_MIN ? vtInt64 : vtInteger;
+      x.I = r;
+      return flNormal;
+    }
     TValue h;
     const TValue& e = *E.Get(f, h);
-    TValue& x = f.L[Slot];
     TValue fast;
     if (FastVariantOp(O, x, e, fast)) {
       x.K = fast.K;  // numbers replace numbers: nothing to release

@@ -30,6 +30,7 @@ TEST(PascalErrors, CompileErrorsNameTheProblemAndItsPlace) {
       {"redeclared", "var a: Integer; a: String;\nbegin end.", "Identifier redeclared: 'a'", 1, 17},
       {"constant index", "var a: array[1..3] of Integer;\nbegin\n  a[4] := 1;\nend.", "Constant index out of range", 3, 5},
       {"missing include", "{$I nowhere.inc}\nbegin end.", "Cannot open include file 'nowhere.inc'", 1, 1},
+      {"forward never defined", "procedure P; forward;\nbegin\n  P;\nend.", "Unsatisfied forward declaration: 'P'", 1, 11},
       {"deep nesting", nullptr, "Program nested too deeply", 0, 0},
       {"long expression", nullptr, "Expression too complex", 0, 0},
   };
