@@ -178,9 +178,10 @@ TEST_F(FormLoader, SizesBorderIconsAndTheSizingRule) {
   EXPECT_EQ(Screen->FormList().indexOf(Form(QStringLiteral("frmDefaultSize"))) + 1,
             Screen->FormList().indexOf(Form(QStringLiteral("frmSized"))));
   // A further form's DefaultMonitor, ScriptEnabled and Directives are not read.
-  if (IsPublishedProp(Form(QStringLiteral("frmMonitor")), QStringLiteral("DefaultMonitor")))
+  if (IsPublishedProp(Form(QStringLiteral("frmMonitor")), QStringLiteral("DefaultMonitor"))) {
     EXPECT_EQ(GetPropText(Form(QStringLiteral("frmMonitor")), QStringLiteral("DefaultMonitor")),
               QStringLiteral("dmActiveForm"));
+  }
   EXPECT_FALSE(ScriptEnabled);
   EXPECT_FALSE(DisableConnectDialog);
 }
@@ -249,9 +250,10 @@ TEST_F(FormLoader, ErrorsNameTheFileAndTheFormAndKeepWhatWasMade) {
     const QString message = LoadError(c.Fixture);
     ASSERT_FALSE(message.isEmpty()) << c.Fixture;
     EXPECT_TRUE(message.startsWith(QDir::toNativeSeparators(Fixture(c.Fixture)))) << message.toStdString();
-    if (*c.Form)
+    if (*c.Form) {
       EXPECT_TRUE(message.contains(QStringLiteral("form \"%1\"").arg(QString::fromLatin1(c.Form))))
           << message.toStdString();
+    }
     EXPECT_TRUE(message.contains(QString::fromLatin1(c.Fragment))) << message.toStdString();
     for (const QString& made : c.Made) EXPECT_NE(Form(made), nullptr) << c.Fixture << " " << made.toStdString();
     EXPECT_EQ(Form(QStringLiteral("frmAfter")), nullptr) << c.Fixture;
