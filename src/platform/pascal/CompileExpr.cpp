@@ -782,8 +782,6 @@ TExpr* TCompiler::ParseIdentifier(const TToken& id) {
         Expect(tRParen, ")");
         if (t->IsOrdinal() && e->Type->IsOrdinal()) return Retype(e, t);
         if (t->Kind == tkClass && (e->Type->Kind == tkClass || e->Type->Kind == tkNil)) {
-          auto* n = Node<TRetype>(id);
-          (void)n;
           // The object keeps its value; only the static type changes.
           auto* c = Node<TAsClass>(id);
           c->A = e;
@@ -817,30 +815,30 @@ TExpr* TCompiler::ParsePostfix(TExpr* e) {
           e = n;
         } else if (t->Kind == tkArray) {
           TIndexOf<TAnyArray>* n = nullptr;
-          TLValue* spec = nullptr;
+          TLValue* bySlot = nullptr;
           if (auto* v = dynamic_cast<TVar<TLocalSlot>*>(e)) {
             auto* x = Node<TIndexOf<TSlotArray<TLocalSlot>>>(at);
             x->W.S = v->W;
-            spec = x;
+            bySlot = x;
           } else if (auto* v = dynamic_cast<TVar<TGlobalSlot>*>(e)) {
             auto* x = Node<TIndexOf<TSlotArray<TGlobalSlot>>>(at);
             x->W.S = v->W;
-            spec = x;
+            bySlot = x;
           }
-          if (spec) {
+          if (bySlot) {
             if (!idx->Type->IsOrdinal()) FailAt(QStringLiteral("Ordinal type expected"), it.Row, it.Col);
             auto setup = [&](auto* x) {
               x->Idx = idx;
               x->Low = t->Dynamic ? 0 : t->Low;
               x->Type = t->Elem ? t->Elem : L.Variant;
             };
-            if (auto* x = dynamic_cast<TIndexOf<TSlotArray<TLocalSlot>>*>(spec)) setup(x);
-            else setup(static_cast<TIndexOf<TSlotArray<TGlobalSlot>>*>(spec));
+            if (auto* x = dynamic_cast<TIndexOf<TSlotArray<TLocalSlot>>*>(bySlot)) setup(x);
+            else setup(static_cast<TIndexOf<TSlotArray<TGlobalSlot>>*>(bySlot));
             if (!t->Dynamic && idx->IsConst()) {
               int64_t i = ConstInt(idx, it);
               if (i < t->Low || i > t->High) FailAt(QStringLiteral("Constant index out of range"), it.Row, it.Col);
             }
-            e = spec;
+            e = bySlot;
             continue;
           }
           n = Node<TIndex>(at);

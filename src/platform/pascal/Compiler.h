@@ -31,8 +31,7 @@ private:
   TScope* FScope = nullptr;
   int FNesting = 0;
   QStringList FUnitsSeen;
-  std::vector<TRoutine*> FLoopOwner;  // loops open in the current routine (break/continue)
-  int FLoopDepth = 0;
+  int FLoopDepth = 0;  // loops open in the current routine, for break and continue
 
   // tokens
   const TToken& Tok() const { return FToks[FPos]; }
