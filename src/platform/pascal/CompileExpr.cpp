@@ -944,7 +944,7 @@ TExpr* TCompiler::MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& 
     if (p.Mode == pmVar || p.Mode == pmOut) {
       TLValue* lv = dynamic_cast<TLValue*>(e);
       if (!lv) FailAt(QStringLiteral("Variable required"), e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
-      bool ok = lv->Type == p.Type || p.Type->Kind == tkVariant && lv->Type->Kind == tkVariant ||
+      bool ok = lv->Type == p.Type || (p.Type->Kind == tkVariant && lv->Type->Kind == tkVariant) ||
                 (lv->Type->Kind == p.Type->Kind && lv->Type->Kind != tkRecord && lv->Type->Kind != tkEnum &&
                  (lv->Type->Kind != tkArray || Assignable(lv->Type, p.Type)));
       if (!ok) FailAt(QStringLiteral("Types of actual and formal var parameters must be identical"), e->Row, e->Col);

@@ -69,11 +69,6 @@ TValue TRandom::Eval(TFrame& f) {
   return TValue::Float(QRandomGenerator::global()->generateDouble());
 }
 
-namespace {
-
-bool IsStmtEnd(const TToken& t) { return t.Kind == tSemi || t.Kind == tEof || (t.Kind == tIdent && (t.Upper == u"END" || t.Upper == u"ELSE" || t.Upper == u"UNTIL" || t.Upper == u"EXCEPT" || t.Upper == u"FINALLY")); }
-
-}  // namespace
 
 TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
   switch (sp) {

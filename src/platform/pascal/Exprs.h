@@ -43,7 +43,7 @@ struct TVar final : TLValue {
     const TValue* p = W(f);
     if (p->K != vkInt || p->Sub == vtCharSub) return false;
     v = p->I;
-    wide = p->Sub == vtInt64 || Type->Kind != tkVariant && Type->Size == 8;
+    wide = p->Sub == vtInt64 || (Type->Kind != tkVariant && Type->Size == 8);
     return true;
   }
 };
