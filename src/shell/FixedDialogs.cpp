@@ -1,4 +1,4 @@
-// The fixed dialogs' place-holding forms and the globals of the five forms.
+// The picture preview's place-holding form and the globals of the forms the shell defines.
 #include "shell/FixedDialogs.h"
 
 #include "platform/vcl/ComCtrls.h"
@@ -6,9 +6,7 @@
 
 TfrmMainKelvat* frmMainKelvat = nullptr;
 TfrmKelvatImageViewer* frmKelvatImageViewer = nullptr;
-TfrmOptionsKelvat* frmOptionsKelvat = nullptr;
 TfrmKelvatAbout* frmKelvatAbout = nullptr;
-TfrmMySQLLogin* frmMySQLLogin = nullptr;
 
 namespace {
 
@@ -33,42 +31,4 @@ const TClassInfo& TfrmKelvatImageViewer::StaticClassInfo() {
 TfrmKelvatImageViewer::TfrmKelvatImageViewer(TComponent* AOwner) : TForm(AOwner) {
   Dialog(this, "frmKelvatImageViewer", "", 640, 480);
   SetBorderStyle(bsSizeable);
-}
-
-const TClassInfo& TfrmOptionsKelvat::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TfrmOptionsKelvat>(
-      QStringLiteral("TfrmOptionsKelvat"), &TForm::StaticClassInfo()).Build();
-  return info;
-}
-
-TfrmOptionsKelvat::TfrmOptionsKelvat(TComponent* AOwner) : TForm(AOwner) {
-  Dialog(this, "frmOptionsKelvat", "Options", 480, 320);
-  PageControl = new TPageControl(this);
-  PageControl->SetName(QStringLiteral("PageControl"));
-  PageControl->SetParent(this);
-  PageControl->SetBounds(8, 8, 464, 264);
-  TabDatabaseLoc = new TTabSheet(this);
-  TabDatabaseLoc->SetName(QStringLiteral("TabDatabaseLoc"));
-  TabDatabaseLoc->SetCaption(QStringLiteral("Database"));
-  TabDatabaseLoc->SetPageControl(PageControl);
-  bOK = new TButton(this);
-  bOK->SetName(QStringLiteral("bOK"));
-  bOK->SetCaption(QStringLiteral("OK"));
-  bOK->SetParent(this);
-  bOK->SetBounds(392, 284, 80, 25);
-  bOK->SetModalResult(mrOk);
-}
-
-const TClassInfo& TfrmMySQLLogin::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TfrmMySQLLogin>(
-      QStringLiteral("TfrmMySQLLogin"), &TForm::StaticClassInfo()).Build();
-  return info;
-}
-
-TfrmMySQLLogin::TfrmMySQLLogin(TComponent* AOwner) : TForm(AOwner) {
-  Dialog(this, "frmMySQLLogin", "MySQL", 320, 200);
-}
-
-void TfrmMySQLLogin::Connect() {
-  ShowModal();
 }

@@ -12,10 +12,13 @@
 #include "data/SQLiteDatabaseStage.h"
 #include "data/SettingsStore.h"
 #include "data/TableDefinitions.h"
+#include "platform/db/MyQuery.h"
+#include "platform/db/MySQLConnection.h"
 #include "platform/db/SQLiteConnection.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "shell/FixedDialogs.h"
+#include "shell/ScriptBridge.h"
 #include "shell/Startup.h"
 #include "shell/frmMainKelvat.h"
 
@@ -118,19 +121,29 @@ void TInitStages::OpenSQLiteQuery(const QString& sql) {
   StartupSQLiteConnection().Query(sql);
 }
 
-void TInitStages::MySQLLogin() {}
+void TInitStages::MySQLLogin() {
+  if (!frmMySQLLogin) return;
+  frmMySQLLogin->SetConnection(FMainForm.MySQLConnection);
+  // Start-up goes on whatever the dialog answers: the connection's state decides what follows.
+  frmMySQLLogin->Connect();
+}
 
 bool TInitStages::MySQLConnected() {
-  return false;
+  return FMainForm.MySQLConnection && FMainForm.MySQLConnection->Connected();
 }
 
 void TInitStages::ExecMySQLQuery(const QString& sql) {
-  Q_UNUSED(sql);
+  FMainForm.MySQLQuery->SetSQL(sql);
+  FMainForm.MySQLQuery->Execute();
 }
 
-void TInitStages::DisconnectMySQL() {}
+void TInitStages::DisconnectMySQL() {
+  if (FMainForm.MySQLConnection) FMainForm.MySQLConnection->Disconnect();
+}
 
-void TInitStages::RunScript() {}
+void TInitStages::RunScript() {
+  if (IScriptBridge* bridge = ScriptBridge()) bridge->RunScript();
+}
 
 QStringList TInitStages::BuildCreateTableSQL(const QString& tablesIni, const QString& tableName) {
   return ::BuildCreateTableSQL(tablesIni, tableName);
@@ -146,17 +159,26 @@ void TInitStages::FillDictionaries(const QString& tableName) {
   Q_UNUSED(tableName);
 }
 
-void TInitStages::OpenErrorChannel() {}
+void TInitStages::OpenErrorChannel() {
+  if (IScriptBridge* bridge = ScriptBridge()) bridge->OpenErrorChannel(FMainForm);
+}
 
-void TInitStages::CloseErrorChannel() {}
+void TInitStages::CloseErrorChannel() {
+  if (IScriptBridge* bridge = ScriptBridge()) bridge->CloseErrorChannel();
+}
 
-void TInitStages::CreateScriptRunner() {}
+void TInitStages::CreateScriptRunner() {
+  if (IScriptBridge* bridge = ScriptBridge()) bridge->CreateScriptRunner(FMainForm);
+}
 
-void TInitStages::FreeScriptRunner() {}
+void TInitStages::FreeScriptRunner() {
+  if (IScriptBridge* bridge = ScriptBridge()) bridge->FreeScriptRunner();
+}
 
 void TInitStages::CallScriptProcedure(const QString& name, const QStringList& arguments) {
-  Q_UNUSED(name);
-  Q_UNUSED(arguments);
+  QList<TVariant> args;
+  for (const QString& argument : arguments) args << TVariant(argument);
+  CallScript(FMainForm.fsScript, name, args);
 }
 
 void TInitStages::SaveGridsSettings() {

@@ -14,7 +14,10 @@
 #include "shell/FixedDialogs.h"
 #include "shell/frmKelvatAbout.h"
 #include "shell/InitStages.h"
+#include "shell/ScriptBridge.h"
 #include "shell/StandInComponent.h"
+
+#include <QCoreApplication>
 
 bool DatabaseReady = false;
 
@@ -92,7 +95,7 @@ TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
   MySQLQuery = new TMyQuery(this);
   MySQLQuery->SetName(QStringLiteral("MySQLQuery"));
   MySQLQuery->SetConnection(MySQLConnection);
-  fsScript = StandIn(this, "fsScript", "TfsScript");
+  fsScript = CreateScriptComponent(this);
   frxReport = StandIn(this, "frxReport", "TfrxReport");
   frxDBDataset = StandIn(this, "frxDBDataset", "TfrxDBDataset");
   frxDesigner = StandIn(this, "frxDesigner", "TfrxDesigner");
@@ -133,6 +136,8 @@ TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
   OnShow = [this](TObject* sender) { FormShow(sender); };
 
   FStages = std::make_unique<TInitStages>(*this);
+  // The program's own command line until the program block or a test says otherwise.
+  if (QCoreApplication::instance()) SetArguments(QCoreApplication::arguments());
 }
 
 TfrmMainKelvat::~TfrmMainKelvat() {
@@ -228,7 +233,10 @@ void TfrmMainKelvat::mniCloseClick(TObject* Sender) {
 
 void TfrmMainKelvat::mniSettingsClick(TObject* Sender) {
   Q_UNUSED(Sender);
-  if (frmOptionsKelvat) frmOptionsKelvat->ShowModal();
+  if (!frmOptionsKelvat) return;
+  // The dialog returns settings.ini to the application folder when the per-user one is switched off.
+  frmOptionsKelvat->SetApplicationFolder(ApplicationFolder(Arguments()));
+  frmOptionsKelvat->ShowModal();
 }
 
 void TfrmMainKelvat::mniAboutClick(TObject* Sender) {
