@@ -14,7 +14,6 @@
 #include "shell/FixedDialogs.h"
 #include "shell/frmKelvatAbout.h"
 #include "shell/InitStages.h"
-#include "shell/ScriptBridge.h"
 #include "shell/StandInComponent.h"
 
 #include <QCoreApplication>
@@ -95,7 +94,7 @@ TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
   MySQLQuery = new TMyQuery(this);
   MySQLQuery->SetName(QStringLiteral("MySQLQuery"));
   MySQLQuery->SetConnection(MySQLConnection);
-  fsScript = CreateScriptComponent(this);
+  fsScript = StandIn(this, "fsScript", "TfsScript");
   frxReport = StandIn(this, "frxReport", "TfrxReport");
   frxDBDataset = StandIn(this, "frxDBDataset", "TfrxDBDataset");
   frxDesigner = StandIn(this, "frxDesigner", "TfrxDesigner");
@@ -233,10 +232,7 @@ void TfrmMainKelvat::mniCloseClick(TObject* Sender) {
 
 void TfrmMainKelvat::mniSettingsClick(TObject* Sender) {
   Q_UNUSED(Sender);
-  if (!frmOptionsKelvat) return;
-  // The dialog returns settings.ini to the application folder when the per-user one is switched off.
-  frmOptionsKelvat->SetApplicationFolder(ApplicationFolder(Arguments()));
-  frmOptionsKelvat->ShowModal();
+  if (frmOptionsKelvat) frmOptionsKelvat->ShowModal();
 }
 
 void TfrmMainKelvat::mniAboutClick(TObject* Sender) {

@@ -125,6 +125,12 @@ TEST_F(MainFormTest, DeveloperConsoleIsHidden) {
   EXPECT_EQ(Form->MemoInput264325->ScrollBars(), ssVertical);
 }
 
+TEST_F(MainFormTest, TakesTheProgramsCommandLineUntilToldOtherwise) {
+  TfrmMainKelvat form(nullptr);
+  EXPECT_EQ(form.Arguments(), QCoreApplication::arguments());
+  EXPECT_EQ(form.Startup().AppFolder, QCoreApplication::applicationDirPath() + "/");
+}
+
 TEST_F(MainFormTest, PublishedHandlersAreFoundByName) {
   for (const char* name : {"FormCreate", "FormClose", "FormDestroy", "FormShow", "mniCloseClick",
                            "mniSettingsClick", "mniAboutClick", "mniReportClick", "bSQL234235Click",
