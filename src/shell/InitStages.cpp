@@ -18,7 +18,6 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "shell/FixedDialogs.h"
-#include "shell/ScriptBridge.h"
 #include "shell/Startup.h"
 #include "shell/frmMainKelvat.h"
 
@@ -141,9 +140,7 @@ void TInitStages::DisconnectMySQL() {
   if (FMainForm.MySQLConnection) FMainForm.MySQLConnection->Disconnect();
 }
 
-void TInitStages::RunScript() {
-  if (IScriptBridge* bridge = ScriptBridge()) bridge->RunScript();
-}
+void TInitStages::RunScript() {}
 
 QStringList TInitStages::BuildCreateTableSQL(const QString& tablesIni, const QString& tableName) {
   return ::BuildCreateTableSQL(tablesIni, tableName);
@@ -159,26 +156,17 @@ void TInitStages::FillDictionaries(const QString& tableName) {
   Q_UNUSED(tableName);
 }
 
-void TInitStages::OpenErrorChannel() {
-  if (IScriptBridge* bridge = ScriptBridge()) bridge->OpenErrorChannel(FMainForm);
-}
+void TInitStages::OpenErrorChannel() {}
 
-void TInitStages::CloseErrorChannel() {
-  if (IScriptBridge* bridge = ScriptBridge()) bridge->CloseErrorChannel();
-}
+void TInitStages::CloseErrorChannel() {}
 
-void TInitStages::CreateScriptRunner() {
-  if (IScriptBridge* bridge = ScriptBridge()) bridge->CreateScriptRunner(FMainForm);
-}
+void TInitStages::CreateScriptRunner() {}
 
-void TInitStages::FreeScriptRunner() {
-  if (IScriptBridge* bridge = ScriptBridge()) bridge->FreeScriptRunner();
-}
+void TInitStages::FreeScriptRunner() {}
 
 void TInitStages::CallScriptProcedure(const QString& name, const QStringList& arguments) {
-  QList<TVariant> args;
-  for (const QString& argument : arguments) args << TVariant(argument);
-  CallScript(FMainForm.fsScript, name, args);
+  Q_UNUSED(name);
+  Q_UNUSED(arguments);
 }
 
 void TInitStages::SaveGridsSettings() {
