@@ -323,6 +323,17 @@ struct TVariantOperand {
     else if (auto* v = dynamic_cast<TVar<TLocalSlot>*>(e)) { Mode = omLocal; Slot = v->W.Slot; }
     else if (dynamic_cast<TLValue*>(e)) Mode = omRef;
   }
+  // The integer in a local or constant read inline; other operands are asked.
+  [[gnu::always_inline]] bool Int(TFrame& f, int64_t& v, bool& wide) const {
+    const TValue* p;
+    if (Mode == omLocal) p = f.L + Slot;
+    else if (Mode == omConst) p = &static_cast<TConst*>(E)->V;
+    else return E->TryVarInt(f, v, wide);
+    if (p->K != vkInt || p->Sub == vtCharSub) return false;
+    v = p->I;
+    wide = p->Sub == vtInt64;
+    return true;
+  }
   [[gnu::always_inline]] const TValue* Get(TFrame& f, TValue& holder) const {
     if (Mode == omLocal) return f.L + Slot;
     if (Mode == omConst) return &static_cast<TConst*>(E)->V;
@@ -360,7 +371,7 @@ struct TVariantBinOf final : TVariantBin {
     if constexpr (Compare) return false;
     int64_t a, b;
     bool wa, wb;
-    if (!Pure || !A.E->TryVarInt(f, a, wa) || !B.E->TryVarInt(f, b, wb) || !VariantIntOp(O, a, b, v)) return false;
+    if (!Pure || !A.Int(f, a, wa) || !B.Int(f, b, wb) || !VariantIntOp(O, a, b, v)) return false;
     wide = wa || wb || v > INT32_MAX || v < INT32_MIN;
     return true;
   }
@@ -386,7 +397,7 @@ struct TVariantBinOf final : TVariantBin {
     if constexpr (Compare) {
       int64_t x, y;
       bool wx, wy;
-      if (Pure && A.E->TryVarInt(f, x, wx) && B.E->TryVarInt(f, y, wy)) {
+      if (Pure && A.Int(f, x, wx) && B.Int(f, y, wy)) {
         switch (O) {
           case opEq: return x == y;
           case opNe: return x != y;

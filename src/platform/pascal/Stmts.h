@@ -75,7 +75,7 @@ struct TVariantAccumLocal final : TStmt {
     TValue& x = f.L[Slot];
     int64_t y, r;
     bool wide;
-    if (PlainInt(x) && E.E->IsPure() && E.E->TryVarInt(f, y, wide) && VariantIntOp(O, x.I, y, r)) {
+    if (PlainInt(x) && E.E->IsPure() && E.Int(f, y, wide) && VariantIntOp(O, x.I, y, r)) {
       x.Sub = wide || x.Sub == vtInt64 || r > INT32_MAX || r < INT32_MIN ? vtInt64 : vtInteger;
       x.I = r;
       return flNormal;
