@@ -18,6 +18,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "shell/FixedDialogs.h"
+#include "shell/ScriptBridge.h"
 #include "shell/Startup.h"
 #include "shell/frmMainKelvat.h"
 
@@ -140,7 +141,9 @@ void TInitStages::DisconnectMySQL() {
   if (FMainForm.MySQLConnection) FMainForm.MySQLConnection->Disconnect();
 }
 
-void TInitStages::RunScript() {}
+void TInitStages::RunScript() {
+  if (IScriptBridge* bridge = ScriptBridge()) bridge->RunScript();
+}
 
 QStringList TInitStages::BuildCreateTableSQL(const QString& tablesIni, const QString& tableName) {
   return ::BuildCreateTableSQL(tablesIni, tableName);
@@ -156,17 +159,26 @@ void TInitStages::FillDictionaries(const QString& tableName) {
   Q_UNUSED(tableName);
 }
 
-void TInitStages::OpenErrorChannel() {}
+void TInitStages::OpenErrorChannel() {
+  if (IScriptBridge* bridge = ScriptBridge()) bridge->OpenErrorChannel(FMainForm);
+}
 
-void TInitStages::CloseErrorChannel() {}
+void TInitStages::CloseErrorChannel() {
+  if (IScriptBridge* bridge = ScriptBridge()) bridge->CloseErrorChannel();
+}
 
-void TInitStages::CreateScriptRunner() {}
+void TInitStages::CreateScriptRunner() {
+  if (IScriptBridge* bridge = ScriptBridge()) bridge->CreateScriptRunner(FMainForm);
+}
 
-void TInitStages::FreeScriptRunner() {}
+void TInitStages::FreeScriptRunner() {
+  if (IScriptBridge* bridge = ScriptBridge()) bridge->FreeScriptRunner();
+}
 
 void TInitStages::CallScriptProcedure(const QString& name, const QStringList& arguments) {
-  Q_UNUSED(name);
-  Q_UNUSED(arguments);
+  QList<TVariant> args;
+  for (const QString& argument : arguments) args << TVariant(argument);
+  CallScript(FMainForm.fsScript, name, args);
 }
 
 void TInitStages::SaveGridsSettings() {

@@ -14,6 +14,7 @@
 #include "shell/FixedDialogs.h"
 #include "shell/frmKelvatAbout.h"
 #include "shell/InitStages.h"
+#include "shell/ScriptBridge.h"
 #include "shell/StandInComponent.h"
 
 #include <QCoreApplication>
@@ -94,7 +95,7 @@ TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
   MySQLQuery = new TMyQuery(this);
   MySQLQuery->SetName(QStringLiteral("MySQLQuery"));
   MySQLQuery->SetConnection(MySQLConnection);
-  fsScript = StandIn(this, "fsScript", "TfsScript");
+  fsScript = CreateScriptComponent(this);
   frxReport = StandIn(this, "frxReport", "TfrxReport");
   frxDBDataset = StandIn(this, "frxDBDataset", "TfrxDBDataset");
   frxDesigner = StandIn(this, "frxDesigner", "TfrxDesigner");

@@ -1,0 +1,83 @@
+// The script runner's start-up sequence and its cache rules.
+#include "script/Script.h"
+
+#include "platform/vcl/UserInterface.h"
+#include "script/DesignerChannel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kelvat {
+
+namespace {
+
+int NumberOr(const QString& text, int fallback) {
+  bool ok = false;
+  const int value = text.toInt(&ok, 10);
+  return ok ? value : fallback;
+}
+
+bool DebugRun(const QStringList& arguments) {
+  return arguments.size() > 1 && arguments.at(1) == QLatin1String("/debug");
+}
+
+}  // namespace
+
+void ParseErrorPos(const QString& position, int& row, int& column) {
+  const qsizetype colon = position.indexOf(QLatin1Char(':'));
+  row = NumberOr(colon < 0 ? QString() : position.left(colon), -1);
+  column = NumberOr(position.mid(colon + 1), -1);
+}
+
+TScript::TScript(IScriptEngine& engine, TScriptContext context)
+    : FEngine(engine), FContext(std::move(context)) {
+  if (!FContext.SendError) FContext.SendError = &SendScriptError;
+}
+
+void TScript::RunScript() {
+  FEngine.Clear();
+  const TScriptRegistration& reg = FContext.Registration;
+  for (const auto* step : {&reg.EnumerationSets, &reg.Enumerations, &reg.Constants,
+                           &reg.ClassesAndObjects, &reg.RegistryConstants, &reg.GlobalFunctions})
+    if (*step) (*step)(FEngine);
+  if (FContext.Forms)
+    for (TForm* form : FContext.Forms()) FEngine.AddForm(form);
+
+  const QString scriptFolder = FContext.AppFolder + QStringLiteral("Script");
+  if (QFileInfo(scriptFolder).isDir()) FEngine.AddIncludeFolder(scriptFolder + QLatin1Char('/'));
+  const QString source = scriptFolder + QStringLiteral("/script.pas");
+  const QString cache = scriptFolder + QStringLiteral("/script.dcu");
+  const bool haveSource = QFileInfo(source).isFile();
+  if (!haveSource && !QFileInfo(cache).isFile()) return;
+
+  if (haveSource) {
+    FEngine.LoadFromFile(source);
+  } else {
+    FEngine.SetText(QStringLiteral("begin end."));
+    QFile in(cache);
+    if (in.open(QIODevice::ReadOnly)) FEngine.SetILCode(in.readAll());
+  }
+
+  if (FEngine.Compile()) {
+    if (haveSource && DebugRun(FContext.Arguments)) {
+      QByteArray code;
+      // The engine's word on whether it produced code is not asked: the file holds what it gave.
+      FEngine.GetILCode(code);
+      QFile out(cache);
+      if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(code);
+    }
+    FEngine.Execute();
+    return;
+  }
+
+  const QString position = FEngine.ErrorPos();
+  int row = -1, column = -1;
+  ParseErrorPos(position, row, column);
+  if (DebugRun(FContext.Arguments)) FContext.SendError(FEngine.ErrorMsg(), row, column);
+  UI().MessageDlg(FContext.MainForm, QStringLiteral("Script error"),
+                  FEngine.ErrorMsg() + QStringLiteral(" at ") + position, TMsgDlgType::mtError,
+                  mbOK);
+}
+
+}  // namespace kelvat

@@ -1,0 +1,57 @@
+// The shell's script bridge as the running program has it: one runner per run, bound to the
+// main form's engine component.
+#include "script/ScriptBridgeInstaller.h"
+
+#include "platform/vcl/Forms.h"
+#include "script/DesignerChannel.h"
+#include "script/Script.h"
+#include "script/TfsScript.h"
+#include "shell/ScriptBridge.h"
+#include "shell/Startup.h"
+#include "shell/frmMainKelvat.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace kelvat {
+
+namespace {
+
+class TScriptBridge : public IScriptBridge {
+public:
+  TComponent* CreateEngineComponent(TComponent* owner) override { return new TfsScript(owner); }
+
+  void OpenErrorChannel(TfrmMainKelvat& mainForm) override {
+    mainForm.HandleNeeded();
+    QWidget* window = mainForm.Handle();
+    kelvat::OpenErrorChannel(window ? static_cast<std::uint32_t>(window->winId()) : 0);
+  }
+
+  void CloseErrorChannel() override { kelvat::CloseErrorChannel(); }
+
+  void CreateScriptRunner(TfrmMainKelvat& mainForm) override {
+    auto* engine = dynamic_cast<TfsScript*>(mainForm.fsScript);
+    if (!engine) return;
+    TScriptContext context;
+    context.AppFolder = ApplicationFolder(mainForm.Arguments());
+    context.Arguments = mainForm.Arguments();
+    context.MainForm = &mainForm;
+    context.Forms = [] { return Screen ? Screen->FormList() : QList<TForm*>(); };
+    FRunner = std::make_unique<TScript>(*engine, std::move(context));
+  }
+
+  void FreeScriptRunner() override { FRunner.reset(); }
+
+  void RunScript() override {
+    if (FRunner) FRunner->RunScript();
+  }
+
+private:
+  std::unique_ptr<TScript> FRunner;
+};
+
+}  // namespace
+
+void InstallScriptBridge() { SetScriptBridge(std::make_unique<TScriptBridge>()); }
+
+}  // namespace kelvat

@@ -1,0 +1,85 @@
+// The engine component. The engine reports its own errors as positioned script errors; here
+// they become the class library's exceptions, so the default handlers show them like any other.
+#include "script/TfsScript.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/UserInterface.h"
+
+#include <cstdio>
+
+namespace kelvat {
+
+namespace {
+
+template <class F>
+auto Guarded(F&& run) -> decltype(run()) {
+  try {
+    return run();
+  } catch (const pascal::TScriptError& error) {
+    throw Exception(error.ClassName.isEmpty() ? QStringLiteral("Exception") : error.ClassName,
+                    error.Message);
+  }
+}
+
+}  // namespace
+
+const TClassInfo& TfsScript::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TfsScript>(QStringLiteral("TfsScript"), &TComponent::StaticClassInfo())
+          .String(QStringLiteral("SyntaxType"), &TfsScript::SyntaxType, &TfsScript::SetSyntaxType)
+          .Build();
+  return info;
+}
+
+TfsScript::TfsScript(TComponent* AOwner) : TComponent(AOwner) {
+  SetName(QStringLiteral("fsScript"));
+  FEngine.SetMessageHandler([](const QString& text) { UI().ShowMessage(text); });
+  FEngine.SetWriter([](const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+  });
+}
+
+void TfsScript::Clear() { FEngine.Clear(); }
+
+// The engine has no host objects yet: forms become reachable once it registers them.
+void TfsScript::AddForm(TForm* form) { Q_UNUSED(form); }
+
+void TfsScript::AddIncludeFolder(const QString& folder) { FEngine.IncludePath().append(folder); }
+
+bool TfsScript::LoadFromFile(const QString& path) { return FEngine.LoadFromFile(path); }
+
+void TfsScript::SetText(const QString& text) { FEngine.SetText(text); }
+
+// The engine cannot save or load its compiled form yet: a cache gives nothing and none is made.
+bool TfsScript::SetILCode(const QByteArray& code) {
+  Q_UNUSED(code);
+  return false;
+}
+
+bool TfsScript::GetILCode(QByteArray& code) {
+  code.clear();
+  return false;
+}
+
+bool TfsScript::Compile() { return FEngine.Compile(); }
+
+QString TfsScript::ErrorMsg() const { return FEngine.ErrorMsg(); }
+
+QString TfsScript::ErrorPos() const { return FEngine.ErrorPos(); }
+
+void TfsScript::Execute() {
+  Guarded([&] { FEngine.Execute(); });
+}
+
+TVariant TfsScript::CallFunction(const QString& name, const QList<TVariant>& args) {
+  return Guarded([&] { return FEngine.CallFunction(name, args); });
+}
+
+TVariant TfsScript::CallFunction1(const QString& name, QList<TVariant>& args) {
+  return Guarded([&] { return FEngine.CallFunction1(name, args); });
+}
+
+}  // namespace kelvat
