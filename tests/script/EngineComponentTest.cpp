@@ -1,0 +1,79 @@
+// The main form's engine component as the rest of the runtime uses it after start-up: calls of
+// the script's routines by name (var arguments written back, Null for a name the script lacks),
+// and run-time errors leaving as the class library's exceptions, so the program's handlers see
+// them.
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/RecorderUserInterface.h"
+#include "script/Script.h"
+#include "script/TfsScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kelvat;
+
+namespace {
+
+class EngineComponentTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto recorder = std::make_unique<TRecorderUserInterface>();
+    UIRecorder = recorder.get();
+    SetUserInterface(std::move(recorder));
+  }
+  void TearDown() override { SetUserInterface(nullptr); }
+
+  // Runs the script through the runner, as start-up does.
+  void Start(const QByteArray& script) {
+    ASSERT_TRUE(App.isValid());
+    QDir(App.path()).mkpath(QStringLiteral("Script"));
+    QFile f(App.filePath(QStringLiteral("Script/script.pas")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(script);
+    f.close();
+    TScriptContext context;
+    context.AppFolder = App.path() + QLatin1Char('/');
+    context.Arguments = {QStringLiteral("kelvat")};
+    TScript(Engine, std::move(context)).RunScript();
+  }
+
+  QTemporaryDir App;
+  TfsScript Engine{nullptr};
+  TRecorderUserInterface* UIRecorder = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EngineComponentTest, ProceduresOfAnEmptyMainBlockAnswerByName) {
+  Start("procedure dbOnClick(Sender: String; var Cancel: Boolean);\n"
+        "begin\n  Cancel := Sender = 'btnSave';\nend;\n"
+        "function Twice(N: Integer): Integer;\nbegin\n  Result := N * 2;\nend;\n"
+        "begin\nend.");
+  EXPECT_TRUE(UIRecorder->Calls().isEmpty());
+  QList<TVariant> args = {TVariant(QStringLiteral("btnSave")), TVariant(false)};
+  CallScript1(&Engine, QStringLiteral("DBONCLICK"), args);
+  EXPECT_TRUE(args.at(1).ToBoolean());
+  EXPECT_EQ(CallScript(&Engine, QStringLiteral("Twice"), {TVariant(21)}).ToInteger(), 42);
+  EXPECT_TRUE(CallScript(&Engine, QStringLiteral("NoSuchRoutine"), {}).IsNull());
+}
+
+TEST_F(EngineComponentTest, RunTimeErrorsLeaveAsExceptions) {
+  // The main block's error leaves the runner for start-up to handle.
+  EXPECT_THROW(Start("var A: Integer;\nbegin\n  A := 0;\n  A := 10 div A;\nend."), Exception);
+  Start("procedure Boom;\nbegin\n  raise Exception.Create('boom');\nend;\nbegin end.");
+  try {
+    CallScript(&Engine, QStringLiteral("Boom"), {});
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("boom"));
+  }
+}
+
+TEST(ScriptCalls, AStandInEngineAnswersNull) {
+  TComponent standIn(nullptr);
+  QList<TVariant> args = {TVariant(1)};
+  EXPECT_TRUE(CallScript(&standIn, QStringLiteral("Anything"), args).IsNull());
+  EXPECT_TRUE(CallScript1(&standIn, QStringLiteral("Anything"), args).IsNull());
+}
