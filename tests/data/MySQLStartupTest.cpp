@@ -7,6 +7,8 @@
 #include "data/SettingsStore.h"
 #include "data/StoredPassword.h"
 #include "data/frmMySQLLogin.h"
+#include "data/frmOptionsKelvat.h"
+#include "platform/vcl/ComCtrls.h"
 #include "forms/StartupFlags.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/MySQLConnection.h"
@@ -45,10 +47,12 @@ protected:
       ASSERT_TRUE(QFile::copy(QStringLiteral(KELVAT_FIXTURES "/login/mysqlapp/") + file,
                               FAppFolder + file));
     frmMySQLLogin = &Login;
+    frmOptionsKelvat = &Options;
     Login.SetLoginTimeout(5);
   }
   void TearDown() override {
     frmMySQLLogin = nullptr;
+    frmOptionsKelvat = nullptr;
     ScriptEnabled = false;
     DisableConnectDialog = false;
     qunsetenv("KELVAT_REGISTRY_FILE");
@@ -112,6 +116,7 @@ protected:
   QString FAppFolder;
   TScopedRecorder UIRec;
   TfrmMySQLLogin Login{nullptr};
+  TfrmOptionsKelvat Options{nullptr};
   std::unique_ptr<TMySQLConnection> FAdmin;
   bool FLoginShown = false;
   bool Connected = false;
@@ -160,6 +165,9 @@ TEST_F(MySQLStartupTest, CancelledLoginLeavesTheDatabaseNotReady) {
   EXPECT_FALSE(Connected);
   EXPECT_TRUE(statements.filter("foreign_key_checks").isEmpty());
   EXPECT_TRUE(Tables().isEmpty());
+  // Whatever the login gave, the Options dialog offers only the settings-file page with MySQL.
+  EXPECT_FALSE(Options.TabDatabaseLoc->TabVisible());
+  EXPECT_TRUE(Options.TabSettings->TabVisible());
 }
 
 TEST_F(MySQLStartupTest, DirectiveSkipsTheLoginAndTheSchema) {
