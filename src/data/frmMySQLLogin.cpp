@@ -2,6 +2,7 @@
 #include "data/frmMySQLLogin.h"
 
 #include "data/DatabaseGlobals.h"
+#include "data/DialogLayout.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -16,19 +17,9 @@ namespace {
 // The longest identifier the server accepts, in characters.
 constexpr int MaxDatabaseNameLength = 64;
 
-template <typename T>
-T* Place(TfrmMySQLLogin* form, TWinControl* parent, const char* name, int left, int top, int width,
-         int height) {
-  auto* control = new T(form);
-  control->SetName(QString::fromLatin1(name));
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
-
 TLabel* FieldLabel(TfrmMySQLLogin* form, TWinControl* parent, const char* name, int top,
                 const char* text) {
-  auto* label = Place<TLabel>(form, parent, name, 24, top, 70, 13);
+  auto* label = PlaceControl<TLabel>(form, parent, name, 24, top, 70, 13);
   label->SetCaption(QString::fromLatin1(text));
   return label;
 }
@@ -69,7 +60,7 @@ TfrmMySQLLogin::TfrmMySQLLogin(TComponent* AOwner) : TForm(AOwner) {
   Font()->SetName(QStringLiteral("Tahoma"));
   Font()->SetSize(8);
 
-  Panel1 = Place<TPanel>(this, this, "Panel1", 16, 17, 329, 255);
+  Panel1 = PlaceControl<TPanel>(this, this, "Panel1", 16, 17, 329, 255);
   Panel1->SetBevelOuter(bvRaised);
   Panel1->SetBevelInner(bvLowered);
   Panel1->SetShowCaption(false);
@@ -80,26 +71,26 @@ TfrmMySQLLogin::TfrmMySQLLogin(TComponent* AOwner) : TForm(AOwner) {
   Label4 = FieldLabel(this, Panel1, "Label4", 113, "Password");
   Label5 = FieldLabel(this, Panel1, "Label5", 140, "Database");
 
-  edServer = Place<TEdit>(this, Panel1, "edServer", 104, 29, 193, 21);
-  edPort = Place<TEdit>(this, Panel1, "edPort", 104, 56, 193, 21);
+  edServer = PlaceControl<TEdit>(this, Panel1, "edServer", 104, 29, 193, 21);
+  edPort = PlaceControl<TEdit>(this, Panel1, "edPort", 104, 56, 193, 21);
   edPort->SetNumbersOnly(true);
   edPort->SetText(QStringLiteral("3306"));
-  edUser = Place<TEdit>(this, Panel1, "edUser", 104, 83, 193, 21);
-  edPassword = Place<TEdit>(this, Panel1, "edPassword", 104, 110, 193, 21);
+  edUser = PlaceControl<TEdit>(this, Panel1, "edUser", 104, 83, 193, 21);
+  edPassword = PlaceControl<TEdit>(this, Panel1, "edPassword", 104, 110, 193, 21);
   edPassword->SetPasswordChar(QLatin1Char('*'));
-  cbDatabase = Place<TComboBox>(this, Panel1, "cbDatabase", 104, 137, 193, 21);
+  cbDatabase = PlaceControl<TComboBox>(this, Panel1, "cbDatabase", 104, 137, 193, 21);
   cbDatabase->OnDropDown = [this](TObject* sender) { cbDatabaseDropDown(sender); };
 
-  bConnect = Place<TButton>(this, Panel1, "bConnect", 113, 211, 89, 25);
+  bConnect = PlaceControl<TButton>(this, Panel1, "bConnect", 113, 211, 89, 25);
   bConnect->SetCaption(QStringLiteral("Connect"));
   bConnect->SetDefault(true);
   bConnect->OnClick = [this](TObject* sender) { bConnectClick(sender); };
-  bCancel = Place<TButton>(this, Panel1, "bCancel", 208, 211, 89, 25);
+  bCancel = PlaceControl<TButton>(this, Panel1, "bCancel", 208, 211, 89, 25);
   bCancel->SetCaption(QStringLiteral("Cancel"));
   bCancel->SetCancel(true);
   bCancel->OnClick = [this](TObject* sender) { bCancelClick(sender); };
 
-  chbSavePassword = Place<TCheckBox>(this, Panel1, "chbSavePassword", 200, 171, 97, 17);
+  chbSavePassword = PlaceControl<TCheckBox>(this, Panel1, "chbSavePassword", 200, 171, 97, 17);
   chbSavePassword->SetCaption(QStringLiteral("Save password"));
   chbSavePassword->SetAlignment(taLeftJustify);
 

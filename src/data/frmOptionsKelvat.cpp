@@ -1,6 +1,7 @@
 // The Options dialog's layout and handlers.
 #include "data/frmOptionsKelvat.h"
 
+#include "data/DialogLayout.h"
 #include "data/SettingsStore.h"
 #include "data/frmMySQLLogin.h"
 #include "platform/rtl/Registry.h"
@@ -15,17 +16,6 @@
 TfrmOptionsKelvat* frmOptionsKelvat = nullptr;
 
 namespace {
-
-template <typename T>
-T* Place(TfrmOptionsKelvat* form, TWinControl* parent, const char* name, int left, int top,
-         int width, int height, const QString& caption = QString()) {
-  auto* control = new T(form);
-  control->SetName(QString::fromLatin1(name));
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  if (!caption.isEmpty()) control->SetCaption(caption);
-  return control;
-}
 
 TTabSheet* Page(TfrmOptionsKelvat* form, TPageControl* pages, const char* name, const char* caption) {
   auto* page = new TTabSheet(form);
@@ -69,28 +59,28 @@ TfrmOptionsKelvat::TfrmOptionsKelvat(TComponent* AOwner) : TForm(AOwner) {
   Font()->SetName(QStringLiteral("Tahoma"));
   Font()->SetSize(8);
 
-  bOK = Place<TButton>(this, this, "bOK", 293, 247, 75, 25, QStringLiteral("OK"));
+  bOK = PlaceControl<TButton>(this, this, "bOK", 293, 247, 75, 25, QStringLiteral("OK"));
   bOK->OnClick = [this](TObject* sender) { bOKClick(sender); };
-  bCancel = Place<TButton>(this, this, "bCancel", 374, 247, 75, 25, QStringLiteral("Cancel"));
+  bCancel = PlaceControl<TButton>(this, this, "bCancel", 374, 247, 75, 25, QStringLiteral("Cancel"));
   bCancel->OnClick = [this](TObject* sender) { bCancelClick(sender); };
-  PageControl1 = Place<TPageControl>(this, this, "PageControl1", 16, 16, 433, 225);
+  PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 16, 16, 433, 225);
   bOK->SetTabOrder(0);
   bCancel->SetTabOrder(1);
   PageControl1->SetTabOrder(2);
 
   TabDatabaseLoc = Page(this, PageControl1, "TabDatabaseLoc", "Database location");
-  rbAppFolder = Place<TRadioButton>(this, TabDatabaseLoc, "rbAppFolder", 17, 32, 313, 17,
+  rbAppFolder = PlaceControl<TRadioButton>(this, TabDatabaseLoc, "rbAppFolder", 17, 32, 313, 17,
       QStringLiteral("Save the database file in the folder with the application."));
   rbAppFolder->OnClick = [this](TObject* sender) { rbAppFolderClick(sender); };
-  rbDBFilename = Place<TRadioButton>(this, TabDatabaseLoc, "rbDBFilename", 17, 64, 297, 17,
+  rbDBFilename = PlaceControl<TRadioButton>(this, TabDatabaseLoc, "rbDBFilename", 17, 64, 297, 17,
       QStringLiteral("Specify the filename of the database."));
   rbDBFilename->OnClick = [this](TObject* sender) { rbDBFilenameClick(sender); };
-  edFileName = Place<TEdit>(this, TabDatabaseLoc, "edFileName", 17, 87, 369, 21);
-  bOpenFile = Place<TSpeedButton>(this, TabDatabaseLoc, "bOpenFile", 386, 86, 23, 22);
+  edFileName = PlaceControl<TEdit>(this, TabDatabaseLoc, "edFileName", 17, 87, 369, 21);
+  bOpenFile = PlaceControl<TSpeedButton>(this, TabDatabaseLoc, "bOpenFile", 386, 86, 23, 22);
   bOpenFile->SetFlat(true);
   bOpenFile->SetCaption(QStringLiteral("..."));
   bOpenFile->OnClick = [this](TObject* sender) { bOpenFileClick(sender); };
-  lbPath = Place<TLabel>(this, TabDatabaseLoc, "lbPath", 0, 107, 422, 38,
+  lbPath = PlaceControl<TLabel>(this, TabDatabaseLoc, "lbPath", 0, 107, 422, 38,
       QStringLiteral("You can also use a network folder (e.g. \\\\PCNAME\\Folder\\sqlite.db)"));
   lbPath->SetAutoSize(false);
   lbPath->SetAlignment(taCenter);
@@ -98,13 +88,13 @@ TfrmOptionsKelvat::TfrmOptionsKelvat(TComponent* AOwner) : TForm(AOwner) {
   lbPath->Font()->SetColor(clBtnShadow);
 
   TabSettings = Page(this, PageControl1, "TabSettings", "Settings");
-  GroupBoxSettings = Place<TGroupBox>(this, TabSettings, "GroupBoxSettings", 16, 16, 393, 129,
+  GroupBoxSettings = PlaceControl<TGroupBox>(this, TabSettings, "GroupBoxSettings", 16, 16, 393, 129,
       QStringLiteral("Configuration file (settings.ini)"));
-  rbSettingsIniApp = Place<TRadioButton>(this, GroupBoxSettings, "rbSettingsIniApp", 25, 48, 313, 17,
+  rbSettingsIniApp = PlaceControl<TRadioButton>(this, GroupBoxSettings, "rbSettingsIniApp", 25, 48, 313, 17,
       QStringLiteral("Save the configuration file in the folder with the application."));
   rbSettingsIniApp->SetChecked(true);
   // Display text only: the folder really used is the settings store's per-user folder.
-  rbSettingsIniAppData = Place<TRadioButton>(this, GroupBoxSettings, "rbSettingsIniAppData", 25, 71,
+  rbSettingsIniAppData = PlaceControl<TRadioButton>(this, GroupBoxSettings, "rbSettingsIniAppData", 25, 71,
       352, 34, QStringLiteral("Save the configuration file in the folder:\r%appdata%\\Pellvane "
                               "Configurations\\%projectname%"));
   rbSettingsIniAppData->SetWordWrap(true);
