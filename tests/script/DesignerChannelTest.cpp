@@ -1,88 +1,20 @@
 // The test plays the designer: it makes the shared block and listens on the socket in a runtime
 // folder of its own, has the runner compile a failing script in a "/debug" run, then reads the
 // block and receives the notification. The block's name is fixed, so every step that touches it
-// runs in this one test, in order.
-#include "platform/rtl/CodePage.h"
+// runs in this one test, in order, under the designer lock.
+#include "FakeDesigner.h"
 #include "platform/vcl/RecorderUserInterface.h"
-#include "script/DesignerChannel.h"
 #include "script/Script.h"
 #include "script/TfsScript.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/mman.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace kelvat;
 
 namespace {
-
-std::int32_t Int32At(const unsigned char* block, int offset) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= std::uint32_t(block[offset + i]) << (8 * i);
-  return static_cast<std::int32_t>(v);
-}
-
-// The designer's side: the block and the socket, removed again when it ends.
-class TFakeDesigner {
-public:
-  explicit TFakeDesigner(const QString& runtimeFolder) {
-    const QByteArray name = DesignerBlockName().toLatin1();
-    shm_unlink(name.constData());
-    FBlockFd = shm_open(name.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
-    if (FBlockFd < 0 || ftruncate(FBlockFd, DesignerBlockSize) != 0) return;
-    void* view = mmap(nullptr, DesignerBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, FBlockFd, 0);
-    if (view == MAP_FAILED) return;
-    Block = static_cast<unsigned char*>(view);
-    std::memset(Block, 0xAB, DesignerBlockSize);
-
-    FPath = QFile::encodeName(runtimeFolder + QLatin1Char('/') + DesignerSocketName());
-    FSocket = socket(AF_UNIX, SOCK_DGRAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, FPath.constData(), size_t(FPath.size()));
-    if (bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Block = nullptr;
-  }
-  ~TFakeDesigner() {
-    if (Block) munmap(Block, DesignerBlockSize);
-    if (FBlockFd >= 0) close(FBlockFd);
-    shm_unlink(DesignerBlockName().toLatin1().constData());
-    if (FSocket >= 0) close(FSocket);
-    if (!FPath.isEmpty()) unlink(FPath.constData());
-  }
-  bool Ready() const { return Block != nullptr; }
-
-  // The datagrams waiting, each as its bytes.
-  QList<QByteArray> Received() {
-    QList<QByteArray> all;
-    pollfd p {FSocket, POLLIN, 0};
-    while (poll(&p, 1, 200) > 0) {
-      char buffer[64];
-      const ssize_t n = recv(FSocket, buffer, sizeof buffer, 0);
-      if (n < 0) break;
-      all << QByteArray(buffer, int(n));
-    }
-    return all;
-  }
-  QString Text() const {
-    return AnsiDecode(QByteArray(reinterpret_cast<const char*>(Block + DesignerBlockText),
-                                 Block[DesignerBlockTextLength]));
-  }
-
-  unsigned char* Block = nullptr;
-
-private:
-  int FBlockFd = -1;
-  int FSocket = -1;
-  QByteArray FPath;
-};
 
 bool BlockExists() {
   const int fd = shm_open(DesignerBlockName().toLatin1().constData(), O_RDONLY, 0);
@@ -107,6 +39,7 @@ void RunFailingScript(const QTemporaryDir& app, const QByteArray& script, const 
 }  // namespace
 
 TEST(DesignerChannel, PlaysTheDesigner) {
+  TDesignerLock lock;
   QTemporaryDir runtime, app;
   ASSERT_TRUE(runtime.isValid() && app.isValid());
   ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner |
