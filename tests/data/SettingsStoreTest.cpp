@@ -10,6 +10,8 @@
 #include "platform/rtl/Registry.h"
 #include "platform/vcl/RecorderUserInterface.h"
 
+#include "UnwritableFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -375,14 +377,14 @@ TEST_F(SettingsTest, UnwritableSettingsShowTheErrorAndSaveNothing) {
 }
 
 TEST_F(SettingsTest, ReadOnlySettingsFolderKeepsTheOldFileWhole) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes to read-only folders";
   UseFixture("grids.ini");
   const QByteArray before = ReadFile(SettingsIniFileName());
-  QFile::setPermissions(SettingsIniFileName(), QFileDevice::ReadOwner);
-  QFile::setPermissions(FAppFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   TStandInGrid orders("grdOrders", {30}, true);
-  EXPECT_FALSE(SaveGridsSettings({{"frmMain", {&orders}}}, nullptr));
-  QFile::setPermissions(FAppFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  {
+    kelvat::test::TUnwritableFolder lock(FAppFolder);
+    if (!lock.Done()) GTEST_SKIP() << "this file system cannot make a folder unwritable";
+    EXPECT_FALSE(SaveGridsSettings({{"frmMain", {&orders}}}, nullptr));
+  }
   EXPECT_EQ(ReadFile(SettingsIniFileName()), before);
   EXPECT_EQ(FUI->CallsOf("MessageDlg").size(), 1);
 }

@@ -8,13 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "QtPrinters.h"
+#include "UnwritableFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -135,45 +132,7 @@ TEST_F(IniFileTest, MemIniFileWritesOnlyOnUpdate) {
   EXPECT_EQ(lines.Count(), 6);
 }
 
-// Makes a folder unwritable even for root (the immutable attribute) for as long as it lives.
-class TUnwritableFolder {
-public:
-  explicit TUnwritableFolder(const QString& path) : FPath(QFile::encodeName(path)) {
-    if (geteuid() != 0) {
-      FDone = ::chmod(FPath.constData(), 0555) == 0;
-      FChmod = true;
-      return;
-    }
-    int fd = ::open(FPath.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    int flags = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags |= FS_IMMUTABLE_FL;
-      FDone = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-  }
-  ~TUnwritableFolder() {
-    if (!FDone) return;
-    if (FChmod) {
-      ::chmod(FPath.constData(), 0755);
-      return;
-    }
-    int fd = ::open(FPath.constData(), O_RDONLY | O_DIRECTORY);
-    int flags = 0;
-    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags &= ~FS_IMMUTABLE_FL;
-      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    if (fd >= 0) ::close(fd);
-  }
-  bool Done() const { return FDone; }
-
-private:
-  QByteArray FPath;
-  bool FDone = false;
-  bool FChmod = false;
-};
+using kelvat::test::TUnwritableFolder;
 
 TEST_F(IniFileTest, FailedWriteReportsAndLeavesTheOldFileWhole) {
   QString path = Copy("windows.ini");
