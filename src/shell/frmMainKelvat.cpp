@@ -233,7 +233,10 @@ void TfrmMainKelvat::mniCloseClick(TObject* Sender) {
 
 void TfrmMainKelvat::mniSettingsClick(TObject* Sender) {
   Q_UNUSED(Sender);
-  if (frmOptionsKelvat) frmOptionsKelvat->ShowModal();
+  if (!frmOptionsKelvat) return;
+  // The dialog returns settings.ini to the application folder when the per-user one is switched off.
+  frmOptionsKelvat->SetApplicationFolder(ApplicationFolder(Arguments()));
+  frmOptionsKelvat->ShowModal();
 }
 
 void TfrmMainKelvat::mniAboutClick(TObject* Sender) {
