@@ -3,6 +3,7 @@
 
 #include "platform/vcl/UserInterface.h"
 #include "script/DesignerChannel.h"
+#include "shell/Startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +17,6 @@ int NumberOr(const QString& text, int fallback) {
   bool ok = false;
   const int value = text.toInt(&ok, 10);
   return ok ? value : fallback;
-}
-
-bool DebugRun(const QStringList& arguments) {
-  return arguments.size() > 1 && arguments.at(1) == QLatin1String("/debug");
 }
 
 }  // namespace
@@ -60,7 +57,7 @@ void TScript::RunScript() {
   }
 
   if (FEngine.Compile()) {
-    if (haveSource && DebugRun(FContext.Arguments)) {
+    if (haveSource && IsDebugRun(FContext.Arguments)) {
       QByteArray code;
       // The engine's word on whether it produced code is not asked: the file holds what it gave.
       FEngine.GetILCode(code);
@@ -74,7 +71,7 @@ void TScript::RunScript() {
   const QString position = FEngine.ErrorPos();
   int row = -1, column = -1;
   ParseErrorPos(position, row, column);
-  if (DebugRun(FContext.Arguments)) FContext.SendError(FEngine.ErrorMsg(), row, column);
+  if (IsDebugRun(FContext.Arguments)) FContext.SendError(FEngine.ErrorMsg(), row, column);
   UI().MessageDlg(FContext.MainForm, QStringLiteral("Script error"),
                   FEngine.ErrorMsg() + QStringLiteral(" at ") + position, TMsgDlgType::mtError,
                   mbOK);
