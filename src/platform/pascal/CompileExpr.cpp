@@ -1,6 +1,7 @@
 // The compiler's expressions: precedence, typing, implicit conversions, constant folding,
 // designators (variables, indices, fields, members, calls) and the built-ins it expands.
 #include "platform/pascal/Compiler.h"
+#include "platform/pascal/HostNodes.h"
 #include "platform/pascal/CompilerNodes.h"
 
 namespace kelvat::pascal {
@@ -339,6 +340,8 @@ TExpr* TCompiler::Coerce(TExpr* e, TType* t, const TToken& at) {
 TLValue* TCompiler::AsLValue(TExpr* e, const TToken& at) {
   auto* lv = dynamic_cast<TLValue*>(e);
   if (!lv) FailAt(QStringLiteral("Variable required"), at.Row, at.Col);
+  if (auto* p = dynamic_cast<THostProp*>(e); p && p->ReadOnly)
+    FailAt(QStringLiteral("Cannot assign to a read-only property"), at.Row, at.Col);
   return lv;
 }
 
@@ -802,6 +805,10 @@ TExpr* TCompiler::ParseIdentifier(const TToken& id) {
 TExpr* TCompiler::ParsePostfix(TExpr* e) {
   while (true) {
     TToken at = Tok();
+    if (at.Kind == tLBrack && e->Type->Kind == tkClass && e->Type->Class && e->Type->Class->IsHost) {
+      e = ParseHostIndex(e, at, QString());  // the class's default property
+      continue;
+    }
     if (Accept(tLBrack)) {
       do {
         TToken it = Tok();
@@ -886,6 +893,8 @@ TExpr* TCompiler::ParseMember(TExpr* obj, const TToken& name) {
   bool isType = dynamic_cast<TTypeRef*>(obj) != nullptr;
   const TClassInfo* cls = obj->Type->Class;
   const QString& m = name.Upper;
+  if (cls && cls->IsHost)
+    if (TExpr* e = ParseHostMember(obj, name, isType)) return e;
   if (m == u"CLASSNAME") {
     if (Accept(tLParen)) Expect(tRParen, ")");
     auto* n = Node<TObjClassName>(name);

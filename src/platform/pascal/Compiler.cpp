@@ -1,5 +1,6 @@
 // The compiler's declarations and statements; expressions are in CompileExpr.cpp.
 #include "platform/pascal/Compiler.h"
+#include "platform/pascal/Host.h"
 #include "platform/pascal/Classes.h"
 #include "platform/pascal/CompilerNodes.h"
 
@@ -99,7 +100,7 @@ int TCompiler::AllocSlot(TType* t, TScope* scope) {
 
 void TCompiler::CompileProgram(const QString& text, TProgram& prog) {
   FProg = &prog;
-  prog.Globals.Parent = const_cast<TScope*>(&L.Scope);
+  prog.Globals.Parent = FHost ? &FHost->Scope() : const_cast<TScope*>(&L.Scope);
   prog.Globals.Level = 0;
   FScope = &prog.Globals;
   Load(text);
@@ -391,6 +392,9 @@ TType* TCompiler::ParseType() {
         }
         return t;
       }
+    } else if (FLenientTypes && !(FPos + 1 < FToks.size() && FToks[FPos + 1].Kind == tDotDot)) {
+      Next();
+      return L.Variant;
     }
   }
   // A subrange: lo..hi of constants.

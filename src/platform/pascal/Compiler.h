@@ -20,6 +20,10 @@ public:
   TRoutine* CompileHeading(const QString& text, TScope* scope);
   // An expression compiled against a program's globals (for evaluation while it runs).
   TExpr* CompileExpression(const QString& text, TProgram& prog);
+  // The host's registrations, seen between the script's names and the standard library.
+  void SetHost(class THostInterface* host) { FHost = host; }
+  // In the host's declarations a type name the host never registered reads as Variant.
+  void SetLenientTypes(bool on) { FLenientTypes = on; }
 
 private:
   const TLibrary& L;
@@ -31,7 +35,9 @@ private:
   TScope* FScope = nullptr;
   int FNesting = 0;
   QStringList FUnitsSeen;
-  int FLoopDepth = 0;  // loops open in the current routine, for break and continue
+  int FLoopDepth = 0;
+  class THostInterface* FHost = nullptr;
+  bool FLenientTypes = false;  // loops open in the current routine, for break and continue
 
   // tokens
   const TToken& Tok() const { return FToks[FPos]; }
@@ -102,6 +108,9 @@ private:
   TExpr* ParseCallArgs(TRoutine* r, const TToken& at, bool haveParen);
   TExpr* ParseSpecialExpr(TSpecial sp, const TToken& at);
   TExpr* ParseMember(TExpr* obj, const TToken& name);
+  // Members of host classes (CompileHost.cpp); nullptr when the class has no such member.
+  TExpr* ParseHostMember(TExpr* obj, const TToken& name, bool isType);
+  TExpr* ParseHostIndex(TExpr* obj, const TToken& at, const QString& propUpper);
   std::vector<TExpr*> ParseArgList();
   TExpr* MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& at);
   TExpr* MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at);

@@ -2,6 +2,7 @@
 #include "platform/pascal/Engine.h"
 #include "platform/pascal/Compiler.h"
 #include "platform/pascal/Convert.h"
+#include "platform/pascal/HostNodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +18,15 @@ TScriptError RunError(const TRuntime& rt, const QString& cls, const QString& msg
 
 }  // namespace
 
-TPascalEngine::TPascalEngine() : FRuntime(std::make_unique<TRuntime>()) { FIncludePath << QString(); }
+TPascalEngine::TPascalEngine() : FRuntime(std::make_unique<TRuntime>()), FHost(std::make_unique<THostInterface>()) {
+  FIncludePath << QString();
+}
 TPascalEngine::~TPascalEngine() = default;
 
 void TPascalEngine::Clear() {
   if (FRuntime && FRuntime->Depth > 0) return;  // never pull a program out from under itself
   FProgram.reset();
+  FHost->Clear();
   auto write = FRuntime->Write;
   auto read = FRuntime->ReadLine;
   auto show = FRuntime->ShowMessage;
@@ -80,6 +84,7 @@ bool TPascalEngine::Compile() {
   try {
     TCompiler c(StandardLibrary(), prog->Arena,
                 [this](const QString& n, QString& t, QString& p) { return ReadFile(n, t, p); });
+    c.SetHost(FHost.get());
     c.CompileProgram(FText, *prog);
   } catch (const TScriptError& e) {
     FErrorMsg = e.Message;
@@ -88,6 +93,8 @@ bool TPascalEngine::Compile() {
     FProgram.reset();
     return false;
   }
+  // Handlers given to host objects by the old program must not run its freed routines.
+  FRuntime->Alive = std::make_shared<bool>(true);
   FProgram = std::move(prog);
   InitGlobals();
   return true;
@@ -128,46 +135,8 @@ TVariant TPascalEngine::Call(const QString& name, QList<TVariant>& args, bool wr
   for (TRoutine* c : FProgram->ScriptRoutines)
     if (c->Name.compare(name, Qt::CaseInsensitive) == 0) { r = c; break; }
   if (!r || !r->Body) return TVariant::Null();
-  TRuntime& rt = *FRuntime;
-  if (args.size() > qsizetype(r->Params.size()))
-    throw TScriptError{QStringLiteral("Too many arguments for '%1'").arg(r->Name), r->Row, r->Col};
-  rt.EnsureStack();
-  if (rt.Depth >= TRuntime::MaxDepth || rt.Sp + r->FrameSize + 1 > rt.StackEnd)
-    throw TScriptError{EStackOverflowError().Message(), r->Row, r->Col, QStringLiteral("EStackOverflow")};
-  int outerRow = rt.ErrRow, outerCol = rt.ErrCol;
-  rt.ErrRow = rt.ErrCol = 0;
-  TValue* base = rt.Sp;
-  rt.Sp += r->FrameSize;
-  struct TGuard {
-    TRuntime& RT;
-    TValue* Base;
-    int Size, Row, Col;
-    ~TGuard() {
-      for (int i = 0; i < Size; ++i) Base[i] = TValue();
-      RT.Sp = Base;
-      RT.ErrRow = Row;
-      RT.ErrCol = Col;
-    }
-  } guard{rt, base, r->FrameSize, outerRow, outerCol};
-  TFrame main{rt.Globals.data(), nullptr, &rt};
-  try {
-    for (size_t i = 0; i < r->Params.size(); ++i) {
-      const TParam& p = r->Params[i];
-      if (qsizetype(i) < args.size()) base[i] = ConvertTo(FromVariant(args[qsizetype(i)]), p.Type);
-      else if (p.Default) base[i] = p.Default->Eval(main);
-      else base[i] = DefaultValue(p.Type);
-    }
-    TValue result = Invoke(rt, r, &main, base, nullptr);
-    if (writeBack)
-      for (qsizetype i = 0; i < args.size(); ++i) args[i] = ToVariant(base[i]);
-    return r->Result ? ToVariant(result) : TVariant();
-  } catch (const Exception& e) {
-    throw RunError(rt, e.ClassName(), e.Message());
-  } catch (const std::bad_alloc&) {
-    throw RunError(rt, QStringLiteral("EOutOfMemory"), QStringLiteral("Out of memory"));
-  } catch (const std::exception& e) {
-    throw RunError(rt, QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()));
-  }
+  TValue result = RunRoutine(*FRuntime, r, args, writeBack, false);
+  return r->Result ? ToVariant(result) : TVariant();
 }
 
 TVariant TPascalEngine::Evaluate(const QString& expression) {
@@ -176,6 +145,7 @@ TVariant TPascalEngine::Evaluate(const QString& expression) {
   // the program.
   TArena scratch;
   TCompiler c(StandardLibrary(), scratch, nullptr);
+  c.SetHost(FHost.get());
   TExpr* e = c.CompileExpression(expression, *FProgram);  // a compile error leaves as TScriptError
   TRuntime& rt = *FRuntime;
   int outerRow = rt.ErrRow, outerCol = rt.ErrCol;

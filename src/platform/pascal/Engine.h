@@ -3,6 +3,7 @@
 // Each engine has its own runtime, so engines never share state.
 #pragma once
 
+#include "platform/pascal/Host.h"
 #include "platform/pascal/Lexer.h"
 
 #include "platform/rtl/Variant.h"
@@ -25,8 +26,12 @@ public:
   TPascalEngine(const TPascalEngine&) = delete;
   TPascalEngine& operator=(const TPascalEngine&) = delete;
 
-  // Forgets the program, its globals and the last error.
+  // Forgets the program, its globals, the host's registrations and the last error.
   void Clear();
+  // What the host registers for scripts (classes, objects, functions ...) and its dispatchers.
+  THostInterface& Host() { return *FHost; }
+  // A form as a global object under its name, its components as members of it.
+  void AddForm(TComponent* form) { FHost->AddForm(form); }
   QStringList& IncludePath() { return FIncludePath; }
   void SetText(const QString& text) { FText = text; }
   const QString& Text() const { return FText; }
@@ -60,6 +65,7 @@ private:
   int FErrorRow = 0, FErrorCol = 0;
   std::unique_ptr<TProgram> FProgram;
   std::unique_ptr<TRuntime> FRuntime;
+  std::unique_ptr<THostInterface> FHost;
 
   bool ReadFile(const QString& name, QString& text, QString& fullPath) const;
   void InitGlobals();

@@ -14,6 +14,7 @@
 namespace kelvat::pascal {
 
 struct TRuntime;
+struct TRoutine;
 
 struct TFrame {
   TValue* L;      // this routine's slots (the globals for the main block)
@@ -42,6 +43,11 @@ struct TRuntime {
   std::function<void(const QString&)> Write;
   std::function<bool(QString&)> ReadLine;
   std::function<void(const QString&)> ShowMessage;
+  // Routines entered from outside the script (calls by name, events), innermost last, so an
+  // event raised again from inside its own procedure is skipped.
+  std::vector<const TRoutine*> Running;
+  // Handlers given to host objects hold this weakly: they do nothing once the runtime is gone.
+  std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
 
   void EnsureStack() {
     if (!Stack) {

@@ -38,6 +38,7 @@ struct TField {
 struct TClassInfo {
   QString Name;
   TClassInfo* Parent = nullptr;
+  bool IsHost = false;  // a class the host registered (THostClass, platform/pascal/Host.h)
   bool InheritsFrom(const TClassInfo* c) const {
     for (auto* p = this; p; p = p->Parent)
       if (p == c) return true;

@@ -1,0 +1,127 @@
+// Compilation of host members: a member of a registered class becomes a direct call of the
+// dispatcher with the name already in upper case, so nothing is looked up by name at run time.
+#include "platform/pascal/Compiler.h"
+#include "platform/pascal/Classes.h"
+#include "platform/pascal/CompilerNodes.h"
+#include "platform/pascal/HostNodes.h"
+
+#include "platform/rtl/Component.h"
+#include "platform/rtl/TypeInfo.h"
+
+namespace kelvat::pascal {
+
+namespace {
+
+// The script type of a published property.
+TType* PublishedType(const TLibrary& L, THostInterface& host, const TPropInfo& p) {
+  switch (p.Kind) {
+    case ::TTypeKind::tkInteger: return L.Integer;
+    case ::TTypeKind::tkInt64: return L.Int64;
+    case ::TTypeKind::tkFloat: return L.Double;
+    case ::TTypeKind::tkString: return L.String;
+    case ::TTypeKind::tkBoolean: return L.Boolean;
+    case ::TTypeKind::tkClass:
+      if (const ::TClassInfo* c = p.ClassType()) return host.ClassFor(c)->Type;
+      return L.Variant;
+    default: return L.Variant;  // enumerations and sets by ordinal, mask or name(s)
+  }
+}
+
+}  // namespace
+
+TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
+  auto* cls = static_cast<const THostClass*>(obj->Type->Class);
+  THostInterface& host = *cls->Owner;
+  const QString& m = name.Upper;
+  if (isType) {
+    if (m != u"CREATE") return nullptr;
+    const THostClass* c = cls;
+    while (c && !c->Constructor) c = c->Parent && c->Parent->IsHost ? static_cast<const THostClass*>(c->Parent) : nullptr;
+    if (!c) return nullptr;
+    std::vector<TExpr*> args;
+    if (Accept(tLParen)) args = ParseArgList();
+    TExpr* call = MakeCall(c->Constructor, std::move(args), name);
+    call->Type = cls->Type;
+    return call;
+  }
+  const THostClass* where = nullptr;
+  if (TRoutine* r = cls->FindMethod(m, &where)) {
+    std::vector<TExpr*> args{obj};
+    if (Accept(tLParen)) {
+      std::vector<TExpr*> rest = ParseArgList();
+      args.insert(args.end(), rest.begin(), rest.end());
+    }
+    return MakeCall(r, std::move(args), name);
+  }
+  if (const THostClass::TProperty* p = cls->FindProperty(m, &where)) {
+    if (p->IndexCount > 0) return ParseHostIndex(obj, name, p->Name);
+    auto* n = Node<THostProp>(name);
+    n->Obj = obj;
+    n->Host = &host;
+    n->Cls = where->Name;
+    n->Name = p->Name;
+    n->ReadOnly = p->ReadOnly;
+    n->Type = p->Type;
+    return n;
+  }
+  if (const THostClass::TEvent* e = cls->FindEvent(m)) {
+    auto* n = Node<THostEvent>(name);
+    n->Obj = obj;
+    n->Name = name.Text;
+    n->Event = e;
+    n->Type = L.Routine;
+    return n;
+  }
+  if (const ::TClassInfo* info = cls->FindPublished()) {
+    if (const TPropInfo* p = info->FindProperty(name.Text); p && p->Kind != ::TTypeKind::tkMethod) {
+      auto* n = Node<TPublishedProp>(name);
+      n->Obj = obj;
+      n->Name = p->Name;
+      n->Type = PublishedType(L, host, *p);
+      return n;
+    }
+  }
+  // A component that the object owns, when the object is known now (a form added by name).
+  if (auto* k = dynamic_cast<TConst*>(obj)) {
+    auto* owner = dynamic_cast<TComponent*>(HostObject(k->V));
+    if (TComponent* c = owner ? owner->FindComponent(name.Text) : nullptr) {
+      auto* n = Node<TComponentMember>(name);
+      n->Obj = obj;
+      n->Name = c->Name();
+      n->Class = host.ClassFor(&c->ClassInfo());
+      n->Type = n->Class->Type;
+      return n;
+    }
+  }
+  return nullptr;
+}
+
+// obj[i] (the default property, propUpper empty) or obj.Name[i, j]; the brackets come next.
+TExpr* TCompiler::ParseHostIndex(TExpr* obj, const TToken& at, const QString& propUpper) {
+  auto* cls = static_cast<const THostClass*>(obj->Type->Class);
+  const THostClass* where = nullptr;
+  const THostClass::TProperty* p =
+      propUpper.isEmpty() ? cls->FindDefaultProperty(&where) : cls->FindProperty(propUpper, &where);
+  if (!p) FailAt(QStringLiteral("Class has no default property"), at.Row, at.Col);
+  if (Tok().Kind != tLBrack) FailAt(QStringLiteral("'[' expected"), Tok().Row, Tok().Col);
+  Next();
+  auto* n = Node<THostIndexProp>(at);
+  n->Obj = obj;
+  n->Host = cls->Owner;
+  n->Cls = where->Name;
+  n->GetName = p->Name + QStringLiteral(".GET");
+  n->SetName = p->Name + QStringLiteral(".SET");
+  n->Type = p->Type;
+  size_t i = 0;
+  do {
+    TToken it = Tok();
+    TExpr* idx = ParseExpr();
+    n->Idx.push_back(i < p->IndexTypes.size() ? Coerce(idx, p->IndexTypes[i], it) : idx);
+    ++i;
+  } while (Accept(tComma));
+  Expect(tRBrack, "]");
+  if (int(i) != p->IndexCount) FailAt(QStringLiteral("Wrong number of indexes"), at.Row, at.Col);
+  return n;
+}
+
+}  // namespace kelvat::pascal

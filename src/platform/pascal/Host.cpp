@@ -1,0 +1,353 @@
+// Registration of the host interface and the calls that reach the host's dispatchers.
+#include "platform/pascal/Host.h"
+#include "platform/pascal/Compiler.h"
+#include "platform/pascal/Classes.h"
+#include "platform/pascal/Convert.h"
+
+#include "platform/rtl/Component.h"
+#include "platform/rtl/TypeInfo.h"
+
+namespace kelvat::pascal {
+
+namespace {
+
+QStringList SplitMembers(const QString& members) {
+  QStringList out;
+  for (const QString& m : members.split(u','))
+    if (QString t = m.trimmed(); !t.isEmpty()) out << t;
+  return out;
+}
+
+}  // namespace
+
+TObject* HostObject(const TValue& v) {
+  if (v.K != vkObject || !v.B) return nullptr;
+  return static_cast<TObject*>(v.Obj()->Host);
+}
+
+TValue HostValue(TObject* object, const THostClass* cls) {
+  if (!object) return TValue::Box(vkObject, nullptr);
+  auto* box = new TObjectBox;
+  box->Host = object;
+  box->Class = cls;
+  if (cls) box->Name = cls->Name;
+  return TValue::Box(vkObject, box);
+}
+
+// ---- class look-up ----
+
+TRoutine* THostClass::FindMethod(const QString& upper, const THostClass** where) const {
+  for (const TClassInfo* c = this; c; c = c->Parent) {
+    if (!c->IsHost) break;
+    auto* h = static_cast<const THostClass*>(c);
+    if (auto it = h->Methods.constFind(upper); it != h->Methods.constEnd()) {
+      if (where) *where = h;
+      return *it;
+    }
+  }
+  return nullptr;
+}
+
+const THostClass::TProperty* THostClass::FindProperty(const QString& upper, const THostClass** where) const {
+  for (const TClassInfo* c = this; c; c = c->Parent) {
+    if (!c->IsHost) break;
+    auto* h = static_cast<const THostClass*>(c);
+    if (auto it = h->Properties.constFind(upper); it != h->Properties.constEnd()) {
+      if (where) *where = h;
+      return &*it;
+    }
+  }
+  return nullptr;
+}
+
+const THostClass::TEvent* THostClass::FindEvent(const QString& upper) const {
+  for (const TClassInfo* c = this; c; c = c->Parent) {
+    if (!c->IsHost) break;
+    auto* h = static_cast<const THostClass*>(c);
+    if (auto it = h->Events.constFind(upper); it != h->Events.constEnd()) return &*it;
+  }
+  return nullptr;
+}
+
+const THostClass::TProperty* THostClass::FindDefaultProperty(const THostClass** where) const {
+  for (const TClassInfo* c = this; c; c = c->Parent) {
+    if (!c->IsHost) break;
+    auto* h = static_cast<const THostClass*>(c);
+    if (!h->DefaultProperty.isEmpty()) return h->FindProperty(h->DefaultProperty, where);
+  }
+  return nullptr;
+}
+
+const ::TClassInfo* THostClass::FindPublished() const {
+  for (const TClassInfo* c = this; c; c = c->Parent) {
+    if (!c->IsHost) break;
+    if (auto* p = static_cast<const THostClass*>(c)->Published) return p;
+  }
+  return nullptr;
+}
+
+// ---- the interface ----
+
+THostInterface::THostInterface() { Clear(); }
+THostInterface::~THostInterface() = default;
+
+void THostInterface::Clear() {
+  FScope.Names.clear();
+  FScope.Parent = const_cast<TScope*>(&StandardLibrary().Scope);
+  FScope.Level = 0;
+  FClassByName.clear();
+  FClasses.clear();
+  FArena.Nodes.clear();
+  FArena.Routines.clear();
+  FArena.Types.clear();
+}
+
+void THostInterface::SetDispatchers(THostCallMethod callMethod, THostGetProp getProp, THostSetProp setProp) {
+  FCallMethod = std::move(callMethod);
+  FGetProp = std::move(getProp);
+  FSetProp = std::move(setProp);
+}
+
+bool THostInterface::Known(const QString& upper) const { return FScope.Find(upper) != nullptr; }
+
+void THostInterface::AddMembers(const QString& typeName, const QString& members, bool isSet) {
+  const QStringList names = SplitMembers(members);
+  TType* t;
+  if (isSet) {
+    // A set's members are plain integers, so they combine by "+" and "or" as scripts do.
+    t = const_cast<TType*>(StandardLibrary().Integer);
+  } else {
+    t = FArena.NewType(tkEnum);
+    t->Name = typeName;
+    t->EnumNames = names;
+    t->High = names.size() - 1;
+    t->Size = 4;
+  }
+  if (!Known(typeName.toUpper())) {
+    TSymbol type;
+    type.Kind = skType;
+    type.Type = t;
+    FScope.Names.insert(typeName.toUpper(), type);
+  }
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    TSymbol s;
+    s.Kind = skConst;
+    s.Type = t;
+    s.Value = TValue::Int(isSet ? (int64_t(1) << i) : i);
+    FScope.Names.insert(names[i].toUpper(), s);  // a later member hides an earlier one
+  }
+}
+
+void THostInterface::AddEnumSet(const QString& typeName, const QString& members) { AddMembers(typeName, members, true); }
+void THostInterface::AddEnum(const QString& typeName, const QString& members) { AddMembers(typeName, members, false); }
+
+void THostInterface::AddConst(const QString& name, const QString& typeName, const TVariant& value) {
+  if (Known(name.toUpper())) return;
+  TSymbol s;
+  s.Kind = skConst;
+  s.Type = ResolveType(typeName);
+  s.Value = ConvertTo(FromVariant(value), s.Type);
+  FScope.Names.insert(name.toUpper(), s);
+}
+
+TType* THostInterface::ResolveType(const QString& typeName) {
+  const TSymbol* s = FScope.Find(typeName.trimmed().toUpper());
+  if (s && s->Kind == skType) return s->Type;
+  return const_cast<TType*>(StandardLibrary().Variant);  // a type the host never registered
+}
+
+THostClass* THostInterface::ClassNamed(const QString& className) {
+  return FClassByName.value(className.toUpper(), nullptr);
+}
+
+bool THostInterface::HasClass(const QString& className) const { return FClassByName.contains(className.toUpper()); }
+
+THostClassEntry THostInterface::AddClass(const QString& className, const QString& ancestor) {
+  if (THostClass* existing = ClassNamed(className)) return THostClassEntry(*this, *existing);
+  THostClass& c = FClasses.emplace_back();
+  c.IsHost = true;
+  c.Name = className;
+  c.Owner = this;
+  if (!ancestor.isEmpty()) {
+    if (THostClass* p = ClassNamed(ancestor)) c.Parent = p;
+    else if (const ::TClassInfo* info = GetClass(ancestor)) c.Parent = ClassFor(info);
+  }
+  if (!c.Parent) c.Parent = const_cast<TClassInfo*>(ObjectClass());
+  c.Published = GetClass(className);
+  c.Type = FArena.NewType(tkClass);
+  c.Type->Name = className;
+  c.Type->Class = &c;
+  FClassByName.insert(className.toUpper(), &c);
+  if (!Known(className.toUpper())) {
+    TSymbol s;
+    s.Kind = skType;
+    s.Type = c.Type;
+    FScope.Names.insert(className.toUpper(), s);
+  }
+  return THostClassEntry(*this, c);
+}
+
+THostClassEntry THostInterface::FindClass(const QString& className) { return AddClass(className, QString()); }
+
+THostClass* THostInterface::ClassFor(const ::TClassInfo* info) {
+  if (!info) return nullptr;
+  if (THostClass* c = ClassNamed(info->ClassName())) {
+    if (!c->Published) c->Published = info;  // a class registered before its objects were seen
+    return c;
+  }
+  if (info->Parent()) ClassFor(info->Parent());
+  THostClass& c = AddClass(info->ClassName(), info->Parent() ? info->Parent()->ClassName() : QString()).Class();
+  c.Published = info;
+  return &c;
+}
+
+void THostInterface::AddObject(const QString& name, TObject* object, const QString& className) {
+  if (Known(name.toUpper())) return;
+  THostClass* cls = ClassNamed(className);
+  if (!cls) {
+    auto* persistent = dynamic_cast<TPersistent*>(object);
+    cls = persistent ? ClassFor(&persistent->ClassInfo()) : &AddClass(className, QString()).Class();
+  }
+  TSymbol s;
+  s.Kind = skConst;
+  s.Type = cls->Type;
+  s.Value = HostValue(object, cls);
+  FScope.Names.insert(name.toUpper(), s);
+}
+
+void THostInterface::AddForm(TComponent* form) {
+  if (!form) return;
+  AddObject(form->Name(), form, form->ClassName());
+  // The form's components are members of its class entry, found by name when a script names them.
+  ClassFor(&form->ClassInfo());
+  for (TComponent* c : form->ComponentList()) ClassFor(&c->ClassInfo());
+}
+
+TRoutine* THostInterface::CompileDeclaration(const QString& declaration, TType* self) {
+  const TLibrary& lib = StandardLibrary();
+  TCompiler c(lib, FArena, nullptr);
+  c.SetLenientTypes(true);
+  TRoutine* r = c.CompileHeading(declaration, &FScope);
+  if (self) r->Params.insert(r->Params.begin(), TParam{QStringLiteral("Self"), self, pmValue, nullptr});
+  return r;
+}
+
+void THostInterface::AddMethod(const QString& declaration) {
+  TRoutine* r = CompileDeclaration(declaration, nullptr);
+  const QString upper = r->Name.toUpper();
+  const THostInterface* host = this;
+  r->Native = [host, upper, r](TNativeCall& c) -> TValue {
+    QList<TVariant> args;
+    args.reserve(c.Count);
+    for (int i = 0; i < c.Count; ++i) args.append(ToVariant(c.Args[i]));
+    TVariant result = host->CallMethod(nullptr, QString(), upper, args);
+    for (int i = 0; i < c.Count && i < args.size(); ++i)
+      if (r->Params[size_t(i)].Mode == pmVar || r->Params[size_t(i)].Mode == pmOut)
+        c.Args[i] = ConvertTo(FromVariant(args[i]), r->Params[size_t(i)].Type);
+    return r->Result ? ConvertTo(FromVariant(result), r->Result) : TValue();
+  };
+  TSymbol s;
+  s.Kind = skRoutine;
+  s.Routine = r;
+  FScope.Names.insert(upper, s);  // global functions hide standard routines of the same name
+}
+
+TVariant THostInterface::CallMethod(TObject* instance, const QString& cls, const QString& name, QList<TVariant>& args) const {
+  if (!FCallMethod) throw Exception(QStringLiteral("No host serves '%1'").arg(name));
+  return FCallMethod(instance, cls, name, args);
+}
+
+TVariant THostInterface::GetProp(TObject* instance, const QString& cls, const QString& name) const {
+  if (!FGetProp) throw Exception(QStringLiteral("No host serves '%1'").arg(name));
+  return FGetProp(instance, cls, name);
+}
+
+void THostInterface::SetProp(TObject* instance, const QString& cls, const QString& name, const TVariant& value) const {
+  if (!FSetProp) throw Exception(QStringLiteral("No host serves '%1'").arg(name));
+  FSetProp(instance, cls, name, value);
+}
+
+// ---- class members ----
+
+THostClassEntry& THostClassEntry::AddConstructor(const QString& declaration) {
+  TRoutine* r = FHost.CompileDeclaration(declaration, nullptr);
+  r->Result = FClass.Type;
+  const THostInterface* host = &FHost;
+  const THostClass* cls = &FClass;
+  const QString upper = r->Name.toUpper();
+  r->Native = [host, cls, upper](TNativeCall& c) -> TValue {
+    QList<TVariant> args;
+    for (int i = 0; i < c.Count; ++i) args.append(ToVariant(c.Args[i]));
+    TVariant result = host->CallMethod(nullptr, cls->Name, upper, args);
+    return HostValue(result.ToObject(), cls);
+  };
+  FClass.Constructor = r;
+  return *this;
+}
+
+THostClassEntry& THostClassEntry::AddMethod(const QString& declaration) {
+  TRoutine* r = FHost.CompileDeclaration(declaration, FClass.Type);
+  const QString upper = r->Name.toUpper();
+  if (FClass.Methods.contains(upper)) return *this;  // registered twice: the first stands
+  const THostInterface* host = &FHost;
+  const QString clsName = FClass.Name;
+  r->Native = [host, clsName, upper, r](TNativeCall& c) -> TValue {
+    TObject* self = HostObject(c.Args[0]);
+    if (!self) throw EAccessViolation(QStringLiteral("Access violation: %1 called on nil").arg(r->Name));
+    QList<TVariant> args;
+    args.reserve(c.Count - 1);
+    for (int i = 1; i < c.Count; ++i) args.append(ToVariant(c.Args[i]));
+    TVariant result = host->CallMethod(self, clsName, upper, args);
+    for (int i = 1; i < c.Count && i - 1 < args.size(); ++i)
+      if (r->Params[size_t(i)].Mode == pmVar || r->Params[size_t(i)].Mode == pmOut)
+        c.Args[i] = ConvertTo(FromVariant(args[i - 1]), r->Params[size_t(i)].Type);
+    if (!r->Result) return TValue();
+    if (r->Result->Kind == tkClass && r->Result->Class && r->Result->Class->IsHost)
+      return HostValue(result.ToObject(), static_cast<const THostClass*>(r->Result->Class));
+    return ConvertTo(FromVariant(result), r->Result);
+  };
+  FClass.Methods.insert(upper, r);
+  return *this;
+}
+
+THostClassEntry& THostClassEntry::AddProperty(const QString& name, const QString& typeName, bool readOnly) {
+  if (FClass.Properties.contains(name.toUpper())) return *this;
+  THostClass::TProperty p;
+  p.Name = name.toUpper();
+  p.Type = FHost.ResolveType(typeName);
+  p.ReadOnly = readOnly;
+  FClass.Properties.insert(p.Name, p);
+  return *this;
+}
+
+THostClassEntry& THostClassEntry::AddIndexProperty(const QString& name, const QString& indexTypes, const QString& typeName) {
+  if (FClass.Properties.contains(name.toUpper())) return *this;
+  THostClass::TProperty p;
+  p.Name = name.toUpper();
+  p.Type = FHost.ResolveType(typeName);
+  for (const QString& t : SplitMembers(indexTypes)) p.IndexTypes.push_back(FHost.ResolveType(t));
+  p.IndexCount = int(p.IndexTypes.size());
+  if (p.IndexCount == 0) {
+    p.IndexTypes.push_back(FHost.ResolveType(QStringLiteral("Variant")));
+    p.IndexCount = 1;
+  }
+  FClass.Properties.insert(p.Name, p);
+  return *this;
+}
+
+THostClassEntry& THostClassEntry::AddDefaultProperty(const QString& name, const QString& indexTypes, const QString& typeName) {
+  AddIndexProperty(name, indexTypes, typeName);
+  FClass.DefaultProperty = name.toUpper();
+  return *this;
+}
+
+THostClassEntry& THostClassEntry::AddEvent(const QString& name, const QString& params) {
+  TRoutine* r = FHost.CompileDeclaration(QStringLiteral("procedure E(%1)").arg(params), nullptr);
+  THostClass::TEvent e;
+  e.Name = name.toUpper();
+  e.Params = r->Params;
+  FClass.Events.insert(e.Name, e);
+  return *this;
+}
+
+}  // namespace kelvat::pascal

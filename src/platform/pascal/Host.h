@@ -1,0 +1,144 @@
+// The host interface of one engine: the enumerations, sets, constants, classes, objects and
+// global functions a host registers by their Pascal declaration texts, and the three dispatchers
+// (call method, get property, set property) through which every registered member reaches the
+// host. Names are resolved when the script compiles, so a call costs no name look-up at run time.
+#pragma once
+
+#include "platform/pascal/Program.h"
+
+#include "platform/rtl/Object.h"
+#include "platform/rtl/Variant.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <deque>
+#include <functional>
+
+class TClassInfo;   // the component model's type information (platform/rtl/TypeInfo.h)
+class TComponent;
+
+namespace kelvat::pascal {
+
+// instance (null for a global function or a constructor), the class the member was registered
+// on, the member name in upper case ("ITEMS.GET" for an indexed property), the arguments by
+// position with defaults filled in; var arguments written into args go back to the script.
+using THostCallMethod =
+    std::function<TVariant(TObject* instance, const QString& className, const QString& name, QList<TVariant>& args)>;
+using THostGetProp = std::function<TVariant(TObject* instance, const QString& className, const QString& name)>;
+using THostSetProp =
+    std::function<void(TObject* instance, const QString& className, const QString& name, const TVariant& value)>;
+
+class THostInterface;
+
+// A registered class. Members not found here continue with the ancestor's entry, then with the
+// published properties of the component model's class of the same name.
+struct THostClass : TClassInfo {
+  struct TProperty {
+    QString Name;         // upper case
+    TType* Type = nullptr;
+    bool ReadOnly = false;
+    int IndexCount = 0;   // 0: a plain property; 1 or 2: indexed
+    std::vector<TType*> IndexTypes;
+  };
+  struct TEvent {
+    QString Name;
+    std::vector<TParam> Params;  // the script procedure's parameters, in order
+  };
+  THostInterface* Owner = nullptr;
+  TType* Type = nullptr;                   // the class as a script type
+  QHash<QString, TRoutine*> Methods;       // upper-case name -> routine (Self first)
+  TRoutine* Constructor = nullptr;
+  QHash<QString, TProperty> Properties;
+  QString DefaultProperty;                 // upper case; empty when none
+  QHash<QString, TEvent> Events;
+  const ::TClassInfo* Published = nullptr; // the component model's class, when there is one
+
+  // Looked up through the ancestors; null when none.
+  TRoutine* FindMethod(const QString& upper, const THostClass** where = nullptr) const;
+  const TProperty* FindProperty(const QString& upper, const THostClass** where = nullptr) const;
+  const TEvent* FindEvent(const QString& upper) const;
+  const TProperty* FindDefaultProperty(const THostClass** where = nullptr) const;
+  const ::TClassInfo* FindPublished() const;
+};
+
+// Registration entry point. Every "Add" that takes a declaration text accepts the texts as the
+// designer's interface writes them, irregular ones included; an unusable text raises TScriptError.
+class THostClassEntry {
+public:
+  THostClassEntry(THostInterface& host, THostClass& cls) : FHost(host), FClass(cls) {}
+  THostClassEntry& AddConstructor(const QString& declaration);
+  THostClassEntry& AddMethod(const QString& declaration);
+  THostClassEntry& AddProperty(const QString& name, const QString& typeName, bool readOnly = false);
+  THostClassEntry& AddIndexProperty(const QString& name, const QString& indexTypes, const QString& typeName);
+  THostClassEntry& AddDefaultProperty(const QString& name, const QString& indexTypes, const QString& typeName);
+  // params: the script procedure's parameter list as a declaration ("Sender: TObject; var Key: Integer").
+  THostClassEntry& AddEvent(const QString& name, const QString& params);
+  THostClass& Class() { return FClass; }
+
+private:
+  THostInterface& FHost;
+  THostClass& FClass;
+};
+
+class THostInterface {
+public:
+  THostInterface();
+  ~THostInterface();
+  THostInterface(const THostInterface&) = delete;
+  THostInterface& operator=(const THostInterface&) = delete;
+
+  void SetDispatchers(THostCallMethod callMethod, THostGetProp getProp, THostSetProp setProp);
+
+  // Members take the values 1, 2, 4 ... (sets) or 0, 1, 2 ... (enumerations); the list is one
+  // comma-separated text. A later member hides an earlier one of the same name.
+  void AddEnumSet(const QString& typeName, const QString& members);
+  void AddEnum(const QString& typeName, const QString& members);
+  // A name already known (here or in the standard library) keeps its first registration.
+  void AddConst(const QString& name, const QString& typeName, const TVariant& value);
+  // Registering a class again merges the new members into the existing entry.
+  THostClassEntry AddClass(const QString& className, const QString& ancestor);
+  THostClassEntry FindClass(const QString& className);
+  bool HasClass(const QString& className) const;
+  void AddObject(const QString& name, TObject* object, const QString& className);
+  // A form as a global object; its components become members of it by their names.
+  void AddForm(TComponent* form);
+  void AddMethod(const QString& declaration);
+
+  // The scope scripts see between their own names and the standard library.
+  TScope& Scope() { return FScope; }
+  // The class entry for a class of the component model (made on first use, members from its
+  // published properties only).
+  THostClass* ClassFor(const ::TClassInfo* info);
+  THostClass* ClassNamed(const QString& className);
+  // Forgets every registration.
+  void Clear();
+
+  // Used by compiled code.
+  TVariant CallMethod(TObject* instance, const QString& cls, const QString& name, QList<TVariant>& args) const;
+  TVariant GetProp(TObject* instance, const QString& cls, const QString& name) const;
+  void SetProp(TObject* instance, const QString& cls, const QString& name, const TVariant& value) const;
+  TType* ResolveType(const QString& typeName);
+  TArena& Arena() { return FArena; }
+
+private:
+  friend class THostClassEntry;
+  TArena FArena;
+  TScope FScope;
+  std::deque<THostClass> FClasses;
+  QHash<QString, THostClass*> FClassByName;  // upper case
+  THostCallMethod FCallMethod;
+  THostGetProp FGetProp;
+  THostSetProp FSetProp;
+
+  TRoutine* CompileDeclaration(const QString& declaration, TType* self);
+  bool Known(const QString& upper) const;
+  void AddMembers(const QString& typeName, const QString& members, bool isSet);
+};
+
+// The host object a value holds, or null.
+TObject* HostObject(const TValue& v);
+// A host object as a script value of the given class.
+TValue HostValue(TObject* object, const THostClass* cls);
+
+}  // namespace kelvat::pascal

@@ -1,0 +1,175 @@
+// Host member access at run time, and the call of a script routine from outside the script
+// (calls by name and event adapters share it).
+#include "platform/pascal/HostNodes.h"
+#include "platform/pascal/Classes.h"
+#include "platform/pascal/Convert.h"
+#include "platform/pascal/Exprs.h"
+#include "platform/pascal/Lexer.h"
+
+#include "platform/rtl/Component.h"
+#include "platform/rtl/TypeInfo.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace kelvat::pascal {
+
+TObject* HostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member) {
+  TObject* o = HostObject(obj->Eval(f));
+  if (!o) RaiseAt(f, site, EAccessViolation(QStringLiteral("Access violation: '%1' of a nil object").arg(member)));
+  return o;
+}
+
+TValue FromHostValue(const TVariant& v, const TType* t) {
+  if (t->Kind == tkClass) {
+    TObject* o = v.IsEmpty() || v.IsNull() ? nullptr : v.ToObject();
+    const THostClass* cls = t->Class && t->Class->IsHost ? static_cast<const THostClass*>(t->Class) : nullptr;
+    return HostValue(o, cls);
+  }
+  return ConvertTo(FromVariant(v), t);
+}
+
+namespace {
+
+// The host's exceptions keep their class and message; the node's position is recorded first.
+template <class F>
+auto AtSite(TFrame& f, const TNode* site, F&& run) -> decltype(run()) {
+  try {
+    return run();
+  } catch (const Exception&) {
+    MarkError(f, site);
+    throw;
+  }
+}
+
+TPersistent* Persistent(TFrame& f, const TNode* site, TExpr* obj, const QString& name) {
+  auto* p = dynamic_cast<TPersistent*>(HostInstance(f, site, obj, name));
+  if (!p) RaiseAt(f, site, EPropertyError(QStringLiteral("Unknown property: '%1'").arg(name)));
+  return p;
+}
+
+}  // namespace
+
+TValue THostProp::Eval(TFrame& f) {
+  TObject* o = HostInstance(f, this, Obj, Name);
+  return AtSite(f, this, [&] { return FromHostValue(Host->GetProp(o, Cls, Name), Type); });
+}
+
+void THostProp::Store(TFrame& f, TValue v) {
+  TObject* o = HostInstance(f, this, Obj, Name);
+  AtSite(f, this, [&] { Host->SetProp(o, Cls, Name, ToVariant(v)); });
+}
+
+TValue THostIndexProp::Eval(TFrame& f) {
+  TObject* o = HostInstance(f, this, Obj, GetName);
+  QList<TVariant> args;
+  for (TExpr* i : Idx) args.append(ToVariant(i->Eval(f)));
+  return AtSite(f, this, [&] { return FromHostValue(Host->CallMethod(o, Cls, GetName, args), Type); });
+}
+
+void THostIndexProp::Store(TFrame& f, TValue v) {
+  TObject* o = HostInstance(f, this, Obj, SetName);
+  QList<TVariant> args;
+  for (TExpr* i : Idx) args.append(ToVariant(i->Eval(f)));
+  args.append(ToVariant(v));
+  AtSite(f, this, [&] { Host->CallMethod(o, Cls, SetName, args); });
+}
+
+TValue TPublishedProp::Eval(TFrame& f) {
+  TPersistent* p = Persistent(f, this, Obj, Name);
+  return AtSite(f, this, [&] { return FromHostValue(GetPropValue(p, Name), Type); });
+}
+
+void TPublishedProp::Store(TFrame& f, TValue v) {
+  TPersistent* p = Persistent(f, this, Obj, Name);
+  AtSite(f, this, [&] { SetPropValue(p, Name, ToVariant(v)); });
+}
+
+TValue TComponentMember::Eval(TFrame& f) {
+  auto* owner = dynamic_cast<TComponent*>(HostInstance(f, this, Obj, Name));
+  TComponent* c = owner ? owner->FindComponent(Name) : nullptr;
+  if (!c) RaiseAt(f, this, EAccessViolation(QStringLiteral("Access violation: no component '%1'").arg(Name)));
+  return HostValue(c, Class);
+}
+
+TValue THostEvent::Eval(TFrame& f) {
+  auto* p = dynamic_cast<TPersistent*>(HostInstance(f, this, Obj, Name));
+  TValue v;
+  v.K = vkRoutine;
+  v.I = p && IsEventAssigned(p, Name) ? 0 : -1;  // only whether one is assigned can be told
+  return v;
+}
+
+void THostEvent::Store(TFrame& f, TValue v) {
+  auto* p = dynamic_cast<TPersistent*>(HostInstance(f, this, Obj, Name));
+  if (!p) RaiseAt(f, this, EPropertyError(QStringLiteral("Unknown property: '%1'").arg(Name)));
+  auto* r = v.K == vkRoutine && v.I > 0 ? reinterpret_cast<TRoutine*>(intptr_t(v.I)) : nullptr;
+  if (!r) {
+    AtSite(f, this, [&] { ClearEventHandler(p, Name); });
+    return;
+  }
+  if (r->Native || r->Params.size() != Event->Params.size())
+    RaiseAt(f, this, EPropertyError(QStringLiteral("Procedure '%1' does not match event %2").arg(r->Name, Name)));
+  for (size_t i = 0; i < r->Params.size(); ++i)
+    if ((r->Params[i].Mode == pmVar) != (Event->Params[i].Mode == pmVar))
+      RaiseAt(f, this, EPropertyError(QStringLiteral("Procedure '%1' does not match event %2").arg(r->Name, Name)));
+  // The runtime may be replaced (the engine cleared) while the host keeps the handler.
+  std::weak_ptr<bool> alive = f.RT->Alive;
+  TRuntime* rt = f.RT;
+  AtSite(f, this, [&] {
+    SetEventHandler(p, Name, [alive, rt, r](TEventArgs& args) {
+      if (alive.expired()) return;
+      RunRoutine(*rt, r, args, true, true);
+    });
+  });
+}
+
+TValue RunRoutine(TRuntime& rt, TRoutine* r, QList<TVariant>& args, bool writeBack, bool skipRunning) {
+  if (skipRunning && std::find(rt.Running.begin(), rt.Running.end(), r) != rt.Running.end()) return TValue();
+  if (args.size() > qsizetype(r->Params.size()))
+    throw TScriptError{QStringLiteral("Too many arguments for '%1'").arg(r->Name), r->Row, r->Col};
+  rt.EnsureStack();
+  if (rt.Depth >= TRuntime::MaxDepth || rt.Sp + r->FrameSize + 1 > rt.StackEnd)
+    throw TScriptError{EStackOverflowError().Message(), r->Row, r->Col, QStringLiteral("EStackOverflow")};
+  int outerRow = rt.ErrRow, outerCol = rt.ErrCol;
+  rt.ErrRow = rt.ErrCol = 0;
+  TValue* base = rt.Sp;
+  rt.Sp += r->FrameSize;
+  rt.Running.push_back(r);
+  struct TGuard {
+    TRuntime& RT;
+    TValue* Base;
+    int Size, Row, Col;
+    ~TGuard() {
+      RT.Running.pop_back();
+      for (int i = 0; i < Size; ++i) Base[i] = TValue();
+      RT.Sp = Base;
+      RT.ErrRow = Row;
+      RT.ErrCol = Col;
+    }
+  } guard{rt, base, r->FrameSize, outerRow, outerCol};
+  TFrame main{rt.Globals.data(), nullptr, &rt};
+  auto fail = [&](const QString& cls, const QString& msg) {
+    return TScriptError{msg, rt.ErrRow ? rt.ErrRow : r->Row, rt.ErrRow ? rt.ErrCol : r->Col, cls};
+  };
+  try {
+    for (size_t i = 0; i < r->Params.size(); ++i) {
+      const TParam& p = r->Params[i];
+      if (qsizetype(i) < args.size()) base[i] = ConvertTo(FromVariant(args[qsizetype(i)]), p.Type);
+      else if (p.Default) base[i] = p.Default->Eval(main);
+      else base[i] = DefaultValue(p.Type);
+    }
+    TValue result = Invoke(rt, r, &main, base, nullptr);
+    if (writeBack)
+      for (qsizetype i = 0; i < args.size(); ++i) args[i] = ToVariant(base[i]);
+    return result;
+  } catch (const Exception& e) {
+    throw fail(e.ClassName(), e.Message());
+  } catch (const std::bad_alloc&) {
+    throw fail(QStringLiteral("EOutOfMemory"), QStringLiteral("Out of memory"));
+  } catch (const std::exception& e) {
+    throw fail(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()));
+  }
+}
+
+}  // namespace kelvat::pascal

@@ -1,0 +1,65 @@
+// Instruction nodes that reach host objects: registered properties (through the host's get and
+// set dispatchers), indexed and default properties (through its call dispatcher with ".GET" and
+// ".SET"), published properties of the component model, components of a form by name, and
+// events bound to script procedures. Every name was resolved when the script compiled.
+#pragma once
+
+#include "platform/pascal/Host.h"
+#include "platform/pascal/Stmts.h"
+
+namespace kelvat::pascal {
+
+// The host object an operand gives; a nil object is an access violation at the node.
+TObject* HostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member);
+// A host's answer as a value of the static type (objects keep the type's class).
+TValue FromHostValue(const TVariant& v, const TType* t);
+
+struct THostProp final : TLValue {
+  TExpr* Obj = nullptr;
+  const THostInterface* Host = nullptr;
+  QString Cls, Name;
+  bool ReadOnly = false;
+  TValue Eval(TFrame& f) override;
+  void Store(TFrame& f, TValue v) override;
+};
+
+struct THostIndexProp final : TLValue {
+  TExpr* Obj = nullptr;
+  const THostInterface* Host = nullptr;
+  QString Cls, GetName, SetName;
+  std::vector<TExpr*> Idx;
+  TValue Eval(TFrame& f) override;
+  void Store(TFrame& f, TValue v) override;
+};
+
+// A published property through the component model's type information.
+struct TPublishedProp final : TLValue {
+  TExpr* Obj = nullptr;
+  QString Name;
+  TValue Eval(TFrame& f) override;
+  void Store(TFrame& f, TValue v) override;
+};
+
+// A component that a form owns, looked up by name when the statement runs (it may be freed).
+struct TComponentMember final : TExpr {
+  TExpr* Obj = nullptr;
+  QString Name;
+  const THostClass* Class = nullptr;
+  TValue Eval(TFrame& f) override;
+};
+
+// An event of a host object: a script procedure assigned by @Proc or nil.
+struct THostEvent final : TLValue {
+  TExpr* Obj = nullptr;
+  QString Name;
+  const THostClass::TEvent* Event = nullptr;
+  TValue Eval(TFrame& f) override;
+  void Store(TFrame& f, TValue v) override;
+};
+
+// Runs a script routine with arguments by position (converted to the parameter types, missing
+// ones defaulted); with writeBack every parameter's final value goes back into args. A routine
+// already running is skipped when skipRunning is set (an event raised again from inside it).
+TValue RunRoutine(TRuntime& rt, TRoutine* r, QList<TVariant>& args, bool writeBack, bool skipRunning);
+
+}  // namespace kelvat::pascal

@@ -1,0 +1,258 @@
+// The host interface: registered members reach the three dispatchers with upper-case names,
+// arguments by position, defaults filled in and var arguments written back; published
+// properties through the component model; forms and their components by name; events bound to
+// script procedures; host exceptions caught in the script.
+#include "platform/pascal/Engine.h"
+
+#include "platform/rtl/Component.h"
+#include "platform/rtl/TypeInfo.h"
+
+#include <gtest/gtest.h>
+
+using kelvat::pascal::TPascalEngine;
+using kelvat::pascal::TScriptError;
+
+namespace {
+
+using TCellClickEvent = std::function<void(TObject* Sender, int ACol, int ARow)>;
+using TRowMoveEvent = std::function<void(TObject* Sender, int FromPos, int ToPos, bool& Accept)>;
+
+}  // namespace
+
+KELVAT_EVENT_TYPE(TCellClickEvent, "Sender", "ACol", "ARow")
+KELVAT_EVENT_TYPE(TRowMoveEvent, "Sender", "FromPos", "ToPos", "Accept")
+
+namespace {
+
+// A small component with published properties, a nested object and events.
+class TTestFont : public TPersistent {
+public:
+  static const TClassInfo& StaticClassInfo() {
+    static const TClassInfo info = TClassBuilder<TTestFont>(QStringLiteral("TTestFont"), &TPersistent::StaticClassInfo())
+                                       .Integer(QStringLiteral("Color"), &TTestFont::Color, &TTestFont::SetColor)
+                                       .Build();
+    return info;
+  }
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+  int Color() const { return FColor; }
+  void SetColor(int v) { FColor = v; }
+
+private:
+  int FColor = 0;
+};
+
+class TTestGrid : public TComponent {
+public:
+  explicit TTestGrid(TComponent* owner) : TComponent(owner) {}
+  static const TClassInfo& StaticClassInfo() {
+    static const TClassInfo info =
+        TClassBuilder<TTestGrid>(QStringLiteral("TTestGrid"), &TComponent::StaticClassInfo())
+            .String(QStringLiteral("Text"), &TTestGrid::Text, &TTestGrid::SetText)
+            .Object<TTestFont>(QStringLiteral("Font"), &TTestGrid::Font)
+            .Event(QStringLiteral("OnCellClick"), &TTestGrid::OnCellClick)
+            .Event(QStringLiteral("OnRowMove"), &TTestGrid::OnRowMove)
+            .Build();
+    return info;
+  }
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+  QString Text() const { return FText; }
+  void SetText(const QString& v) { FText = v; }
+  const TTestFont* Font() const { return &FFont; }
+  TCellClickEvent OnCellClick;
+  TRowMoveEvent OnRowMove;
+
+private:
+  QString FText;
+  TTestFont FFont;
+};
+
+struct TCallRecord {
+  TObject* Instance;
+  QString Cls, Name;
+  QList<TVariant> Args;
+};
+
+struct PascalHost : ::testing::Test {
+  TPascalEngine E;
+  QString Out;
+  QList<TCallRecord> Calls;
+  TComponent Form{nullptr};
+  TTestGrid* Grid = nullptr;
+  QHash<QString, TVariant> Props;
+  std::function<TVariant(TCallRecord&, QList<TVariant>&)> OnCall;
+
+  void SetUp() override {
+    Form.SetName(QStringLiteral("Form1"));
+    Grid = new TTestGrid(&Form);
+    Grid->SetName(QStringLiteral("Grid1"));
+    E.SetWriter([this](const QString& s) { Out += s; });
+    Register();
+  }
+
+  void Register() {
+    auto& h = E.Host();
+    h.SetDispatchers(
+        [this](TObject* o, const QString& c, const QString& n, QList<TVariant>& args) {
+          Calls.append({o, c, n, args});
+          return OnCall ? OnCall(Calls.last(), args) : TVariant();
+        },
+        [this](TObject* o, const QString& c, const QString& n) {
+          Calls.append({o, c, n, {}});
+          return Props.value(n);
+        },
+        [this](TObject* o, const QString& c, const QString& n, const TVariant& v) {
+          Calls.append({o, c, n, {v}});
+          Props.insert(n, v);
+        });
+    h.AddEnumSet(QStringLiteral("TGridOptions"), QStringLiteral("goA, goB,\tgoC"));
+    h.AddEnum(QStringLiteral("TBestFitMode"), QStringLiteral("bfBoth, bfCells, bfHeader"));
+    h.AddEnumSet(QStringLiteral("TRegExOptions"), QStringLiteral("roNone, roIgnoreCase"));
+    h.AddEnum(QStringLiteral("TRegExOption"), QStringLiteral("roNone, roIgnoreCase"));
+    h.AddConst(QStringLiteral("MB_HELP"), QStringLiteral("Integer"), TVariant(16384));
+    h.AddConst(QStringLiteral("MB_HELP"), QStringLiteral("Integer"), TVariant(1));  // the first stands
+    h.AddClass(QStringLiteral("TBase"), QString())
+        .AddMethod(QStringLiteral("procedure Hello(const Who: string = 'world')"))
+        .AddProperty(QStringLiteral("Caption"), QStringLiteral("string"));
+    h.AddClass(QStringLiteral("TTestGrid"), QStringLiteral("TBase"))
+        .AddConstructor(QStringLiteral("constructor Create(AOwner: TComponent)"))
+        .AddMethod(QStringLiteral("function Find(Text: string; var Row: Integer; Mode: TBestFitMode = bfCells): Boolean"))
+        .AddMethod(QStringLiteral("procedure BestFit (Mode: TBestFitMode);"))
+        .AddProperty(QStringLiteral("RowCount"), QStringLiteral("Integer"), true)
+        .AddIndexProperty(QStringLiteral("Cell"), QStringLiteral("Integer, Integer"), QStringLiteral("string"))
+        .AddDefaultProperty(QStringLiteral("Rows"), QStringLiteral("Integer"), QStringLiteral("TTestGrid"))
+        .AddEvent(QStringLiteral("OnCellClick"), QStringLiteral("Sender: TObject; ACol, ARow: Integer"))
+        .AddEvent(QStringLiteral("OnRowMove"), QStringLiteral("Sender: TObject; FromPos, ToPos: Integer; var Accept: Boolean"));
+    // A later registration of the same class merges its members.
+    h.AddClass(QStringLiteral("TTestGrid"), QStringLiteral("TBase"))
+        .AddMethod(QStringLiteral("function Sum(a, b: Integer): Integer"));
+    h.AddMethod(QStringLiteral("function ToWords(value: real; currencyName: string = 'usd'; qDec: integer = 2; Fraction: boolean = false): string"));
+    h.AddMethod(QStringLiteral("function IntToStr(v: Integer): string"));  // hides the standard one
+    E.AddForm(&Form);
+  }
+
+  void Run(const QString& source) {
+    E.SetText(source);
+    ASSERT_TRUE(E.Compile()) << E.ErrorMsg().toStdString() << " at " << E.ErrorPos().toStdString();
+    E.Execute();
+  }
+};
+
+TEST_F(PascalHost, EnumerationsSetsAndConstants) {
+  Run(QStringLiteral("begin WriteLn(goA, ' ', goC, ' ', goA or goC, ' ', bfHeader, ' ', Ord(bfCells), ' ',"
+                     " Ord(roNone), ' ', Ord(roIgnoreCase), ' ', MB_HELP); end."));
+  // The enumeration TRegExOption registered after the set hides the set's 1, 2.
+  EXPECT_EQ(Out, QStringLiteral("1 4 5 bfHeader 1 0 1 16384\n"));
+}
+
+TEST_F(PascalHost, MethodsReachTheDispatcherWithDefaultsAndVarWriteBack) {
+  OnCall = [](TCallRecord& c, QList<TVariant>& args) -> TVariant {
+    if (c.Name == u"FIND") { args[1] = TVariant(7); return TVariant(true); }
+    if (c.Name == u"SUM") return TVariant(args[0].ToInteger() + args[1].ToInteger());
+    if (c.Name == u"TOWORDS") return TVariant(QStringLiteral("%1|%2|%3|%4").arg(args[0].ToString(), args[1].ToString(), args[2].ToString(), args[3].ToString()));
+    if (c.Name == u"INTTOSTR") return TVariant(QStringLiteral("host"));
+    return TVariant();
+  };
+  Run(QStringLiteral("var r: Integer; begin\n"
+                     "  if Form1.Grid1.Find('x', r) then WriteLn(r);\n"
+                     "  WriteLn(Form1.Grid1.Sum(2, 3));\n"
+                     "  Form1.Grid1.Hello; Form1.Grid1.BestFit(bfHeader);\n"
+                     "  WriteLn(ToWords(1.5)); WriteLn(IntToStr(3));\n"
+                     "end."));
+  EXPECT_EQ(Out, QStringLiteral("7\n5\n1.5|usd|2|False\nhost\n"));
+  ASSERT_GE(Calls.size(), 4);
+  EXPECT_EQ(Calls[0].Instance, Grid);
+  EXPECT_EQ(Calls[0].Cls, QStringLiteral("TTestGrid"));
+  EXPECT_EQ(Calls[0].Args.size(), 3);
+  EXPECT_EQ(Calls[0].Args[2].ToInteger(), 1);  // the default bfCells
+  EXPECT_EQ(Calls[2].Name, QStringLiteral("HELLO"));
+  EXPECT_EQ(Calls[2].Cls, QStringLiteral("TBase"));  // found through the ancestor
+  EXPECT_EQ(Calls[2].Args.value(0).ToString(), QStringLiteral("world"));
+  EXPECT_EQ(Calls[3].Args.value(0).ToInteger(), 2);
+  EXPECT_EQ(Calls[4].Instance, nullptr);  // a global function has no instance
+}
+
+TEST_F(PascalHost, PropertiesIndexedAndDefault) {
+  Props.insert(QStringLiteral("ROWCOUNT"), TVariant(12));
+  OnCall = [this](TCallRecord& c, QList<TVariant>& args) -> TVariant {
+    if (c.Name == u"CELL.GET") return TVariant(QStringLiteral("%1,%2").arg(args[0].ToInteger()).arg(args[1].ToInteger()));
+    if (c.Name == u"ROWS.GET") return TVariant(static_cast<TObject*>(Grid));
+    return TVariant();
+  };
+  Run(QStringLiteral("var g: TTestGrid; begin\n"
+                     "  g := Form1.Grid1; g.Caption := 'c'; WriteLn(g.Caption, g.RowCount);\n"
+                     "  g.Cell[1, 2] := 'v'; WriteLn(g.Cell[3, 4]);\n"
+                     "  WriteLn(g[5].Cell[0, 0]);\n"
+                     "end."));
+  EXPECT_EQ(Out, QStringLiteral("c12\n3,4\n0,0\n"));
+  bool sawSet = false;
+  for (const auto& c : Calls)
+    if (c.Name == u"CELL.SET") {
+      sawSet = true;
+      ASSERT_EQ(c.Args.size(), 3);  // indices first, the value last
+      EXPECT_EQ(c.Args[2].ToString(), QStringLiteral("v"));
+    }
+  EXPECT_TRUE(sawSet);
+  // A read-only property cannot be assigned.
+  E.SetText(QStringLiteral("begin Form1.Grid1.RowCount := 3; end."));
+  EXPECT_FALSE(E.Compile());
+}
+
+TEST_F(PascalHost, PublishedPropertiesWithoutTheDispatchers) {
+  Run(QStringLiteral("begin Form1.Grid1.Text := 'abc'; Form1.Grid1.Font.Color := 255;"
+                     " WriteLn(Form1.Grid1.Text, Form1.Grid1.Font.Color); end."));
+  EXPECT_EQ(Out, QStringLiteral("abc255\n"));
+  EXPECT_EQ(Grid->Text(), QStringLiteral("abc"));
+  EXPECT_EQ(Grid->Font()->Color(), 255);
+  EXPECT_TRUE(Calls.isEmpty());
+}
+
+TEST_F(PascalHost, HostExceptionsAreCaughtInTheScript) {
+  OnCall = [](TCallRecord&, QList<TVariant>&) -> TVariant { throw EConvertError(QStringLiteral("bad value")); };
+  Run(QStringLiteral("begin try Form1.Grid1.BestFit(bfBoth); except on E: EConvertError do WriteLn(E.ClassName, ': ', E.Message); end; end."));
+  EXPECT_EQ(Out, QStringLiteral("EConvertError: bad value\n"));
+  // Uncaught, it leaves Execute as the engine's one error type, with the position.
+  E.SetText(QStringLiteral("begin\n  Form1.Grid1.BestFit(bfBoth);\nend."));
+  ASSERT_TRUE(E.Compile());
+  try {
+    E.Execute();
+    FAIL() << "no error";
+  } catch (const TScriptError& e) {
+    EXPECT_EQ(e.Message, QStringLiteral("bad value"));
+    EXPECT_EQ(e.Row, 2);
+  }
+}
+
+TEST_F(PascalHost, EventsCallTheAssignedProcedure) {
+  // The host raises the event again from inside the procedure: that call is skipped.
+  OnCall = [this](TCallRecord& c, QList<TVariant>&) -> TVariant {
+    if (c.Name == u"BESTFIT") Grid->OnCellClick(Grid, 9, 9);
+    return TVariant();
+  };
+  Run(QStringLiteral("var Hits: Integer;\n"
+                     "procedure Click(Sender: TObject; ACol, ARow: Integer);\n"
+                     "begin Hits := Hits + 1; WriteLn(ACol, ':', ARow);\n"
+                     "  if Hits = 1 then Form1.Grid1.BestFit(bfBoth); end;\n"
+                     "procedure Move(Sender: TObject; FromPos, ToPos: Integer; var Accept: Boolean);\n"
+                     "begin Accept := FromPos < ToPos; end;\n"
+                     "begin Form1.Grid1.OnCellClick := @Click; Form1.Grid1.OnRowMove := @Move; end."));
+  ASSERT_TRUE(Grid->OnCellClick);
+  Grid->OnCellClick(Grid, 1, 2);
+  EXPECT_EQ(Out, QStringLiteral("1:2\n"));
+  Grid->OnCellClick(Grid, 3, 4);  // not running now: called again
+  EXPECT_EQ(Out, QStringLiteral("1:2\n3:4\n"));
+  bool accept = true;
+  Grid->OnRowMove(Grid, 3, 1, accept);
+  EXPECT_FALSE(accept);
+  Grid->OnRowMove(Grid, 1, 3, accept);
+  EXPECT_TRUE(accept);
+  Run(QStringLiteral("begin Form1.Grid1.OnCellClick := nil; end."));
+  EXPECT_FALSE(Grid->OnCellClick);
+}
+
+TEST_F(PascalHost, ClearForgetsRegistrations) {
+  E.Clear();
+  E.SetText(QStringLiteral("begin WriteLn(goA); end."));
+  EXPECT_FALSE(E.Compile());
+}
+
+}  // namespace
