@@ -123,5 +123,21 @@ TEST(DesignerChannel, PlaysTheDesigner) {
     EXPECT_FALSE(ErrorChannelOpen());
     chmod(QFile::encodeName(runtime.path()).constData(), 0700);
   }
+  // Nor a block or a socket of another user (a test run as root can hand them over).
+  if (getuid() == 0) {
+    TFakeDesigner designer(runtime.path());
+    ASSERT_TRUE(designer.Ready());
+    ASSERT_TRUE(designer.GiveBlockTo(65534));
+    OpenErrorChannel(1);
+    EXPECT_FALSE(ErrorChannelOpen());
+    ASSERT_TRUE(designer.GiveBlockTo(0));
+    ASSERT_TRUE(designer.GiveSocketTo(65534));
+    OpenErrorChannel(1);
+    EXPECT_FALSE(ErrorChannelOpen());
+    ASSERT_TRUE(designer.GiveSocketTo(0));
+    OpenErrorChannel(1);
+    EXPECT_TRUE(ErrorChannelOpen());
+    CloseErrorChannel();
+  }
   SetUserInterface(nullptr);
 }

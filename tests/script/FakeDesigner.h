@@ -68,6 +68,9 @@ public:
     if (!FPath.isEmpty()) unlink(FPath.constData());
   }
   bool Ready() const { return Block != nullptr; }
+  // Hands the block or the socket to another user (only root may).
+  bool GiveBlockTo(uid_t user) { return fchown(FBlockFd, user, gid_t(-1)) == 0; }
+  bool GiveSocketTo(uid_t user) { return lchown(FPath.constData(), user, gid_t(-1)) == 0; }
 
   // The datagrams that arrive within waitMs, each as its bytes.
   QList<QByteArray> Received(int waitMs = 200) {
