@@ -1,6 +1,7 @@
 // The script runner's start-up sequence and its cache rules.
 #include "script/Script.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/UserInterface.h"
 #include "script/DesignerChannel.h"
 #include "shell/Startup.h"
@@ -48,12 +49,16 @@ void TScript::RunScript() {
   const bool haveSource = QFileInfo(source).isFile();
   if (!haveSource && !QFileInfo(cache).isFile()) return;
 
+  // A file that cannot be opened is start-up's failure, not a script error: it leaves here.
   if (haveSource) {
-    FEngine.LoadFromFile(source);
+    if (!FEngine.LoadFromFile(source))
+      throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(source));
   } else {
     FEngine.SetText(QStringLiteral("begin end."));
     QFile in(cache);
-    if (in.open(QIODevice::ReadOnly)) FEngine.SetILCode(in.readAll());
+    if (!in.open(QIODevice::ReadOnly))
+      throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(cache, in.errorString()));
+    FEngine.SetILCode(in.readAll());
   }
 
   if (FEngine.Compile()) {
@@ -62,7 +67,11 @@ void TScript::RunScript() {
       // The engine's word on whether it produced code is not asked: the file holds what it gave.
       FEngine.GetILCode(code);
       QFile out(cache);
-      if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(code);
+      if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFCreateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(cache, out.errorString()));
+      if (out.write(code) != code.size())
+        throw EWriteError(QStringLiteral("Stream write error"));
     }
     FEngine.Execute();
     return;

@@ -1,6 +1,7 @@
 // The runner's rules on a fake engine that records what it is asked: which of the source and
 // the cache is read, when the cache is written, how a compile error is shown and reported, and
 // the order of the registration steps.
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/RecorderUserInterface.h"
 #include "script/Script.h"
 
@@ -17,6 +18,7 @@ class TFakeEngine : public IScriptEngine {
 public:
   QStringList Log;
   bool CompileSucceeds = true;
+  bool LoadSucceeds = true;
   QString Msg = QStringLiteral("Undeclared identifier: 'x'");
   QString Pos = QStringLiteral("3:7");
 
@@ -25,7 +27,7 @@ public:
   void AddIncludeFolder(const QString& folder) override { Log << "Include " + folder; }
   bool LoadFromFile(const QString& path) override {
     Log << "Load " + QFileInfo(path).fileName();
-    return true;
+    return LoadSucceeds;
   }
   void SetText(const QString& text) override { Log << "Text " + text; }
   bool SetILCode(const QByteArray& code) override {
@@ -159,6 +161,21 @@ TEST_F(RunnerTest, CompileErrorIsShownAndMainBlockNotRun) {
     EXPECT_EQ(Sent, QString(argument) == "/debug" ? QStringList{"Undeclared identifier: 'x'|3|7"}
                                                   : QStringList{});
   }
+}
+
+TEST_F(RunnerTest, FileFailuresLeaveTheRunnerBeforeAnythingRuns) {
+  // An unreadable source.
+  Write("script.pas", "begin end.");
+  Engine.LoadSucceeds = false;
+  EXPECT_THROW(Run(), EFOpenError);
+  EXPECT_FALSE(Engine.Log.contains("Compile"));
+  // A cache that cannot be written in a "/debug" run: the main block does not run either.
+  Engine.LoadSucceeds = true;
+  Engine.Log.clear();
+  ASSERT_TRUE(QDir(App.path()).mkpath(QStringLiteral("Script/script.dcu")));
+  EXPECT_THROW(Run(QStringLiteral("/debug")), EFCreateError);
+  EXPECT_FALSE(Engine.Log.contains("Execute"));
+  EXPECT_TRUE(UIRecorder->Calls().isEmpty());
 }
 
 TEST(ErrorPosition, RowAndColumnFromPositionText) {
