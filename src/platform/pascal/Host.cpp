@@ -232,7 +232,7 @@ TRoutine* THostInterface::CompileDeclaration(const QString& declaration, TType* 
   return r;
 }
 
-void THostInterface::AddMethod(const QString& declaration) {
+const TRoutine* THostInterface::AddMethod(const QString& declaration) {
   TRoutine* r = CompileDeclaration(declaration, nullptr);
   const QString upper = r->Name.toUpper();
   const THostInterface* host = this;
@@ -250,6 +250,7 @@ void THostInterface::AddMethod(const QString& declaration) {
   s.Kind = skRoutine;
   s.Routine = r;
   FScope.Names.insert(upper, s);  // global functions hide standard routines of the same name
+  return r;
 }
 
 TVariant THostInterface::CallMethod(TObject* instance, const QString& cls, const QString& name, QList<TVariant>& args) const {

@@ -103,7 +103,8 @@ public:
   void AddObject(const QString& name, TObject* object, const QString& className);
   // A form as a global object; its components become members of it by their names.
   void AddForm(TComponent* form);
-  void AddMethod(const QString& declaration);
+  // The routine as declared (parameters, defaults, result), for callers that check it.
+  const TRoutine* AddMethod(const QString& declaration);
 
   // The scope scripts see between their own names and the standard library.
   TScope& Scope() { return FScope; }
