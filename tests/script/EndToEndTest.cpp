@@ -1,6 +1,6 @@
 // The real kelvat binary runs an application's script, started under the test X display on a
-// fixture application: its script's main block leaves a line in the program's output, which the
-// test keeps in a file; in a "/debug" run a script that does not compile is reported to the
+// fixture application: its script's main block and its close procedure leave lines in the
+// program's output, which the test keeps in a file; in a "/debug" run a script that does not compile is reported to the
 // designer the test plays, the error box is shown, and start-up goes on once it is closed.
 #include "FakeDesigner.h"
 #include "TestServers.h"
@@ -90,6 +90,10 @@ TEST(ScriptEndToEnd, MainBlockRunsAtStartUp) {
 
   const QStringList lines = OutputLines(trace);
   EXPECT_TRUE(lines.contains(QStringLiteral("main block 42"))) << lines.join('|').toStdString();
+  // The main form's close handler calls its close procedure by name, with the globals the main
+  // block left.
+  EXPECT_TRUE(lines.contains(QStringLiteral("closed frmMain Start 42")))
+      << lines.join('|').toStdString();
   // Only a "/debug" run writes the compiled cache.
   EXPECT_FALSE(QDir(app.path()).exists(QStringLiteral("Script/script.dcu")));
 }
