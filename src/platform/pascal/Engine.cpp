@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace kelvat::pascal {
 
@@ -35,6 +36,9 @@ void TPascalEngine::Clear() {
   FRuntime->ReadLine = read;
   FRuntime->ShowMessage = show;
   FText.clear();
+  FCompiledText.clear();
+  FCompiledFiles.clear();
+  FLoaded = false;
   FErrorMsg.clear();
   FErrorRow = FErrorCol = 0;
 }
@@ -56,7 +60,17 @@ QString TPascalEngine::ErrorPos() const {
   return QStringLiteral("%1:%2").arg(FErrorRow).arg(FErrorCol);
 }
 
-bool TPascalEngine::ReadFile(const QString& name, QString& text, QString& fullPath) const {
+bool TPascalEngine::ReadFile(const QString& name, QString& text, QString& fullPath) {
+  if (FStoredFiles) {
+    for (const auto& [stored, content] : *FStoredFiles)
+      if (stored.compare(name, Qt::CaseInsensitive) == 0) {
+        text = content;
+        fullPath = stored;
+        FReadFiles.append({name, text});
+        return true;
+      }
+    return false;
+  }
   QString native = QString(name).replace(u'\\', u'/');
   QStringList candidates;
   if (QFileInfo(native).isAbsolute()) candidates << native;
@@ -67,6 +81,7 @@ bool TPascalEngine::ReadFile(const QString& name, QString& text, QString& fullPa
     if (f.open(QIODevice::ReadOnly)) {
       text = QString::fromUtf8(f.readAll());
       fullPath = QFileInfo(c).canonicalFilePath();
+      FReadFiles.append({name, text});
       return true;
     }
   }
@@ -74,6 +89,17 @@ bool TPascalEngine::ReadFile(const QString& name, QString& text, QString& fullPa
 }
 
 bool TPascalEngine::Compile() {
+  // The stub compiled after a load keeps the loaded program.
+  if (FLoaded && FProgram && QString(FText).remove(QRegularExpression(QStringLiteral("\\s"))).compare(u"beginend.", Qt::CaseInsensitive) == 0) {
+    FErrorMsg.clear();
+    FErrorRow = FErrorCol = 0;
+    return true;
+  }
+  FLoaded = false;
+  return CompileText(FText);
+}
+
+bool TPascalEngine::CompileText(const QString& text) {
   if (FRuntime->Depth > 0) {
     FErrorMsg = QStringLiteral("Cannot compile while the script is running");
     return false;
@@ -81,11 +107,12 @@ bool TPascalEngine::Compile() {
   FErrorMsg.clear();
   FErrorRow = FErrorCol = 0;
   auto prog = std::make_unique<TProgram>();
+  FReadFiles.clear();
   try {
     TCompiler c(StandardLibrary(), prog->Arena,
                 [this](const QString& n, QString& t, QString& p) { return ReadFile(n, t, p); });
     c.SetHost(FHost.get());
-    c.CompileProgram(FText, *prog);
+    c.CompileProgram(text, *prog);
   } catch (const TScriptError& e) {
     FErrorMsg = e.Message;
     FErrorRow = e.Row;
@@ -96,6 +123,8 @@ bool TPascalEngine::Compile() {
   // Handlers given to host objects by the old program must not run its freed routines.
   FRuntime->Alive = std::make_shared<bool>(true);
   FProgram = std::move(prog);
+  FCompiledText = text;
+  FCompiledFiles = FReadFiles;
   InitGlobals();
   return true;
 }

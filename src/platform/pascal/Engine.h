@@ -8,7 +8,9 @@
 
 #include "platform/rtl/Variant.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -53,6 +55,13 @@ public:
   // Evaluates an expression against the program's globals and routines.
   TVariant Evaluate(const QString& expression);
 
+  // The compiled form, in a versioned and checked format of the engine's own (ILCode.cpp).
+  // GetILCode is false when no program is compiled. SetILCode loads nothing and is false for
+  // bytes that are damaged, foreign or of another version; after a load, compiling the stub
+  // "begin end." keeps the loaded program.
+  bool GetILCode(QByteArray& code) const;
+  bool SetILCode(const QByteArray& code);
+
   // Console and message hooks; the runner and tests install them.
   void SetWriter(std::function<void(const QString&)> write);
   void SetReader(std::function<bool(QString&)> readLine);
@@ -66,8 +75,15 @@ private:
   std::unique_ptr<TProgram> FProgram;
   std::unique_ptr<TRuntime> FRuntime;
   std::unique_ptr<THostInterface> FHost;
+  // What the current program was compiled from: its text and every included file's text.
+  QString FCompiledText;
+  QList<QPair<QString, QString>> FCompiledFiles;
+  QList<QPair<QString, QString>> FReadFiles;   // filled while compiling
+  const QList<QPair<QString, QString>>* FStoredFiles = nullptr;  // served first while loading
+  bool FLoaded = false;  // the program came from SetILCode
 
-  bool ReadFile(const QString& name, QString& text, QString& fullPath) const;
+  bool ReadFile(const QString& name, QString& text, QString& fullPath);
+  bool CompileText(const QString& text);
   void InitGlobals();
   TVariant Call(const QString& name, QList<TVariant>& args, bool writeBack);
 };
