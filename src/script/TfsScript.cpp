@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/UserInterface.h"
 
 #include <cstdio>
@@ -44,8 +45,7 @@ TfsScript::TfsScript(TComponent* AOwner) : TComponent(AOwner) {
 
 void TfsScript::Clear() { FEngine.Clear(); }
 
-// The engine has no host objects yet: forms become reachable once it registers them.
-void TfsScript::AddForm(TForm* form) { Q_UNUSED(form); }
+void TfsScript::AddForm(TForm* form) { FEngine.AddForm(form); }
 
 void TfsScript::AddIncludeFolder(const QString& folder) { FEngine.IncludePath().append(folder); }
 

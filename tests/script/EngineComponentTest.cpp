@@ -3,7 +3,9 @@
 // and run-time errors leaving as the class library's exceptions, so the program's handlers see
 // them.
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/RecorderUserInterface.h"
+#include "platform/vcl/StdCtrls.h"
 #include "script/Script.h"
 #include "script/TfsScript.h"
 
@@ -26,7 +28,7 @@ protected:
   void TearDown() override { SetUserInterface(nullptr); }
 
   // Runs the script through the runner, as start-up does.
-  void Start(const QByteArray& script) {
+  void Start(const QByteArray& script, QList<TForm*> forms = {}) {
     ASSERT_TRUE(App.isValid());
     QDir(App.path()).mkpath(QStringLiteral("Script"));
     QFile f(App.filePath(QStringLiteral("Script/script.pas")));
@@ -36,6 +38,7 @@ protected:
     TScriptContext context;
     context.AppFolder = App.path() + QLatin1Char('/');
     context.Arguments = {QStringLiteral("kelvat")};
+    context.Forms = [forms] { return forms; };
     TScript(Engine, std::move(context)).RunScript();
   }
 
@@ -57,6 +60,17 @@ TEST_F(EngineComponentTest, ProceduresOfAnEmptyMainBlockAnswerByName) {
   EXPECT_TRUE(args.at(1).ToBoolean());
   EXPECT_EQ(CallScript(&Engine, QStringLiteral("Twice"), {TVariant(21)}).ToInteger(), 42);
   EXPECT_TRUE(CallScript(&Engine, QStringLiteral("NoSuchRoutine"), {}).IsNull());
+}
+
+TEST_F(EngineComponentTest, FormsThatExistReachTheScriptByName) {
+  TForm form(nullptr);
+  form.SetName(QStringLiteral("frmOrders"));
+  auto* label = new TLabel(&form);
+  label->SetName(QStringLiteral("lblTotal"));
+  label->SetCaption(QStringLiteral("before"));
+  Start("begin\n  frmOrders.lblTotal.Caption := 'after ' + frmOrders.Name;\nend.", {&form});
+  EXPECT_TRUE(UIRecorder->Calls().isEmpty()) << UIRecorder->Messages().join('|').toStdString();
+  EXPECT_EQ(label->Caption(), QStringLiteral("after frmOrders"));
 }
 
 TEST_F(EngineComponentTest, RunTimeErrorsLeaveAsExceptions) {
