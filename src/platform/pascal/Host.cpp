@@ -7,6 +7,8 @@
 #include "platform/rtl/Component.h"
 #include "platform/rtl/TypeInfo.h"
 
+#include <memory>
+
 namespace kelvat::pascal {
 
 namespace {
@@ -292,11 +294,20 @@ THostClassEntry& THostClassEntry::AddMethod(const QString& declaration) {
   if (FClass.Methods.contains(upper)) return *this;  // registered twice: the first stands
   const THostInterface* host = &FHost;
   const QString clsName = FClass.Name;
-  r->Native = [host, clsName, upper, r](TNativeCall& c) -> TValue {
+  // The argument list is kept between calls so a call allocates nothing; a call made while
+  // another is inside the host (re-entrance) takes a list of its own.
+  auto spare = std::make_shared<QList<TVariant>>();
+  r->Native = [host, clsName, upper, r, spare](TNativeCall& c) -> TValue {
     TObject* self = HostObject(c.Args[0]);
     if (!self) throw EAccessViolation(QStringLiteral("Access violation: %1 called on nil").arg(r->Name));
     QList<TVariant> args;
-    args.reserve(c.Count - 1);
+    args.swap(*spare);
+    args.clear();
+    struct TGiveBack {
+      QList<TVariant>& Args;
+      QList<TVariant>& Spare;
+      ~TGiveBack() { Args.swap(Spare); }
+    } giveBack{args, *spare};
     for (int i = 1; i < c.Count; ++i) args.append(ToVariant(c.Args[i]));
     TVariant result = host->CallMethod(self, clsName, upper, args);
     for (int i = 1; i < c.Count && i - 1 < args.size(); ++i)
