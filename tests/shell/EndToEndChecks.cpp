@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 void CheckSavedGridSettings(const QString& appFolder) {
-  // Shut-down never leaves a settings folder that is not a folder.
-  EXPECT_FALSE(QFileInfo(appFolder + QStringLiteral("/settings.ini")).isDir());
+  // Shut-down's save of the grid widths writes settings.ini through (its [check] probe), so the
+  // file is there even for an application without grids.
+  EXPECT_TRUE(QFileInfo(appFolder + QStringLiteral("/settings.ini")).isFile());
 }
