@@ -1,6 +1,6 @@
 // The compiler's declarations and statements; expressions are in CompileExpr.cpp.
 #include "platform/pascal/Compiler.h"
-#include "platform/pascal/Host.h"
+#include "platform/pascal/HostNodes.h"
 #include "platform/pascal/Classes.h"
 #include "platform/pascal/CompilerNodes.h"
 
@@ -874,6 +874,13 @@ static bool SameVariable(TExpr* a, TExpr* b) {
 
 TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
   TType* t = lhs->Type;
+  // A host event takes @Proc, a procedure's name or nil / 0; the event checks the value.
+  if (dynamic_cast<THostEvent*>(lhs)) {
+    auto* s = Node<TAssignValue>(at);
+    s->L = lhs;
+    s->R = rhs;
+    return s;
+  }
   rhs = Coerce(rhs, t, at);
   if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs))
     if (TStmt* s = AccumulateForm(lv->W.Slot, rhs, t, at)) return s;

@@ -123,6 +123,11 @@ bool TPascalEngine::CompileText(const QString& text) {
   // Handlers given to host objects by the old program must not run its freed routines.
   FRuntime->Alive = std::make_shared<bool>(true);
   FProgram = std::move(prog);
+  FRuntime->FindRoutine = [program = FProgram.get()](const QString& name) -> TRoutine* {
+    for (TRoutine* c : program->ScriptRoutines)
+      if (c->Body && c->Name.compare(name, Qt::CaseInsensitive) == 0) return c;
+    return nullptr;
+  };
   FCompiledText = text;
   FCompiledFiles = FReadFiles;
   InitGlobals();
@@ -160,10 +165,8 @@ TVariant TPascalEngine::CallFunction1(const QString& name, QList<TVariant>& args
 
 TVariant TPascalEngine::Call(const QString& name, QList<TVariant>& args, bool writeBack) {
   if (!FProgram) return TVariant::Null();
-  TRoutine* r = nullptr;
-  for (TRoutine* c : FProgram->ScriptRoutines)
-    if (c->Name.compare(name, Qt::CaseInsensitive) == 0) { r = c; break; }
-  if (!r || !r->Body) return TVariant::Null();
+  TRoutine* r = FRuntime->FindRoutine ? FRuntime->FindRoutine(name) : nullptr;
+  if (!r) return TVariant::Null();
   TValue result = RunRoutine(*FRuntime, r, args, writeBack, false);
   return r->Result ? ToVariant(result) : TVariant();
 }

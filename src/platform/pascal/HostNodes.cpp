@@ -84,6 +84,13 @@ TValue TPublishedProp::Eval(TFrame& f) {
 
 void TPublishedProp::Store(TFrame& f, TValue v) {
   TPersistent* p = Persistent(f, this, Obj, Name);
+  if (v.K == vkArray && v.B) {
+    // [goGrid, goHeader]: the members' bit values together make the set's mask.
+    int64_t mask = 0;
+    for (int64_t i = 0; i < v.Arr()->Count(); ++i)
+      mask |= v.Arr()->Raw ? v.Arr()->R[size_t(i)] : ValueToInt(v.Arr()->V[size_t(i)]);
+    v = TValue::Int(mask);
+  }
   AtSite(f, this, [&] { SetPropValue(p, Name, ToVariant(v)); });
 }
 
@@ -105,7 +112,14 @@ TValue THostEvent::Eval(TFrame& f) {
 void THostEvent::Store(TFrame& f, TValue v) {
   auto* p = dynamic_cast<TPersistent*>(HostInstance(f, this, Obj, Name));
   if (!p) RaiseAt(f, this, EPropertyError(QStringLiteral("Unknown property: '%1'").arg(Name)));
-  auto* r = v.K == vkRoutine && v.I > 0 ? reinterpret_cast<TRoutine*>(intptr_t(v.I)) : nullptr;
+  TRoutine* r = v.K == vkRoutine && v.I > 0 ? reinterpret_cast<TRoutine*>(intptr_t(v.I)) : nullptr;
+  if (v.K == vkStr) {
+    r = f.RT->FindRoutine ? f.RT->FindRoutine(v.S()) : nullptr;
+    if (!r) RaiseAt(f, this, EPropertyError(QStringLiteral("Undeclared procedure: '%1'").arg(v.S())));
+  } else if (!r && !(v.K == vkRoutine || v.K == vkEmpty || v.K == vkNull || (v.K == vkObject && !v.B) ||
+                     (v.K == vkInt && v.I == 0))) {
+    RaiseAt(f, this, EPropertyError(QStringLiteral("Invalid value for event %1").arg(Name)));
+  }
   if (!r) {
     AtSite(f, this, [&] { ClearEventHandler(p, Name); });
     return;

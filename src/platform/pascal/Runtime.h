@@ -48,6 +48,8 @@ struct TRuntime {
   std::vector<const TRoutine*> Running;
   // Handlers given to host objects hold this weakly: they do nothing once the runtime is gone.
   std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
+  // The script's own routine of a name (events assigned by name); set by the engine.
+  std::function<TRoutine*(const QString&)> FindRoutine;
 
   void EnsureStack() {
     if (!Stack) {

@@ -41,6 +41,11 @@ private:
   int FColor = 0;
 };
 
+const TEnumTypeInfo& GridOptionsType() {
+  static const TEnumTypeInfo info{QStringLiteral("TGridOptions"), {QStringLiteral("goA"), QStringLiteral("goB"), QStringLiteral("goC")}};
+  return info;
+}
+
 class TTestGrid : public TComponent {
 public:
   explicit TTestGrid(TComponent* owner) : TComponent(owner) {}
@@ -49,6 +54,7 @@ public:
         TClassBuilder<TTestGrid>(QStringLiteral("TTestGrid"), &TComponent::StaticClassInfo())
             .String(QStringLiteral("Text"), &TTestGrid::Text, &TTestGrid::SetText)
             .Object<TTestFont>(QStringLiteral("Font"), &TTestGrid::Font)
+            .Set(QStringLiteral("Options"), GridOptionsType(), &TTestGrid::Options, &TTestGrid::SetOptions)
             .Event(QStringLiteral("OnCellClick"), &TTestGrid::OnCellClick)
             .Event(QStringLiteral("OnRowMove"), &TTestGrid::OnRowMove)
             .Build();
@@ -58,12 +64,15 @@ public:
   QString Text() const { return FText; }
   void SetText(const QString& v) { FText = v; }
   const TTestFont* Font() const { return &FFont; }
+  unsigned Options() const { return FOptions; }
+  void SetOptions(unsigned v) { FOptions = v; }
   TCellClickEvent OnCellClick;
   TRowMoveEvent OnRowMove;
 
 private:
   QString FText;
   TTestFont FFont;
+  unsigned FOptions = 0;
 };
 
 struct TCallRecord {
@@ -204,6 +213,13 @@ TEST_F(PascalHost, PublishedPropertiesWithoutTheDispatchers) {
   EXPECT_EQ(Grid->Text(), QStringLiteral("abc"));
   EXPECT_EQ(Grid->Font()->Color(), 255);
   EXPECT_TRUE(Calls.isEmpty());
+  // A set by its members' list, by their sum, or by name.
+  const std::pair<const char*, unsigned> sets[] = {
+      {"[goA, goC]", 5u}, {"[]", 0u}, {"goB + goC", 6u}, {"'[goB]'", 2u}};
+  for (const auto& [text, mask] : sets) {
+    Run(QStringLiteral("begin Form1.Grid1.Options := %1; end.").arg(QLatin1String(text)));
+    EXPECT_EQ(Grid->Options(), mask) << text;
+  }
 }
 
 TEST_F(PascalHost, HostExceptionsAreCaughtInTheScript) {
@@ -247,6 +263,45 @@ TEST_F(PascalHost, EventsCallTheAssignedProcedure) {
   EXPECT_TRUE(accept);
   Run(QStringLiteral("begin Form1.Grid1.OnCellClick := nil; end."));
   EXPECT_FALSE(Grid->OnCellClick);
+}
+
+TEST_F(PascalHost, EventsByNameAndClearedByZero) {
+  const char* source =
+      "procedure Click(Sender: TObject; ACol, ARow: Integer); begin WriteLn('by name ', ACol); end;\n"
+      "procedure Wrong(Sender: TObject); begin end;\n"
+      "procedure Assign(const Name: string); begin Form1.Grid1.OnCellClick := Name; end;\n"
+      "procedure Clear; begin Form1.Grid1.OnCellClick := 0; end;\n"
+      "begin end.";
+  Run(QString::fromUtf8(source));
+  E.CallFunction(QStringLiteral("Assign"), {TVariant(QStringLiteral("CLICK"))});
+  ASSERT_TRUE(Grid->OnCellClick);
+  Grid->OnCellClick(Grid, 5, 0);
+  EXPECT_EQ(Out, QStringLiteral("by name 5\n"));
+  // Not a procedure of the script, or one with other parameters: an error, the handler stays.
+  for (const char* bad : {"Nothing", "Wrong"}) {
+    EXPECT_THROW(E.CallFunction(QStringLiteral("Assign"), {TVariant(QString::fromLatin1(bad))}), TScriptError) << bad;
+    EXPECT_TRUE(Grid->OnCellClick);
+  }
+  E.CallFunction(QStringLiteral("Clear"), {});
+  EXPECT_FALSE(Grid->OnCellClick);
+}
+
+TEST_F(PascalHost, ReentranceIsBoundedWithAClearError) {
+  // Each host call calls the script again, which calls the host again ...
+  OnCall = [this](TCallRecord&, QList<TVariant>&) -> TVariant { return E.CallFunction(QStringLiteral("Again"), {}); };
+  Run(QStringLiteral("var Depth: Integer;\n"
+                     "function Again: Integer; begin Depth := Depth + 1; Form1.Grid1.BestFit(bfBoth); Result := 0; end;\n"
+                     "begin end."));
+  try {
+    E.CallFunction(QStringLiteral("Again"), {});
+    FAIL() << "no error";
+  } catch (const TScriptError& e) {
+    EXPECT_EQ(e.ClassName, QStringLiteral("EStackOverflow"));
+  }
+  EXPECT_GT(E.Evaluate(QStringLiteral("Depth")).ToInteger(), 10);
+  // The engine is usable afterwards.
+  OnCall = nullptr;
+  EXPECT_EQ(E.CallFunction(QStringLiteral("Again"), {}).ToInteger(), 0);
 }
 
 TEST_F(PascalHost, ClearForgetsRegistrations) {
