@@ -1,8 +1,6 @@
 // Calls: frames on the runtime's value stack, a bounded depth, var arguments copied back.
 #include "platform/pascal/Exprs.h"
 
-#include <cstring>
-
 namespace kelvat::pascal {
 
 namespace {
@@ -61,8 +59,9 @@ Exception EStackOverflowError() {
   const TValue* init = r->SlotInit.data();
   int first = int(r->Params.size());
   if (r->AllRaw) {
-    // Unboxed start values: their bits are the whole value.
-    if (r->FrameSize > first) std::memcpy(static_cast<void*>(base + first), init + first, sizeof(TValue) * size_t(r->FrameSize - first));
+    // Unboxed start values: their bits are the whole value. Frames are small, so a loop in
+    // line beats a call of memcpy.
+    for (int i = first; i < r->FrameSize; ++i) { base[i].K = init[i].K; base[i].Sub = init[i].Sub; base[i].I = init[i].I; }
   } else for (int i = first; i < r->FrameSize; ++i) {
     // Start values of unboxed kinds are copied bitwise into the empty slots.
     if (init[i].Boxed()) base[i] = init[i];
@@ -96,8 +95,7 @@ inline auto TCall::Run(TFrame& f, Take take) {
     for (int i = 0; i < UpDepth; ++i) up = up->Up;
     RunBody(*f.RT, R, up, base, this);
     if (HasVar) StoreBack(f, Args, base);
-    static thread_local TValue none;
-    return take(R->ResultSlot >= 0 ? base[R->ResultSlot] : none);
+    return take(R->ResultSlot >= 0 ? base + R->ResultSlot : nullptr);
   }
   TFrameGuard guard{*f.RT, base, R->FrameSize};
   LoadArgs(f, Args, base);
@@ -105,13 +103,13 @@ inline auto TCall::Run(TFrame& f, Take take) {
   for (int i = 0; i < UpDepth; ++i) up = up->Up;
   RunBody(*f.RT, R, up, base, this);
   if (HasVar) StoreBack(f, Args, base);
-  thread_local TValue none;
-  return take(R->ResultSlot >= 0 ? base[R->ResultSlot] : none);
+  return take(R->ResultSlot >= 0 ? base + R->ResultSlot : nullptr);
 }
 
-TValue TCall::Eval(TFrame& f) { return Run(f, [](TValue& v) -> TValue { return std::move(v); }); }
-int64_t TCall::EvalInt(TFrame& f) { return Run(f, [](TValue& v) -> int64_t { return v.I; }); }
-double TCall::EvalFloat(TFrame& f) { return Run(f, [](TValue& v) -> double { return v.D; }); }
+// take gets the result slot, or nullptr for a procedure.
+TValue TCall::Eval(TFrame& f) { return Run(f, [](TValue* v) -> TValue { return v ? std::move(*v) : TValue(); }); }
+int64_t TCall::EvalInt(TFrame& f) { return Run(f, [](TValue* v) -> int64_t { return v ? v->I : 0; }); }
+double TCall::EvalFloat(TFrame& f) { return Run(f, [](TValue* v) -> double { return v ? v->D : 0.0; }); }
 
 TValue TNativeCallExpr::Eval(TFrame& f) {
   TRuntime& rt = *f.RT;

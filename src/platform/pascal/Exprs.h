@@ -7,6 +7,12 @@
 
 namespace kelvat::pascal {
 
+// A plain integer value (not a Char) as a Variant integer operand; wide forces Int64.
+[[gnu::always_inline]] inline TVarInt VarIntOf(const TValue& v, bool wide) {
+  if (!PlainInt(v)) return {};
+  return {v.I, wide || v.Sub == vtInt64 ? viWide : viInt};
+}
+
 struct TConst final : TExpr {
   TValue V;
   TValue Eval(TFrame&) override { return V; }
@@ -16,12 +22,7 @@ struct TConst final : TExpr {
   QString EvalStr(TFrame&) override { return ValueToStr(V); }
   bool IsConst() const override { return true; }
   bool IsPure() const override { return true; }
-  bool TryVarInt(TFrame&, int64_t& v, bool& wide) override {
-    if (V.K != vkInt || V.Sub == vtCharSub) return false;
-    v = V.I;
-    wide = V.Sub == vtInt64;
-    return true;
-  }
+  TVarInt VarInt(TFrame&) override { return VarIntOf(V, false); }
 };
 
 // Variables: where the slot lives is fixed at compile time.
@@ -39,13 +40,7 @@ struct TVar final : TLValue {
   void StoreInt(TFrame& f, int64_t v) override { W(f)->I = v; }
   void StoreFloat(TFrame& f, double v) override { W(f)->D = v; }
   bool IsPure() const override { return true; }
-  bool TryVarInt(TFrame& f, int64_t& v, bool& wide) override {
-    const TValue* p = W(f);
-    if (p->K != vkInt || p->Sub == vtCharSub) return false;
-    v = p->I;
-    wide = p->Sub == vtInt64 || (Type->Kind != tkVariant && Type->Size == 8);
-    return true;
-  }
+  TVarInt VarInt(TFrame& f) override { return VarIntOf(*W(f), Type->Kind != tkVariant && Type->Size == 8); }
 };
 struct TLocalSlot { int Slot; TValue* operator()(TFrame& f) const { return f.L + Slot; } };
 struct TOuterSlot {
@@ -316,23 +311,24 @@ enum TOperandMode : uint8_t { omEval, omRef, omConst, omLocal };
 struct TVariantOperand {
   TExpr* E = nullptr;
   TOperandMode Mode = omEval;
+  bool Pure = false;  // free of side effects, so its integer may be read before anything else runs
   int Slot = 0;
+  TVarInt K;          // a constant operand's integer, read once here
   void Set(TExpr* e) {
     E = e;
-    if (e->IsConst()) Mode = omConst;
+    Pure = e->IsPure();
+    if (e->IsConst()) { Mode = omConst; K = VarIntOf(static_cast<TConst*>(e)->V, false); }
     else if (auto* v = dynamic_cast<TVar<TLocalSlot>*>(e)) { Mode = omLocal; Slot = v->W.Slot; }
     else if (dynamic_cast<TLValue*>(e)) Mode = omRef;
   }
+  // A local or a constant: read inline, calling nothing.
+  bool Leaf() const { return Mode >= omConst; }
+  [[gnu::always_inline]] TVarInt LeafInt(TFrame& f) const { return Mode == omLocal ? VarIntOf(f.L[Slot], false) : K; }
   // The integer in a local or constant read inline; other operands are asked.
-  [[gnu::always_inline]] bool Int(TFrame& f, int64_t& v, bool& wide) const {
-    const TValue* p;
-    if (Mode == omLocal) p = f.L + Slot;
-    else if (Mode == omConst) p = &static_cast<TConst*>(E)->V;
-    else return E->TryVarInt(f, v, wide);
-    if (p->K != vkInt || p->Sub == vtCharSub) return false;
-    v = p->I;
-    wide = p->Sub == vtInt64;
-    return true;
+  [[gnu::always_inline]] TVarInt Int(TFrame& f) const {
+    if (Mode == omLocal) return VarIntOf(f.L[Slot], false);
+    if (Mode == omConst) return K;
+    return E->VarInt(f);
   }
   [[gnu::always_inline]] const TValue* Get(TFrame& f, TValue& holder) const {
     if (Mode == omLocal) return f.L + Slot;
@@ -365,22 +361,46 @@ inline bool VariantIntOp(TOp op, int64_t x, int64_t y, int64_t& r) {
 }
 
 template <TOp O>
+constexpr bool CompareInts(int64_t x, int64_t y) {
+  switch (O) {
+    case opEq: return x == y;
+    case opNe: return x != y;
+    case opLt: return x < y;
+    case opGt: return x > y;
+    case opLe: return x <= y;
+    default: return x >= y;
+  }
+}
+
+// The integer path is inline and calls nothing but its operands; values are built out of line.
+template <TOp O>
 struct TVariantBinOf final : TVariantBin {
   static constexpr bool Compare = O >= opEq && O <= opGe;
-  bool TryVarInt(TFrame& f, int64_t& v, bool& wide) override {
-    if constexpr (Compare) return false;
-    int64_t a, b;
-    bool wa, wb;
-    if (!Pure || !A.Int(f, a, wa) || !B.Int(f, b, wb) || !VariantIntOp(O, a, b, v)) return false;
-    wide = wa || wb || v > INT32_MAX || v < INT32_MIN;
-    return true;
+  static TVarInt Combine(TVarInt a, TVarInt b) {
+    int64_t v;
+    if (!a.State || !b.State || !VariantIntOp(O, a.V, b.V, v)) return {};
+    bool wide = ((a.State | b.State) & viWide) || v > INT32_MAX || v < INT32_MIN;
+    return {v, wide ? viWide : viInt};
+  }
+  // Locals and constants are read in line; nested operands are asked out of line, so the
+  // common leaf case needs no stack frame.
+  TVarInt VarInt(TFrame& f) override {
+    if constexpr (Compare) return {};
+    if (A.Leaf() && B.Leaf()) return Combine(A.LeafInt(f), B.LeafInt(f));
+    return Pure ? NestedVarInt(f) : TVarInt{};
+  }
+  [[gnu::noinline]] TVarInt NestedVarInt(TFrame& f) {
+    TVarInt a = A.Int(f);
+    if (!a.State) return {};
+    return Combine(a, B.Int(f));
   }
   TValue Eval(TFrame& f) override {
     if constexpr (!Compare) {
-      int64_t v;
-      bool wide;
-      if (TryVarInt(f, v, wide)) return TValue::Int(v, wide ? vtInt64 : vtInteger);
+      if (TVarInt r = VarInt(f); r.State) return TValue::Int(r.V, r.State == viWide ? vtInt64 : vtInteger);
     }
+    return Values(f);
+  }
+  [[gnu::noinline]] TValue Values(TFrame& f) {
     TValue ha, hb;
     const TValue& a = *A.Get(f, ha);
     const TValue& b = *B.Get(f, hb);
@@ -395,39 +415,36 @@ struct TVariantBinOf final : TVariantBin {
   }
   bool EvalBool(TFrame& f) override {
     if constexpr (Compare) {
-      int64_t x, y;
-      bool wx, wy;
-      if (Pure && A.Int(f, x, wx) && B.Int(f, y, wy)) {
-        switch (O) {
-          case opEq: return x == y;
-          case opNe: return x != y;
-          case opLt: return x < y;
-          case opGt: return x > y;
-          case opLe: return x <= y;
-          default: return x >= y;
-        }
+      if (A.Leaf() && B.Leaf()) {
+        TVarInt a = A.LeafInt(f), b = B.LeafInt(f);
+        if (a.State && b.State) return CompareInts<O>(a.V, b.V);
+        return BoolOfValues(f);
       }
-      TValue ha, hb;
-      const TValue& a = *A.Get(f, ha);
-      const TValue& b = *B.Get(f, hb);
-      if (PlainInt(a) && PlainInt(b)) {
-        switch (O) {
-          case opEq: return a.I == b.I;
-          case opNe: return a.I != b.I;
-          case opLt: return a.I < b.I;
-          case opGt: return a.I > b.I;
-          case opLe: return a.I <= b.I;
-          default: return a.I >= b.I;
-        }
-      }
-      try {
-        return ValueToBool(VariantOp(O, a, b));
-      } catch (const Exception&) {
-        MarkError(f, this);
-        throw;
-      }
+      return NestedBool(f);
     }
     return ValueToBool(Eval(f));
+  }
+  [[gnu::noinline]] bool NestedBool(TFrame& f) {
+    if (Pure) {
+      TVarInt a = A.Int(f);
+      if (a.State) {
+        TVarInt b = B.Int(f);
+        if (b.State) return CompareInts<O>(a.V, b.V);
+      }
+    }
+    return BoolOfValues(f);
+  }
+  [[gnu::noinline]] bool BoolOfValues(TFrame& f) {
+    TValue ha, hb;
+    const TValue& a = *A.Get(f, ha);
+    const TValue& b = *B.Get(f, hb);
+    if (PlainInt(a) && PlainInt(b)) return CompareInts<O>(a.I, b.I);
+    try {
+      return ValueToBool(VariantOp(O, a, b));
+    } catch (const Exception&) {
+      MarkError(f, this);
+      throw;
+    }
   }
 };
 

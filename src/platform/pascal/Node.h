@@ -19,6 +19,14 @@ struct TNode {
   virtual ~TNode() = default;
 };
 
+// A Variant operand read as a plain integer, returned in registers: whether it is one, and
+// whether it counts as Int64 (so results keep the wider type).
+enum TVarIntState : int64_t { viNone = 0, viInt, viWide };
+struct TVarInt {
+  int64_t V = 0;
+  TVarIntState State = viNone;
+};
+
 struct TExpr : TNode {
   TType* Type = nullptr;
   int Depth = 1;  // height of the expression tree, bounded so evaluation cannot exhaust the stack
@@ -31,9 +39,9 @@ struct TExpr : TNode {
   virtual TValue* Ref(TFrame&) { return nullptr; }
   virtual bool IsConst() const { return false; }
   // Variant code asks side-effect-free operands for a plain integer first; an expression
-  // answers only when it can without building a value (false: use Eval).
+  // answers only when it can without building a value (State viNone: use Eval).
   virtual bool IsPure() const { return false; }
-  virtual bool TryVarInt(TFrame&, int64_t&, bool&) { return false; }
+  virtual TVarInt VarInt(TFrame&) { return {}; }
 };
 
 // An assignable expression. Values handed to Store already have the expression's type.

@@ -8,17 +8,19 @@ namespace kelvat::pascal {
 
 struct TBlock final : TStmt {
   std::vector<TStmt*> S;
-  TFlow Exec(TFrame& f) override {
+  // Loops run the statements of a block body through this directly, one call less a pass.
+  [[gnu::always_inline]] static TFlow Run(TFrame& f, TStmt* const* s, size_t n) {
     size_t i = 0;
     try {
-      for (size_t n = S.size(); i < n; ++i)
-        if (TFlow fl = S[i]->Exec(f)) return fl;
+      for (; i < n; ++i)
+        if (TFlow fl = s[i]->Exec(f)) return fl;
     } catch (const Exception&) {
-      MarkError(f, S[i]);
+      MarkError(f, s[i]);
       throw;
     }
     return flNormal;
   }
+  TFlow Exec(TFrame& f) override { return Run(f, S.data(), S.size()); }
 };
 
 struct TAssignLocalInt final : TStmt {
@@ -73,13 +75,22 @@ struct TVariantAccumLocal final : TStmt {
   TVariantOperand E;
   TFlow Exec(TFrame& f) override {
     TValue& x = f.L[Slot];
-    int64_t y, r;
-    bool wide;
-    if (PlainInt(x) && E.E->IsPure() && E.Int(f, y, wide) && VariantIntOp(O, x.I, y, r)) {
-      x.Sub = wide || x.Sub == vtInt64 || r > INT32_MAX || r < INT32_MIN ? vtInt64 : vtInteger;
-      x.I = r;
-      return flNormal;
-    }
+    if (!E.Leaf()) return Nested(f, x);
+    if (PlainInt(x) && Apply(x, E.LeafInt(f))) return flNormal;
+    return Values(f, x);
+  }
+  [[gnu::always_inline]] static bool Apply(TValue& x, TVarInt y) {
+    int64_t r;
+    if (!y.State || !VariantIntOp(O, x.I, y.V, r)) return false;
+    x.Sub = y.State == viWide || x.Sub == vtInt64 || r > INT32_MAX || r < INT32_MIN ? vtInt64 : vtInteger;
+    x.I = r;
+    return true;
+  }
+  [[gnu::noinline]] TFlow Nested(TFrame& f, TValue& x) {
+    if (PlainInt(x) && E.Pure && Apply(x, E.E->VarInt(f))) return flNormal;
+    return Values(f, x);
+  }
+  [[gnu::noinline]] TFlow Values(TFrame& f, TValue& x) {
     TValue h;
     const TValue& e = *E.Get(f, h);
     TValue fast;
@@ -104,14 +115,30 @@ struct TAssignLocalVariantNumber final : TStmt {
   TExpr* R;
   TValueKind K;
   uint8_t Sub;
+  // A typed local source has its bits copied as they are; found on the first run (-2: not yet
+  // looked at, -1: any other expression).
+  int SrcSlot = -2;
   TFlow Exec(TFrame& f) override {
-    int64_t bits = K == vkFloat ? std::bit_cast<int64_t>(R->EvalFloat(f)) : (K == vkBool ? int64_t(R->EvalBool(f)) : R->EvalInt(f));
-    TValue& x = f.L[Slot];
+    if (SrcSlot < 0) return Computed(f);
+    Put(f.L[Slot], f.L[SrcSlot].I);
+    return flNormal;
+  }
+  [[gnu::noinline]] TFlow Computed(TFrame& f) {
+    if (SrcSlot == -2) {
+      auto* v = dynamic_cast<TVar<TLocalSlot>*>(R);
+      SrcSlot = v ? v->W.Slot : -1;
+      if (SrcSlot >= 0) return Exec(f);
+    }
+    int64_t bits = K == vkFloat ? std::bit_cast<int64_t>(R->EvalFloat(f))
+                   : (K == vkBool ? int64_t(R->EvalBool(f)) : R->EvalInt(f));
+    Put(f.L[Slot], bits);
+    return flNormal;
+  }
+  [[gnu::always_inline]] void Put(TValue& x, int64_t bits) {
     x.Release();
     x.K = K;
     x.Sub = Sub;
     x.I = bits;
-    return flNormal;
   }
 };
 struct TAssignLocalValue final : TStmt {
@@ -198,10 +225,17 @@ struct TForInt final : TStmt {
   bool Down = false;
   bool Stable = false;  // the variable is a plain slot whose address holds for the loop
   TStmt* Body = nullptr;
+  TBlock* Block = nullptr;  // the body when it is a block, found on the first run
+  bool BlockChecked = false;
   TFlow Exec(TFrame& f) override {
     int64_t a = From->EvalInt(f), b = To->EvalInt(f);
     if (Down ? a < b : a > b) return flNormal;
     TValue* slot = Stable ? V->Ref(f) : nullptr;
+    if (!BlockChecked) [[unlikely]] {
+      Block = dynamic_cast<TBlock*>(Body);
+      BlockChecked = true;
+    }
+    if (slot && Block) return Down ? OverBlock<true>(f, slot, a, b) : OverBlock<false>(f, slot, a, b);
     for (int64_t i = a;; Down ? --i : ++i) {
       if (slot) slot->I = i; else V->StoreInt(f, i);
       if (Body) {
@@ -209,6 +243,20 @@ struct TForInt final : TStmt {
         if (fl == flBreak) break;
         if (fl == flExit) return flExit;
       }
+      if (i == b) break;
+    }
+    return flNormal;
+  }
+  // The common loop: a counter in a fixed slot and a block body, run without a call per pass.
+  template <bool D>
+  TFlow OverBlock(TFrame& f, TValue* slot, int64_t a, int64_t b) {
+    TStmt* const* s = Block->S.data();
+    size_t n = Block->S.size();
+    for (int64_t i = a;; D ? --i : ++i) {
+      slot->I = i;
+      TFlow fl = TBlock::Run(f, s, n);
+      if (fl == flBreak) break;
+      if (fl == flExit) return flExit;
       if (i == b) break;
     }
     return flNormal;

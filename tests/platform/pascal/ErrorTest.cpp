@@ -57,6 +57,9 @@ TEST(PascalErrors, RunTimeErrorsLeaveExecuteWithPosition) {
       {"call depth", "procedure R(n: Integer);\nbegin\n  R(n + 1);\nend;\nbegin\n  R(0);\nend.", "Stack overflow", 3, 3},
       {"conversion", "var i: Integer;\nbegin\n  i := StrToInt('abc');\nend.", "'abc' is not a valid integer value", 3, 8},
       {"raise", "begin\n  raise Exception.Create('boom');\nend.", "boom", 2, 3},
+      {"variant div by zero in a loop body",
+       "var v, z: Variant; i: Integer;\nbegin\n  z := 0;\n  for i := 1 to 3 do\n  begin\n    v := i;\n    v := v div z;\n  end;\nend.",
+       "Division by zero", 7, 12},
       {"variant cast", "var v: Variant; i: Integer;\nbegin\n  v := 'abc';\n  i := v;\nend.", "Could not convert variant", 4, 8},
   };
   for (const TErrorCase& c : cases) {

@@ -48,6 +48,26 @@ TEST(PascalLanguage, ProgramsPrintWhatTheClassLibraryRulesGive) {
       {"variant integers widen instead of wrapping",
        "var v: Variant;\nbegin v := 2147483647; v := v + 1; Write(VarToStr(v), ' ', VarType(v)); end.",
        "2147483648 20"},
+      {"variant arithmetic on locals in loops keeps the library's types",
+       "function Work(n: Integer): Variant;\nvar v, t, s: Variant; i: Integer; b: Int64; d: Double; k: Boolean;\n"
+       "begin\n  t := 0; b := 3000000000;\n"
+       "  for i := 1 to n do begin v := i; if v mod 2 = 0 then continue; t := t + v * 2; if i > 5 then break; end;\n"
+       "  Write(VarToStr(t), ' ', VarType(t), ' ');\n"
+       "  v := b; t := t + v; Write(VarToStr(t), ' ', VarType(t), ' ');\n"
+       "  t := 1; t := t - v * 2; Write(VarToStr(t), ' ', VarType(t), ' ');\n"
+       "  t := 1; v := 2; t := t - v * 2; Write(VarToStr(t), ' ', VarType(t), ' ');\n"
+       "  d := 1.5; v := d; t := 2; t := t * v; Write(VarToStr(t), ' ', VarType(t), ' ');\n"
+       "  k := True; v := k; Write(VarType(v), ' ');\n"
+       "  t := Null; t := t + 1; v := Null; Write(VarIsNull(t), ' ', VarIsNull(v mod 2), ' ');\n"
+       "  s := '4'; t := 3; t := t + s; Write(VarToStr(t), ' ');\n"
+       "  v := 7; t := 10; Write(v mod 4 = 3, ' ', v * t > 69, ' ', VarToStr((v + t) div 3), ' ', VarToStr(-v), ' ');\n"
+       "  for i := 3 downto 1 do begin v := i; t := t * v; end;\n"
+       "  Write(VarToStr(t), ' ');\n"
+       "  Result := t;\n"
+       "  for i := 1 to 10 do begin v := i; if v = 4 then Exit; end;\n"
+       "  Result := 0;\nend;\n"
+       "begin Write(VarToStr(Work(10))); end.",
+       "32 3 3000000032 20 -5999999999 20 -3 3 3 5 11 TRUE TRUE 7 TRUE TRUE 5 -7 60 60"},
       {"records are values, dynamic arrays references",
        "type TR = record A: Integer; end;\nvar r1, r2: TR; a, b: array of Integer; s1, s2: array[0..1] of Integer;\n"
        "begin r1.A := 1; r2 := r1; r2.A := 2; SetLength(a, 1); b := a; b[0] := 7; s1[0] := 1; s2 := s1; s2[0] := 5;\n"
