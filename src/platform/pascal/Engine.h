@@ -34,6 +34,8 @@ public:
   THostInterface& Host() { return *FHost; }
   // A form as a global object under its name, its components as members of it.
   void AddForm(TComponent* form) { FHost->AddForm(form); }
+  // The engine whose registrations (the global unit) scripts see after this one's; null for none.
+  void SetParent(TPascalEngine* parent) { FHost->SetParent(parent ? parent->FHost.get() : nullptr); }
   QStringList& IncludePath() { return FIncludePath; }
   void SetText(const QString& text) { FText = text; }
   const QString& Text() const { return FText; }

@@ -95,7 +95,7 @@ THostInterface::~THostInterface() = default;
 
 void THostInterface::Clear() {
   FScope.Names.clear();
-  FScope.Parent = const_cast<TScope*>(&StandardLibrary().Scope);
+  FScope.Parent = FParent ? &FParent->FScope : const_cast<TScope*>(&StandardLibrary().Scope);
   FScope.Level = 0;
   FClassByName.clear();
   FClasses.clear();
@@ -108,6 +108,13 @@ void THostInterface::SetDispatchers(THostCallMethod callMethod, THostGetProp get
   FCallMethod = std::move(callMethod);
   FGetProp = std::move(getProp);
   FSetProp = std::move(setProp);
+}
+
+void THostInterface::SetParent(THostInterface* parent) {
+  for (THostInterface* p = parent; p; p = p->FParent)
+    if (p == this) throw Exception(QStringLiteral("An engine cannot be its own global unit"));
+  FParent = parent;
+  FScope.Parent = FParent ? &FParent->FScope : const_cast<TScope*>(&StandardLibrary().Scope);
 }
 
 bool THostInterface::Known(const QString& upper) const { return FScope.Find(upper) != nullptr; }
@@ -159,10 +166,13 @@ TType* THostInterface::ResolveType(const QString& typeName) {
 }
 
 THostClass* THostInterface::ClassNamed(const QString& className) {
-  return FClassByName.value(className.toUpper(), nullptr);
+  if (THostClass* c = FClassByName.value(className.toUpper(), nullptr)) return c;
+  return FParent ? FParent->ClassNamed(className) : nullptr;
 }
 
-bool THostInterface::HasClass(const QString& className) const { return FClassByName.contains(className.toUpper()); }
+bool THostInterface::HasClass(const QString& className) const {
+  return FClassByName.contains(className.toUpper()) || (FParent && FParent->HasClass(className));
+}
 
 THostClassEntry THostInterface::AddClass(const QString& className, const QString& ancestor) {
   if (THostClass* existing = ClassNamed(className)) return THostClassEntry(*this, *existing);
@@ -353,11 +363,12 @@ THostClassEntry& THostClassEntry::AddDefaultProperty(const QString& name, const 
   return *this;
 }
 
-THostClassEntry& THostClassEntry::AddEvent(const QString& name, const QString& params) {
+THostClassEntry& THostClassEntry::AddEvent(const QString& name, const QString& params, TEventAdapter adapter) {
   TRoutine* r = FHost.CompileDeclaration(QStringLiteral("procedure E(%1)").arg(params), nullptr);
   THostClass::TEvent e;
   e.Name = name.toUpper();
   e.Params = r->Params;
+  e.Adapter = std::move(adapter);
   FClass.Events.insert(e.Name, e);
   return *this;
 }

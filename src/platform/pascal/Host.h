@@ -31,6 +31,15 @@ using THostSetProp =
 
 class THostInterface;
 
+// Turns an event's native arguments (Sender first) into the script procedure's and writes the
+// procedure's var values back (a shift state split into three Booleans, a point into X and Y).
+// Without one, the procedure takes the native arguments as they are, var ones written back.
+struct TEventAdapter {
+  std::function<QList<TVariant>(const QList<TVariant>& native)> ToScript;
+  std::function<void(const QList<TVariant>& script, QList<TVariant>& native)> FromScript;
+  explicit operator bool() const { return bool(ToScript); }
+};
+
 // A registered class. Members not found here continue with the ancestor's entry, then with the
 // published properties of the component model's class of the same name.
 struct THostClass : TClassInfo {
@@ -44,6 +53,7 @@ struct THostClass : TClassInfo {
   struct TEvent {
     QString Name;
     std::vector<TParam> Params;  // the script procedure's parameters, in order
+    TEventAdapter Adapter;
   };
   THostInterface* Owner = nullptr;
   TType* Type = nullptr;                   // the class as a script type
@@ -73,7 +83,7 @@ public:
   THostClassEntry& AddIndexProperty(const QString& name, const QString& indexTypes, const QString& typeName);
   THostClassEntry& AddDefaultProperty(const QString& name, const QString& indexTypes, const QString& typeName);
   // params: the script procedure's parameter list as a declaration ("Sender: TObject; var Key: Integer").
-  THostClassEntry& AddEvent(const QString& name, const QString& params);
+  THostClassEntry& AddEvent(const QString& name, const QString& params, TEventAdapter adapter = {});
   THostClass& Class() { return FClass; }
 
 private:
@@ -89,6 +99,8 @@ public:
   THostInterface& operator=(const THostInterface&) = delete;
 
   void SetDispatchers(THostCallMethod callMethod, THostGetProp getProp, THostSetProp setProp);
+  // The global unit shared by several engines: names not found here are looked up there.
+  void SetParent(THostInterface* parent);
 
   // Members take the values 1, 2, 4 ... (sets) or 0, 1, 2 ... (enumerations); the list is one
   // comma-separated text. A later member hides an earlier one of the same name.
@@ -126,6 +138,7 @@ private:
   friend class THostClassEntry;
   TArena FArena;
   TScope FScope;
+  THostInterface* FParent = nullptr;
   std::deque<THostClass> FClasses;
   QHash<QString, THostClass*> FClassByName;  // upper case
   THostCallMethod FCallMethod;

@@ -132,10 +132,17 @@ void THostEvent::Store(TFrame& f, TValue v) {
   // The runtime may be replaced (the engine cleared) while the host keeps the handler.
   std::weak_ptr<bool> alive = f.RT->Alive;
   TRuntime* rt = f.RT;
+  TEventAdapter adapter = Event->Adapter;
   AtSite(f, this, [&] {
-    SetEventHandler(p, Name, [alive, rt, r](TEventArgs& args) {
+    SetEventHandler(p, Name, [alive, rt, r, adapter](TEventArgs& args) {
       if (alive.expired()) return;
-      RunRoutine(*rt, r, args, true, true);
+      if (!adapter) {
+        RunRoutine(*rt, r, args, true, true);
+        return;
+      }
+      QList<TVariant> script = adapter.ToScript(args);
+      RunRoutine(*rt, r, script, true, true);
+      if (adapter.FromScript) adapter.FromScript(script, args);
     });
   });
 }

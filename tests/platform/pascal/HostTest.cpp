@@ -16,11 +16,13 @@ namespace {
 
 using TCellClickEvent = std::function<void(TObject* Sender, int ACol, int ARow)>;
 using TRowMoveEvent = std::function<void(TObject* Sender, int FromPos, int ToPos, bool& Accept)>;
+using TWheelEvent = std::function<void(TObject* Sender, int Shift, int WheelDelta, int X, int Y, bool& Handled)>;
 
 }  // namespace
 
 KELVAT_EVENT_TYPE(TCellClickEvent, "Sender", "ACol", "ARow")
 KELVAT_EVENT_TYPE(TRowMoveEvent, "Sender", "FromPos", "ToPos", "Accept")
+KELVAT_EVENT_TYPE(TWheelEvent, "Sender", "Shift", "WheelDelta", "X", "Y", "Handled")
 
 namespace {
 
@@ -57,6 +59,7 @@ public:
             .Set(QStringLiteral("Options"), GridOptionsType(), &TTestGrid::Options, &TTestGrid::SetOptions)
             .Event(QStringLiteral("OnCellClick"), &TTestGrid::OnCellClick)
             .Event(QStringLiteral("OnRowMove"), &TTestGrid::OnRowMove)
+            .Event(QStringLiteral("OnMouseWheel"), &TTestGrid::OnMouseWheel)
             .Build();
     return info;
   }
@@ -68,6 +71,7 @@ public:
   void SetOptions(unsigned v) { FOptions = v; }
   TCellClickEvent OnCellClick;
   TRowMoveEvent OnRowMove;
+  TWheelEvent OnMouseWheel;
 
 private:
   QString FText;
@@ -130,7 +134,15 @@ struct PascalHost : ::testing::Test {
         .AddIndexProperty(QStringLiteral("Cell"), QStringLiteral("Integer, Integer"), QStringLiteral("string"))
         .AddDefaultProperty(QStringLiteral("Rows"), QStringLiteral("Integer"), QStringLiteral("TTestGrid"))
         .AddEvent(QStringLiteral("OnCellClick"), QStringLiteral("Sender: TObject; ACol, ARow: Integer"))
-        .AddEvent(QStringLiteral("OnRowMove"), QStringLiteral("Sender: TObject; FromPos, ToPos: Integer; var Accept: Boolean"));
+        .AddEvent(QStringLiteral("OnRowMove"), QStringLiteral("Sender: TObject; FromPos, ToPos: Integer; var Accept: Boolean"))
+        .AddEvent(QStringLiteral("OnMouseWheel"),
+                  QStringLiteral("Sender: TObject; Shift, Alt, Ctrl: Boolean; WheelDelta, X, Y: Integer; var Handled: Boolean"),
+                  {[](const QList<TVariant>& n) {
+                     const int shift = n[1].ToInteger();
+                     return QList<TVariant>{n[0], TVariant(bool(shift & 1)), TVariant(bool(shift & 2)),
+                                            TVariant(bool(shift & 4)), n[2], n[3], n[4], n[5]};
+                   },
+                   [](const QList<TVariant>& script, QList<TVariant>& n) { n[5] = script[7]; }});
     // A later registration of the same class merges its members.
     h.AddClass(QStringLiteral("TTestGrid"), QStringLiteral("TBase"))
         .AddMethod(QStringLiteral("function Sum(a, b: Integer): Integer"));
@@ -263,6 +275,29 @@ TEST_F(PascalHost, EventsCallTheAssignedProcedure) {
   EXPECT_TRUE(accept);
   Run(QStringLiteral("begin Form1.Grid1.OnCellClick := nil; end."));
   EXPECT_FALSE(Grid->OnCellClick);
+}
+
+TEST_F(PascalHost, AnAdapterReshapesTheEventsArguments) {
+  Run(QStringLiteral("procedure Wheel(Sender: TObject; Shift, Alt, Ctrl: Boolean; WheelDelta, X, Y: Integer; var Handled: Boolean);\n"
+                     "begin WriteLn(Shift, ' ', Alt, ' ', Ctrl, ' ', WheelDelta, ' ', X, ',', Y); Handled := Ctrl; end;\n"
+                     "begin Form1.Grid1.OnMouseWheel := @Wheel; end."));
+  bool handled = false;
+  Grid->OnMouseWheel(Grid, 4, -120, 10, 20, handled);
+  EXPECT_TRUE(handled);
+  Grid->OnMouseWheel(Grid, 1, 120, 0, 0, handled);
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(Out, QStringLiteral("FALSE FALSE TRUE -120 10,20\nTRUE FALSE FALSE 120 0,0\n"));
+}
+
+TEST_F(PascalHost, TheGlobalUnitIsSeenAfterTheEnginesOwnNames) {
+  TPascalEngine global;
+  global.Host().AddEnum(QStringLiteral("TShared"), QStringLiteral("shOne, shTwo, goA"));
+  E.SetParent(&global);
+  // Own registrations first (goA is the set member 1 here, not the unit's 2), then the unit's.
+  Run(QStringLiteral("begin WriteLn(Ord(shTwo), ' ', goA); end."));
+  EXPECT_EQ(Out, QStringLiteral("1 1\n"));
+  EXPECT_THROW(global.SetParent(&E), Exception);
+  E.SetParent(nullptr);
 }
 
 TEST_F(PascalHost, EventsByNameAndClearedByZero) {
