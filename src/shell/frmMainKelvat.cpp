@@ -34,6 +34,8 @@ const TClassInfo& TfrmMainKelvat::StaticClassInfo() {
           .Method(QStringLiteral("mniReportClick"), &TfrmMainKelvat::mniReportClick)
           .Method(QStringLiteral("bSQL234235Click"), &TfrmMainKelvat::bSQL234235Click)
           .Method(QStringLiteral("Button111545Click"), &TfrmMainKelvat::Button111545Click)
+          .Method(QStringLiteral("OnDefaultShow"), &TfrmMainKelvat::OnDefaultShow)
+          .Method(QStringLiteral("OnDefaultClose"), &TfrmMainKelvat::OnDefaultClose)
           .Build();
   return info;
 }

@@ -102,6 +102,10 @@ public:
   void bSQL234235Click(TObject* Sender);
   void Button111545Click(TObject* Sender);
 
+  // The relays of forms' own events to their script procedures (FormRelays.cpp).
+  void OnDefaultShow(TObject* Sender);
+  void OnDefaultClose(TObject* Sender, TCloseAction& Action);
+
   // The stages of start-up and shut-down (the program's own unless a test installs others).
   IInitStages& Stages() const { return *FStages; }
   void SetStages(std::unique_ptr<IInitStages> stages);

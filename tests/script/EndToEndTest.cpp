@@ -90,6 +90,12 @@ TEST(ScriptEndToEnd, MainBlockRunsAtStartUp) {
 
   const QStringList lines = OutputLines(trace);
   EXPECT_TRUE(lines.contains(QStringLiteral("main block 42"))) << lines.join('|').toStdString();
+  // The main form's first showing runs its show procedure with the action "Start", after the
+  // main block.
+  EXPECT_TRUE(lines.contains(QStringLiteral("shown frmMain Start 42")))
+      << lines.join('|').toStdString();
+  EXPECT_LT(lines.indexOf(QStringLiteral("main block 42")),
+            lines.indexOf(QStringLiteral("shown frmMain Start 42")));
   // The main form's close handler calls its close procedure by name, with the globals the main
   // block left.
   EXPECT_TRUE(lines.contains(QStringLiteral("closed frmMain Start 42")))

@@ -2,6 +2,7 @@
 // recording fake of the stages, the report designer entry's steps, the developer console on a
 // real SQLite file, and the About box.
 #include "forms/StartupFlags.h"
+#include "forms/TAForm.h"
 #include "platform/db/MyQuery.h"
 #include "platform/db/SQLiteConnection.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -168,6 +169,43 @@ TEST_F(MainFormTest, FormCloseCallsTheCloseProcedureThenSavesTheGrids) {
   Form->SetdbOnClose("");
   Form->FormClose(Form.get(), action);
   EXPECT_EQ(Stages->Log, QStringList({"SaveGridsSettings", "DisconnectMySQL"}));
+}
+
+// The form relays: a further form's close procedure gets its name and action, which is then
+// forgotten; its show focuses the first control in tab order and calls the show procedure.
+TEST_F(MainFormTest, FormRelaysCallTheFormsProceduresByName) {
+  TAForm orders(nullptr);
+  orders.SetName("frmOrders");
+  auto* first = new TEdit(&orders);
+  first->SetParent(&orders);
+  first->SetTabOrder(0);
+  auto* second = new TEdit(&orders);
+  second->SetParent(&orders);
+  second->SetTabOrder(1);
+  orders.SetdbAction("ShowRecord");
+  orders.SetdbOnShow("OrdersShow");
+  orders.SetdbOnClose("OrdersClose");
+
+  orders.Show();
+  Form->OnDefaultShow(&orders);
+  EXPECT_EQ(orders.ActiveControl(), first);
+  TCloseAction action = caHide;
+  Form->OnDefaultClose(&orders, action);
+  EXPECT_EQ(Stages->Log, QStringList({"CallScriptProcedure(OrdersShow,frmOrders,ShowRecord)",
+                                      "CallScriptProcedure(OrdersClose,frmOrders,ShowRecord)"}));
+  EXPECT_EQ(orders.dbAction(), "");
+  EXPECT_EQ(action, caHide);
+
+  // Without a procedure nothing is called and the action stays.
+  Stages->Log.clear();
+  orders.SetdbAction("NewRecord");
+  orders.SetdbOnShow("");
+  orders.SetdbOnClose("");
+  Form->OnDefaultShow(&orders);
+  Form->OnDefaultClose(&orders, action);
+  EXPECT_TRUE(Stages->Log.isEmpty());
+  EXPECT_EQ(orders.dbAction(), "NewRecord");
+  orders.Hide();
 }
 
 TEST_F(MainFormTest, FreeingTheFormRunsFormDestroyOnce) {
