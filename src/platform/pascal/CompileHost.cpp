@@ -51,7 +51,15 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
       std::vector<TExpr*> rest = ParseArgList();
       args.insert(args.end(), rest.begin(), rest.end());
     }
-    return MakeCall(r, std::move(args), name);
+    auto* call = static_cast<TNativeCallExpr*>(MakeCall(r, std::move(args), name));
+    auto* n = Node<THostMethodCall>(name);
+    n->R = r;
+    n->Args = std::move(call->Args);
+    n->Host = &host;
+    n->Cls = where->Name;
+    n->Name = r->Name.toUpper();
+    n->Type = call->Type;
+    return n;
   }
   if (const THostClass::TProperty* p = cls->FindProperty(m, &where)) {
     if (p->IndexCount > 0) return ParseHostIndex(obj, name, p->Name);

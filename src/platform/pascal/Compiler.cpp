@@ -855,7 +855,8 @@ TStmt* TCompiler::ParseSimple() {
     TToken rt = Tok();
     return MakeAssign(lhs, ParseExpr(), rt);
   }
-  if (!dynamic_cast<TCall*>(e) && !dynamic_cast<TNativeCallExpr*>(e) && !dynamic_cast<TSideEffect*>(e))
+  if (!dynamic_cast<TCall*>(e) && !dynamic_cast<TNativeCallExpr*>(e) && !dynamic_cast<TSideEffect*>(e) &&
+      !dynamic_cast<THostMethodCall*>(e))
     FailAt(QStringLiteral("Statement expected"), at.Row, at.Col);
   auto* s = Node<TExprStmt>(at);
   s->E = e;

@@ -7,8 +7,6 @@
 #include "platform/rtl/Component.h"
 #include "platform/rtl/TypeInfo.h"
 
-#include <memory>
-
 namespace kelvat::pascal {
 
 namespace {
@@ -302,32 +300,9 @@ THostClassEntry& THostClassEntry::AddMethod(const QString& declaration) {
   TRoutine* r = FHost.CompileDeclaration(declaration, FClass.Type);
   const QString upper = r->Name.toUpper();
   if (FClass.Methods.contains(upper)) return *this;  // registered twice: the first stands
-  const THostInterface* host = &FHost;
-  const QString clsName = FClass.Name;
-  // The argument list is kept between calls so a call allocates nothing; a call made while
-  // another is inside the host (re-entrance) takes a list of its own.
-  auto spare = std::make_shared<QList<TVariant>>();
-  r->Native = [host, clsName, upper, r, spare](TNativeCall& c) -> TValue {
-    TObject* self = HostObject(c.Args[0]);
-    if (!self) throw EAccessViolation(QStringLiteral("Access violation: %1 called on nil").arg(r->Name));
-    QList<TVariant> args;
-    args.swap(*spare);
-    args.clear();
-    struct TGiveBack {
-      QList<TVariant>& Args;
-      QList<TVariant>& Spare;
-      ~TGiveBack() { Args.swap(Spare); }
-    } giveBack{args, *spare};
-    for (int i = 1; i < c.Count; ++i) args.append(ToVariant(c.Args[i]));
-    TVariant result = host->CallMethod(self, clsName, upper, args);
-    for (int i = 1; i < c.Count && i - 1 < args.size(); ++i)
-      if (r->Params[size_t(i)].Mode == pmVar || r->Params[size_t(i)].Mode == pmOut)
-        c.Args[i] = ConvertTo(FromVariant(args[i - 1]), r->Params[size_t(i)].Type);
-    if (!r->Result) return TValue();
-    if (r->Result->Kind == tkClass && r->Result->Class && r->Result->Class->IsHost)
-      return HostValue(result.ToObject(), static_cast<const THostClass*>(r->Result->Class));
-    return ConvertTo(FromVariant(result), r->Result);
-  };
+  // Calls are THostMethodCall nodes (CompileHost.cpp), which reach the dispatcher directly;
+  // the argument checks they share with native routines need a native here.
+  r->Native = [](TNativeCall&) -> TValue { return TValue(); };
   FClass.Methods.insert(upper, r);
   return *this;
 }

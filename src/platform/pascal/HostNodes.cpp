@@ -57,6 +57,19 @@ TValue THostProp::Eval(TFrame& f) {
   return AtSite(f, this, [&] { return FromHostValue(Host->GetProp(o, Cls, Name), Type); });
 }
 
+int64_t THostProp::EvalInt(TFrame& f) {
+  TObject* o = HostInstance(f, this, Obj, Name);
+  TVariant v = AtSite(f, this, [&] { return Host->GetProp(o, Cls, Name); });
+  if (v.VarType() == varInteger && Type->Kind == tkInt) return Truncate(Type, v.RawInt());
+  return FromHostValue(v, Type).I;
+}
+
+void THostProp::StoreInt(TFrame& f, int64_t v) {
+  if (Type->Kind != tkInt || Type->Size > 4 || (Type->Size == 4 && !Type->Signed)) return TLValue::StoreInt(f, v);
+  TObject* o = HostInstance(f, this, Obj, Name);
+  AtSite(f, this, [&] { Host->SetProp(o, Cls, Name, TVariant(int(v))); });
+}
+
 void THostProp::Store(TFrame& f, TValue v) {
   TObject* o = HostInstance(f, this, Obj, Name);
   AtSite(f, this, [&] { Host->SetProp(o, Cls, Name, ToVariant(v)); });
@@ -75,6 +88,26 @@ void THostIndexProp::Store(TFrame& f, TValue v) {
   for (TExpr* i : Idx) args.append(ToVariant(i->Eval(f)));
   args.append(ToVariant(v));
   AtSite(f, this, [&] { Host->CallMethod(o, Cls, SetName, args); });
+}
+
+TValue THostMethodCall::Eval(TFrame& f) {
+  TObject* self = HostInstance(f, this, Args[0].E, R->Name);
+  // The list is kept between calls; a call made while another is inside the host takes its own.
+  QList<TVariant> args;
+  args.swap(Spare);
+  args.clear();
+  struct TGiveBack {
+    QList<TVariant>& Args;
+    QList<TVariant>& Spare;
+    ~TGiveBack() { Args.swap(Spare); }
+  } giveBack{args, Spare};
+  const size_t n = Args.size();
+  for (size_t i = 1; i < n; ++i) args.append(ToVariant(Args[i].Var ? Args[i].Var->Eval(f) : Args[i].E->Eval(f)));
+  TVariant result = AtSite(f, this, [&] { return Host->CallMethod(self, Cls, Name, args); });
+  for (size_t i = 1; i < n; ++i)
+    if (Args[i].Var && qsizetype(i - 1) < args.size())
+      Args[i].Var->Store(f, ConvertTo(FromVariant(args[qsizetype(i - 1)]), Args[i].Var->Type));
+  return R->Result ? FromHostValue(result, R->Result) : TValue();
 }
 
 TValue TPublishedProp::Eval(TFrame& f) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/pascal/Host.h"
+#include "platform/pascal/Exprs.h"
 #include "platform/pascal/Stmts.h"
 
 namespace kelvat::pascal {
@@ -20,7 +21,10 @@ struct THostProp final : TLValue {
   QString Cls, Name;
   bool ReadOnly = false;
   TValue Eval(TFrame& f) override;
+  // Integer properties answer and take plain numbers, without building a value.
+  int64_t EvalInt(TFrame& f) override;
   void Store(TFrame& f, TValue v) override;
+  void StoreInt(TFrame& f, int64_t v) override;
 };
 
 struct THostIndexProp final : TLValue {
@@ -30,6 +34,17 @@ struct THostIndexProp final : TLValue {
   std::vector<TExpr*> Idx;
   TValue Eval(TFrame& f) override;
   void Store(TFrame& f, TValue v) override;
+};
+
+// A method of a host class: the dispatcher called straight from the node, the arguments
+// already converted to the declared types (Self first), var arguments written back.
+struct THostMethodCall final : TExpr {
+  TRoutine* R = nullptr;
+  std::vector<TArg> Args;
+  const THostInterface* Host = nullptr;
+  QString Cls, Name;
+  QList<TVariant> Spare;
+  TValue Eval(TFrame& f) override;
 };
 
 // A published property through the component model's type information.
