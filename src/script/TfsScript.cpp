@@ -53,16 +53,11 @@ bool TfsScript::LoadFromFile(const QString& path) { return FEngine.LoadFromFile(
 
 void TfsScript::SetText(const QString& text) { FEngine.SetText(text); }
 
-// The engine cannot save or load its compiled form yet: a cache gives nothing and none is made.
-bool TfsScript::SetILCode(const QByteArray& code) {
-  Q_UNUSED(code);
-  return false;
-}
+// The compiled-code cache is the engine's own checked format: a damaged or foreign file loads
+// nothing, and the stub compiled after a load keeps the loaded program.
+bool TfsScript::SetILCode(const QByteArray& code) { return FEngine.SetILCode(code); }
 
-bool TfsScript::GetILCode(QByteArray& code) {
-  code.clear();
-  return false;
-}
+bool TfsScript::GetILCode(QByteArray& code) { return FEngine.GetILCode(code); }
 
 bool TfsScript::Compile() { return FEngine.Compile(); }
 

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,12 +38,13 @@ protected:
     f.close();
     TScriptContext context;
     context.AppFolder = App.path() + QLatin1Char('/');
-    context.Arguments = {QStringLiteral("kelvat")};
+    context.Arguments = Arguments;
     context.Forms = [forms] { return forms; };
     TScript(Engine, std::move(context)).RunScript();
   }
 
   QTemporaryDir App;
+  QStringList Arguments = {QStringLiteral("kelvat")};
   TfsScript Engine{nullptr};
   TRecorderUserInterface* UIRecorder = nullptr;
 };
@@ -90,4 +92,37 @@ TEST(ScriptCalls, AStandInEngineAnswersNull) {
   QList<TVariant> args = {TVariant(1)};
   EXPECT_TRUE(CallScript(&standIn, QStringLiteral("Anything"), args).IsNull());
   EXPECT_TRUE(CallScript1(&standIn, QStringLiteral("Anything"), args).IsNull());
+}
+
+// A "/debug" run writes the compiled cache; an application shipped with the cache alone runs it:
+// its main block, globals and routines are those of the source it was made from.
+TEST_F(EngineComponentTest, CacheAloneRunsWhatTheDebugRunCompiled) {
+  Arguments = {QStringLiteral("kelvat"), QStringLiteral("/debug")};
+  Start("var Started: Integer;\n"
+        "function Probe(N: Integer): Integer;\nbegin\n  Result := Started + N;\nend;\n"
+        "begin\n  Started := 40;\nend.");
+  const QString cache = App.filePath(QStringLiteral("Script/script.dcu"));
+  ASSERT_TRUE(QFileInfo(cache).size() > 0);
+  ASSERT_TRUE(QFile::remove(App.filePath(QStringLiteral("Script/script.pas"))));
+
+  TfsScript shipped{nullptr};
+  TScriptContext context;
+  context.AppFolder = App.path() + QLatin1Char('/');
+  context.Arguments = {QStringLiteral("kelvat")};
+  TScript(shipped, std::move(context)).RunScript();
+  EXPECT_TRUE(UIRecorder->Calls().isEmpty());
+  EXPECT_EQ(CallScript(&shipped, QStringLiteral("Probe"), {TVariant(2)}).ToInteger(), 42);
+
+  // A damaged cache loads nothing and runs nothing, and says so by no routine answering.
+  QFile damaged(cache);
+  ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+  damaged.seek(damaged.size() / 2);
+  damaged.write("\xff\xff\xff\xff");
+  damaged.close();
+  TfsScript broken{nullptr};
+  TScriptContext again;
+  again.AppFolder = App.path() + QLatin1Char('/');
+  again.Arguments = {QStringLiteral("kelvat")};
+  TScript(broken, std::move(again)).RunScript();
+  EXPECT_TRUE(CallScript(&broken, QStringLiteral("Probe"), {TVariant(2)}).IsNull());
 }
