@@ -55,6 +55,7 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
     auto* n = Node<THostMethodCall>(name);
     n->R = r;
     n->Args = std::move(call->Args);
+    n->Fixed = FixedHostObject(obj);
     n->Host = &host;
     n->Cls = where->Name;
     n->Name = r->Name.toUpper();
@@ -65,6 +66,7 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
     if (p->IndexCount > 0) return ParseHostIndex(obj, name, p->Name);
     auto* n = Node<THostProp>(name);
     n->Obj = obj;
+    n->Fixed = FixedHostObject(obj);
     n->Host = &host;
     n->Cls = where->Name;
     n->Name = p->Name;

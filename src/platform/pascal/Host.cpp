@@ -263,19 +263,8 @@ const TRoutine* THostInterface::AddMethod(const QString& declaration) {
   return r;
 }
 
-TVariant THostInterface::CallMethod(TObject* instance, const QString& cls, const QString& name, QList<TVariant>& args) const {
-  if (!FCallMethod) throw Exception(QStringLiteral("No host serves '%1'").arg(name));
-  return FCallMethod(instance, cls, name, args);
-}
-
-TVariant THostInterface::GetProp(TObject* instance, const QString& cls, const QString& name) const {
-  if (!FGetProp) throw Exception(QStringLiteral("No host serves '%1'").arg(name));
-  return FGetProp(instance, cls, name);
-}
-
-void THostInterface::SetProp(TObject* instance, const QString& cls, const QString& name, const TVariant& value) const {
-  if (!FSetProp) throw Exception(QStringLiteral("No host serves '%1'").arg(name));
-  FSetProp(instance, cls, name, value);
+void THostInterface::NoDispatcher(const QString& name) {
+  throw Exception(QStringLiteral("No host serves '%1'").arg(name));
 }
 
 // ---- class members ----

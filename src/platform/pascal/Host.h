@@ -127,10 +127,19 @@ public:
   // Forgets every registration.
   void Clear();
 
-  // Used by compiled code.
-  TVariant CallMethod(TObject* instance, const QString& cls, const QString& name, QList<TVariant>& args) const;
-  TVariant GetProp(TObject* instance, const QString& cls, const QString& name) const;
-  void SetProp(TObject* instance, const QString& cls, const QString& name, const TVariant& value) const;
+  // Used by compiled code, once per host call: kept inline.
+  TVariant CallMethod(TObject* instance, const QString& cls, const QString& name, QList<TVariant>& args) const {
+    if (!FCallMethod) NoDispatcher(name);
+    return FCallMethod(instance, cls, name, args);
+  }
+  TVariant GetProp(TObject* instance, const QString& cls, const QString& name) const {
+    if (!FGetProp) NoDispatcher(name);
+    return FGetProp(instance, cls, name);
+  }
+  void SetProp(TObject* instance, const QString& cls, const QString& name, const TVariant& value) const {
+    if (!FSetProp) NoDispatcher(name);
+    FSetProp(instance, cls, name, value);
+  }
   TType* ResolveType(const QString& typeName);
   TArena& Arena() { return FArena; }
 
@@ -145,6 +154,7 @@ private:
   THostGetProp FGetProp;
   THostSetProp FSetProp;
 
+  [[noreturn]] static void NoDispatcher(const QString& name);
   TRoutine* CompileDeclaration(const QString& declaration, TType* self);
   bool Known(const QString& upper) const;
   void AddMembers(const QString& typeName, const QString& members, bool isSet);

@@ -14,7 +14,13 @@
 
 namespace kelvat::pascal {
 
-TObject* HostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member) {
+TObject* FixedHostObject(TExpr* obj) {
+  auto* k = dynamic_cast<TConst*>(obj);
+  return k ? HostObject(k->V) : nullptr;
+}
+
+TObject* HostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member, TObject* fixed) {
+  if (fixed) return fixed;
   TObject* o = HostObject(obj->Eval(f));
   if (!o) RaiseAt(f, site, EAccessViolation(QStringLiteral("Access violation: '%1' of a nil object").arg(member)));
   return o;
@@ -53,12 +59,12 @@ TPersistent* Persistent(TFrame& f, const TNode* site, TExpr* obj, const QString&
 }  // namespace
 
 TValue THostProp::Eval(TFrame& f) {
-  TObject* o = HostInstance(f, this, Obj, Name);
+  TObject* o = HostInstance(f, this, Obj, Name, Fixed);
   return AtSite(f, this, [&] { return FromHostValue(Host->GetProp(o, Cls, Name), Type); });
 }
 
 int64_t THostProp::EvalInt(TFrame& f) {
-  TObject* o = HostInstance(f, this, Obj, Name);
+  TObject* o = HostInstance(f, this, Obj, Name, Fixed);
   TVariant v = AtSite(f, this, [&] { return Host->GetProp(o, Cls, Name); });
   if (v.VarType() == varInteger && Type->Kind == tkInt) return Truncate(Type, v.RawInt());
   return FromHostValue(v, Type).I;
@@ -66,12 +72,12 @@ int64_t THostProp::EvalInt(TFrame& f) {
 
 void THostProp::StoreInt(TFrame& f, int64_t v) {
   if (Type->Kind != tkInt || Type->Size > 4 || (Type->Size == 4 && !Type->Signed)) return TLValue::StoreInt(f, v);
-  TObject* o = HostInstance(f, this, Obj, Name);
+  TObject* o = HostInstance(f, this, Obj, Name, Fixed);
   AtSite(f, this, [&] { Host->SetProp(o, Cls, Name, TVariant(int(v))); });
 }
 
 void THostProp::Store(TFrame& f, TValue v) {
-  TObject* o = HostInstance(f, this, Obj, Name);
+  TObject* o = HostInstance(f, this, Obj, Name, Fixed);
   AtSite(f, this, [&] { Host->SetProp(o, Cls, Name, ToVariant(v)); });
 }
 
@@ -91,7 +97,7 @@ void THostIndexProp::Store(TFrame& f, TValue v) {
 }
 
 TValue THostMethodCall::Eval(TFrame& f) {
-  TObject* self = HostInstance(f, this, Args[0].E, R->Name);
+  TObject* self = HostInstance(f, this, Args[0].E, R->Name, Fixed);
   // The list is kept between calls; a call made while another is inside the host takes its own.
   QList<TVariant> args;
   args.swap(Spare);

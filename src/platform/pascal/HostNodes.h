@@ -11,12 +11,16 @@
 namespace kelvat::pascal {
 
 // The host object an operand gives; a nil object is an access violation at the node.
-TObject* HostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member);
+// A named object (a constant) is taken as it is, without evaluating its operand.
+TObject* HostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member, TObject* fixed = nullptr);
+// The object a constant operand names, or null.
+TObject* FixedHostObject(TExpr* obj);
 // A host's answer as a value of the static type (objects keep the type's class).
 TValue FromHostValue(const TVariant& v, const TType* t);
 
 struct THostProp final : TLValue {
   TExpr* Obj = nullptr;
+  TObject* Fixed = nullptr;
   const THostInterface* Host = nullptr;
   QString Cls, Name;
   bool ReadOnly = false;
@@ -41,6 +45,7 @@ struct THostIndexProp final : TLValue {
 struct THostMethodCall final : TExpr {
   TRoutine* R = nullptr;
   std::vector<TArg> Args;
+  TObject* Fixed = nullptr;
   const THostInterface* Host = nullptr;
   QString Cls, Name;
   QList<TVariant> Spare;
