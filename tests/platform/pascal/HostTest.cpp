@@ -234,7 +234,31 @@ TEST_F(PascalHost, PublishedPropertiesWithoutTheDispatchers) {
   }
 }
 
+TEST_F(PascalHost, ConstructorsAndEvaluateSeeTheHost) {
+  TTestGrid made(nullptr);
+  OnCall = [&](TCallRecord& c, QList<TVariant>&) -> TVariant {
+    if (c.Name == u"CREATE") return TVariant(static_cast<TObject*>(&made));
+    return TVariant();
+  };
+  Run(QStringLiteral("var g: TTestGrid; begin g := TTestGrid.Create(Form1); g.Text := 'made'; end."));
+  ASSERT_FALSE(Calls.isEmpty());
+  EXPECT_EQ(Calls[0].Instance, nullptr);
+  EXPECT_EQ(Calls[0].Cls, QStringLiteral("TTestGrid"));
+  EXPECT_EQ(Calls[0].Args.value(0).ToObject(), &Form);
+  EXPECT_EQ(made.Text(), QStringLiteral("made"));
+  Grid->SetText(QStringLiteral("seen"));
+  EXPECT_EQ(E.Evaluate(QStringLiteral("Form1.Grid1.Text + '!'")).ToString(), QStringLiteral("seen!"));
+}
+
 TEST_F(PascalHost, HostExceptionsAreCaughtInTheScript) {
+  // A class the engine does not know keeps its name.
+  OnCall = [](TCallRecord& c, QList<TVariant>&) -> TVariant {
+    if (c.Name == u"HELLO") throw Exception(QStringLiteral("EHostFailure"), QStringLiteral("host says no"));
+    return TVariant();
+  };
+  Run(QStringLiteral("begin try Form1.Grid1.Hello('x'); except on E: Exception do WriteLn(E.ClassName, ': ', E.Message); end; end."));
+  EXPECT_EQ(Out, QStringLiteral("EHostFailure: host says no\n"));
+  Out.clear();
   OnCall = [](TCallRecord&, QList<TVariant>&) -> TVariant { throw EConvertError(QStringLiteral("bad value")); };
   Run(QStringLiteral("begin try Form1.Grid1.BestFit(bfBoth); except on E: EConvertError do WriteLn(E.ClassName, ': ', E.Message); end; end."));
   EXPECT_EQ(Out, QStringLiteral("EConvertError: bad value\n"));
