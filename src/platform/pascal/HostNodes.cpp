@@ -19,8 +19,7 @@ TObject* FixedHostObject(TExpr* obj) {
   return k ? HostObject(k->V) : nullptr;
 }
 
-TObject* HostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member, TObject* fixed) {
-  if (fixed) return fixed;
+TObject* EvalHostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member) {
   TObject* o = HostObject(obj->Eval(f));
   if (!o) RaiseAt(f, site, EAccessViolation(QStringLiteral("Access violation: '%1' of a nil object").arg(member)));
   return o;

@@ -12,7 +12,10 @@ namespace kelvat::pascal {
 
 // The host object an operand gives; a nil object is an access violation at the node.
 // A named object (a constant) is taken as it is, without evaluating its operand.
-TObject* HostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member, TObject* fixed = nullptr);
+TObject* EvalHostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member);
+inline TObject* HostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member, TObject* fixed = nullptr) {
+  return fixed ? fixed : EvalHostInstance(f, site, obj, member);
+}
 // The object a constant operand names, or null.
 TObject* FixedHostObject(TExpr* obj);
 // A host's answer as a value of the static type (objects keep the type's class).
