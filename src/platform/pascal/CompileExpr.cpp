@@ -770,7 +770,7 @@ TExpr* TCompiler::ParseIdentifier(const TToken& id) {
         n->Type = s->Type;
         return n;
       }
-      return ParseMember(s->WithBase, id);
+      return ParseMember(s->WithObject ? s->WithObject : s->WithBase, id);
     case skRoutine: {
       std::vector<TExpr*> args;
       if (Accept(tLParen)) args = ParseArgList();

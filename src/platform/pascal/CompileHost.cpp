@@ -106,6 +106,21 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
   return nullptr;
 }
 
+QStringList TCompiler::HostMemberNames(TExpr* obj) const {
+  QStringList names;
+  for (const TClassInfo* c = obj->Type->Class; c && c->IsHost; c = c->Parent) {
+    auto* h = static_cast<const THostClass*>(c);
+    names << h->Methods.keys() << h->Properties.keys() << h->Events.keys();
+  }
+  if (const ::TClassInfo* info = static_cast<const THostClass*>(obj->Type->Class)->FindPublished())
+    for (const TPropInfo* p : info->Properties())
+      if (p->Kind != ::TTypeKind::tkMethod) names << p->Name.toUpper();
+  if (auto* owner = dynamic_cast<TComponent*>(FixedHostObject(obj)))
+    for (TComponent* c : owner->ComponentList())
+      if (!c->Name().isEmpty()) names << c->Name().toUpper();
+  return names;
+}
+
 // obj[i] (the default property, propUpper empty) or obj.Name[i, j]; the brackets come next.
 TExpr* TCompiler::ParseHostIndex(TExpr* obj, const TToken& at, const QString& propUpper) {
   auto* cls = static_cast<const THostClass*>(obj->Type->Class);

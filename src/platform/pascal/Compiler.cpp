@@ -784,6 +784,15 @@ TStmt* TCompiler::ParseWith() {
         sym.FieldIndex = int(i);
         scope->Names.insert(e->Type->Fields[i].Name.toUpper(), sym);
       }
+    } else if (e->Type->Kind == tkClass && e->Type->Class && e->Type->Class->IsHost) {
+      for (const QString& name : HostMemberNames(e)) {
+        TSymbol sym;
+        sym.Kind = skField;
+        sym.Type = e->Type;
+        sym.WithObject = e;
+        sym.FieldIndex = -1;
+        scope->Names.insert(name, sym);
+      }
     } else if (e->Type->Kind == tkClass) {
       TLValue* base = AsLValue(e, et);
       for (const char* m : {"MESSAGE", "CLASSNAME", "FREE"}) {

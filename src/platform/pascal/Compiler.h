@@ -111,6 +111,8 @@ private:
   // Members of host classes (CompileHost.cpp); nullptr when the class has no such member.
   TExpr* ParseHostMember(TExpr* obj, const TToken& name, bool isType);
   TExpr* ParseHostIndex(TExpr* obj, const TToken& at, const QString& propUpper);
+  // Every member name (upper case) of a host object, for "with".
+  QStringList HostMemberNames(TExpr* obj) const;
   std::vector<TExpr*> ParseArgList();
   TExpr* MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& at);
   TExpr* MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at);

@@ -27,6 +27,7 @@ struct TSymbol {
   TRoutine* Routine = nullptr;
   TSpecial Special = spWrite;
   TLValue* WithBase = nullptr;  // fields opened by "with"
+  TExpr* WithObject = nullptr;  // members of a host object opened by "with"
   int FieldIndex = 0;
 };
 

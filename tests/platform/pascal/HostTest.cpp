@@ -225,6 +225,10 @@ TEST_F(PascalHost, PublishedPropertiesWithoutTheDispatchers) {
   EXPECT_EQ(Grid->Text(), QStringLiteral("abc"));
   EXPECT_EQ(Grid->Font()->Color(), 255);
   EXPECT_TRUE(Calls.isEmpty());
+  // "with" opens a host object's members, a form's components among them.
+  Out.clear();
+  Run(QStringLiteral("begin with Form1 do with Grid1 do begin Text := 'w'; WriteLn(Text, Font.Color); end; end."));
+  EXPECT_EQ(Out, QStringLiteral("w255\n"));
   // A set by its members' list, by their sum, or by name.
   const std::pair<const char*, unsigned> sets[] = {
       {"[goA, goC]", 5u}, {"[]", 0u}, {"goB + goC", 6u}, {"'[goB]'", 2u}};
