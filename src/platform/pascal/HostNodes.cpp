@@ -39,6 +39,8 @@ TValue FromHostValue(const TVariant& v, const TType* t) {
 namespace {
 
 // The host's exceptions keep their class and message; the node's position is recorded first.
+// A script error from a procedure the host ran meanwhile (an event) becomes an exception of its
+// class here, so this script's try..except sees it like any other.
 template <class F>
 auto AtSite(TFrame& f, const TNode* site, F&& run) -> decltype(run()) {
   try {
@@ -46,6 +48,9 @@ auto AtSite(TFrame& f, const TNode* site, F&& run) -> decltype(run()) {
   } catch (const Exception&) {
     MarkError(f, site);
     throw;
+  } catch (const TScriptError& e) {
+    MarkError(f, site);
+    throw Exception(e.ClassName.isEmpty() ? QStringLiteral("Exception") : e.ClassName, e.Message);
   }
 }
 

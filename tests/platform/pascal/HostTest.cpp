@@ -328,6 +328,19 @@ TEST_F(PascalHost, TheGlobalUnitIsSeenAfterTheEnginesOwnNames) {
   E.SetParent(nullptr);
 }
 
+TEST_F(PascalHost, AnErrorInAnEventReachesTheScriptThatCalledTheHost) {
+  OnCall = [this](TCallRecord& c, QList<TVariant>&) -> TVariant {
+    if (c.Name == u"BESTFIT") Grid->OnCellClick(Grid, 1, 1);
+    return TVariant();
+  };
+  Run(QStringLiteral("procedure Click(Sender: TObject; ACol, ARow: Integer); begin raise EConvertError.Create('inner'); end;\n"
+                     "begin Form1.Grid1.OnCellClick := @Click;\n"
+                     "  try Form1.Grid1.BestFit(bfBoth); except on E: EConvertError do WriteLn('caught ', E.Message); end; end."));
+  EXPECT_EQ(Out, QStringLiteral("caught inner\n"));
+  // Raised by the host outside any script, it leaves the event as the engine's error.
+  EXPECT_THROW(Grid->OnCellClick(Grid, 1, 1), TScriptError);
+}
+
 TEST_F(PascalHost, EventsByNameAndClearedByZero) {
   const char* source =
       "procedure Click(Sender: TObject; ACol, ARow: Integer); begin WriteLn('by name ', ACol); end;\n"
