@@ -18,6 +18,16 @@ QStringList SplitMembers(const QString& members) {
   return out;
 }
 
+// A script error from a procedure the host ran meanwhile (an event) enters the calling script as
+// an exception of its class, as host exceptions do.
+TVariant CallHost(const THostInterface* host, TObject* self, const QString& cls, const QString& name, QList<TVariant>& args) {
+  try {
+    return host->CallMethod(self, cls, name, args);
+  } catch (const TScriptError& e) {
+    throw Exception(e.ClassName.isEmpty() ? QStringLiteral("Exception") : e.ClassName, e.Message);
+  }
+}
+
 }  // namespace
 
 TObject* HostObject(const TValue& v) {
@@ -250,7 +260,7 @@ const TRoutine* THostInterface::AddMethod(const QString& declaration) {
     QList<TVariant> args;
     args.reserve(c.Count);
     for (int i = 0; i < c.Count; ++i) args.append(ToVariant(c.Args[i]));
-    TVariant result = host->CallMethod(nullptr, QString(), upper, args);
+    TVariant result = CallHost(host, nullptr, QString(), upper, args);
     for (int i = 0; i < c.Count && i < args.size(); ++i)
       if (r->Params[size_t(i)].Mode == pmVar || r->Params[size_t(i)].Mode == pmOut)
         c.Args[i] = ConvertTo(FromVariant(args[i]), r->Params[size_t(i)].Type);
@@ -278,7 +288,7 @@ THostClassEntry& THostClassEntry::AddConstructor(const QString& declaration) {
   r->Native = [host, cls, upper](TNativeCall& c) -> TValue {
     QList<TVariant> args;
     for (int i = 0; i < c.Count; ++i) args.append(ToVariant(c.Args[i]));
-    TVariant result = host->CallMethod(nullptr, cls->Name, upper, args);
+    TVariant result = CallHost(host, nullptr, cls->Name, upper, args);
     return HostValue(result.ToObject(), cls);
   };
   FClass.Constructor = r;
