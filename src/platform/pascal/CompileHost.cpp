@@ -97,6 +97,7 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
     if (TComponent* c = owner ? owner->FindComponent(name.Text) : nullptr) {
       auto* n = Node<TComponentMember>(name);
       n->Obj = obj;
+      n->Fixed = owner;
       n->Name = c->Name();
       n->Class = host.ClassFor(&c->ClassInfo());
       n->Type = n->Class->Type;

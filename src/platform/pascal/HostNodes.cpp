@@ -138,10 +138,15 @@ void TPublishedProp::Store(TFrame& f, TValue v) {
 }
 
 TValue TComponentMember::Eval(TFrame& f) {
-  auto* owner = dynamic_cast<TComponent*>(HostInstance(f, this, Obj, Name));
-  TComponent* c = owner ? owner->FindComponent(Name) : nullptr;
-  if (!c) RaiseAt(f, this, EAccessViolation(QStringLiteral("Access violation: no component '%1'").arg(Name)));
-  return HostValue(c, Class);
+  auto* owner = dynamic_cast<TComponent*>(HostInstance(f, this, Obj, Name, Fixed));
+  if (!owner) RaiseAt(f, this, EAccessViolation(QStringLiteral("Access violation: no component '%1'").arg(Name)));
+  const QList<TComponent*>& list = owner->ComponentList();
+  if (!(Slot >= 0 && Slot < list.size() && list[Slot] == Last && Last->Name() == Name)) {
+    Last = owner->FindComponent(Name);
+    if (!Last) RaiseAt(f, this, EAccessViolation(QStringLiteral("Access violation: no component '%1'").arg(Name)));
+    Slot = int(list.indexOf(Last));
+  }
+  return HostValue(Last, Class);
 }
 
 TValue THostEvent::Eval(TFrame& f) {

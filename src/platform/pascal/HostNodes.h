@@ -63,11 +63,16 @@ struct TPublishedProp final : TLValue {
   void Store(TFrame& f, TValue v) override;
 };
 
-// A component that a form owns, looked up by name when the statement runs (it may be freed).
+// A component that a form owns. It may be freed or replaced while the program runs, so the
+// place where it was last found is checked (same slot, same object, same name) before it is
+// looked up by name again.
 struct TComponentMember final : TExpr {
   TExpr* Obj = nullptr;
+  TObject* Fixed = nullptr;
   QString Name;
   const THostClass* Class = nullptr;
+  int Slot = -1;
+  TComponent* Last = nullptr;
   TValue Eval(TFrame& f) override;
 };
 

@@ -225,10 +225,21 @@ TEST_F(PascalHost, PublishedPropertiesWithoutTheDispatchers) {
   EXPECT_EQ(Grid->Text(), QStringLiteral("abc"));
   EXPECT_EQ(Grid->Font()->Color(), 255);
   EXPECT_TRUE(Calls.isEmpty());
+  // A component freed and replaced under the same name is found anew.
+  E.SetText(QStringLiteral("procedure Show; begin WriteLn(Form1.Grid1.Text); end; begin end."));
+  ASSERT_TRUE(E.Compile());
+  Out.clear();
+  E.CallFunction(QStringLiteral("Show"), {});
+  delete Grid;
+  Grid = new TTestGrid(&Form);
+  Grid->SetName(QStringLiteral("Grid1"));
+  Grid->SetText(QStringLiteral("second"));
+  E.CallFunction(QStringLiteral("Show"), {});
+  EXPECT_EQ(Out, QStringLiteral("abc\nsecond\n"));
   // "with" opens a host object's members, a form's components among them.
   Out.clear();
   Run(QStringLiteral("begin with Form1 do with Grid1 do begin Text := 'w'; WriteLn(Text, Font.Color); end; end."));
-  EXPECT_EQ(Out, QStringLiteral("w255\n"));
+  EXPECT_EQ(Out, QStringLiteral("w0\n"));
   // A set by its members' list, by their sum, or by name.
   const std::pair<const char*, unsigned> sets[] = {
       {"[goA, goC]", 5u}, {"[]", 0u}, {"goB + goC", 6u}, {"'[goB]'", 2u}};
