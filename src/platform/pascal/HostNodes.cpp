@@ -112,7 +112,11 @@ TValue THostMethodCall::Eval(TFrame& f) {
     ~TGiveBack() { Args.swap(Spare); }
   } giveBack{args, Spare};
   const size_t n = Args.size();
-  for (size_t i = 1; i < n; ++i) args.append(ToVariant(Args[i].Var ? Args[i].Var->Eval(f) : Args[i].E->Eval(f)));
+  for (size_t i = 1; i < n; ++i) {
+    const TArg& a = Args[i];
+    if (!a.Var && a.RawKind == vkInt && a.RawSub == vtInteger) args.append(TVariant(int(a.E->EvalInt(f))));
+    else args.append(ToVariant(a.Var ? a.Var->Eval(f) : a.E->Eval(f)));
+  }
   TVariant result = AtSite(f, this, [&] { return Host->CallMethod(self, Cls, Name, args); });
   for (size_t i = 1; i < n; ++i)
     if (Args[i].Var && qsizetype(i - 1) < args.size())
