@@ -6,10 +6,17 @@
 
 namespace {
 Display* D(void* display) { return static_cast<Display*>(display); }
+
+// Windows come and go while the tests look at them (a program's first windows are often
+// replaced), so a request on a window that has just gone is expected. Xlib's default handler
+// would end the test process there, leaving the program under test running.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 TX11Display::TX11Display(const QString& name)
-    : FDisplay(XOpenDisplay(name.toLocal8Bit().constData())) {}
+    : FDisplay(XOpenDisplay(name.toLocal8Bit().constData())) {
+  XSetErrorHandler(IgnoreXErrors);
+}
 
 TX11Display::~TX11Display() {
   if (FDisplay) XCloseDisplay(D(FDisplay));
