@@ -102,8 +102,13 @@ int main() {
   for (const QString& f : dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name)) {
     QString base = QFileInfo(f).completeBaseName();
     QByteArray outK, outL;
-    double k = BestInProcess(dir.filePath(f), outK);
-    double l = std::max(1e-4, BestSeconds(lua, {dir.filePath(base + QStringLiteral(".lua"))}, outL) - luaStart);
+    // The two sides take turns, so a change in the machine's load between them moves both.
+    double k = 1e9, l = 1e9;
+    for (int round = 0; round < 10; ++round) {
+      k = std::min(k, BestInProcess(dir.filePath(f), outK, 1));
+      l = std::min(l, BestSeconds(lua, {dir.filePath(base + QStringLiteral(".lua"))}, outL, 1));
+    }
+    l = std::max(1e-4, l - luaStart);
     double ratio = k / l;
     logSum += std::log(ratio);
     ++count;
