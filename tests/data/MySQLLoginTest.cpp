@@ -3,6 +3,7 @@
 // offer to create a database on a server the user sees none on, the name that cannot break the
 // statement, the messages of a missing or unselected database, the settings a successful connect
 // writes, and a server that stops answering.
+#include "SilentListener.h"
 #include "TestServers.h"
 #include "data/DatabaseGlobals.h"
 #include "data/SettingsStore.h"
@@ -18,12 +19,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <arpa/inet.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -267,17 +264,10 @@ TEST_F(EmptyServerLoginTest, NameThatCannotBeQuotedIsRefusedAndTheDialogStays) {
 
 TEST_F(MySQLLoginTest, ServerThatStopsAnsweringIsReportedWithinTheTimeOut) {
   // A listener that completes the link and never greets, as a hung server does.
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  kelvat::test::TSilentListener listener;
+  ASSERT_NE(listener.Port(), 0);
   MySQLLoginFields.Server = QStringLiteral("127.0.0.1");
-  MySQLLoginFields.Port = QString::number(ntohs(address.sin_port));
+  MySQLLoginFields.Port = QString::number(listener.Port());
   MySQLLoginFields.User = QStringLiteral("nobody");
   MySQLLoginFields.Database = QStringLiteral("shop");
   QElapsedTimer timer;
@@ -288,7 +278,6 @@ TEST_F(MySQLLoginTest, ServerThatStopsAnsweringIsReportedWithinTheTimeOut) {
   EXPECT_FALSE(Connection.Connected());
   // The session time-outs of later connections are the connection's own again.
   EXPECT_EQ(Connection.ReadTimeout(), TMySQLConnection().ReadTimeout());
-  close(listener);
 }
 
 TEST_F(MySQLLoginTest, FocusGoesToTheFirstEmptyField) {

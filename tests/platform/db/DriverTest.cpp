@@ -3,6 +3,7 @@
 // each driver's own answers (SQLite's "Cursor not returned from Query", MySQL's date kinds).
 #include <gtest/gtest.h>
 
+#include "SilentListener.h"
 #include "TestDatabases.h"
 #include "platform/db/MyQuery.h"
 #include "platform/db/Params.h"
@@ -347,17 +348,9 @@ TEST(MySQLDriver, DeadServersEndTheConnectInsteadOfFreezing) {
   // Nothing listens on the discard port: refused at once.
   ExpectConnectFailsSoon(9);
   // A listener that never greets: the kernel completes the handshake, and nobody ever answers.
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  ExpectConnectFailsSoon(ntohs(address.sin_port));
-  close(listener);
+  kelvat::test::TSilentListener listener;
+  ASSERT_NE(listener.Port(), 0);
+  ExpectConnectFailsSoon(listener.Port());
 }
 
 }  // namespace
