@@ -46,16 +46,7 @@ class TKelvatRun {
   }
 
   // The process's first viewable top-level window, waiting up to 20 s.
-  unsigned long WaitForWindow(const TX11Display& display) {
-    QElapsedTimer waited;
-    waited.start();
-    unsigned long window = 0;
-    while (!window && waited.elapsed() < 20000 && FProcess.state() == QProcess::Running) {
-      QThread::msleep(50);
-      window = display.FindWindowOf(FProcess.processId());
-    }
-    return window;
-  }
+  unsigned long WaitForWindow(const TX11Display& display) { return display.WaitForWindowOf(FProcess); }
 
   bool WaitForEnd() {
     const bool ended = FProcess.waitForFinished(20000);

@@ -27,18 +27,6 @@ void CopyTree(const QString& from, const QString& to) {
     CopyTree(source.filePath(dir), to + QLatin1Char('/') + dir);
 }
 
-// Waits for the process's viewable top-level window with the title (any title when empty).
-unsigned long WaitForWindow(const TX11Display& display, QProcess& process, const QString& title) {
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < 20000 && process.state() == QProcess::Running) {
-    const unsigned long window = display.FindWindowOf(process.processId());
-    if (window && (title.isEmpty() || display.WindowTitle(window) == title)) return window;
-    QThread::msleep(50);
-  }
-  return 0;
-}
-
 // Starts kelvat on the application folder with its output kept in outputFile.
 void StartKelvat(QProcess& kelvat, const QString& display, const QStringList& arguments,
                  const QString& appFolder, const QString& outputFile,
@@ -84,7 +72,7 @@ TEST(ScriptEndToEnd, MainBlockRunsAtStartUp) {
   QProcess kelvat;
   StartKelvat(kelvat, displayName, {app.path()}, app.path(), trace);
   ASSERT_TRUE(kelvat.waitForStarted(10000));
-  const unsigned long window = WaitForWindow(display, kelvat, QString());
+  const unsigned long window = display.WaitForWindowOf(kelvat);
   ASSERT_NE(window, 0u) << "no main window appeared";
   EXPECT_TRUE(CloseAndEnd(display, kelvat, window));
 
@@ -130,11 +118,11 @@ TEST(ScriptEndToEnd, DebugRunReportsACompileErrorToTheDesigner) {
   EXPECT_TRUE(designer.Text().contains(QStringLiteral("Missing"))) << designer.Text().toStdString();
 
   // The error box holds start-up; once it is closed the main window appears.
-  const unsigned long box = WaitForWindow(display, kelvat, QStringLiteral("Script error"));
+  const unsigned long box = display.WaitForWindowOf(kelvat, QStringLiteral("Script error"));
   ASSERT_NE(box, 0u) << "no error box appeared";
   display.RequestClose(box);
   const unsigned long window =
-      WaitForWindow(display, kelvat, QStringLiteral("Broken script application"));
+      display.WaitForWindowOf(kelvat, QStringLiteral("Broken script application"));
   ASSERT_NE(window, 0u) << "start-up did not go on after the error box";
   EXPECT_TRUE(CloseAndEnd(display, kelvat, window));
   EXPECT_FALSE(OutputLines(trace).contains(QStringLiteral("main block ran")));

@@ -44,13 +44,7 @@ TEST(EndToEnd, MainWindowClosesWithExitCodeZero) {
   kelvat.start(QStringLiteral(KELVAT_BINARY_DIR "/src/shell/kelvat"), {app.path()});
   ASSERT_TRUE(kelvat.waitForStarted(10000));
 
-  unsigned long window = 0;
-  QElapsedTimer waited;
-  waited.start();
-  while (!window && waited.elapsed() < 20000 && kelvat.state() == QProcess::Running) {
-    QThread::msleep(50);
-    window = display.FindWindowOf(kelvat.processId());
-  }
+  const unsigned long window = display.WaitForWindowOf(kelvat);
   ASSERT_NE(window, 0u) << "no main window appeared";
   EXPECT_FALSE(display.WindowTitle(window).isEmpty());
 

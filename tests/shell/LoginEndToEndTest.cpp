@@ -33,18 +33,6 @@ bool XDoTool(const QString& display, const QStringList& arguments, const QByteAr
   return tool.waitForFinished(10000) && tool.exitCode() == 0;
 }
 
-// Waits for the process's viewable top-level window whose title is wanted (any title when empty).
-unsigned long WaitForWindow(const TX11Display& display, QProcess& process, const QString& title) {
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < 30000 && process.state() == QProcess::Running) {
-    const unsigned long window = display.FindWindowOf(process.processId());
-    if (window && (title.isEmpty() || display.WindowTitle(window) == title)) return window;
-    QThread::msleep(50);
-  }
-  return 0;
-}
-
 TEST(LoginEndToEnd, TypedPasswordConnectsAndCreatesTheSchema) {
   KELVAT_REQUIRE_DISPLAY(displayName);
   KELVAT_REQUIRE_MYSQL(server);
@@ -91,7 +79,7 @@ TEST(LoginEndToEnd, TypedPasswordConnectsAndCreatesTheSchema) {
     }
   });
 
-  const unsigned long login = WaitForWindow(display, kelvat, QStringLiteral("Connect"));
+  const unsigned long login = display.WaitForWindowOf(kelvat, QStringLiteral("Connect"));
   ASSERT_NE(login, 0u) << "no login dialog appeared";
   // The password field is the first empty one, so it has the focus; Enter is the Connect button.
   const QString id = QString::number(login);
@@ -101,7 +89,7 @@ TEST(LoginEndToEnd, TypedPasswordConnectsAndCreatesTheSchema) {
                       server.Password.toUtf8()));
   ASSERT_TRUE(XDoTool(displayName, {QStringLiteral("key"), QStringLiteral("Return")}));
 
-  const unsigned long main = WaitForWindow(display, kelvat, QStringLiteral("Login test application"));
+  const unsigned long main = display.WaitForWindowOf(kelvat, QStringLiteral("Login test application"));
   ASSERT_NE(main, 0u) << "no main window after the login";
   auto tables = admin.Query(QStringLiteral("SHOW TABLES FROM ") + Database);
   QStringList names;

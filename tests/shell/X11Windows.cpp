@@ -1,6 +1,9 @@
 // Xlib for the end-to-end tests.
 #include "X11Windows.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -47,6 +50,18 @@ unsigned long TX11Display::FindWindowOf(qint64 pid) const {
   }
   if (children) XFree(children);
   return found;
+}
+
+unsigned long TX11Display::WaitForWindowOf(const QProcess& process, const QString& title,
+                                           int timeoutMs) const {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < timeoutMs && process.state() == QProcess::Running) {
+    const unsigned long window = FindWindowOf(process.processId());
+    if (window && (title.isEmpty() || WindowTitle(window) == title)) return window;
+    QThread::msleep(50);
+  }
+  return 0;
 }
 
 QString TX11Display::WindowTitle(unsigned long window) const {

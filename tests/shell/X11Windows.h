@@ -2,6 +2,7 @@
 // other headers: finding a process's top-level window and asking it to close.
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QtGlobal>
 
@@ -13,6 +14,10 @@ public:
   // The viewable top-level window of the process (by its _NET_WM_PID), or 0.
   unsigned long FindWindowOf(qint64 pid) const;
   QString WindowTitle(unsigned long window) const;
+  // Waits while the process runs for its viewable top-level window with the title (any title when
+  // empty); 0 when none came within the time.
+  unsigned long WaitForWindowOf(const QProcess& process, const QString& title = QString(),
+                                int timeoutMs = 30000) const;
   // What a window manager sends when the user clicks the close box.
   void RequestClose(unsigned long window) const;
 
