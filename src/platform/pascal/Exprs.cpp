@@ -77,6 +77,12 @@ Exception EStackOverflowError() {
     if (site) MarkError(tmp, site);
     throw Exception(QStringLiteral("Routine '%1' is declared but not implemented").arg(r->Name));
   }
+  if (r->Tracked) [[unlikely]] {
+    ++r->Active;
+    struct TActive { TRoutine* R; ~TActive() { --R->Active; } } active{r};
+    r->Body->Exec(nf);
+    return;
+  }
   r->Body->Exec(nf);
 }
 

@@ -185,6 +185,7 @@ void THostEvent::Store(TFrame& f, TValue v) {
   std::weak_ptr<bool> alive = f.RT->Alive;
   TRuntime* rt = f.RT;
   TEventAdapter adapter = Event->Adapter;
+  r->Tracked = true;
   AtSite(f, this, [&] {
     SetEventHandler(p, Name, [alive, rt, r, adapter](TEventArgs& args) {
       if (alive.expired()) return;
@@ -200,7 +201,8 @@ void THostEvent::Store(TFrame& f, TValue v) {
 }
 
 TValue RunRoutine(TRuntime& rt, TRoutine* r, QList<TVariant>& args, bool writeBack, bool skipRunning) {
-  if (skipRunning && std::find(rt.Running.begin(), rt.Running.end(), r) != rt.Running.end()) return TValue();
+  if (skipRunning && (r->Active > 0 || std::find(rt.Running.begin(), rt.Running.end(), r) != rt.Running.end()))
+    return TValue();
   if (args.size() > qsizetype(r->Params.size()))
     throw TScriptError{QStringLiteral("Too many arguments for '%1'").arg(r->Name), r->Row, r->Col};
   rt.EnsureStack();

@@ -44,6 +44,11 @@ struct TRoutine {
   bool Defined = false;
   TNativeFn Native;
   int Row = 0, Col = 0;
+  // Set once the routine is bound to a host event: from then on its entries are counted, so
+  // the event is skipped while any call of it runs, from the script or from outside. Routines
+  // never bound pay only the test of the flag.
+  bool Tracked = false;
+  int Active = 0;
 };
 
 }  // namespace kelvat::pascal

@@ -316,6 +316,26 @@ TEST_F(PascalHost, EventsCallTheAssignedProcedure) {
   EXPECT_FALSE(Grid->OnCellClick);
 }
 
+TEST_F(PascalHost, AnEventIsSkippedWhileTheScriptItselfIsInsideItsProcedure) {
+  // Each call of Click makes the host raise the event bound to Click. Whether the script called
+  // Click from the main block, from another routine, or left it by an exception before, a call
+  // in progress skips the event, and one that has ended no longer does.
+  OnCall = [this](TCallRecord& c, QList<TVariant>&) -> TVariant {
+    if (c.Name == u"BESTFIT") Grid->OnCellClick(Grid, 9, 9);
+    return TVariant();
+  };
+  Run(QStringLiteral("var Fail: Boolean;\n"
+                     "procedure Click(Sender: TObject; ACol, ARow: Integer);\n"
+                     "begin WriteLn('click ', ACol); Form1.Grid1.BestFit(bfBoth);\n"
+                     "  if Fail then raise EConvertError.Create('stop'); end;\n"
+                     "procedure Other; begin Click(nil, 2, 0); end;\n"
+                     "begin Form1.Grid1.OnCellClick := @Click; Click(nil, 1, 0); Other;\n"
+                     "  Fail := True; try Click(nil, 3, 0); except end; Fail := False; end."));
+  EXPECT_EQ(Out, QStringLiteral("click 1\nclick 2\nclick 3\n"));
+  Grid->OnCellClick(Grid, 4, 0);
+  EXPECT_EQ(Out, QStringLiteral("click 1\nclick 2\nclick 3\nclick 4\n"));
+}
+
 TEST_F(PascalHost, AnAdapterReshapesTheEventsArguments) {
   Run(QStringLiteral("procedure Wheel(Sender: TObject; Shift, Alt, Ctrl: Boolean; WheelDelta, X, Y: Integer; var Handled: Boolean);\n"
                      "begin WriteLn(Shift, ' ', Alt, ' ', Ctrl, ' ', WheelDelta, ' ', X, ',', Y); Handled := Ctrl; end;\n"
