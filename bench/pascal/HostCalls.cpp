@@ -5,6 +5,7 @@
 #include "platform/pascal/Engine.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -21,15 +22,11 @@ public:
   int Value = 0;
 };
 
-// Best CPU time of several runs of the main block.
-double BestRun(kelvat::pascal::TPascalEngine& e, int runs = 5) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
-    double t0 = CpuNow();
-    e.Execute();
-    best = std::min(best, CpuNow() - t0);
-  }
-  return best;
+// CPU time of one run of the main block.
+double OneRun(kelvat::pascal::TPascalEngine& e) {
+  double t0 = CpuNow();
+  e.Execute();
+  return CpuNow() - t0;
 }
 
 }  // namespace
@@ -58,7 +55,13 @@ int main() {
                                 "for i := 1 to 1000000 do begin v := v + 1; s := Plus(1); end; end."));
   if (!script.Compile()) { std::printf("script loop: %s\n", qPrintable(script.ErrorMsg())); return 1; }
 
-  double hostSeconds = BestRun(host), scriptSeconds = BestRun(script);
+  // The two loops take turns run by run, so a change of the machine's load moves both sides;
+  // the best run of each counts.
+  double hostSeconds = 1e9, scriptSeconds = 1e9;
+  for (int run = 0; run < 7; ++run) {
+    hostSeconds = std::min(hostSeconds, OneRun(host));
+    scriptSeconds = std::min(scriptSeconds, OneRun(script));
+  }
   std::printf("host property and method loop (1e6): %.3f s\n", hostSeconds);
   std::printf("script variable and function loop (1e6): %.3f s\n", scriptSeconds);
   std::printf("ratio host/script: %.2f (target at most 2.0)\n", hostSeconds / scriptSeconds);

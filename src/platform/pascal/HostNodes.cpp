@@ -100,7 +100,7 @@ void THostIndexProp::Store(TFrame& f, TValue v) {
   AtSite(f, this, [&] { Host->CallMethod(o, Cls, SetName, args); });
 }
 
-TValue THostMethodCall::Eval(TFrame& f) {
+TVariant THostMethodCall::Dispatch(TFrame& f) {
   TObject* self = HostInstance(f, this, Args[0].E, R->Name, Fixed);
   // The list is kept between calls; a call made while another is inside the host takes its own.
   QList<TVariant> args;
@@ -114,14 +114,27 @@ TValue THostMethodCall::Eval(TFrame& f) {
   const size_t n = Args.size();
   for (size_t i = 1; i < n; ++i) {
     const TArg& a = Args[i];
-    if (!a.Var && a.RawKind == vkInt && a.RawSub == vtInteger) args.append(TVariant(int(a.E->EvalInt(f))));
-    else args.append(ToVariant(a.Var ? a.Var->Eval(f) : a.E->Eval(f)));
+    // Built in place in the list's kept capacity: no temporary value to move.
+    if (!a.Var && a.RawKind == vkInt && a.RawSub == vtInteger) args.emplaceBack(int(a.E->EvalInt(f)));
+    else args.emplaceBack(ToVariant(a.Var ? a.Var->Eval(f) : a.E->Eval(f)));
   }
   TVariant result = AtSite(f, this, [&] { return Host->CallMethod(self, Cls, Name, args); });
   for (size_t i = 1; i < n; ++i)
     if (Args[i].Var && qsizetype(i - 1) < args.size())
       Args[i].Var->Store(f, ConvertTo(FromVariant(args[qsizetype(i - 1)]), Args[i].Var->Type));
+  return result;
+}
+
+TValue THostMethodCall::Eval(TFrame& f) {
+  TVariant result = Dispatch(f);
   return R->Result ? FromHostValue(result, R->Result) : TValue();
+}
+
+int64_t THostMethodCall::EvalInt(TFrame& f) {
+  TVariant result = Dispatch(f);
+  if (!R->Result) return 0;
+  if (result.VarType() == varInteger && R->Result->Kind == tkInt) return Truncate(R->Result, result.RawInt());
+  return FromHostValue(result, R->Result).I;
 }
 
 TValue TPublishedProp::Eval(TFrame& f) {
@@ -232,7 +245,8 @@ TValue RunRoutine(TRuntime& rt, TRoutine* r, QList<TVariant>& args, bool writeBa
   try {
     for (size_t i = 0; i < r->Params.size(); ++i) {
       const TParam& p = r->Params[i];
-      if (qsizetype(i) < args.size()) base[i] = ConvertTo(FromVariant(args[qsizetype(i)]), p.Type);
+      // Read through at(): the caller's list stays shared instead of being copied.
+      if (qsizetype(i) < args.size()) base[i] = ConvertTo(FromVariant(args.at(qsizetype(i))), p.Type);
       else if (p.Default) base[i] = p.Default->Eval(main);
       else base[i] = DefaultValue(p.Type);
     }

@@ -53,6 +53,11 @@ struct THostMethodCall final : TExpr {
   QString Cls, Name;
   QList<TVariant> Spare;
   TValue Eval(TFrame& f) override;
+  // An Integer answer goes on as a plain number, without building a value.
+  int64_t EvalInt(TFrame& f) override;
+
+private:
+  TVariant Dispatch(TFrame& f);
 };
 
 // A published property through the component model's type information.

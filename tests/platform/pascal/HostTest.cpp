@@ -192,6 +192,16 @@ TEST_F(PascalHost, MethodsReachTheDispatcherWithDefaultsAndVarWriteBack) {
   EXPECT_EQ(Calls[4].Instance, nullptr);  // a global function has no instance
 }
 
+TEST_F(PascalHost, AnIntegerMethodsAnswerOfAnyKindArrivesAsTheNumber) {
+  // Integer results used as plain numbers: the host may answer with another kind of value.
+  for (const TVariant& answer : {TVariant(5), TVariant(QStringLiteral("5")), TVariant(5.0)}) {
+    OnCall = [&answer](TCallRecord&, QList<TVariant>&) -> TVariant { return answer; };
+    Out.clear();
+    Run(QStringLiteral("var r: Integer; begin r := Form1.Grid1.Sum(0, 0) + 1; WriteLn(r); end."));
+    EXPECT_EQ(Out, QStringLiteral("6\n")) << answer.ToString().toStdString();
+  }
+}
+
 TEST_F(PascalHost, PropertiesIndexedAndDefault) {
   Props.insert(QStringLiteral("ROWCOUNT"), TVariant(12));
   OnCall = [this](TCallRecord& c, QList<TVariant>& args) -> TVariant {
