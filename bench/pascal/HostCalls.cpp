@@ -58,7 +58,7 @@ int main() {
   // The two loops take turns run by run, so a change of the machine's load moves both sides;
   // the best run of each counts.
   double hostSeconds = 1e9, scriptSeconds = 1e9;
-  for (int run = 0; run < 7; ++run) {
+  for (int run = 0; run < 15; ++run) {
     hostSeconds = std::min(hostSeconds, OneRun(host));
     scriptSeconds = std::min(scriptSeconds, OneRun(script));
   }

@@ -55,6 +55,7 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
     auto* n = Node<THostMethodCall>(name);
     n->R = r;
     n->Args = std::move(call->Args);
+    for (const TArg& a : n->Args) n->HasVar = n->HasVar || a.Var;
     n->Fixed = FixedHostObject(obj);
     n->Host = &host;
     n->Cls = where->Name;

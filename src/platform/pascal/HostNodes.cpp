@@ -103,14 +103,15 @@ void THostIndexProp::Store(TFrame& f, TValue v) {
 TVariant THostMethodCall::Dispatch(TFrame& f) {
   TObject* self = HostInstance(f, this, Args[0].E, R->Name, Fixed);
   // The list is kept between calls; a call made while another is inside the host takes its own.
-  QList<TVariant> args;
-  args.swap(Spare);
+  QList<TVariant> own;
+  QList<TVariant>& args = SpareInUse ? own : Spare;
+  struct TRelease {
+    bool& InUse;
+    bool Was;
+    ~TRelease() { InUse = Was; }
+  } release{SpareInUse, SpareInUse};
+  SpareInUse = true;
   args.clear();
-  struct TGiveBack {
-    QList<TVariant>& Args;
-    QList<TVariant>& Spare;
-    ~TGiveBack() { Args.swap(Spare); }
-  } giveBack{args, Spare};
   const size_t n = Args.size();
   for (size_t i = 1; i < n; ++i) {
     const TArg& a = Args[i];
@@ -119,9 +120,10 @@ TVariant THostMethodCall::Dispatch(TFrame& f) {
     else args.emplaceBack(ToVariant(a.Var ? a.Var->Eval(f) : a.E->Eval(f)));
   }
   TVariant result = AtSite(f, this, [&] { return Host->CallMethod(self, Cls, Name, args); });
-  for (size_t i = 1; i < n; ++i)
-    if (Args[i].Var && qsizetype(i - 1) < args.size())
-      Args[i].Var->Store(f, ConvertTo(FromVariant(args[qsizetype(i - 1)]), Args[i].Var->Type));
+  if (HasVar)
+    for (size_t i = 1; i < n; ++i)
+      if (Args[i].Var && qsizetype(i - 1) < args.size())
+        Args[i].Var->Store(f, ConvertTo(FromVariant(args[qsizetype(i - 1)]), Args[i].Var->Type));
   return result;
 }
 

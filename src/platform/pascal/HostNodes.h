@@ -52,6 +52,8 @@ struct THostMethodCall final : TExpr {
   const THostInterface* Host = nullptr;
   QString Cls, Name;
   QList<TVariant> Spare;
+  bool SpareInUse = false;
+  bool HasVar = false;  // some argument is a var one to write back
   TValue Eval(TFrame& f) override;
   // An Integer answer goes on as a plain number, without building a value.
   int64_t EvalInt(TFrame& f) override;
