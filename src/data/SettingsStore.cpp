@@ -75,18 +75,22 @@ bool IsSettingsInAppData() {
   }
 }
 
-QString AppDataSettingsDir() {
-  return WithSeparator(GetSpecialFolderPath(CSIDL_APPDATA)) + QStringLiteral("Pellvane/Configs/") +
-         GExeName + QLatin1Char('/');
+QString AppDataSettingsDir(const QString& appDataFolder, const QString& exeName) {
+  return WithSeparator(appDataFolder) + QStringLiteral("Pellvane/Configs/") + exeName + QLatin1Char('/');
+}
+
+QString AppDataSettingsDir() { return AppDataSettingsDir(GetSpecialFolderPath(CSIDL_APPDATA), GExeName); }
+
+QString UsableSettingsDir(const QString& folder, const QString& fallback, TForm* owner) {
+  if (QFileInfo(folder).isDir() || QDir().mkpath(folder)) return folder;
+  UI().MessageDlg(owner, QStringLiteral("Error"), QStringLiteral("Can't create directory for settings.ini"),
+                  TMsgDlgType::mtNone, mbOK);
+  return fallback;
 }
 
 QString ChooseSettingsDir(const QString& appFolder, TForm* owner) {
   if (!IsSettingsInAppData()) return appFolder;
-  const QString folder = AppDataSettingsDir();
-  if (QFileInfo(folder).isDir() || QDir().mkpath(folder)) return folder;
-  UI().MessageDlg(owner, QStringLiteral("Error"), QStringLiteral("Can't create directory for settings.ini"),
-                  TMsgDlgType::mtNone, mbOK);
-  return appFolder;
+  return UsableSettingsDir(AppDataSettingsDir(), appFolder, owner);
 }
 
 QString ReadOptionsSettings(const TMenuVisibilitySetter& setMenuVisible) {

@@ -28,6 +28,10 @@ bool IsSettingsInAppData();
 // The per-user settings folder: the user's application-data folder (the XDG config folder)
 // + "/Pellvane/Configs/" + exe name + "/".
 QString AppDataSettingsDir();
+QString AppDataSettingsDir(const QString& appDataFolder, const QString& exeName);
+// folder when it exists or can be made with its parents; else the box "Can't create directory for
+// settings.ini" (owned by owner) and fallback.
+QString UsableSettingsDir(const QString& folder, const QString& fallback, TForm* owner);
 // The settings-folder rule of start-up and of the Options dialog: appFolder, unless
 // IsSettingsInAppData; then the per-user folder when it exists or can be made with its parents,
 // else the box "Can't create directory for settings.ini" (owned by owner) and appFolder.

@@ -2,6 +2,8 @@
 // connection, script, schema, table definitions, report functions and the first lookup fill.
 #include "shell/Startup.h"
 
+#include "data/FileHelpers.h"
+#include "data/SettingsStore.h"
 #include "forms/StartupFlags.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/UserInterface.h"
@@ -13,8 +15,6 @@
 #include <functional>
 
 namespace {
-
-const int CSIDL_APPDATA = 26;
 
 QString WithSeparator(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -33,14 +33,9 @@ QString MessageOf(const std::exception& error) {
 void ChooseSettingsDir(IInitStages& stages, TForm* owner, TStartupState& state) {
   state.SettingsDir = state.AppFolder;
   if (stages.IsSettingsInAppData()) {
-    const QString folder = WithSeparator(FileSystemPath(stages.GetSpecialFolderPath(CSIDL_APPDATA))) +
-                           QStringLiteral("Pellvane/Configs/") + state.ExeName + QLatin1Char('/');
-    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
-      state.SettingsDir = folder;
-    else
-      UI().MessageDlg(owner, QStringLiteral("Error"),
-                      QStringLiteral("Can't create directory for settings.ini"),
-                      TMsgDlgType::mtNone, mbOK);
+    const QString folder = AppDataSettingsDir(
+        FileSystemPath(stages.GetSpecialFolderPath(CSIDL_APPDATA)), state.ExeName);
+    state.SettingsDir = UsableSettingsDir(folder, state.AppFolder, owner);
   }
   stages.UseSettingsDir(state.SettingsDir);
 }
