@@ -18,8 +18,7 @@ auto Guarded(F&& run) -> decltype(run()) {
   try {
     return run();
   } catch (const pascal::TScriptError& error) {
-    throw Exception(error.ClassName.isEmpty() ? QStringLiteral("Exception") : error.ClassName,
-                    error.Message);
+    throw error.ToException();
   }
 }
 

@@ -9,11 +9,11 @@ namespace kelvat::pascal {
 namespace {
 
 struct TBuiltinClasses {
-  std::vector<std::unique_ptr<TClassInfo>> All;
-  QHash<QString, TClassInfo*> ByName;
+  std::vector<std::unique_ptr<TScriptClass>> All;
+  QHash<QString, TScriptClass*> ByName;
 
   void Add(const char* name, const char* parent) {
-    auto c = std::make_unique<TClassInfo>();
+    auto c = std::make_unique<TScriptClass>();
     c->Name = QString::fromLatin1(name);
     c->Parent = parent ? ByName.value(QString::fromLatin1(parent).toUpper()) : nullptr;
     ByName.insert(c->Name.toUpper(), c.get());
@@ -49,12 +49,12 @@ const TBuiltinClasses& Classes() {
 
 }  // namespace
 
-const TClassInfo* BuiltinClass(const QString& name) { return Classes().ByName.value(name.toUpper()); }
-const TClassInfo* ObjectClass() { return Classes().All[0].get(); }
-const TClassInfo* ExceptionClass() { return Classes().All[1].get(); }
+const TScriptClass* BuiltinClass(const QString& name) { return Classes().ByName.value(name.toUpper()); }
+const TScriptClass* ObjectClass() { return Classes().All[0].get(); }
+const TScriptClass* ExceptionClass() { return Classes().All[1].get(); }
 
-bool ExceptionMatches(const QString& className, const Exception* e, const TClassInfo* c) {
-  if (const TClassInfo* own = BuiltinClass(className)) return own->InheritsFrom(c);
+bool ExceptionMatches(const QString& className, const Exception* e, const TScriptClass* c) {
+  if (const TScriptClass* own = BuiltinClass(className)) return own->InheritsFrom(c);
   if (e && e->InheritsFrom(c->Name)) return true;
   // A class unknown here descends from Exception at least.
   return c == ExceptionClass() || c == ObjectClass();

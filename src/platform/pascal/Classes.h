@@ -9,12 +9,12 @@
 namespace kelvat::pascal {
 
 // Case-insensitive look-up among the built-in classes; nullptr when unknown.
-const TClassInfo* BuiltinClass(const QString& name);
-const TClassInfo* ObjectClass();
-const TClassInfo* ExceptionClass();
+const TScriptClass* BuiltinClass(const QString& name);
+const TScriptClass* ObjectClass();
+const TScriptClass* ExceptionClass();
 
 // Whether an exception raised by the library, the host or a script belongs to class c.
-bool ExceptionMatches(const QString& className, const Exception* e, const TClassInfo* c);
+bool ExceptionMatches(const QString& className, const Exception* e, const TScriptClass* c);
 // The script's view of a caught exception: an object with ClassName and Message.
 TValue ExceptionObject(const QString& className, const QString& message);
 

@@ -197,7 +197,7 @@ TExpr* TCompiler::Retype(TExpr* e, TType* t) {
 }
 
 int64_t TCompiler::ConstInt(TExpr* e, const TToken& at) {
-  if (!e->IsConst() || !e->Type->IsOrdinal()) FailAt(QStringLiteral("Constant expression expected"), at.Row, at.Col);
+  if (!e->IsConst() || !e->Type->IsOrdinal()) FailAt(msg::ConstantExpressionExpected, at.Row, at.Col);
   TFrame dummy{nullptr, nullptr, nullptr};
   return e->EvalInt(dummy);
 }
@@ -231,7 +231,7 @@ bool TCompiler::Assignable(const TType* from, const TType* to) const {
 
 TExpr* TCompiler::Coerce(TExpr* e, TType* t, const TToken& at) {
   TType* s = e->Type;
-  if (s->Kind == tkVoid) FailAt(QStringLiteral("Expression has no value"), e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
+  if (s->Kind == tkVoid) FailAt(msg::ExpressionHasNoValue, e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
   if (s == t) return e;
   if (auto* br = dynamic_cast<TBracket*>(e)) {
     if (t->Kind == tkSet) {
@@ -251,11 +251,11 @@ TExpr* TCompiler::Coerce(TExpr* e, TType* t, const TToken& at) {
       auto* n = Node<TArrayCtor>(at);
       n->Type = at2;
       for (auto& [lo, hi] : br->Items) {
-        if (hi) FailAt(QStringLiteral("Ranges are not allowed in an array constructor"), at.Row, at.Col);
+        if (hi) FailAt(msg::RangeInArrayConstructor, at.Row, at.Col);
         n->Items.push_back(Coerce(lo, at2->Elem, at));
       }
       if (!at2->Dynamic && int64_t(n->Items.size()) != at2->High - at2->Low + 1)
-        FailAt(QStringLiteral("Number of elements differs from declaration"), at.Row, at.Col);
+        FailAt(msg::ElementCountDiffers, at.Row, at.Col);
       return n;
     }
   }
@@ -266,7 +266,7 @@ TExpr* TCompiler::Coerce(TExpr* e, TType* t, const TToken& at) {
       n->Type = L.String;
       return e->IsConst() ? Fold(n) : n;
     }
-    if (s->Kind == tkRecord) FailAt(QStringLiteral("Incompatible types: 'Variant' and '%1'").arg(TypeName(s)), at.Row, at.Col);
+    if (s->Kind == tkRecord) FailAt(msg::IncompatibleWithVariant.arg(TypeName(s)), at.Row, at.Col);
     return e;
   }
   if (s->Kind == tkVariant && t->Kind != tkRecord && t->Kind != tkArray) {
@@ -334,14 +334,14 @@ TExpr* TCompiler::Coerce(TExpr* e, TType* t, const TToken& at) {
     default:
       break;
   }
-  FailAt(QStringLiteral("Incompatible types: '%1' and '%2'").arg(TypeName(t), TypeName(s)), e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
+  FailAt(msg::IncompatibleTypes.arg(TypeName(t), TypeName(s)), e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
 }
 
 TLValue* TCompiler::AsLValue(TExpr* e, const TToken& at) {
   auto* lv = dynamic_cast<TLValue*>(e);
-  if (!lv) FailAt(QStringLiteral("Variable required"), at.Row, at.Col);
+  if (!lv) FailAt(msg::VariableRequired, at.Row, at.Col);
   if (auto* p = dynamic_cast<THostProp*>(e); p && p->ReadOnly)
-    FailAt(QStringLiteral("Cannot assign to a read-only property"), at.Row, at.Col);
+    FailAt(msg::ReadOnlyProperty, at.Row, at.Col);
   return lv;
 }
 
@@ -384,7 +384,7 @@ TExpr* TCompiler::ParseExpr() {
         if (IsKw("IN")) {
           Next();
           TExpr* b = ParseSimpleExpr();
-          if (!a->Type->IsOrdinal()) FailAt(QStringLiteral("Ordinal type expected"), at.Row, at.Col);
+          if (!a->Type->IsOrdinal()) FailAt(msg::OrdinalTypeExpected, at.Row, at.Col);
           if (auto* br = dynamic_cast<TBracket*>(b)) {
             auto* n = Node<TInRanges>(at);
             n->A = a;
@@ -393,7 +393,7 @@ TExpr* TCompiler::ParseExpr() {
               n->Items.push_back({Coerce(lo, a->Type, at), hi ? Coerce(hi, a->Type, at) : nullptr});
             a = n;
           } else {
-            if (b->Type->Kind != tkSet) FailAt(QStringLiteral("Set expected"), at.Row, at.Col);
+            if (b->Type->Kind != tkSet) FailAt(msg::SetExpected, at.Row, at.Col);
             auto* n = Node<TInSet>(at);
             n->A = a;
             n->S = b;
@@ -406,7 +406,7 @@ TExpr* TCompiler::ParseExpr() {
           Next();
           TToken ct = Tok();
           TType* t = NamedType(Tok().Upper);
-          if (!t || t->Kind != tkClass) FailAt(QStringLiteral("Class type expected"), ct.Row, ct.Col);
+          if (!t || t->Kind != tkClass) FailAt(msg::ClassTypeExpected, ct.Row, ct.Col);
           Next();
           auto* n = Node<TIsClass>(at);
           n->A = a;
@@ -453,7 +453,7 @@ TExpr* TCompiler::ParseTerm() {
       Next();
       TToken ct = Tok();
       TType* t = NamedType(Tok().Upper);
-      if (!t || t->Kind != tkClass) FailAt(QStringLiteral("Class type expected"), ct.Row, ct.Col);
+      if (!t || t->Kind != tkClass) FailAt(msg::ClassTypeExpected, ct.Row, ct.Col);
       Next();
       auto* n = Node<TAsClass>(at);
       n->A = a;
@@ -512,7 +512,7 @@ TExpr* TCompiler::ParseFactor() {
     case tPlus: {
       Next();
       TExpr* e = ParseFactor();
-      if (!e->Type->IsNumeric() && e->Type->Kind != tkVariant) FailAt(QStringLiteral("Number expected"), at.Row, at.Col);
+      if (!e->Type->IsNumeric() && e->Type->Kind != tkVariant) FailAt(msg::NumberExpected, at.Row, at.Col);
       return e;
     }
     case tAt: {
@@ -520,7 +520,7 @@ TExpr* TCompiler::ParseFactor() {
       TToken id = Tok();
       QString name = ExpectIdent();
       const TSymbol* s = FScope->Find(id.Upper);
-      if (!s) FailAt(QStringLiteral("Undeclared identifier: '%1'").arg(name), id.Row, id.Col);
+      if (!s) FailAt(msg::UndeclaredIdentifier.arg(name), id.Row, id.Col);
       if (s->Kind == skRoutine) {
         TValue v;
         v.K = vkRoutine;
@@ -529,7 +529,7 @@ TExpr* TCompiler::ParseFactor() {
         return MakeConst(v, L.Routine, at);
       }
       if (s->Kind == skVar) return MakeVar(*s, id);
-      FailAt(QStringLiteral("Variable or routine expected"), id.Row, id.Col);
+      FailAt(msg::VariableOrRoutineExpected, id.Row, id.Col);
     }
     case tIdent:
       if (at.Upper == u"NOT") {
@@ -542,7 +542,7 @@ TExpr* TCompiler::ParseFactor() {
       }
       return ParseDesignator();
     default:
-      Fail(QStringLiteral("Expression expected but %1 found").arg(TokDesc(at)));
+      Fail(msg::ExpressionExpected.arg(TokDesc(at)));
   }
 }
 
@@ -581,15 +581,15 @@ TExpr* TCompiler::MakeUnary(TOp op, TExpr* a, const TToken& at) {
     n->Type = t;
     r = n;
   }
-  if (!r) FailAt(QStringLiteral("Operator not applicable to this operand type"), at.Row, at.Col);
+  if (!r) FailAt(msg::OperatorNotApplicable, at.Row, at.Col);
   return a->IsConst() ? Fold(r) : r;
 }
 
 TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
   TType *ta = a->Type, *tb = b->Type;
-  if (ta->Kind == tkVoid || tb->Kind == tkVoid) FailAt(QStringLiteral("Expression has no value"), at.Row, at.Col);
+  if (ta->Kind == tkVoid || tb->Kind == tkVoid) FailAt(msg::ExpressionHasNoValue, at.Row, at.Col);
   auto incompatible = [&]() -> TExpr* {
-    FailAt(QStringLiteral("Incompatible types: '%1' and '%2'").arg(TypeName(ta), TypeName(tb)), at.Row, at.Col);
+    FailAt(msg::IncompatibleTypes.arg(TypeName(ta), TypeName(tb)), at.Row, at.Col);
   };
   if (dynamic_cast<TBracket*>(a) && tb->Kind == tkSet) { a = Coerce(a, tb, at); ta = tb; }
   if (dynamic_cast<TBracket*>(b) && ta->Kind == tkSet) { b = Coerce(b, ta, at); tb = ta; }
@@ -731,7 +731,7 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
   r->Col = at.Col;
   if (a->IsConst() && b->IsConst() && !dynamic_cast<TBracket*>(a) && !dynamic_cast<TBracket*>(b)) return Fold(r);
   r->Depth = std::max(a->Depth, b->Depth) + 1;
-  if (r->Depth > 2000) FailAt(QStringLiteral("Expression too complex"), at.Row, at.Col);
+  if (r->Depth > 2000) FailAt(msg::ExpressionTooComplex, at.Row, at.Col);
   return r;
 }
 
@@ -741,7 +741,7 @@ TExpr* TCompiler::ParseDesignator() {
   TToken id = Tok();
   if (id.Kind != tIdent || IsReserved(id.Upper)) {
     if (id.Kind == tLParen || id.Kind == tString) return ParseFactor();
-    Fail(QStringLiteral("Identifier expected but %1 found").arg(TokDesc(id)));
+    Fail(msg::IdentifierExpected.arg(TokDesc(id)));
   }
   Next();
   return ParsePostfix(ParseIdentifier(id));
@@ -758,7 +758,7 @@ std::vector<TExpr*> TCompiler::ParseArgList() {
 
 TExpr* TCompiler::ParseIdentifier(const TToken& id) {
   const TSymbol* s = FScope->Find(id.Upper);
-  if (!s) FailAt(QStringLiteral("Undeclared identifier: '%1'").arg(id.Text), id.Row, id.Col);
+  if (!s) FailAt(msg::UndeclaredIdentifier.arg(id.Text), id.Row, id.Col);
   switch (s->Kind) {
     case skVar: return MakeVar(*s, id);
     case skConst: return MakeConst(s->Value, s->Type, id);
@@ -799,7 +799,7 @@ TExpr* TCompiler::ParseIdentifier(const TToken& id) {
       return n;
     }
   }
-  FailAt(QStringLiteral("Undeclared identifier: '%1'").arg(id.Text), id.Row, id.Col);
+  FailAt(msg::UndeclaredIdentifier.arg(id.Text), id.Row, id.Col);
 }
 
 TExpr* TCompiler::ParsePostfix(TExpr* e) {
@@ -833,7 +833,7 @@ TExpr* TCompiler::ParsePostfix(TExpr* e) {
             bySlot = x;
           }
           if (bySlot) {
-            if (!idx->Type->IsOrdinal()) FailAt(QStringLiteral("Ordinal type expected"), it.Row, it.Col);
+            if (!idx->Type->IsOrdinal()) FailAt(msg::OrdinalTypeExpected, it.Row, it.Col);
             auto setup = [&](auto* x) {
               x->Idx = idx;
               x->Low = t->Dynamic ? 0 : t->Low;
@@ -843,24 +843,24 @@ TExpr* TCompiler::ParsePostfix(TExpr* e) {
             else setup(static_cast<TIndexOf<TSlotArray<TGlobalSlot>>*>(bySlot));
             if (!t->Dynamic && idx->IsConst()) {
               int64_t i = ConstInt(idx, it);
-              if (i < t->Low || i > t->High) FailAt(QStringLiteral("Constant index out of range"), it.Row, it.Col);
+              if (i < t->Low || i > t->High) FailAt(msg::ConstantIndexOutOfRange, it.Row, it.Col);
             }
             e = bySlot;
             continue;
           }
           n = Node<TIndex>(at);
           n->W.A = e;
-          if (!idx->Type->IsOrdinal()) FailAt(QStringLiteral("Ordinal type expected"), it.Row, it.Col);
+          if (!idx->Type->IsOrdinal()) FailAt(msg::OrdinalTypeExpected, it.Row, it.Col);
           n->Idx = idx;
           n->Low = t->Dynamic ? 0 : t->Low;
           n->Type = t->Elem ? t->Elem : L.Variant;
           if (!t->Dynamic && idx->IsConst()) {
             int64_t i = ConstInt(idx, it);
-            if (i < t->Low || i > t->High) FailAt(QStringLiteral("Constant index out of range"), it.Row, it.Col);
+            if (i < t->Low || i > t->High) FailAt(msg::ConstantIndexOutOfRange, it.Row, it.Col);
           }
           e = n;
         } else {
-          FailAt(QStringLiteral("Array type required"), at.Row, at.Col);
+          FailAt(msg::ArrayTypeRequired, at.Row, at.Col);
         }
       } while (Accept(tComma));
       Expect(tRBrack, "]");
@@ -871,7 +871,7 @@ TExpr* TCompiler::ParsePostfix(TExpr* e) {
       ExpectIdent();
       if (e->Type->Kind == tkRecord) {
         int i = e->Type->FieldIndex(name.Text);
-        if (i < 0) FailAt(QStringLiteral("Undeclared identifier: '%1'").arg(name.Text), name.Row, name.Col);
+        if (i < 0) FailAt(msg::UndeclaredIdentifier.arg(name.Text), name.Row, name.Col);
         auto* n = Node<TFieldRef>(name);
         n->A = e;
         n->Index = i;
@@ -880,7 +880,7 @@ TExpr* TCompiler::ParsePostfix(TExpr* e) {
       } else if (e->Type->Kind == tkClass) {
         e = ParseMember(e, name);
       } else {
-        FailAt(QStringLiteral("Record, object or class type required"), name.Row, name.Col);
+        FailAt(msg::StructuredTypeRequired, name.Row, name.Col);
       }
       continue;
     }
@@ -891,7 +891,7 @@ TExpr* TCompiler::ParsePostfix(TExpr* e) {
 
 TExpr* TCompiler::ParseMember(TExpr* obj, const TToken& name) {
   bool isType = dynamic_cast<TTypeRef*>(obj) != nullptr;
-  const TClassInfo* cls = obj->Type->Class;
+  const TScriptClass* cls = obj->Type->Class;
   const QString& m = name.Upper;
   if (cls && cls->IsHost)
     if (TExpr* e = ParseHostMember(obj, name, isType)) return e;
@@ -910,14 +910,14 @@ TExpr* TCompiler::ParseMember(TExpr* obj, const TToken& name) {
     if (Accept(tLParen)) args = ParseArgList();
     bool isException = cls->InheritsFrom(ExceptionClass());
     if (m == u"CREATEFMT") {
-      if (args.size() != 2) FailAt(QStringLiteral("Wrong number of parameters"), name.Row, name.Col);
+      if (args.size() != 2) FailAt(msg::WrongNumberOfParameters, name.Row, name.Col);
       const TSymbol* fmt = L.Scope.Find(QStringLiteral("FORMAT"));
       n->Message = MakeCall(fmt->Routine, args, name);
     } else if (isException) {
-      if (args.size() != 1) FailAt(QStringLiteral("Wrong number of parameters"), name.Row, name.Col);
+      if (args.size() != 1) FailAt(msg::WrongNumberOfParameters, name.Row, name.Col);
       n->Message = Coerce(args[0], L.String, name);
     } else if (!args.empty()) {
-      FailAt(QStringLiteral("Too many actual parameters"), name.Row, name.Col);
+      FailAt(msg::TooManyActualParameters, name.Row, name.Col);
     }
     return n;
   }
@@ -936,27 +936,27 @@ TExpr* TCompiler::ParseMember(TExpr* obj, const TToken& name) {
       return n;
     }
   }
-  FailAt(QStringLiteral("Undeclared identifier: '%1'").arg(name.Text), name.Row, name.Col);
+  FailAt(msg::UndeclaredIdentifier.arg(name.Text), name.Row, name.Col);
 }
 
 TExpr* TCompiler::MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& at) {
-  if (args.size() > r->Params.size()) FailAt(QStringLiteral("Too many actual parameters"), at.Row, at.Col);
+  if (args.size() > r->Params.size()) FailAt(msg::TooManyActualParameters, at.Row, at.Col);
   std::vector<TArg> out(r->Params.size());
   for (size_t i = 0; i < r->Params.size(); ++i) {
     const TParam& p = r->Params[i];
     if (i >= args.size()) {
-      if (!p.Default) FailAt(QStringLiteral("Not enough actual parameters"), at.Row, at.Col);
+      if (!p.Default) FailAt(msg::NotEnoughActualParameters, at.Row, at.Col);
       out[i].E = p.Default;
       continue;
     }
     TExpr* e = args[i];
     if (p.Mode == pmVar || p.Mode == pmOut) {
       TLValue* lv = dynamic_cast<TLValue*>(e);
-      if (!lv) FailAt(QStringLiteral("Variable required"), e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
+      if (!lv) FailAt(msg::VariableRequired, e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
       bool ok = lv->Type == p.Type || (p.Type->Kind == tkVariant && lv->Type->Kind == tkVariant) ||
                 (lv->Type->Kind == p.Type->Kind && lv->Type->Kind != tkRecord && lv->Type->Kind != tkEnum &&
                  (lv->Type->Kind != tkArray || Assignable(lv->Type, p.Type)));
-      if (!ok) FailAt(QStringLiteral("Types of actual and formal var parameters must be identical"), e->Row, e->Col);
+      if (!ok) FailAt(msg::VarParameterTypeDiffers, e->Row, e->Col);
       out[i].Var = lv;
       continue;
     }
@@ -992,7 +992,7 @@ TExpr* TCompiler::CompileExpression(const QString& text, TProgram& prog) {
   FScope = &prog.Globals;
   Load(text);
   TExpr* e = ParseExpr();
-  if (Tok().Kind != tEof) Fail(QStringLiteral("Unexpected %1 after the expression").arg(TokDesc(Tok())));
+  if (Tok().Kind != tEof) Fail(msg::TextAfterExpression.arg(TokDesc(Tok())));
   return e;
 }
 

@@ -15,13 +15,13 @@ namespace {
 // The script type of a published property.
 TType* PublishedType(const TLibrary& L, THostInterface& host, const TPropInfo& p) {
   switch (p.Kind) {
-    case ::TTypeKind::tkInteger: return L.Integer;
-    case ::TTypeKind::tkInt64: return L.Int64;
-    case ::TTypeKind::tkFloat: return L.Double;
-    case ::TTypeKind::tkString: return L.String;
-    case ::TTypeKind::tkBoolean: return L.Boolean;
-    case ::TTypeKind::tkClass:
-      if (const ::TClassInfo* c = p.ClassType()) return host.ClassFor(c)->Type;
+    case TTypeKind::tkInteger: return L.Integer;
+    case TTypeKind::tkInt64: return L.Int64;
+    case TTypeKind::tkFloat: return L.Double;
+    case TTypeKind::tkString: return L.String;
+    case TTypeKind::tkBoolean: return L.Boolean;
+    case TTypeKind::tkClass:
+      if (const TClassInfo* c = p.ClassType()) return host.ClassFor(c)->Type;
       return L.Variant;
     default: return L.Variant;  // enumerations and sets by ordinal, mask or name(s)
   }
@@ -83,8 +83,8 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
     n->Type = L.Routine;
     return n;
   }
-  if (const ::TClassInfo* info = cls->FindPublished()) {
-    if (const TPropInfo* p = info->FindProperty(name.Text); p && p->Kind != ::TTypeKind::tkMethod) {
+  if (const TClassInfo* info = cls->FindPublished()) {
+    if (const TPropInfo* p = info->FindProperty(name.Text); p && p->Kind != TTypeKind::tkMethod) {
       auto* n = Node<TPublishedProp>(name);
       n->Obj = obj;
       n->Name = p->Name;
@@ -110,13 +110,13 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
 
 QStringList TCompiler::HostMemberNames(TExpr* obj) const {
   QStringList names;
-  for (const TClassInfo* c = obj->Type->Class; c && c->IsHost; c = c->Parent) {
+  for (const TScriptClass* c = obj->Type->Class; c && c->IsHost; c = c->Parent) {
     auto* h = static_cast<const THostClass*>(c);
     names << h->Methods.keys() << h->Properties.keys() << h->Events.keys();
   }
-  if (const ::TClassInfo* info = static_cast<const THostClass*>(obj->Type->Class)->FindPublished())
+  if (const TClassInfo* info = static_cast<const THostClass*>(obj->Type->Class)->FindPublished())
     for (const TPropInfo* p : info->Properties())
-      if (p->Kind != ::TTypeKind::tkMethod) names << p->Name.toUpper();
+      if (p->Kind != TTypeKind::tkMethod) names << p->Name.toUpper();
   if (auto* owner = dynamic_cast<TComponent*>(FixedHostObject(obj)))
     for (TComponent* c : owner->ComponentList())
       if (!c->Name().isEmpty()) names << c->Name().toUpper();
@@ -129,8 +129,8 @@ TExpr* TCompiler::ParseHostIndex(TExpr* obj, const TToken& at, const QString& pr
   const THostClass* where = nullptr;
   const THostClass::TProperty* p =
       propUpper.isEmpty() ? cls->FindDefaultProperty(&where) : cls->FindProperty(propUpper, &where);
-  if (!p) FailAt(QStringLiteral("Class has no default property"), at.Row, at.Col);
-  if (Tok().Kind != tLBrack) FailAt(QStringLiteral("'[' expected"), Tok().Row, Tok().Col);
+  if (!p) FailAt(msg::ClassHasNoDefaultProperty, at.Row, at.Col);
+  if (Tok().Kind != tLBrack) FailAt(msg::BracketExpected, Tok().Row, Tok().Col);
   Next();
   auto* n = Node<THostIndexProp>(at);
   n->Obj = obj;
@@ -147,7 +147,7 @@ TExpr* TCompiler::ParseHostIndex(TExpr* obj, const TToken& at, const QString& pr
     ++i;
   } while (Accept(tComma));
   Expect(tRBrack, "]");
-  if (int(i) != p->IndexCount) FailAt(QStringLiteral("Wrong number of indexes"), at.Row, at.Col);
+  if (int(i) != p->IndexCount) FailAt(msg::WrongNumberOfIndexes, at.Row, at.Col);
   return n;
 }
 

@@ -79,8 +79,8 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
         do {
           TWriteItem it;
           it.E = ParseExpr();
-          if (it.E->Type->Kind == tkVoid) FailAt(QStringLiteral("Expression has no value"), at.Row, at.Col);
-          if (dynamic_cast<TBracket*>(it.E)) FailAt(QStringLiteral("Cannot write a set"), at.Row, at.Col);
+          if (it.E->Type->Kind == tkVoid) FailAt(msg::ExpressionHasNoValue, at.Row, at.Col);
+          if (dynamic_cast<TBracket*>(it.E)) FailAt(msg::CannotWriteSet, at.Row, at.Col);
           if (Accept(tColon)) {
             it.Width = Coerce(ParseExpr(), L.Int64, at);
             if (Accept(tColon)) it.Prec = Coerce(ParseExpr(), L.Int64, at);
@@ -104,7 +104,7 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
       Expect(tLParen, "(");
       TToken vt = Tok();
       TLValue* v = AsLValue(ParseExpr(), vt);
-      if (!v->Type->IsOrdinal()) FailAt(QStringLiteral("Ordinal type required"), vt.Row, vt.Col);
+      if (!v->Type->IsOrdinal()) FailAt(msg::OrdinalTypeRequired, vt.Row, vt.Col);
       TExpr* by = MakeConst(TValue::Int(1), L.Integer, at);
       if (Accept(tComma)) by = Coerce(ParseExpr(), L.Int64, at);
       Expect(tRParen, ")");
@@ -127,7 +127,7 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
       TToken vt = Tok();
       TLValue* v = AsLValue(ParseExpr(), vt);
       if (v->Type->Kind != tkString && !(v->Type->Kind == tkArray && v->Type->Dynamic))
-        FailAt(QStringLiteral("String or dynamic array required"), vt.Row, vt.Col);
+        FailAt(msg::StringOrDynamicArrayRequired, vt.Row, vt.Col);
       Expect(tComma, ",");
       auto* s = Node<TSetLength>(at);
       s->L = v;
@@ -141,7 +141,7 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
       if (Accept(tLParen)) {
         if (Accept(tRParen)) return flow;
         TRoutine* r = FScope->Routine;
-        if (!r || !r->Result || FScope->Level == 0) FailAt(QStringLiteral("Exit with a value outside a function"), at.Row, at.Col);
+        if (!r || !r->Result || FScope->Level == 0) FailAt(msg::ExitValueOutsideFunction, at.Row, at.Col);
         TSymbol res;
         res.Kind = skVar;
         res.Type = r->Result;
@@ -157,7 +157,7 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
       return flow;
     }
     case spBreak: case spContinue: {
-      if (FLoopDepth == 0) FailAt(QStringLiteral("%1 outside a loop").arg(sp == spBreak ? u"BREAK" : u"CONTINUE"), at.Row, at.Col);
+      if (FLoopDepth == 0) FailAt(msg::OutsideLoop.arg(sp == spBreak ? u"BREAK" : u"CONTINUE"), at.Row, at.Col);
       auto* s = Node<TFlowStmt>(at);
       s->Flow = sp == spBreak ? flBreak : flContinue;
       return s;
@@ -166,7 +166,7 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
       Expect(tLParen, "(");
       TToken vt = Tok();
       TLValue* v = AsLValue(ParseExpr(), vt);
-      if (v->Type->Kind != tkSet) FailAt(QStringLiteral("Set required"), vt.Row, vt.Col);
+      if (v->Type->Kind != tkSet) FailAt(msg::SetRequired, vt.Row, vt.Col);
       Expect(tComma, ",");
       auto* br = Node<TBracket>(at);
       br->Type = L.EmptySet;
@@ -178,7 +178,7 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
       Expect(tLParen, "(");
       TToken vt = Tok();
       TLValue* v = AsLValue(ParseExpr(), vt);
-      if (v->Type->Kind != tkString) FailAt(QStringLiteral("String variable required"), vt.Row, vt.Col);
+      if (v->Type->Kind != tkString) FailAt(msg::StringVariableRequired, vt.Row, vt.Col);
       auto* s = Node<TStrDelete>(at);
       s->L = v;
       Expect(tComma, ",");
@@ -195,7 +195,7 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
       Expect(tComma, ",");
       TToken vt = Tok();
       s->L = AsLValue(ParseExpr(), vt);
-      if (s->L->Type->Kind != tkString) FailAt(QStringLiteral("String variable required"), vt.Row, vt.Col);
+      if (s->L->Type->Kind != tkString) FailAt(msg::StringVariableRequired, vt.Row, vt.Col);
       Expect(tComma, ",");
       s->Index = Coerce(ParseExpr(), L.Int64, at);
       Expect(tRParen, ")");
@@ -211,7 +211,7 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
     default:
       break;
   }
-  FailAt(QStringLiteral("Statement expected"), at.Row, at.Col);
+  FailAt(msg::StatementExpected, at.Row, at.Col);
 }
 
 TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
@@ -225,7 +225,7 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
     case spLength: {
       TExpr* e = one();
       if (e->Type->Kind != tkString && e->Type->Kind != tkArray && e->Type->Kind != tkVariant && e->Type->Kind != tkChar)
-        FailAt(QStringLiteral("String or array required"), at.Row, at.Col);
+        FailAt(msg::StringOrArrayRequired, at.Row, at.Col);
       if (e->Type->Kind == tkChar) return MakeConst(TValue::Int(1), L.Integer, at);
       if (e->Type->Kind == tkArray && !e->Type->Dynamic)
         return MakeConst(TValue::Int(e->Type->High - e->Type->Low + 1), L.Integer, at);
@@ -268,12 +268,12 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
         if (t->Kind == tkBool) v = TValue::Bool(high);
         return MakeConst(v, t->Kind == tkInt ? (t->Size == 8 ? L.Int64 : t) : t, at);
       }
-      FailAt(QStringLiteral("Ordinal type or array required"), at.Row, at.Col);
+      FailAt(msg::OrdinalTypeOrArrayRequired, at.Row, at.Col);
     }
     case spOrd: {
       TExpr* e = one();
       if (e->Type->Kind == tkVariant) e = Coerce(e, L.Int64, at);
-      if (!e->Type->IsOrdinal()) FailAt(QStringLiteral("Ordinal type required"), at.Row, at.Col);
+      if (!e->Type->IsOrdinal()) FailAt(msg::OrdinalTypeRequired, at.Row, at.Col);
       return Retype(e, e->Type->Kind == tkInt && e->Type->Size == 8 ? L.Int64 : L.Integer);
     }
     case spChr: {
@@ -282,7 +282,7 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
     }
     case spSucc: case spPred: {
       TExpr* e = one();
-      if (!e->Type->IsOrdinal()) FailAt(QStringLiteral("Ordinal type required"), at.Row, at.Col);
+      if (!e->Type->IsOrdinal()) FailAt(msg::OrdinalTypeRequired, at.Row, at.Col);
       TExpr* r = MakeBinary(sp == spSucc ? opAdd : opSub, Retype(e, L.Int64), MakeConst(TValue::Int(1), L.Integer, at), at);
       return Retype(r, e->Type);
     }
@@ -300,7 +300,7 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
         // The array goes through as a value of its own type; the copy keeps the type.
         call->Args[0].E = s;
         for (size_t i = 0; i < rest.size() && i + 1 < call->Args.size(); ++i) call->Args[i + 1].E = Coerce(rest[i], L.Int64, at);
-        if (rest.size() > 2) FailAt(QStringLiteral("Too many actual parameters"), at.Row, at.Col);
+        if (rest.size() > 2) FailAt(msg::TooManyActualParameters, at.Row, at.Col);
         call->Type = ArrayOf(s->Type->Elem);
         return call;
       }
@@ -341,7 +341,7 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
     case spAbs: case spSqr: {
       TExpr* e = one();
       if (e->Type->Kind == tkVariant) e = Coerce(e, L.Double, at);
-      if (!e->Type->IsNumeric()) FailAt(QStringLiteral("Number required"), at.Row, at.Col);
+      if (!e->Type->IsNumeric()) FailAt(msg::NumberRequired, at.Row, at.Col);
       if (sp == spSqr) return MakeBinary(opMul, e, e, at);
       if (e->Type->Kind == tkInt) {
         auto* n = Node<TIntAbs>(at);
@@ -372,7 +372,7 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
       return MakeConst(TValue::Int(size), L.Integer, at);
     }
     default:
-      FailAt(QStringLiteral("'%1' cannot be used in an expression").arg(at.Text), at.Row, at.Col);
+      FailAt(msg::NotInExpression.arg(at.Text), at.Row, at.Col);
   }
 }
 

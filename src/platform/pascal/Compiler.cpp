@@ -38,7 +38,7 @@ bool TCompiler::AcceptKw(const char* kw) {
   return true;
 }
 void TCompiler::ExpectKw(const char* kw) {
-  if (!AcceptKw(kw)) Fail(QStringLiteral("'%1' expected but %2 found").arg(QLatin1String(kw), TokDesc(Tok())));
+  if (!AcceptKw(kw)) Fail(msg::ExpectedButFound.arg(QLatin1String(kw), TokDesc(Tok())));
 }
 bool TCompiler::Accept(TTok k) {
   if (Tok().Kind != k) return false;
@@ -46,15 +46,15 @@ bool TCompiler::Accept(TTok k) {
   return true;
 }
 void TCompiler::Expect(TTok k, const char* what) {
-  if (!Accept(k)) Fail(QStringLiteral("'%1' expected but %2 found").arg(QLatin1String(what), TokDesc(Tok())));
+  if (!Accept(k)) Fail(msg::ExpectedButFound.arg(QLatin1String(what), TokDesc(Tok())));
 }
 QString TCompiler::ExpectIdent() {
   if (Tok().Kind != tIdent || IsReserved(Tok().Upper))
-    Fail(QStringLiteral("Identifier expected but %1 found").arg(TokDesc(Tok())));
+    Fail(msg::IdentifierExpected.arg(TokDesc(Tok())));
   return Next().Text;
 }
-void TCompiler::Fail(const QString& msg) const { FailAt(msg, Tok().Row, Tok().Col); }
-void TCompiler::FailAt(const QString& msg, int row, int col) const { throw TScriptError{msg, row, col}; }
+void TCompiler::Fail(QStringView msg) const { FailAt(msg, Tok().Row, Tok().Col); }
+void TCompiler::FailAt(QStringView msg, int row, int col) const { throw TScriptError{msg.toString(), row, col}; }
 
 QString TCompiler::TokDesc(const TToken& t) const {
   switch (t.Kind) {
@@ -79,7 +79,7 @@ void TCompiler::Load(const QString& text) {
 
 void TCompiler::Declare(TScope* s, const QString& name, TSymbol sym, int row, int col) {
   QString upper = name.toUpper();
-  if (s->Names.contains(upper)) FailAt(QStringLiteral("Identifier redeclared: '%1'").arg(name), row, col);
+  if (s->Names.contains(upper)) FailAt(msg::IdentifierRedeclared.arg(name), row, col);
   s->Names.insert(upper, std::move(sym));
 }
 
@@ -116,11 +116,11 @@ void TCompiler::CompileProgram(const QString& text, TProgram& prog) {
   } else if (AcceptKw("END")) {
     Expect(tDot, ".");
   } else if (Tok().Kind != tEof) {
-    Fail(QStringLiteral("'BEGIN' expected but %1 found").arg(TokDesc(Tok())));
+    Fail(msg::BeginExpected.arg(TokDesc(Tok())));
   }
   for (const auto& r : prog.Arena.Routines)
     if (r->Forward && !r->Defined)
-      FailAt(QStringLiteral("Unsatisfied forward declaration: '%1'").arg(r->Name), r->Row, r->Col);
+      FailAt(msg::UnsatisfiedForwardDeclaration.arg(r->Name), r->Row, r->Col);
 }
 
 void TCompiler::ParseUses() {
@@ -130,7 +130,7 @@ void TCompiler::ParseUses() {
       TToken at = Next();
       QString text, path;
       if (!FReader || !FReader(at.Text, text, path))
-        FailAt(QStringLiteral("Cannot open unit '%1'").arg(at.Text), at.Row, at.Col);
+        FailAt(msg::CannotOpenUnit.arg(at.Text), at.Row, at.Col);
       if (FUnitsSeen.contains(path)) continue;
       FUnitsSeen.append(path);
       if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
@@ -146,14 +146,14 @@ void TCompiler::ParseUses() {
       } else if (AcceptKw("END")) {
         Expect(tDot, ".");
       }
-      if (Tok().Kind != tEof) Fail(QStringLiteral("Unexpected text after the end of the unit"));
+      if (Tok().Kind != tEof) Fail(msg::TextAfterUnit);
       FToks = std::move(saved);
       FPos = savedPos;
     } else {
       ExpectIdent();
       while (Accept(tDot)) ExpectIdent();
       if (AcceptKw("IN")) {
-        if (Tok().Kind != tString) Fail(QStringLiteral("String constant expected"));
+        if (Tok().Kind != tString) Fail(msg::StringConstantExpected);
         Next();
       }
     }
@@ -182,7 +182,7 @@ void TCompiler::ParseConstSection() {
     TExpr* e;
     if (declared && (declared->Kind == tkArray || declared->Kind == tkRecord)) {
       // A typed constant of a structured type is an initialised variable.
-      if (declared->Kind != tkArray) Fail(QStringLiteral("Record constants are not supported"));
+      if (declared->Kind != tkArray) Fail(msg::RecordConstant);
       Expect(tLParen, "(");
       std::vector<TExpr*> items;
       do items.push_back(Coerce(ParseExpr(), declared->Elem, at));
@@ -195,7 +195,7 @@ void TCompiler::ParseConstSection() {
       sym.Slot = AllocSlot(declared, FScope);
       TValue init = DefaultValue(declared);
       if (!declared->Dynamic && int64_t(items.size()) != declared->High - declared->Low + 1)
-        FailAt(QStringLiteral("Number of elements differs from declaration"), at.Row, at.Col);
+        FailAt(msg::ElementCountDiffers, at.Row, at.Col);
       TFrame dummy{nullptr, nullptr, nullptr};
       TArrayBox* box = init.Arr();
       if (!box) { box = new TArrayBox; init = TValue::Box(vkArray, box); }
@@ -203,7 +203,7 @@ void TCompiler::ParseConstSection() {
       box->R.clear();
       box->V.clear();
       for (TExpr* it : items) {
-        if (!it->IsConst()) FailAt(QStringLiteral("Constant expression expected"), at.Row, at.Col);
+        if (!it->IsConst()) FailAt(msg::ConstantExpressionExpected, at.Row, at.Col);
         TValue v = it->Eval(dummy);
         if (box->Raw) { box->ElemKind = v.K; box->ElemSub = v.Sub; box->R.push_back(v.I); }
         else box->V.push_back(v);
@@ -216,7 +216,7 @@ void TCompiler::ParseConstSection() {
     }
     e = ParseExpr();
     if (declared) e = Coerce(e, declared, at);
-    if (!e->IsConst()) FailAt(QStringLiteral("Constant expression expected"), at.Row, at.Col);
+    if (!e->IsConst()) FailAt(msg::ConstantExpressionExpected, at.Row, at.Col);
     TSymbol sym;
     sym.Kind = skConst;
     sym.Type = e->Type;
@@ -239,7 +239,7 @@ void TCompiler::ParseVarSection() {
     TExpr* init = nullptr;
     if (Accept(tEq)) {
       init = Coerce(ParseExpr(), t, names[0]);
-      if (!init->IsConst()) Fail(QStringLiteral("Constant expression expected"));
+      if (!init->IsConst()) Fail(msg::ConstantExpressionExpected);
     }
     for (const TToken& n : names) {
       TSymbol sym;
@@ -303,9 +303,9 @@ TType* TCompiler::ParseType() {
           l = 0;
           h = lo->Type->Kind == tkBool ? 1 : lo->Type->EnumNames.size() - 1;
         } else {
-          FailAt(QStringLiteral("'..' expected"), at.Row, at.Col);
+          FailAt(msg::DotDotExpected, at.Row, at.Col);
         }
-        if (h < l || h - l > 100000000) FailAt(QStringLiteral("Invalid array bounds"), at.Row, at.Col);
+        if (h < l || h - l > 100000000) FailAt(msg::InvalidArrayBounds, at.Row, at.Col);
         dims.push_back({l, h});
       } while (Accept(tComma));
       Expect(tRBrack, "]");
@@ -336,7 +336,7 @@ TType* TCompiler::ParseType() {
       Expect(tColon, ":");
       TType* ft = ParseType();
       for (const TToken& n : names) {
-        if (t->FieldIndex(n.Text) >= 0) FailAt(QStringLiteral("Duplicate field '%1'").arg(n.Text), n.Row, n.Col);
+        if (t->FieldIndex(n.Text) >= 0) FailAt(msg::DuplicateField.arg(n.Text), n.Row, n.Col);
         t->Fields.push_back({n.Text, ft});
       }
       if (!Accept(tSemi)) break;
@@ -347,9 +347,9 @@ TType* TCompiler::ParseType() {
   if (AcceptKw("SET")) {
     ExpectKw("OF");
     TType* base = ParseType();
-    if (!base->IsOrdinal()) FailAt(QStringLiteral("Ordinal type expected"), at.Row, at.Col);
+    if (!base->IsOrdinal()) FailAt(msg::OrdinalTypeExpected, at.Row, at.Col);
     if ((base->Kind == tkEnum && base->EnumNames.size() > 64) || (base->Kind != tkEnum && base->Kind != tkBool && (base->Kind != tkInt || base->High >= 64 || base->Low < 0)))
-      FailAt(QStringLiteral("Sets of more than 64 elements are not supported"), at.Row, at.Col);
+      FailAt(msg::SetTooLarge, at.Row, at.Col);
     TType* t = A.NewType(tkSet);
     t->Elem = base;
     return t;
@@ -399,9 +399,9 @@ TType* TCompiler::ParseType() {
   }
   // A subrange: lo..hi of constants.
   TExpr* lo = ParseSimpleExpr();
-  if (!Accept(tDotDot)) FailAt(QStringLiteral("Type expected"), at.Row, at.Col);
+  if (!Accept(tDotDot)) FailAt(msg::TypeExpected, at.Row, at.Col);
   TExpr* hi = ParseSimpleExpr();
-  if (!lo->IsConst() || !hi->IsConst()) FailAt(QStringLiteral("Constant expression expected"), at.Row, at.Col);
+  if (!lo->IsConst() || !hi->IsConst()) FailAt(msg::ConstantExpressionExpected, at.Row, at.Col);
   if (lo->Type->Kind == tkChar || lo->Type->Kind == tkEnum) return lo->Type;
   int64_t l = ConstInt(lo, at), h = ConstInt(hi, at);
   TType* t = A.NewType(tkInt);
@@ -449,7 +449,7 @@ void TCompiler::ParseParams(TRoutine* r) {
     if (Accept(tEq)) {
       TToken at = Tok();
       def = Coerce(ParseExpr(), t, at);
-      if (!def->IsConst()) FailAt(QStringLiteral("Constant expression expected"), at.Row, at.Col);
+      if (!def->IsConst()) FailAt(msg::ConstantExpressionExpected, at.Row, at.Col);
     }
     for (const QString& n : names) r->Params.push_back({n, t, mode, def});
   } while (Accept(tSemi) && Tok().Kind != tRParen);
@@ -528,10 +528,10 @@ void TCompiler::ParseRoutine() {
   auto it = FScope->Names.find(upper);
   if (it != FScope->Names.end()) {
     if (it->Kind != skRoutine || !it->Routine->Forward || it->Routine->Defined || forward)
-      FailAt(QStringLiteral("Identifier redeclared: '%1'").arg(name), row, col);
+      FailAt(msg::IdentifierRedeclared.arg(name), row, col);
     TRoutine* fwd = it->Routine;
     if (!r->Params.empty() && r->Params.size() != fwd->Params.size())
-      FailAt(QStringLiteral("Declaration of '%1' differs from previous declaration").arg(name), row, col);
+      FailAt(msg::DeclarationDiffers.arg(name), row, col);
     r = fwd;
   } else {
     r->Level = FScope->Level + 1;
@@ -572,7 +572,7 @@ void TCompiler::ParseRoutine() {
   FLoopDepth = 0;
   FScope = &scope;
   ParseDeclarations(true);
-  if (!IsKw("BEGIN")) Fail(QStringLiteral("'BEGIN' expected but %1 found").arg(TokDesc(Tok())));
+  if (!IsKw("BEGIN")) Fail(msg::BeginExpected.arg(TokDesc(Tok())));
   // A body of one statement runs it directly; the statement marks its own errors.
   TBlock* body = ParseCompound();
   r->Body = body->S.size() == 1 ? body->S[0] : body;
@@ -594,7 +594,7 @@ TStmt* TCompiler::ParseStatementList(const char* end1, const char* end2) {
   TBlock* b = Node<TBlock>(Tok());
   while (true) {
     if (IsKw(end1) || (end2 && IsKw(end2))) break;
-    if (Tok().Kind == tEof) Fail(QStringLiteral("'%1' expected but end of file found").arg(QLatin1String(end1)));
+    if (Tok().Kind == tEof) Fail(msg::ExpectedButEof.arg(QLatin1String(end1)));
     if (TStmt* s = ParseStatement()) b->S.push_back(s);
     if (IsKw(end1) || (end2 && IsKw(end2))) break;
     Expect(tSemi, ";");
@@ -662,7 +662,7 @@ TStmt* TCompiler::ParseFor() {
   TToken at = Next();
   TToken vt = Tok();
   TLValue* v = AsLValue(ParseDesignator(), vt);
-  if (!v->Type->IsOrdinal()) FailAt(QStringLiteral("Ordinal type required for the loop variable"), vt.Row, vt.Col);
+  if (!v->Type->IsOrdinal()) FailAt(msg::OrdinalLoopVariable, vt.Row, vt.Col);
   Expect(tAssign, ":=");
   auto* s = Node<TForInt>(at);
   s->V = v;
@@ -682,7 +682,7 @@ TStmt* TCompiler::ParseCase() {
   TType* st = s->Sel->Type;
   if (st->Kind == tkVariant) { s->Sel = Coerce(s->Sel, L.String, at); st = L.String; }
   if (st->Kind == tkString) s->Strings = true;
-  else if (!st->IsOrdinal()) FailAt(QStringLiteral("Ordinal type required"), at.Row, at.Col);
+  else if (!st->IsOrdinal()) FailAt(msg::OrdinalTypeRequired, at.Row, at.Col);
   ExpectKw("OF");
   TFrame dummy{nullptr, nullptr, nullptr};
   while (!IsKw("END") && !IsKw("ELSE") && !IsKw("OTHERWISE")) {
@@ -692,7 +692,7 @@ TStmt* TCompiler::ParseCase() {
       TExpr* lo = Coerce(ParseExpr(), st, lt);
       TExpr* hi = lo;
       if (Accept(tDotDot)) hi = Coerce(ParseExpr(), st, lt);
-      if (!lo->IsConst() || !hi->IsConst()) FailAt(QStringLiteral("Constant expression expected"), lt.Row, lt.Col);
+      if (!lo->IsConst() || !hi->IsConst()) FailAt(msg::ConstantExpressionExpected, lt.Row, lt.Col);
       br.Labels.push_back({lo->Eval(dummy), hi->Eval(dummy)});
     } while (Accept(tComma));
     Expect(tColon, ":");
@@ -736,7 +736,7 @@ TStmt* TCompiler::ParseTry() {
       }
       TType* ct_type = NamedType(className.toUpper());
       if (!ct_type || ct_type->Kind != tkClass)
-        FailAt(QStringLiteral("Exception class expected: '%1'").arg(className), ct.Row, ct.Col);
+        FailAt(msg::ExceptionClassExpected.arg(className), ct.Row, ct.Col);
       h.Class = ct_type->Class;
       TScope* saved = FScope;
       if (named) {
@@ -804,7 +804,7 @@ TStmt* TCompiler::ParseWith() {
         scope->Names.insert(QLatin1String(m), sym);
       }
     } else {
-      FailAt(QStringLiteral("Record or object expected"), et.Row, et.Col);
+      FailAt(msg::RecordOrObjectExpected, et.Row, et.Col);
     }
     FScope = scope.get();
     scopes.push_back(std::move(scope));
@@ -821,7 +821,7 @@ TStmt* TCompiler::ParseRaise() {
   auto* s = Node<TRaise>(at);
   if (Tok().Kind != tSemi && !IsKw("END") && !IsKw("ELSE") && !IsKw("EXCEPT") && !IsKw("FINALLY") && !IsKw("UNTIL")) {
     TExpr* e = ParseExpr();
-    if (e->Type->Kind != tkClass) FailAt(QStringLiteral("Exception object expected"), at.Row, at.Col);
+    if (e->Type->Kind != tkClass) FailAt(msg::ExceptionObjectExpected, at.Row, at.Col);
     s->E = e;
   }
   return s;
@@ -866,7 +866,7 @@ TStmt* TCompiler::ParseSimple() {
   }
   if (!dynamic_cast<TCall*>(e) && !dynamic_cast<TNativeCallExpr*>(e) && !dynamic_cast<TSideEffect*>(e) &&
       !dynamic_cast<THostMethodCall*>(e))
-    FailAt(QStringLiteral("Statement expected"), at.Row, at.Col);
+    FailAt(msg::StatementExpected, at.Row, at.Col);
   auto* s = Node<TExprStmt>(at);
   s->E = e;
   return s;

@@ -3,6 +3,7 @@
 // position of the offending token.
 #pragma once
 
+#include "platform/pascal/CompileErrors.h"
 #include "platform/pascal/Lexer.h"
 #include "platform/pascal/Library.h"
 
@@ -49,15 +50,15 @@ private:
   bool Accept(TTok k);
   void Expect(TTok k, const char* what);
   QString ExpectIdent();
-  [[noreturn]] void Fail(const QString& msg) const;
-  [[noreturn]] void FailAt(const QString& msg, int row, int col) const;
+  [[noreturn]] void Fail(QStringView msg) const;
+  [[noreturn]] void FailAt(QStringView msg, int row, int col) const;
   QString TokDesc(const TToken& t) const;
   void Load(const QString& text);
   // Bounds the recursion of the parser, so deeply nested input fails cleanly.
   struct TNestGuard {
     TCompiler& C;
     explicit TNestGuard(TCompiler& c) : C(c) {
-      if (++C.FNesting > 256) C.Fail(QStringLiteral("Program nested too deeply"));
+      if (++C.FNesting > 256) C.Fail(msg::ProgramNestedTooDeeply);
     }
     ~TNestGuard() { --C.FNesting; }
   };

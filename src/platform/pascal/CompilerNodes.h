@@ -145,7 +145,7 @@ struct TStrInsert final : TStmt {
 
 // Exception.Create(msg) and TObject.Create.
 struct TNewObject final : TSideEffect {
-  const TClassInfo* Class;
+  const TScriptClass* Class;
   TExpr* Message = nullptr;
   TValue Eval(TFrame& f) override {
     auto* box = new TObjectBox;
@@ -188,7 +188,7 @@ struct TNoop final : TSideEffect {
 
 struct TIsClass final : TExpr {
   TExpr* A;
-  const TClassInfo* Class;
+  const TScriptClass* Class;
   bool EvalBool(TFrame& f) override {
     TValue v = A->Eval(f);
     return v.K == vkObject && v.B && v.Obj()->Class && v.Obj()->Class->InheritsFrom(Class);
@@ -198,7 +198,7 @@ struct TIsClass final : TExpr {
 
 struct TAsClass final : TExpr {
   TExpr* A;
-  const TClassInfo* Class;
+  const TScriptClass* Class;
   TValue Eval(TFrame& f) override {
     TValue v = A->Eval(f);
     if (v.K == vkObject && v.B && !(v.Obj()->Class && v.Obj()->Class->InheritsFrom(Class)))

@@ -24,7 +24,7 @@ TVariant CallHost(const THostInterface* host, TObject* self, const QString& cls,
   try {
     return host->CallMethod(self, cls, name, args);
   } catch (const TScriptError& e) {
-    throw Exception(e.ClassName.isEmpty() ? QStringLiteral("Exception") : e.ClassName, e.Message);
+    throw e.ToException();
   }
 }
 
@@ -47,7 +47,7 @@ TValue HostValue(TObject* object, const THostClass* cls) {
 // ---- class look-up ----
 
 TRoutine* THostClass::FindMethod(const QString& upper, const THostClass** where) const {
-  for (const TClassInfo* c = this; c; c = c->Parent) {
+  for (const TScriptClass* c = this; c; c = c->Parent) {
     if (!c->IsHost) break;
     auto* h = static_cast<const THostClass*>(c);
     if (auto it = h->Methods.constFind(upper); it != h->Methods.constEnd()) {
@@ -59,7 +59,7 @@ TRoutine* THostClass::FindMethod(const QString& upper, const THostClass** where)
 }
 
 const THostClass::TProperty* THostClass::FindProperty(const QString& upper, const THostClass** where) const {
-  for (const TClassInfo* c = this; c; c = c->Parent) {
+  for (const TScriptClass* c = this; c; c = c->Parent) {
     if (!c->IsHost) break;
     auto* h = static_cast<const THostClass*>(c);
     if (auto it = h->Properties.constFind(upper); it != h->Properties.constEnd()) {
@@ -71,7 +71,7 @@ const THostClass::TProperty* THostClass::FindProperty(const QString& upper, cons
 }
 
 const THostClass::TEvent* THostClass::FindEvent(const QString& upper) const {
-  for (const TClassInfo* c = this; c; c = c->Parent) {
+  for (const TScriptClass* c = this; c; c = c->Parent) {
     if (!c->IsHost) break;
     auto* h = static_cast<const THostClass*>(c);
     if (auto it = h->Events.constFind(upper); it != h->Events.constEnd()) return &*it;
@@ -80,7 +80,7 @@ const THostClass::TEvent* THostClass::FindEvent(const QString& upper) const {
 }
 
 const THostClass::TProperty* THostClass::FindDefaultProperty(const THostClass** where) const {
-  for (const TClassInfo* c = this; c; c = c->Parent) {
+  for (const TScriptClass* c = this; c; c = c->Parent) {
     if (!c->IsHost) break;
     auto* h = static_cast<const THostClass*>(c);
     if (!h->DefaultProperty.isEmpty()) return h->FindProperty(h->DefaultProperty, where);
@@ -88,8 +88,8 @@ const THostClass::TProperty* THostClass::FindDefaultProperty(const THostClass** 
   return nullptr;
 }
 
-const ::TClassInfo* THostClass::FindPublished() const {
-  for (const TClassInfo* c = this; c; c = c->Parent) {
+const TClassInfo* THostClass::FindPublished() const {
+  for (const TScriptClass* c = this; c; c = c->Parent) {
     if (!c->IsHost) break;
     if (auto* p = static_cast<const THostClass*>(c)->Published) return p;
   }
@@ -190,9 +190,9 @@ THostClassEntry THostInterface::AddClass(const QString& className, const QString
   c.Owner = this;
   if (!ancestor.isEmpty()) {
     if (THostClass* p = ClassNamed(ancestor)) c.Parent = p;
-    else if (const ::TClassInfo* info = GetClass(ancestor)) c.Parent = ClassFor(info);
+    else if (const TClassInfo* info = GetClass(ancestor)) c.Parent = ClassFor(info);
   }
-  if (!c.Parent) c.Parent = const_cast<TClassInfo*>(ObjectClass());
+  if (!c.Parent) c.Parent = const_cast<TScriptClass*>(ObjectClass());
   c.Published = GetClass(className);
   c.Type = FArena.NewType(tkClass);
   c.Type->Name = className;
@@ -209,7 +209,7 @@ THostClassEntry THostInterface::AddClass(const QString& className, const QString
 
 THostClassEntry THostInterface::FindClass(const QString& className) { return AddClass(className, QString()); }
 
-THostClass* THostInterface::ClassFor(const ::TClassInfo* info) {
+THostClass* THostInterface::ClassFor(const TClassInfo* info) {
   if (!info) return nullptr;
   if (THostClass* c = ClassNamed(info->ClassName())) {
     if (!c->Published) c->Published = info;  // a class registered before its objects were seen

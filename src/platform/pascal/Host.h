@@ -15,7 +15,7 @@
 #include <deque>
 #include <functional>
 
-class TClassInfo;   // the component model's type information (platform/rtl/TypeInfo.h)
+class TClassInfo;     // the component model's type information (platform/rtl/TypeInfo.h)
 class TComponent;
 
 namespace kelvat::pascal {
@@ -42,7 +42,7 @@ struct TEventAdapter {
 
 // A registered class. Members not found here continue with the ancestor's entry, then with the
 // published properties of the component model's class of the same name.
-struct THostClass : TClassInfo {
+struct THostClass : TScriptClass {
   struct TProperty {
     QString Name;         // upper case
     TType* Type = nullptr;
@@ -62,14 +62,14 @@ struct THostClass : TClassInfo {
   QHash<QString, TProperty> Properties;
   QString DefaultProperty;                 // upper case; empty when none
   QHash<QString, TEvent> Events;
-  const ::TClassInfo* Published = nullptr; // the component model's class, when there is one
+  const TClassInfo* Published = nullptr; // the component model's class, when there is one
 
   // Looked up through the ancestors; null when none.
   TRoutine* FindMethod(const QString& upper, const THostClass** where = nullptr) const;
   const TProperty* FindProperty(const QString& upper, const THostClass** where = nullptr) const;
   const TEvent* FindEvent(const QString& upper) const;
   const TProperty* FindDefaultProperty(const THostClass** where = nullptr) const;
-  const ::TClassInfo* FindPublished() const;
+  const TClassInfo* FindPublished() const;
 };
 
 // Registration entry point. Every "Add" that takes a declaration text accepts the texts as the
@@ -122,7 +122,7 @@ public:
   TScope& Scope() { return FScope; }
   // The class entry for a class of the component model (made on first use, members from its
   // published properties only).
-  THostClass* ClassFor(const ::TClassInfo* info);
+  THostClass* ClassFor(const TClassInfo* info);
   THostClass* ClassNamed(const QString& className);
   // Forgets every registration.
   void Clear();

@@ -50,7 +50,7 @@ auto AtSite(TFrame& f, const TNode* site, F&& run) -> decltype(run()) {
     throw;
   } catch (const TScriptError& e) {
     MarkError(f, site);
-    throw Exception(e.ClassName.isEmpty() ? QStringLiteral("Exception") : e.ClassName, e.Message);
+    throw e.ToException();
   }
 }
 

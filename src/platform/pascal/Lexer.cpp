@@ -1,5 +1,6 @@
 // Tokenizer for the script language; see Lexer.h.
 #include "platform/pascal/Lexer.h"
+#include "platform/pascal/CompileErrors.h"
 
 namespace kelvat::pascal {
 
@@ -7,7 +8,7 @@ TLexer::TLexer(const QString& text, TFileReader reader) : FReader(std::move(read
   FStack.push_back({text, QString(), 0, 1, 1});
 }
 
-void TLexer::Fail(const QString& msg, int row, int col) { throw TScriptError{msg, row, col}; }
+void TLexer::Fail(QStringView msg, int row, int col) { throw TScriptError{msg.toString(), row, col}; }
 
 QChar TLexer::Peek(int ahead) const {
   const TSource& s = FStack.back();
@@ -25,7 +26,7 @@ void TLexer::Advance() {
 
 void TLexer::SkipBlockComment(QChar close1, QChar close2, int row, int col) {
   while (true) {
-    if (FStack.back().Pos >= FStack.back().Text.size()) Fail(QStringLiteral("Unterminated comment"), row, col);
+    if (FStack.back().Pos >= FStack.back().Text.size()) Fail(msg::UnterminatedComment, row, col);
     if (Peek() == close1 && (close2.isNull() || Peek(1) == close2)) {
       Advance();
       if (!close2.isNull()) Advance();
@@ -47,10 +48,10 @@ void TLexer::Directive(int row, int col, const QString& body) {
   if (file.isEmpty()) return;  // {$I+} and friends are switches, not includes
   if (name == u"I" && (file == u"+" || file == u"-")) return;
   QString text, path;
-  if (!FReader || !FReader(file, text, path)) Fail(QStringLiteral("Cannot open include file '%1'").arg(file), row, col);
+  if (!FReader || !FReader(file, text, path)) Fail(msg::CannotOpenIncludeFile.arg(file), row, col);
   for (const TSource& s : FStack)
-    if (!s.Path.isEmpty() && s.Path == path) Fail(QStringLiteral("Include cycle through '%1'").arg(file), row, col);
-  if (FStack.size() > 64) Fail(QStringLiteral("Includes nested too deeply"), row, col);
+    if (!s.Path.isEmpty() && s.Path == path) Fail(msg::IncludeCycle.arg(file), row, col);
+  if (FStack.size() > 64) Fail(msg::IncludesNestedTooDeeply, row, col);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   FStack.push_back({text, path, 0, 1, 1});
 }
@@ -112,7 +113,7 @@ std::vector<TToken> TLexer::Tokenize() {
         while (Peek().isLetterOrNumber()) Advance();
         bool ok = false;
         t.I = int64_t(s->Text.mid(start + 1, s->Pos - start - 1).toULongLong(&ok, 16));
-        if (!ok) Fail(QStringLiteral("Invalid number"), row, col);
+        if (!ok) Fail(msg::InvalidNumber, row, col);
         t.Kind = tInt;
         out.push_back(std::move(t));
         continue;
@@ -140,7 +141,7 @@ std::vector<TToken> TLexer::Tokenize() {
         t.I = num.toLongLong(&ok);
         if (!ok) { t.Kind = tFloat; t.D = num.toDouble(&ok); }
       }
-      if (!ok) Fail(QStringLiteral("Invalid number"), row, col);
+      if (!ok) Fail(msg::InvalidNumber, row, col);
       out.push_back(std::move(t));
       continue;
     }
@@ -151,7 +152,7 @@ std::vector<TToken> TLexer::Tokenize() {
         if (Peek() == u'\'') {
           Advance();
           while (true) {
-            if (s->Pos >= s->Text.size() || Peek() == u'\n') Fail(QStringLiteral("Unterminated string"), row, col);
+            if (s->Pos >= s->Text.size() || Peek() == u'\n') Fail(msg::UnterminatedString, row, col);
             if (Peek() == u'\'') {
               if (Peek(1) == u'\'') { val += u'\''; Advance(); Advance(); continue; }
               Advance();
@@ -168,7 +169,7 @@ std::vector<TToken> TLexer::Tokenize() {
           while (hex ? Peek().isLetterOrNumber() : Peek().isDigit()) Advance();
           bool ok = false;
           uint code = s->Text.mid(start, s->Pos - start).toUInt(&ok, hex ? 16 : 10);
-          if (!ok || code > 0xFFFF) Fail(QStringLiteral("Invalid character code"), row, col);
+          if (!ok || code > 0xFFFF) Fail(msg::InvalidCharacterCode, row, col);
           val += QChar(char16_t(code));
         } else {
           break;
@@ -212,7 +213,7 @@ std::vector<TToken> TLexer::Tokenize() {
       case u'^': t.Kind = tCaret; break;
       case u'@': t.Kind = tAt; break;
       default:
-        Fail(QStringLiteral("Unexpected character '%1'").arg(c), row, col);
+        Fail(msg::UnexpectedCharacter.arg(c), row, col);
     }
     out.push_back(std::move(t));
   }

@@ -2,6 +2,8 @@
 // (guarded against cycles) and drops comments and other directives.
 #pragma once
 
+#include "platform/pascal/ScriptError.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -26,13 +28,6 @@ struct TToken {
   double D = 0;
 };
 
-// Thrown by lexer, compiler and executor alike: one message and where it happened.
-struct TScriptError {
-  QString Message;
-  int Row = 0, Col = 0;
-  QString ClassName = QStringLiteral("Exception");
-};
-
 class TLexer {
 public:
   // Reads a file named by an include directive or a uses clause; empty optional when missing.
@@ -50,7 +45,7 @@ private:
   std::vector<TSource> FStack;
   TFileReader FReader;
 
-  [[noreturn]] void Fail(const QString& msg, int row, int col);
+  [[noreturn]] void Fail(QStringView msg, int row, int col);
   QChar Peek(int ahead = 0) const;
   void Advance();
   void SkipBlockComment(QChar close1, QChar close2, int row, int col);

@@ -101,7 +101,7 @@ TLibrary::TLibrary() {
 
   Object = Arena.NewType(tkClass);
   Object->Name = QStringLiteral("TObject");
-  Object->Class = const_cast<TClassInfo*>(ObjectClass());
+  Object->Class = const_cast<TScriptClass*>(ObjectClass());
   AddType(Object->Name, Object);
   ExceptionType = nullptr;
   for (const char* n : {"Exception", "EAbort", "EConvertError", "EVariantError", "EDatabaseError",
@@ -113,7 +113,7 @@ TLibrary::TLibrary() {
                         "EOverflow", "EStackOverflow"}) {
     TType* t = Arena.NewType(tkClass);
     t->Name = QString::fromLatin1(n);
-    t->Class = const_cast<TClassInfo*>(BuiltinClass(t->Name));
+    t->Class = const_cast<TScriptClass*>(BuiltinClass(t->Name));
     AddType(t->Name, t);
     if (!ExceptionType) ExceptionType = t;
   }

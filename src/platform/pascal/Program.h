@@ -57,7 +57,7 @@ struct TArena {
     Nodes.push_back(std::move(p));
     return raw;
   }
-  TType* NewType(TTypeKind k) {
+  TType* NewType(TScriptTypeKind k) {
     Types.push_back(std::make_unique<TType>());
     Types.back()->Kind = k;
     return Types.back().get();

@@ -53,7 +53,7 @@ QString FloatDefault(double v) {
 
 QString WriteText(const TValue& v, const TType* t, int width, int precision) {
   QString s;
-  TTypeKind k = t ? t->Kind : tkVariant;
+  TScriptTypeKind k = t ? t->Kind : tkVariant;
   if (k == tkFloat) {
     if (precision >= 0) s = QString::number(v.D, 'f', precision);
     else {

@@ -295,7 +295,7 @@ struct TFlowStmt final : TStmt {
 };
 
 struct THandler {
-  const TClassInfo* Class = nullptr;
+  const TScriptClass* Class = nullptr;
   TLValue* Var = nullptr;
   TStmt* Body = nullptr;
 };

@@ -11,7 +11,7 @@
 
 namespace kelvat::pascal {
 
-enum TTypeKind : uint8_t {
+enum TScriptTypeKind : uint8_t {
   tkInt,      // all integer types; Size and Signed say how a store truncates
   tkChar,
   tkBool,
@@ -35,11 +35,11 @@ struct TField {
   TType* Type = nullptr;
 };
 
-struct TClassInfo {
+struct TScriptClass {
   QString Name;
-  TClassInfo* Parent = nullptr;
+  TScriptClass* Parent = nullptr;
   bool IsHost = false;  // a class the host registered (THostClass, platform/pascal/Host.h)
-  bool InheritsFrom(const TClassInfo* c) const {
+  bool InheritsFrom(const TScriptClass* c) const {
     for (auto* p = this; p; p = p->Parent)
       if (p == c) return true;
     return false;
@@ -47,7 +47,7 @@ struct TClassInfo {
 };
 
 struct TType {
-  TTypeKind Kind = tkVoid;
+  TScriptTypeKind Kind = tkVoid;
   QString Name;
   uint8_t Size = 8;        // integers: 1, 2, 4 or 8 bytes
   bool Signed = true;
@@ -62,7 +62,7 @@ struct TType {
   // records
   std::vector<TField> Fields;
   // classes
-  TClassInfo* Class = nullptr;
+  TScriptClass* Class = nullptr;
 
   bool IsOrdinal() const { return Kind == tkInt || Kind == tkChar || Kind == tkBool || Kind == tkEnum; }
   bool IsNumeric() const { return Kind == tkInt || Kind == tkFloat; }

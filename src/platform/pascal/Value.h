@@ -47,7 +47,7 @@ struct TStrBox final : TBox {
 struct TArrayBox;
 struct TRecordBox;
 struct TObjectBox;
-struct TClassInfo;
+struct TScriptClass;
 
 class TValue {
 public:
@@ -108,7 +108,7 @@ struct TRecordBox final : TBox {
 
 // An object the script holds: one the script made (an exception) or a host object by address.
 struct TObjectBox final : TBox {
-  const TClassInfo* Class = nullptr;
+  const TScriptClass* Class = nullptr;
   QString Name;          // the class name when it is not one the engine knows
   QString Message;       // Exception.Message
   void* Host = nullptr;  // a host object; the host owns it
