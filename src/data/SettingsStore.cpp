@@ -34,6 +34,17 @@ QString GridKey(const TGridLayoutForm& form, const IGridLayout& grid, const QStr
   return form.FormName + QLatin1Char('.') + grid.GridName() + QLatin1Char('.') + suffix;
 }
 
+TMySQLLoginSettings ReadLoginFields(const TIniFile& ini) {
+  TMySQLLoginSettings login;
+  login.Server = ini.ReadString(MySQLSection, QStringLiteral("host"), QString());
+  login.Port = IntToStr(ini.ReadInteger(MySQLSection, QStringLiteral("port"), DefaultMySQLPort));
+  login.User = ini.ReadString(MySQLSection, QStringLiteral("username"), QString());
+  login.Database = ini.ReadString(MySQLSection, QStringLiteral("database"), QString());
+  login.SavePassword = ini.ReadBool(MySQLSection, QStringLiteral("savepassword"), false);
+  if (login.SavePassword) StoredPassword(QString(), true, login.Password);
+  return login;
+}
+
 }  // namespace
 
 TMySQLLoginSettings MySQLLoginFields;
@@ -129,13 +140,12 @@ bool ReadMySQLSettings(TMySQLLoginSettings& login) {
                        QLatin1String("mysql");
   SetDialect(isMySQL);
   if (!isMySQL) return false;
-  login.Server = ini.ReadString(MySQLSection, QStringLiteral("host"), QString());
-  login.Port = IntToStr(ini.ReadInteger(MySQLSection, QStringLiteral("port"), DefaultMySQLPort));
-  login.User = ini.ReadString(MySQLSection, QStringLiteral("username"), QString());
-  login.Database = ini.ReadString(MySQLSection, QStringLiteral("database"), QString());
-  login.SavePassword = ini.ReadBool(MySQLSection, QStringLiteral("savepassword"), false);
-  if (login.SavePassword) StoredPassword(QString(), true, login.Password);
+  login = ReadLoginFields(ini);
   return true;
+}
+
+TMySQLLoginSettings ReadMySQLLoginFields() {
+  return ReadLoginFields(TIniFile(SettingsIniFileName()));
 }
 
 void SaveMySQLSettings(const TMySQLLoginSettings& login) {

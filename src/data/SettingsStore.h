@@ -65,6 +65,9 @@ extern TMySQLLoginSettings MySQLLoginFields;
 // then login receives [mysql] host, port, username, database and savepassword, and the stored
 // password when savepassword is set.
 bool ReadMySQLSettings(TMySQLLoginSettings& login);
+// The [mysql] fields and the stored password (when savepassword is set) whatever the dialect: what
+// a later SaveMySQLSettings must write back for the fields to stay as they are.
+TMySQLLoginSettings ReadMySQLLoginFields();
 // Writes DBMS = "mysql" when IsMySQL, then the [mysql] fields (a port that is not a number as
 // 3306); stores the password when SavePassword is set and forgets a stored one when it is not.
 // Raises the INI object's error when settings.ini cannot be written.

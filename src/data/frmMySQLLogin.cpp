@@ -138,6 +138,9 @@ bool TfrmMySQLLogin::Connect() {
 
 void TfrmMySQLLogin::ConnectWithFields() {
   TMySQLConnection& connection = Connection();
+  // An open session belongs to what the fields held before: connecting again must log in with
+  // what they hold now, or a wrong password would pass on the old session.
+  connection.Disconnect();
   connection.SetServer(edServer->Text());
   connection.SetPort(StrToInt(edPort->Text()));
   connection.SetUsername(edUser->Text());

@@ -80,9 +80,11 @@ TfrmOptionsKelvat::TfrmOptionsKelvat(TComponent* AOwner) : TForm(AOwner) {
   bOpenFile->SetFlat(true);
   bOpenFile->SetCaption(QStringLiteral("..."));
   bOpenFile->OnClick = [this](TObject* sender) { bOpenFileClick(sender); };
-  lbPath = PlaceControl<TLabel>(this, TabDatabaseLoc, "lbPath", 0, 107, 422, 38,
-      QStringLiteral("You can also use a network folder (e.g. \\\\PCNAME\\Folder\\sqlite.db)"));
+  // Its size is fixed before the caption arrives, which would otherwise shrink it to one line.
+  lbPath = PlaceControl<TLabel>(this, TabDatabaseLoc, "lbPath", 0, 107, 422, 38);
   lbPath->SetAutoSize(false);
+  lbPath->SetCaption(
+      QStringLiteral("You can also use a network folder (e.g. \\\\PCNAME\\Folder\\sqlite.db)"));
   lbPath->SetAlignment(taCenter);
   lbPath->SetWordWrap(true);
   lbPath->Font()->SetColor(clBtnShadow);
@@ -119,6 +121,10 @@ void TfrmOptionsKelvat::FormShow(TObject* Sender) {
   const bool inAppData = IsSettingsInAppData();
   rbSettingsIniAppData->SetChecked(inAppData);
   rbSettingsIniApp->SetChecked(!inAppData);
+  // OK writes the MySQL fields back whatever else it changes, so they must hold what settings.ini
+  // holds now, also when the login dialog never showed (the script connected instead).
+  MySQLLoginFields = ReadMySQLLoginFields();
+  if (frmMySQLLogin) frmMySQLLogin->SetFields(MySQLLoginFields);
   if (FApplicationFolder.isEmpty() && SettingsDir() != AppDataSettingsDir())
     FApplicationFolder = SettingsDir();
 }

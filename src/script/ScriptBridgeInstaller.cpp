@@ -2,6 +2,7 @@
 // main form's engine component.
 #include "script/ScriptBridgeInstaller.h"
 
+#include "data/SqlExecution.h"
 #include "platform/vcl/Forms.h"
 #include "script/DesignerChannel.h"
 #include "script/Script.h"
@@ -38,9 +39,18 @@ public:
     context.MainForm = &mainForm;
     context.Forms = [] { return Screen ? Screen->FormList() : QList<TForm*>(); };
     FRunner = std::make_unique<TScript>(*engine, std::move(context));
+    // The SQL helpers offer every failed statement to the script first, for the whole run.
+    SetOnSQLExceptionHook([engine](TObject* sender, const QString& message, const QString& sql) {
+      const TVariant handled = CallScript(engine, QStringLiteral("OnSQLException"),
+                                          {TVariant(sender), TVariant(message), TVariant(sql)});
+      return !handled.IsNull() && handled.ToBoolean();
+    });
   }
 
-  void FreeScriptRunner() override { FRunner.reset(); }
+  void FreeScriptRunner() override {
+    SetOnSQLExceptionHook({});
+    FRunner.reset();
+  }
 
   void RunScript() override {
     if (FRunner) FRunner->RunScript();

@@ -9,6 +9,7 @@
 #include "data/SettingsStore.h"
 #include "data/StoredPassword.h"
 #include "data/frmMySQLLogin.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
@@ -178,6 +179,35 @@ TEST_F(MySQLLoginTest, RefusedLoginShowsTheServerErrorAndCancelDisconnects) {
   // What the user reads never carries the password.
   for (const QString& text : UIRec->Messages()) EXPECT_FALSE(text.contains("wrong-password-1234"));
   EXPECT_FALSE(QFile::exists(SettingsIniFileName()));
+}
+
+TEST_F(MySQLLoginTest, ConnectOverAnOpenSessionLogsInWithWhatTheFieldsHold) {
+  KELVAT_REQUIRE_MYSQL(server);
+  Admin(server)->ExecSQL(QStringLiteral("CREATE DATABASE IF NOT EXISTS kelvat_login_shop"));
+  FillFrom(server, QStringLiteral("kelvat_login_shop"));
+  ASSERT_TRUE(RunDialog([&] { ClickConnect(); }));
+  ASSERT_TRUE(Connection.Connected());
+
+  // Another user with a wrong password, while the first session is still open.
+  MySQLLoginFields.User = QStringLiteral("kelvat_login_nobody");
+  MySQLLoginFields.Password = QStringLiteral("wrong-password-5678");
+  EXPECT_FALSE(RunDialog([&] { ClickConnect(); }));
+  EXPECT_FALSE(Connection.Connected());
+  const auto errors = UIRec->CallsOf(QStringLiteral("ShowException"));
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].Text.contains("Access denied")) << errors[0].Text.toStdString();
+  EXPECT_EQ(TIniFile(SettingsIniFileName()).ReadString("mysql", "username", ""), server.User);
+
+  // The right account again: a new session of that account.
+  UIRec->Clear();
+  MySQLLoginFields.User = server.User;
+  MySQLLoginFields.Password = server.Password;
+  EXPECT_TRUE(RunDialog([&] { ClickConnect(); }));
+  EXPECT_TRUE(Connection.Connected());
+  auto who = Connection.Query(QStringLiteral("SELECT SUBSTRING_INDEX(CURRENT_USER(), '@', 1)"));
+  who->First();
+  EXPECT_EQ(who->Fields(0).AsString(), server.User);
+  EXPECT_TRUE(UIRec->Messages().isEmpty()) << UIRec->Messages().join('|').toStdString();
 }
 
 class EmptyServerLoginTest : public MySQLLoginTest {

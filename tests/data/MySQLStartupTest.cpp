@@ -94,7 +94,10 @@ protected:
     TInitStages stages(form);
     state.AppFolder = FAppFolder;
     state.ExeName = "kelvat";
-    QTimer::singleShot(0, [&] {
+    // Bound to a guard of this call: when no dialog runs a nested loop, the call must not be
+    // left pending for a later test's loop, with this one's locals gone.
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
       FLoginShown = Login.Visible();
       onLogin();
       if (Login.Visible() && Login.ModalResult() == mrNone) Login.Close();
@@ -186,6 +189,29 @@ TEST_F(MySQLStartupTest, DirectiveSkipsTheLoginAndTheSchema) {
   EXPECT_FALSE(state.DatabaseReady);
   EXPECT_TRUE(statements.isEmpty());
   EXPECT_TRUE(Tables().isEmpty());
+
+  // OK in the Options dialog keeps the MySQL settings the login dialog never showed.
+  Options.Show();
+  Options.bOK->Click();
+  const TIniFile ini(FAppFolder + "settings.ini");
+  EXPECT_EQ(ini.ReadString("Options", "DBMS", ""), "mysql");
+  EXPECT_EQ(ini.ReadString("mysql", "host", ""), server.Host);
+  EXPECT_EQ(ini.ReadInteger("mysql", "port", 0), server.Port);
+  EXPECT_EQ(ini.ReadString("mysql", "username", ""), server.User);
+  EXPECT_EQ(ini.ReadString("mysql", "database", ""), Database);
+  EXPECT_TRUE(ini.ReadBool("mysql", "savepassword", false));
+  QString stored;
+  StoredPassword(QString(), true, stored);
+  EXPECT_EQ(stored, server.Password);
+  // And those settings still open the server at the next start.
+  ASSERT_TRUE(QFile::remove(FAppFolder + "forms.xml"));
+  ASSERT_TRUE(QFile::copy(KELVAT_FIXTURES "/login/mysqlapp/forms.xml", FAppFolder + "forms.xml"));
+  DisableConnectDialog = false;  // set once per run by the loader, never cleared
+  ScriptEnabled = false;
+  TStartupState next;
+  Start(next, [&] { CallSafely(Login.bConnect, [&] { Login.bConnect->Click(); }); });
+  EXPECT_TRUE(FLoginShown);
+  EXPECT_EQ(next.End, TInitEnd::DatabaseReady) << UIRec->Messages().join('|').toStdString();
 }
 
 }  // namespace

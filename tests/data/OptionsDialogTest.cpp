@@ -4,17 +4,23 @@
 #include "data/DatabaseGlobals.h"
 #include "data/Lang.h"
 #include "data/SettingsStore.h"
+#include "data/StoredPassword.h"
 #include "data/frmMySQLLogin.h"
 #include "data/frmOptionsKelvat.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Registry.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/RecorderUserInterface.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,9 +43,6 @@ protected:
     SetSettingsExeName("kelvat_options_test");
     SetSettingsDir(FAppFolder);
     Dialog.SetApplicationFolder(FAppFolder);
-    Login.edServer->SetText("db.example");
-    Login.edUser->SetText("clerk");
-    Login.cbDatabase->SetText("shop");
     frmMySQLLogin = &Login;
   }
   void TearDown() override {
@@ -51,6 +54,13 @@ protected:
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey(InstallationRegistryKey(), true));
     registry.WriteBool("SettingsInAppData", value);
+  }
+  // The [mysql] keys of a MySQL application, without the port.
+  void WriteMySQLKeys(const QString& folder) {
+    TIniFile ini(folder + "settings.ini");
+    ini.WriteString("mysql", "host", "db.example");
+    ini.WriteString("mysql", "username", "clerk");
+    ini.WriteString("mysql", "database", "shop");
   }
   QString Server(const QString& folder) const {
     return TIniFile(folder + "settings.ini").ReadString("Options", "server", "<absent>");
@@ -114,6 +124,7 @@ TEST_F(OptionsDialogTest, OkWritesOrDeletesTheLocationAndAlwaysSaysRestart) {
 }
 
 TEST_F(OptionsDialogTest, SwitchingTheSettingsFolderWritesEachPartWhereItBelongs) {
+  WriteMySQLKeys(FAppFolder);
   Dialog.Show();
   Dialog.rbDBFilename->SetChecked(true);
   Dialog.edFileName->SetText("/data/shop.db");
@@ -129,7 +140,7 @@ TEST_F(OptionsDialogTest, SwitchingTheSettingsFolderWritesEachPartWhereItBelongs
   EXPECT_EQ(moved.ReadString("mysql", "host", ""), "db.example");
   EXPECT_EQ(moved.ReadString("mysql", "database", ""), "shop");
   EXPECT_EQ(moved.ReadInteger("mysql", "port", 0), 3306);
-  EXPECT_FALSE(TIniFile(FAppFolder + "settings.ini").ValueExists("mysql", "host"));
+  EXPECT_FALSE(TIniFile(FAppFolder + "settings.ini").ValueExists("mysql", "port"));
 
   // And back: the application folder again, without knowing it from the dialog's first showing.
   TfrmOptionsKelvat again(nullptr);
@@ -148,6 +159,7 @@ TEST_F(OptionsDialogTest, PerUserFolderThatCannotBeMadeKeepsTheApplicationFolder
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   qputenv("XDG_CONFIG_HOME", blocker.fileName().toUtf8());
+  WriteMySQLKeys(FAppFolder);
   Dialog.Show();
   Dialog.rbSettingsIniAppData->SetChecked(true);
   Dialog.bOK->Click();
@@ -157,6 +169,75 @@ TEST_F(OptionsDialogTest, PerUserFolderThatCannotBeMadeKeepsTheApplicationFolder
   EXPECT_EQ(messages[1], "Can't create directory for settings.ini");
   EXPECT_EQ(UIRec->CallsOf("MessageDlg")[1].Caption, "Error");
   EXPECT_EQ(TIniFile(FAppFolder + "settings.ini").ReadString("mysql", "host", ""), "db.example");
+}
+
+TEST_F(OptionsDialogTest, OkWritesBackTheMySQLFieldsEachShowingRead) {
+  // The login dialog was never shown in this run, as when the script makes the connection.
+  for (const bool savePassword : {true, false}) {
+    SetSettingsDir(FAppFolder);
+    WriteMySQLKeys(FAppFolder);
+    TIniFile ini(FAppFolder + "settings.ini");
+    ini.WriteInteger("mysql", "port", 3307);
+    ini.WriteBool("mysql", "savepassword", savePassword);
+    QString ignored;
+    if (savePassword) StoredPassword("Secret-1", false, ignored);
+    Dialog.Show();
+    EXPECT_EQ(Login.edServer->Text(), "db.example");
+    Dialog.bOK->Click();
+    const TIniFile saved(FAppFolder + "settings.ini");
+    EXPECT_EQ(saved.ReadString("mysql", "host", ""), "db.example") << savePassword;
+    EXPECT_EQ(saved.ReadInteger("mysql", "port", 0), 3307) << savePassword;
+    EXPECT_EQ(saved.ReadString("mysql", "username", ""), "clerk") << savePassword;
+    EXPECT_EQ(saved.ReadString("mysql", "database", ""), "shop") << savePassword;
+    EXPECT_EQ(saved.ReadBool("mysql", "savepassword", !savePassword), savePassword);
+    QString stored;
+    StoredPassword(QString(), true, stored);
+    EXPECT_EQ(stored, savePassword ? "Secret-1" : "") << savePassword;
+  }
+  // A change made by hand between two showings is what the next OK keeps.
+  TIniFile(FAppFolder + "settings.ini").WriteString("mysql", "host", "db2.example");
+  Dialog.Show();
+  Dialog.bOK->Click();
+  EXPECT_EQ(TIniFile(FAppFolder + "settings.ini").ReadString("mysql", "host", ""), "db2.example");
+}
+
+TEST_F(OptionsDialogTest, LongCaptionsShowWhole) {
+  Dialog.Show();
+  // The example path wraps inside the label's own size.
+  EXPECT_EQ(Dialog.lbPath->Width(), 422);
+  EXPECT_EQ(Dialog.lbPath->Height(), 38);
+  auto* path = qobject_cast<QLabel*>(Dialog.lbPath->Handle());
+  ASSERT_NE(path, nullptr);
+  EXPECT_TRUE(path->wordWrap());
+  EXPECT_LE(path->heightForWidth(422), 38);
+
+  // The two-line radio caption: its carriage return is a line break of a label beside the button.
+  Dialog.PageControl1->SetActivePage(Dialog.TabSettings);
+  auto* radio = qobject_cast<QRadioButton*>(Dialog.rbSettingsIniAppData->Handle());
+  ASSERT_NE(radio, nullptr);
+  EXPECT_TRUE(radio->text().isEmpty());
+  auto* caption = radio->findChild<QLabel*>();
+  ASSERT_NE(caption, nullptr);
+  radio->layout()->activate();
+  EXPECT_EQ(caption->text(), "Save the configuration file in the folder:\n"
+                             "%appdata%\\Pellvane Configurations\\%projectname%");
+  EXPECT_TRUE(caption->wordWrap());
+  EXPECT_GT(caption->x(), 0);
+  EXPECT_LE(caption->heightForWidth(caption->width()), Dialog.rbSettingsIniAppData->Height());
+  // The caption stays the control's own, as scripts and the Russian texts see it.
+  EXPECT_TRUE(Dialog.rbSettingsIniAppData->Caption().contains('\r'));
+
+  // A click on the text chooses the button.
+  EXPECT_TRUE(Dialog.rbSettingsIniApp->Checked());
+  const QPointF at(2, caption->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, caption->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, caption->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(caption, &press);
+  QApplication::sendEvent(caption, &release);
+  EXPECT_TRUE(Dialog.rbSettingsIniAppData->Checked());
+  EXPECT_FALSE(Dialog.rbSettingsIniApp->Checked());
 }
 
 TEST_F(OptionsDialogTest, CancelSavesNothing) {

@@ -12,12 +12,15 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -29,6 +32,26 @@ Qt::Alignment ToQtAlignment(TAlignment a) {
     default: return Qt::AlignLeft;
   }
 }
+
+// The wrapped caption of a radio button: clicks on the text reach the button.
+class TRadioCaptionLabel : public QLabel {
+public:
+  explicit TRadioCaptionLabel(QRadioButton* button) : QLabel(button), FButton(button) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QLabel::mouseReleaseEvent(event);
+    if (FButton->isEnabled() && rect().contains(event->position().toPoint())) FButton->click();
+  }
+
+private:
+  QRadioButton* FButton;
+};
 
 Qt::Alignment ToQtLayout(TTextLayout l) {
   switch (l) {
@@ -643,8 +666,34 @@ void TRadioButton::InitWidget() {
   }
 }
 
+void TRadioButton::SetWordWrap(bool value) {
+  FWordWrap = value;
+  TextChanged();
+}
+
 void TRadioButton::TextChanged() {
-  if (auto* r = qobject_cast<QAbstractButton*>(Handle())) r->setText(Caption());
+  auto* r = qobject_cast<QRadioButton*>(Handle());
+  if (!r) return;
+  // A button's own text is one line, where a carriage return shows as a blank; a wrapped caption
+  // is a label of its own beside the indicator, and a click on it is a click on the button.
+  auto* label = r->findChild<TRadioCaptionLabel*>();
+  if (!FWordWrap) {
+    delete label;
+    delete r->layout();
+    r->setText(Caption());
+    return;
+  }
+  r->setText(QString());
+  if (!label) {
+    label = new TRadioCaptionLabel(r);
+    auto* layout = new QHBoxLayout(r);
+    const int indent = r->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, r) +
+                       r->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, r);
+    layout->setContentsMargins(indent, 0, 0, 0);
+    layout->addWidget(label);
+  }
+  label->setText(QString(Caption()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                     .replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
 // ---- TComboBox --------------------------------------------------------------------------------

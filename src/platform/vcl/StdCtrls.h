@@ -239,8 +239,9 @@ public:
   void SetChecked(bool value);
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment value) { FAlignment = value; }
+  // A wrapped caption breaks at its carriage returns and at the control's width.
   bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool value) { FWordWrap = value; }
+  void SetWordWrap(bool value);
 
 protected:
   bool ClickFromMouse() const override { return false; }
