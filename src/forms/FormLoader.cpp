@@ -101,7 +101,7 @@ class TFormReader {
     SetEnum("BiDiMode", StrToBiDiMode);
     QString icons = Text("BorderIcons");
     if (icons.isEmpty()) icons = QStringLiteral("[biSystemMenu,biMinimize]");
-    Set("BorderIcons", "BorderIcons", TVariant(int(StrToSet(BorderIconsType(), icons))));
+    Set("BorderIcons", "BorderIcons", TVariant(int(StrToSet(SetTypeOf<TBorderIcon>(), icons))));
     SetEnum("BorderStyle", StrToFormBorderStyle);
     SetInt("MaxHeight", "Constraints.MaxHeight", 0);
     SetInt("MaxWidth", "Constraints.MaxWidth", 0);

@@ -62,19 +62,19 @@ unsigned StrToSet(const TEnumTypeInfo& type, const QString& text) {
     return StrToEnum(Type(), text, defaultOrdinal);                                \
   }
 
-KELVAT_CONVERTER(StrToPosition, PositionType, "poScreenCenter")
+KELVAT_CONVERTER(StrToPosition, EnumTypeOf<TPosition>, "poScreenCenter")
 KELVAT_CONVERTER(StrToBiDiMode, BiDiModeType, "bdLeftToRight")
-KELVAT_CONVERTER(StrToAlignment, AlignmentType, "taLeftJustify")
+KELVAT_CONVERTER(StrToAlignment, EnumTypeOf<TAlignment>, "taLeftJustify")
 KELVAT_CONVERTER(StrToLeftRight, LeftRightType, "taRightJustify")
 KELVAT_CONVERTER(StrToBevelKind, BevelKindType, "bkNone")
-KELVAT_CONVERTER(StrToFormBorderStyle, BorderStyleType, "bsSingle")
-KELVAT_CONVERTER(StrToWindowState, WindowStateType, "wsNormal")
+KELVAT_CONVERTER(StrToFormBorderStyle, EnumTypeOf<TFormBorderStyle>, "bsSingle")
+KELVAT_CONVERTER(StrToWindowState, EnumTypeOf<TWindowState>, "wsNormal")
 KELVAT_CONVERTER(StrToDefaultMonitor, DefaultMonitorType, "dmActiveForm")
-KELVAT_CONVERTER(StrToTextLayout, TextLayoutType, "tlTop")
+KELVAT_CONVERTER(StrToTextLayout, EnumTypeOf<TTextLayout>, "tlTop")
 KELVAT_CONVERTER(StrToButtonStyle, ButtonStyleType, "bsPushButton")
-KELVAT_CONVERTER(StrToEditCharCase, EditCharCaseType, "ecNormal")
-KELVAT_CONVERTER(StrToScrollStyle, ScrollStyleType, "ssNone")
-KELVAT_CONVERTER(StrToComboStyle, ComboBoxStyleType, "csDropDownList")
+KELVAT_CONVERTER(StrToEditCharCase, EnumTypeOf<TEditCharCase>, "ecNormal")
+KELVAT_CONVERTER(StrToScrollStyle, EnumTypeOf<TScrollStyle>, "ssNone")
+KELVAT_CONVERTER(StrToComboStyle, EnumTypeOf<TComboBoxStyle>, "csDropDownList")
 KELVAT_CONVERTER(StrToCalAlignment, CalAlignmentType, "dtaLeft")
 KELVAT_CONVERTER(StrToVerticalAlignment, VerticalAlignmentType, "taVerticalCenter")
 KELVAT_CONVERTER(StrToGridLinesStyle, GridLinesStyleType, "lsActiveRows")
@@ -95,7 +95,7 @@ int StrToImageAlignment(const QString& text) {
 
 int StrToBevelCut(const QString& text, bool outer, bool isPanel) {
   const char* fallback = isPanel ? (outer ? "bvRaised" : "bvNone") : (outer ? "bvLowered" : "bvRaised");
-  return StrToEnum(PanelBevelType(), text, Ordinal(PanelBevelType(), fallback));
+  return StrToEnum(EnumTypeOf<TPanelBevel>(), text, Ordinal(EnumTypeOf<TPanelBevel>(), fallback));
 }
 
 int StrToBorderStyle(const QString& text, bool isPanel) {

@@ -8,11 +8,13 @@
 
 #include "forms/TextToValue.h"
 #include "platform/rtl/TypeInfo.h"
-#include "platform/vcl/EnumTypes.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
-// The enumerations the converters read that the visual class library does not describe itself
-// (it describes TPosition, TAlignment, TPanelBevel, TFormBorderStyle, TWindowState, TTextLayout,
-// TEditCharCase, TScrollStyle, TComboBoxStyle and TBorderIcons: platform/vcl/EnumTypes.h), in
+// The enumerations the converters read that the visual class library does not declare itself
+// (it declares TPosition, TAlignment, TPanelBevel, TFormBorderStyle, TWindowState, TTextLayout,
+// TEditCharCase, TScrollStyle, TComboBoxStyle and TBorderIcons: EnumTypeOf / SetTypeOf), in
 // their types' order (ordinal 0 first).
 const TEnumTypeInfo& BiDiModeType();                // bdLeftToRight ... bdRightToLeftReadingOnly
 const TEnumTypeInfo& LeftRightType();               // taLeftJustify, taRightJustify

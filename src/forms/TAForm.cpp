@@ -14,6 +14,7 @@ TShowRecordHook& ShowRecordHook() {
 
 }  // namespace
 
+KELVAT_REGISTER_CLASS(TAForm)
 const TClassInfo& TAForm::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TAForm>(QStringLiteral("TAForm"), &TForm::StaticClassInfo())
@@ -103,8 +104,4 @@ bool TAForm::WidgetEvent(QObject* watched, QEvent* event) {
 
 void SetShowRecordHook(TShowRecordHook hook) {
   ShowRecordHook() = std::move(hook);
-}
-
-void RegisterTAForm() {
-  RegisterClass(TAForm::StaticClassInfo());
 }

@@ -83,6 +83,3 @@ private:
 // the table name and the id. Until then ShowRecord does nothing.
 using TShowRecordHook = std::function<void(TAForm* form, const QString& tableName, int id)>;
 void SetShowRecordHook(TShowRecordHook hook);
-
-// Makes TAForm known to the class registry, so it is found by its name.
-void RegisterTAForm();

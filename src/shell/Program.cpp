@@ -4,7 +4,6 @@
 #include "forms/TAForm.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/QtUserInterface.h"
-#include "platform/vcl/Register.h"
 #include "shell/FixedDialogs.h"
 #include "shell/frmKelvatAbout.h"
 #include "shell/frmMainKelvat.h"
@@ -74,8 +73,6 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
       [](TControl* control) { return control ? control->Handle() : nullptr; });
   TQtUserInterface* qtUI = ui.get();
   SetUserInterface(std::move(ui));
-  RegisterVclClasses();
-  RegisterTAForm();
 
   int exitCode = 0;
   try {

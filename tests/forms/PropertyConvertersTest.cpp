@@ -18,20 +18,20 @@ struct TConverterCase {
 
 TEST(PropertyConverters, EveryEnumerationNameAndItsDefault) {
   const TConverterCase cases[] = {
-      {"StrToPosition", StrToPosition, PositionType(), "poScreenCenter", {}},
+      {"StrToPosition", StrToPosition, EnumTypeOf<TPosition>(), "poScreenCenter", {}},
       {"StrToBiDiMode", StrToBiDiMode, BiDiModeType(), "bdLeftToRight", {}},
-      {"StrToAlignment", StrToAlignment, AlignmentType(), "taLeftJustify", {}},
+      {"StrToAlignment", StrToAlignment, EnumTypeOf<TAlignment>(), "taLeftJustify", {}},
       {"StrToLeftRight", StrToLeftRight, LeftRightType(), "taRightJustify", {}},
       {"StrToBevelKind", StrToBevelKind, BevelKindType(), "bkNone", {}},
-      {"StrToFormBorderStyle", StrToFormBorderStyle, BorderStyleType(), "bsSingle", {}},
-      {"StrToWindowState", StrToWindowState, WindowStateType(), "wsNormal", {}},
+      {"StrToFormBorderStyle", StrToFormBorderStyle, EnumTypeOf<TFormBorderStyle>(), "bsSingle", {}},
+      {"StrToWindowState", StrToWindowState, EnumTypeOf<TWindowState>(), "wsNormal", {}},
       {"StrToDefaultMonitor", StrToDefaultMonitor, DefaultMonitorType(), "dmActiveForm", {}},
-      {"StrToTextLayout", StrToTextLayout, TextLayoutType(), "tlTop", {}},
+      {"StrToTextLayout", StrToTextLayout, EnumTypeOf<TTextLayout>(), "tlTop", {}},
       {"StrToImageAlignment", StrToImageAlignment, ImageAlignmentType(), "iaLeft", {"iaBottom"}},
       {"StrToButtonStyle", StrToButtonStyle, ButtonStyleType(), "bsPushButton", {}},
-      {"StrToEditCharCase", StrToEditCharCase, EditCharCaseType(), "ecNormal", {}},
-      {"StrToScrollStyle", StrToScrollStyle, ScrollStyleType(), "ssNone", {}},
-      {"StrToComboStyle", StrToComboStyle, ComboBoxStyleType(), "csDropDownList", {}},
+      {"StrToEditCharCase", StrToEditCharCase, EnumTypeOf<TEditCharCase>(), "ecNormal", {}},
+      {"StrToScrollStyle", StrToScrollStyle, EnumTypeOf<TScrollStyle>(), "ssNone", {}},
+      {"StrToComboStyle", StrToComboStyle, EnumTypeOf<TComboBoxStyle>(), "csDropDownList", {}},
       {"StrToCalAlignment", StrToCalAlignment, CalAlignmentType(), "dtaLeft", {}},
       {"StrToVerticalAlignment", StrToVerticalAlignment, VerticalAlignmentType(), "taVerticalCenter", {}},
       {"StrToGridLinesStyle", StrToGridLinesStyle, GridLinesStyleType(), "lsActiveRows", {}},
@@ -103,7 +103,7 @@ TEST(PropertyConverters, BorderIconSets) {
       {"[biSystemMenu,biClose]", 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(StrToSet(BorderIconsType(), QString::fromLatin1(c.Text)), c.Expected) << c.Text;
+    EXPECT_EQ(StrToSet(SetTypeOf<TBorderIcon>(), QString::fromLatin1(c.Text)), c.Expected) << c.Text;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 TPersistent::~TPersistent() = default;
 
+KELVAT_REGISTER_CLASS(TPersistent)
 const TClassInfo& TPersistent::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TPersistent>(QStringLiteral("TPersistent"), nullptr).Build();
   return info;
@@ -47,6 +48,7 @@ bool IsValidIdent(const QString& name) {
   return true;
 }
 
+KELVAT_REGISTER_CLASS(TComponent)
 const TClassInfo& TComponent::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TComponent>(QStringLiteral("TComponent"), &TPersistent::StaticClassInfo())

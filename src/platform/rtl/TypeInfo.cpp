@@ -35,6 +35,50 @@ unsigned TEnumTypeInfo::StringToSet(const QString& text) const {
   return mask;
 }
 
+namespace {
+
+struct TEnumRegistry {
+  QMutex Lock;
+  std::deque<TEnumTypeInfo> Types;  // deque: entries keep their address
+  QList<const TEnumTypeInfo*> InOrder;
+};
+
+TEnumRegistry& EnumRegistry() {
+  static TEnumRegistry registry;
+  return registry;
+}
+
+const TEnumTypeInfo& AddEnumType(TEnumTypeInfo info) {
+  TEnumRegistry& r = EnumRegistry();
+  QMutexLocker lock(&r.Lock);
+  r.Types.push_back(std::move(info));
+  r.InOrder.append(&r.Types.back());
+  return r.Types.back();
+}
+
+}  // namespace
+
+const TEnumTypeInfo& RegisterEnumType(const QString& name, const QString& members) {
+  TEnumTypeInfo info;
+  info.Name = name;
+  for (const QString& member : members.split(QLatin1Char(','), Qt::SkipEmptyParts)) info.Names << member.trimmed();
+  return AddEnumType(std::move(info));
+}
+
+const TEnumTypeInfo& RegisterSetType(const QString& name, const TEnumTypeInfo& element) {
+  TEnumTypeInfo info;
+  info.Name = name;
+  info.Names = element.Names;
+  info.Element = &element;
+  return AddEnumType(std::move(info));
+}
+
+QList<const TEnumTypeInfo*> RegisteredEnumTypes() {
+  TEnumRegistry& r = EnumRegistry();
+  QMutexLocker lock(&r.Lock);
+  return r.InOrder;
+}
+
 // ---- class information ------------------------------------------------------------------------
 
 TClassInfo::TClassInfo(const QString& className, const TClassInfo* parent)

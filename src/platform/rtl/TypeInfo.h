@@ -30,12 +30,63 @@ enum class TTypeKind { tkInteger, tkInt64, tkFloat, tkString, tkBoolean, tkEnume
 struct TEnumTypeInfo {
   QString Name;        // "TAlign", "TAnchors"
   QStringList Names;   // "alNone", "alTop", ...
+  // A set's element enumeration ("TAnchorKind" for "TAnchors"); null for an enumeration.
+  const TEnumTypeInfo* Element = nullptr;
+  bool IsSet() const { return Element != nullptr; }
   // The ordinal of a name, letter case ignored; -1 when unknown.
   int IndexOf(const QString& name) const;
   // "[akLeft,akTop]" and back; an unknown element raises EPropertyConvertError.
   QString SetToString(unsigned mask) const;
   unsigned StringToSet(const QString& text) const;
+  // The members as one comma-separated text ("alNone,alTop,..."), as the script's registration
+  // of enumerations and sets takes them.
+  QString MembersText() const { return Names.join(QLatin1Char(',')); }
 };
+
+// Every enumeration and set declared with KELVAT_ENUM / KELVAT_SET, in registration order; a
+// set's element enumeration is listed too (its members are the set's).
+QList<const TEnumTypeInfo*> RegisteredEnumTypes();
+// Used by the macros: keeps the type information for the life of the program.
+const TEnumTypeInfo& RegisterEnumType(const QString& name, const QString& members);
+const TEnumTypeInfo& RegisterSetType(const QString& name, const TEnumTypeInfo& element);
+
+// The type information of a declared enumeration (EnumTypeOf<TAlign>()) and of the set declared
+// over an element enumeration (SetTypeOf<TAnchorKind>() names "TAnchors").
+template <class E> struct TEnumTraits;
+template <class E> struct TSetTraits;
+template <class E> const TEnumTypeInfo& EnumTypeOf() { return TEnumTraits<E>::Info(); }
+template <class E> const TEnumTypeInfo& SetTypeOf() { return TSetTraits<E>::Info(); }
+template <class E, class = void> inline constexpr bool IsDeclaredEnum = false;
+template <class E>
+inline constexpr bool IsDeclaredEnum<E, std::void_t<decltype(TEnumTraits<E>::Info())>> = true;
+
+// Each enumeration is written once, at namespace scope:
+//   KELVAT_ENUM(TAlign, alNone, alTop, alBottom)
+// gives the C++ enum, its type information with the names, and its place in
+// RegisteredEnumTypes(). Members take the ordinals 0, 1, 2 ... in order.
+#define KELVAT_ENUM(Name, ...)                                                                  \
+  enum Name { __VA_ARGS__ };                                                                    \
+  template <>                                                                                   \
+  struct TEnumTraits<Name> {                                                                    \
+    static const TEnumTypeInfo& Info() {                                                        \
+      static const TEnumTypeInfo& info = RegisterEnumType(QStringLiteral(#Name), QStringLiteral(#__VA_ARGS__)); \
+      return info;                                                                              \
+    }                                                                                           \
+  };                                                                                            \
+  inline const TEnumTypeInfo& KelvatEnumType_##Name = TEnumTraits<Name>::Info();
+
+// A set over a declared enumeration: KELVAT_SET(TAnchors, TAnchorKind) gives the type TAnchors (a
+// bit mask, bit i for ordinal i) and its type information.
+#define KELVAT_SET(Name, ElementEnum)                                                            \
+  using Name = unsigned;                                                                        \
+  template <>                                                                                   \
+  struct TSetTraits<ElementEnum> {                                                              \
+    static const TEnumTypeInfo& Info() {                                                        \
+      static const TEnumTypeInfo& info = RegisterSetType(QStringLiteral(#Name), EnumTypeOf<ElementEnum>()); \
+      return info;                                                                              \
+    }                                                                                           \
+  };                                                                                            \
+  inline const TEnumTypeInfo& KelvatSetType_##Name = TSetTraits<ElementEnum>::Info();
 
 // An event's arguments as variants: Sender first, then the event's own; a handler may change the
 // entries of var arguments and they are written back into the event.
@@ -124,9 +175,16 @@ private:
   TCreator FCreate;
 };
 
-// The class registry. RegisterClass is idempotent; the vcl registers its classes through
-// RegisterVclClasses() (platform/vcl/Register.h), later layers their own.
+// The class registry. RegisterClass is idempotent. A class registers itself beside its type
+// information with KELVAT_REGISTER_CLASS(TName) in its .cpp, so it is loadable by name as soon as
+// its library is linked (libraries holding such classes are linked whole, see
+// cmake/KelvatLibrary.cmake).
 void RegisterClass(const TClassInfo& info);
+struct TClassRegistrar {
+  explicit TClassRegistrar(const TClassInfo& (*info)()) { RegisterClass(info()); }
+};
+#define KELVAT_REGISTER_CLASS(Name) \
+  static const TClassRegistrar KelvatClassRegistrar_##Name(&Name::StaticClassInfo);
 const TClassInfo* GetClass(const QString& className);  // null when unknown; letter case ignored
 const TClassInfo& FindClass(const QString& className); // raises EClassNotFound "Class X not found"
 QList<const TClassInfo*> RegisteredClasses();
@@ -352,6 +410,46 @@ public:
     TPropInfo p = Scalar<unsigned>(TTypeKind::tkSet, name, type.Name, get, set);
     p.EnumType = &type;
     FInfo.AddProperty(std::move(p));
+    return *this;
+  }
+  // A declared enumeration, its type information taken from the getter's result type.
+  template <class G, class S>
+  TClassBuilder& Enumeration(const QString& name, G get, S set) {
+    using E = std::decay_t<std::invoke_result_t<G, const C*>>;
+    static_assert(IsDeclaredEnum<E>, "declare the enumeration with KELVAT_ENUM");
+    return Enumeration(name, EnumTypeOf<E>(), get, set);
+  }
+  // A set over a declared element enumeration: .Set<TAnchorKind>("Anchors", get, set).
+  template <class E, class G, class S>
+  TClassBuilder& Set(const QString& name, G get, S set) {
+    return Set(name, SetTypeOf<E>(), get, set);
+  }
+
+  // A property that is plain storage: read and written straight through the field, with no
+  // getter or setter of its own (most db* settings). The kind follows the field's type (Boolean,
+  // Integer, Int64, Double, string, a declared enumeration); typeName overrides the published
+  // type name of a number ("TColor"). The field may belong to a base of C.
+  template <class T, class K>
+  TClassBuilder& Field(const QString& name, T K::*field, const QString& typeName = QString()) {
+    static_assert(std::is_base_of_v<K, C>, "the field must belong to the class or a base");
+    auto get = [field](const C* c) -> T { return c->*field; };
+    auto set = [field](C* c, T value) { c->*field = value; };
+    if constexpr (std::is_same_v<T, bool>) return Boolean(name, get, set);
+    else if constexpr (std::is_same_v<T, int>) return Integer(name, get, set, typeName.isEmpty() ? QStringLiteral("Integer") : typeName);
+    else if constexpr (std::is_same_v<T, qint64>) return Int64(name, get, set);
+    else if constexpr (std::is_same_v<T, double>) return Float(name, get, set, typeName.isEmpty() ? QStringLiteral("Double") : typeName);
+    else if constexpr (std::is_same_v<T, QString>) return String(name, get, set);
+    else if constexpr (IsDeclaredEnum<T>)
+      return Enumeration(name, EnumTypeOf<T>(), get, [field](C* c, int value) { c->*field = static_cast<T>(value); });
+    else static_assert(sizeof(T) == 0, "no published form for this field type");
+  }
+
+  // Adds a shared group of properties, declared once for every class that has them:
+  //   template <class C> void DataProperties(TClassBuilder<C>& b) { b.Field("dbTable", &TDataBinding::FTable); }
+  //   TClassBuilder<TdbEdit>(...).Group(DataProperties<TdbEdit>)
+  template <class F>
+  TClassBuilder& Group(F&& add) {
+    std::forward<F>(add)(*this);
     return *this;
   }
 

@@ -1,7 +1,6 @@
 // Speed buttons and bitmap buttons on Qt's tool button and push button.
 #include "platform/vcl/Buttons.h"
 
-#include "platform/vcl/EnumTypes.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetBridge.h"
 
@@ -37,6 +36,7 @@ Qt::ToolButtonStyle ToolStyle(TButtonLayout layout, bool hasText) {
 
 // ---- TSpeedButton -----------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TSpeedButton)
 const TClassInfo& TSpeedButton::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TSpeedButton>(QStringLiteral("TSpeedButton"), &TGraphicControl::StaticClassInfo())
@@ -47,7 +47,7 @@ const TClassInfo& TSpeedButton::StaticClassInfo() {
           .Integer(QStringLiteral("GroupIndex"), &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex)
           .Boolean(QStringLiteral("Down"), &TSpeedButton::Down, &TSpeedButton::SetDown)
           .Boolean(QStringLiteral("AllowAllUp"), &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp)
-          .Enumeration(QStringLiteral("Layout"), ButtonLayoutType(), &TSpeedButton::Layout, &TSpeedButton::SetLayout)
+          .Enumeration(QStringLiteral("Layout"), EnumTypeOf<TButtonLayout>(), &TSpeedButton::Layout, &TSpeedButton::SetLayout)
           .Integer(QStringLiteral("Spacing"), &TSpeedButton::Spacing, &TSpeedButton::SetSpacing)
           .Integer(QStringLiteral("NumGlyphs"), &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs)
           .Build();
@@ -125,13 +125,14 @@ void TSpeedButton::UpdateGlyph() {
 
 // ---- TBitBtn ----------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TBitBtn)
 const TClassInfo& TBitBtn::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TBitBtn>(QStringLiteral("TBitBtn"), &TButton::StaticClassInfo())
           .Creatable()
           .Object<TBitmap>(QStringLiteral("Glyph"), &TBitBtn::Glyph)
-          .Enumeration(QStringLiteral("Kind"), BitBtnKindType(), &TBitBtn::Kind, &TBitBtn::SetKind)
-          .Enumeration(QStringLiteral("Layout"), ButtonLayoutType(), &TBitBtn::Layout, &TBitBtn::SetLayout)
+          .Enumeration(QStringLiteral("Kind"), EnumTypeOf<TBitBtnKind>(), &TBitBtn::Kind, &TBitBtn::SetKind)
+          .Enumeration(QStringLiteral("Layout"), EnumTypeOf<TButtonLayout>(), &TBitBtn::Layout, &TBitBtn::SetLayout)
           .Integer(QStringLiteral("Spacing"), &TBitBtn::Spacing, &TBitBtn::SetSpacing)
           .Integer(QStringLiteral("NumGlyphs"), &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs)
           .Build();

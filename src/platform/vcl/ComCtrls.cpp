@@ -1,7 +1,6 @@
 // Page controls, tab sheets, date-time pickers and month calendars, with their Qt bridges.
 #include "platform/vcl/ComCtrls.h"
 
-#include "platform/vcl/EnumTypes.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetBridge.h"
 
@@ -16,6 +15,7 @@ constexpr int TabHeight = 24;
 
 // ---- TTabSheet --------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TTabSheet)
 const TClassInfo& TTabSheet::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TTabSheet>(QStringLiteral("TTabSheet"), &TWinControl::StaticClassInfo())
@@ -89,6 +89,7 @@ void TTabSheet::TextChanged() {
 
 // ---- TPageControl -----------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TPageControl)
 const TClassInfo& TPageControl::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TPageControl>(QStringLiteral("TPageControl"), &TWinControl::StaticClassInfo())
@@ -96,7 +97,7 @@ const TClassInfo& TPageControl::StaticClassInfo() {
           .Object<TTabSheet>(QStringLiteral("ActivePage"), &TPageControl::ActivePage, &TPageControl::SetActivePage)
           .Integer(QStringLiteral("ActivePageIndex"), &TPageControl::ActivePageIndex, &TPageControl::SetActivePageIndex)
           .Integer(QStringLiteral("TabIndex"), &TPageControl::TabIndex, &TPageControl::SetTabIndex)
-          .Enumeration(QStringLiteral("TabPosition"), TabPositionType(), &TPageControl::TabPosition, &TPageControl::SetTabPosition)
+          .Enumeration(QStringLiteral("TabPosition"), EnumTypeOf<TTabPosition>(), &TPageControl::TabPosition, &TPageControl::SetTabPosition)
           .Boolean(QStringLiteral("MultiLine"), &TPageControl::MultiLine, &TPageControl::SetMultiLine)
           .Event(QStringLiteral("OnChange"), &TPageControl::OnChange)
           .Event(QStringLiteral("OnChanging"), &TPageControl::OnChanging)
@@ -276,6 +277,7 @@ void TPageControl::BoundsChanged(bool resized) {
 
 // ---- TDateTimePicker --------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TDateTimePicker)
 const TClassInfo& TDateTimePicker::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TDateTimePicker>(QStringLiteral("TDateTimePicker"), &TWinControl::StaticClassInfo())
@@ -283,8 +285,8 @@ const TClassInfo& TDateTimePicker::StaticClassInfo() {
           .Float(QStringLiteral("DateTime"), &TDateTimePicker::DateTime, &TDateTimePicker::SetDateTime, QStringLiteral("TDateTime"))
           .Float(QStringLiteral("Date"), &TDateTimePicker::Date, &TDateTimePicker::SetDate, QStringLiteral("TDate"))
           .Float(QStringLiteral("Time"), &TDateTimePicker::Time, &TDateTimePicker::SetTime, QStringLiteral("TTime"))
-          .Enumeration(QStringLiteral("Kind"), DateTimeKindType(), &TDateTimePicker::Kind, &TDateTimePicker::SetKind)
-          .Enumeration(QStringLiteral("DateFormat"), DTDateFormatType(), &TDateTimePicker::DateFormat, &TDateTimePicker::SetDateFormat)
+          .Enumeration(QStringLiteral("Kind"), EnumTypeOf<TDateTimeKind>(), &TDateTimePicker::Kind, &TDateTimePicker::SetKind)
+          .Enumeration(QStringLiteral("DateFormat"), EnumTypeOf<TDTDateFormat>(), &TDateTimePicker::DateFormat, &TDateTimePicker::SetDateFormat)
           .String(QStringLiteral("Format"), &TDateTimePicker::Format, &TDateTimePicker::SetFormat)
           .Boolean(QStringLiteral("ShowCheckbox"), &TDateTimePicker::ShowCheckbox, &TDateTimePicker::SetShowCheckbox)
           .Boolean(QStringLiteral("Checked"), &TDateTimePicker::Checked, &TDateTimePicker::SetChecked)
@@ -377,6 +379,7 @@ void TDateTimePicker::InitWidget() {
 
 // ---- TMonthCalendar ---------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TMonthCalendar)
 const TClassInfo& TMonthCalendar::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TMonthCalendar>(QStringLiteral("TMonthCalendar"), &TWinControl::StaticClassInfo())

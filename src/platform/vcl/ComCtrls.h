@@ -38,7 +38,7 @@ private:
   int FImageIndex = -1;
 };
 
-enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
+KELVAT_ENUM(TTabPosition, tpTop, tpBottom, tpLeft, tpRight)
 
 class TPageControl : public TWinControl {
   KELVAT_CLASS(TPageControl)
@@ -93,8 +93,8 @@ private:
   QWidget* FTabBar = nullptr;
 };
 
-enum TDateTimeKind { dtkDate, dtkTime, dtkDateTime };
-enum TDTDateFormat { dfShort, dfLong };
+KELVAT_ENUM(TDateTimeKind, dtkDate, dtkTime, dtkDateTime)
+KELVAT_ENUM(TDTDateFormat, dfShort, dfLong)
 
 class TDateTimePicker : public TWinControl {
   KELVAT_CLASS(TDateTimePicker)

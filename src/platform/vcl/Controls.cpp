@@ -2,7 +2,6 @@
 // common half of the widget bridge (bounds, font, colour, visibility, mouse, keys, focus).
 #include "platform/vcl/Controls.h"
 
-#include "platform/vcl/EnumTypes.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -60,6 +59,20 @@ TCursor StringToCursor(const QString& text) {
   return value;
 }
 
+const TEnumTypeInfo& ShiftStateType() {
+  // The flags are bits, not ordinals, so their names are written out here in bit order.
+  static_assert(ssDouble == 1u << 6);
+  static const TEnumTypeInfo& info = RegisterSetType(
+      QStringLiteral("TShiftState"),
+      RegisterEnumType(QStringLiteral("TShiftStateItem"),
+                       QStringLiteral("ssShift,ssAlt,ssCtrl,ssLeft,ssRight,ssMiddle,ssDouble")));
+  return info;
+}
+
+namespace {
+const TEnumTypeInfo& ShiftStateRegistered = ShiftStateType();
+}  // namespace
+
 TForm* GetParentForm(const TControl* control) {
   const TControl* c = control;
   while (c && c->Parent()) c = c->Parent();
@@ -68,6 +81,7 @@ TForm* GetParentForm(const TControl* control) {
 
 // ---- TControl ---------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TControl)
 const TClassInfo& TControl::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TControl>(QStringLiteral("TControl"), &TComponent::StaticClassInfo())
@@ -75,8 +89,8 @@ const TClassInfo& TControl::StaticClassInfo() {
           .Integer(QStringLiteral("Top"), &TControl::Top, &TControl::SetTop)
           .Integer(QStringLiteral("Width"), &TControl::Width, &TControl::SetWidth)
           .Integer(QStringLiteral("Height"), &TControl::Height, &TControl::SetHeight)
-          .Enumeration(QStringLiteral("Align"), AlignType(), &TControl::Align, &TControl::SetAlign)
-          .Set(QStringLiteral("Anchors"), AnchorsType(), &TControl::Anchors, &TControl::SetAnchors)
+          .Enumeration(QStringLiteral("Align"), EnumTypeOf<TAlign>(), &TControl::Align, &TControl::SetAlign)
+          .Set(QStringLiteral("Anchors"), SetTypeOf<TAnchorKind>(), &TControl::Anchors, &TControl::SetAnchors)
           .Boolean(QStringLiteral("Visible"), &TControl::Visible, &TControl::SetVisible)
           .Boolean(QStringLiteral("Enabled"), &TControl::Enabled, &TControl::SetEnabled)
           .Object<TFont>(QStringLiteral("Font"), &TControl::Font)
@@ -549,6 +563,7 @@ bool TControl::WidgetEvent(QObject* watched, QEvent* event) {
 
 // ---- TGraphicControl ---------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TGraphicControl)
 const TClassInfo& TGraphicControl::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TGraphicControl>(QStringLiteral("TGraphicControl"), &TControl::StaticClassInfo()).Build();
@@ -559,6 +574,7 @@ TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 
 // ---- TWinControl ------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TWinControl)
 const TClassInfo& TWinControl::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TWinControl>(QStringLiteral("TWinControl"), &TControl::StaticClassInfo())

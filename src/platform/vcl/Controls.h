@@ -33,8 +33,10 @@ enum TShiftStateFlag : unsigned {
   ssDouble = 1u << 6,
 };
 using TShiftState = unsigned;
+// The set's type information (TShiftState over its flags' names in bit order), for scripts.
+const TEnumTypeInfo& ShiftStateType();
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
+KELVAT_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)
 
 // Windows virtual-key codes; letters and digits are their upper-case ASCII codes ('A' is 65).
 enum : quint16 {
@@ -93,17 +95,17 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 // ---- geometry ------------------------------------------------------------------------------------
 
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-enum TAnchorKind { akLeft, akTop, akRight, akBottom };
-using TAnchors = unsigned;  // bit (1 << TAnchorKind)
+KELVAT_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
+KELVAT_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
+KELVAT_SET(TAnchors, TAnchorKind)
 inline constexpr TAnchors AnchorSet(TAnchorKind k) { return 1u << unsigned(k); }
 inline constexpr TAnchors akLeftTop = (1u << akLeft) | (1u << akTop);
 inline constexpr TAnchors akAll = 0xFu;
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TTextLayout { tlTop, tlCenter, tlBottom };
+KELVAT_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
+KELVAT_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 // A form's border; controls with a BorderStyle use bsNone and bsSingle of it.
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+KELVAT_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
 using TBorderStyle = TFormBorderStyle;
 
 class TControl : public TComponent {

@@ -1,7 +1,6 @@
 // Panels, images, link labels and timers, with their Qt bridges.
 #include "platform/vcl/ExtCtrls.h"
 
-#include "platform/vcl/EnumTypes.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetBridge.h"
 
@@ -16,17 +15,18 @@
 
 // ---- TPanel -----------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TPanel)
 const TClassInfo& TPanel::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TPanel>(QStringLiteral("TPanel"), &TWinControl::StaticClassInfo())
           .Creatable()
           .String(QStringLiteral("Caption"), &TPanel::Caption, &TPanel::SetCaption)
-          .Enumeration(QStringLiteral("BevelOuter"), PanelBevelType(), &TPanel::BevelOuter, &TPanel::SetBevelOuter)
-          .Enumeration(QStringLiteral("BevelInner"), PanelBevelType(), &TPanel::BevelInner, &TPanel::SetBevelInner)
+          .Enumeration(QStringLiteral("BevelOuter"), EnumTypeOf<TPanelBevel>(), &TPanel::BevelOuter, &TPanel::SetBevelOuter)
+          .Enumeration(QStringLiteral("BevelInner"), EnumTypeOf<TPanelBevel>(), &TPanel::BevelInner, &TPanel::SetBevelInner)
           .Integer(QStringLiteral("BevelWidth"), &TPanel::BevelWidth, &TPanel::SetBevelWidth)
           .Integer(QStringLiteral("BorderWidth"), &TPanel::BorderWidth, &TPanel::SetBorderWidth)
-          .Enumeration(QStringLiteral("BorderStyle"), BorderStyleType(), &TPanel::BorderStyle, &TPanel::SetBorderStyle)
-          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TPanel::Alignment, &TPanel::SetAlignment)
+          .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TPanel::BorderStyle, &TPanel::SetBorderStyle)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TPanel::Alignment, &TPanel::SetAlignment)
           .Boolean(QStringLiteral("ShowCaption"), &TPanel::ShowCaption, &TPanel::SetShowCaption)
           .Build();
   return info;
@@ -90,6 +90,7 @@ void TPanel::TextChanged() {
 
 // ---- TImage -----------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TImage)
 const TClassInfo& TImage::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TImage>(QStringLiteral("TImage"), &TGraphicControl::StaticClassInfo())
@@ -187,13 +188,14 @@ void TImage::PictureChanged() {
 
 // ---- TLinkLabel -------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TLinkLabel)
 const TClassInfo& TLinkLabel::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TLinkLabel>(QStringLiteral("TLinkLabel"), &TWinControl::StaticClassInfo())
           .Creatable()
           .String(QStringLiteral("Caption"), &TLinkLabel::Caption, &TLinkLabel::SetCaption)
           .Boolean(QStringLiteral("AutoSize"), &TLinkLabel::AutoSize, &TLinkLabel::SetAutoSize)
-          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TLinkLabel::Alignment, &TLinkLabel::SetAlignment)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TLinkLabel::Alignment, &TLinkLabel::SetAlignment)
           .Event(QStringLiteral("OnLinkClick"), &TLinkLabel::OnLinkClick)
           .Build();
   return info;
@@ -264,6 +266,7 @@ void TLinkLabel::TextChanged() {
 
 // ---- TTimer -----------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TTimer)
 const TClassInfo& TTimer::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TTimer>(QStringLiteral("TTimer"), &TComponent::StaticClassInfo())

@@ -7,7 +7,7 @@
 
 class QTimer;
 
-enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
+KELVAT_ENUM(TPanelBevel, bvNone, bvLowered, bvRaised, bvSpace)
 
 class TPanel : public TWinControl {
   KELVAT_CLASS(TPanel)
@@ -85,7 +85,7 @@ private:
   bool FAutoSize = false;
 };
 
-enum TSysLinkType { sltURL, sltID };
+KELVAT_ENUM(TSysLinkType, sltURL, sltID)
 using TSysLinkEvent = std::function<void(TObject* Sender, const QString& Link, TSysLinkType LinkType)>;
 
 // A label whose Caption may hold <a href="...">links</a>; a click on one fires OnLinkClick with the

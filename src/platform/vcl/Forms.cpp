@@ -2,7 +2,6 @@
 // loop and the default exception handler) and TScreen (the forms in creation order).
 #include "platform/vcl/Forms.h"
 
-#include "platform/vcl/EnumTypes.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/WidgetBridge.h"
 
@@ -35,6 +34,7 @@ bool IsAlive(const TForm* form) { return Screen && Screen->FormList().contains(c
 
 // ---- TForm ------------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TForm)
 const TClassInfo& TForm::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TForm>(QStringLiteral("TForm"), &TWinControl::StaticClassInfo())
@@ -42,11 +42,11 @@ const TClassInfo& TForm::StaticClassInfo() {
           .String(QStringLiteral("Caption"), &TForm::Caption, &TForm::SetCaption)
           .Integer(QStringLiteral("ClientWidth"), &TForm::ClientWidth, &TForm::SetClientWidth)
           .Integer(QStringLiteral("ClientHeight"), &TForm::ClientHeight, &TForm::SetClientHeight)
-          .Enumeration(QStringLiteral("BorderStyle"), BorderStyleType(), &TForm::BorderStyle, &TForm::SetBorderStyle)
-          .Set(QStringLiteral("BorderIcons"), BorderIconsType(), &TForm::BorderIcons, &TForm::SetBorderIcons)
-          .Enumeration(QStringLiteral("Position"), PositionType(), &TForm::Position, &TForm::SetPosition)
-          .Enumeration(QStringLiteral("WindowState"), WindowStateType(), &TForm::WindowState, &TForm::SetWindowState)
-          .Enumeration(QStringLiteral("FormStyle"), FormStyleType(), &TForm::FormStyle, &TForm::SetFormStyle)
+          .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TForm::BorderStyle, &TForm::SetBorderStyle)
+          .Set(QStringLiteral("BorderIcons"), SetTypeOf<TBorderIcon>(), &TForm::BorderIcons, &TForm::SetBorderIcons)
+          .Enumeration(QStringLiteral("Position"), EnumTypeOf<TPosition>(), &TForm::Position, &TForm::SetPosition)
+          .Enumeration(QStringLiteral("WindowState"), EnumTypeOf<TWindowState>(), &TForm::WindowState, &TForm::SetWindowState)
+          .Enumeration(QStringLiteral("FormStyle"), EnumTypeOf<TFormStyle>(), &TForm::FormStyle, &TForm::SetFormStyle)
           .Boolean(QStringLiteral("KeyPreview"), &TForm::KeyPreview, &TForm::SetKeyPreview)
           .Object<TWinControl>(QStringLiteral("ActiveControl"), &TForm::ActiveControl, &TForm::SetActiveControl)
           .Object<TMainMenu>(QStringLiteral("Menu"), &TForm::Menu, &TForm::SetMenu)
@@ -525,6 +525,7 @@ bool TForm::WidgetEvent(QObject* watched, QEvent* event) {
 
 // ---- TApplication -----------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TApplication)
 const TClassInfo& TApplication::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TApplication>(QStringLiteral("TApplication"), &TComponent::StaticClassInfo())
@@ -616,6 +617,7 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
 
 // ---- TScreen ----------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TScreen)
 const TClassInfo& TScreen::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TScreen>(QStringLiteral("TScreen"), &TComponent::StaticClassInfo())

@@ -14,19 +14,16 @@
 class QEventLoop;
 class TMainMenu;
 
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+KELVAT_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize)
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
 
-enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
-using TBorderIcons = unsigned;  // bit (1 << TBorderIcon)
+KELVAT_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
+KELVAT_SET(TBorderIcons, TBorderIcon)
 inline constexpr TBorderIcons BorderIconSet(TBorderIcon i) { return 1u << unsigned(i); }
-enum TPosition {
-  poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
-  poMainFormCenter, poOwnerFormCenter
-};
-enum TWindowState { wsNormal, wsMinimized, wsMaximized };
-enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+KELVAT_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter)
+KELVAT_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized)
+KELVAT_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop)
 
 class TForm : public TWinControl {
   KELVAT_CLASS(TForm)

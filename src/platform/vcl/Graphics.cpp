@@ -1,7 +1,6 @@
 // Colour identifiers and system colours, fonts in points at 96 DPI, pictures loaded by extension.
 #include "platform/vcl/Graphics.h"
 
-#include "platform/vcl/EnumTypes.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -90,6 +89,7 @@ TColor ColorToRGB(TColor color) {
 
 // ---- TFont ------------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TFont)
 const TClassInfo& TFont::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TFont>(QStringLiteral("TFont"), &TPersistent::StaticClassInfo())
@@ -109,9 +109,9 @@ const TClassInfo& TFont::StaticClassInfo() {
                         &ColorToString, &StringToColor)
           .Integer(QStringLiteral("Height"), &TFont::Height, &TFont::SetHeight)
           .String(QStringLiteral("Name"), &TFont::Name, &TFont::SetName)
-          .Enumeration(QStringLiteral("Pitch"), FontPitchType(), &TFont::Pitch, &TFont::SetPitch)
+          .Enumeration(QStringLiteral("Pitch"), EnumTypeOf<TFontPitch>(), &TFont::Pitch, &TFont::SetPitch)
           .Integer(QStringLiteral("Size"), &TFont::Size, &TFont::SetSize)
-          .Set(QStringLiteral("Style"), FontStylesType(), &TFont::Style, &TFont::SetStyle)
+          .Set(QStringLiteral("Style"), SetTypeOf<TFontStyle>(), &TFont::Style, &TFont::SetStyle)
           .Build();
   return info;
 }
@@ -196,6 +196,7 @@ QByteArray FormatOfFile(const QString& fileName) {
 
 }  // namespace
 
+KELVAT_REGISTER_CLASS(TPicture)
 const TClassInfo& TPicture::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TPicture>(QStringLiteral("TPicture"), &TPersistent::StaticClassInfo())
@@ -205,6 +206,7 @@ const TClassInfo& TPicture::StaticClassInfo() {
   return info;
 }
 
+KELVAT_REGISTER_CLASS(TBitmap)
 const TClassInfo& TBitmap::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TBitmap>(QStringLiteral("TBitmap"), &TPicture::StaticClassInfo()).Build();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/TypeInfo.h"
 
 #include <QImage>
 #include <QString>
@@ -79,15 +80,15 @@ TColor ColorToRGB(TColor color);
 // RGB(r, g, b) as the library builds it.
 inline constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-using TFontStyles = unsigned;  // bit (1 << TFontStyle)
+KELVAT_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
+KELVAT_SET(TFontStyles, TFontStyle)
 inline constexpr TFontStyles FontStyle(TFontStyle s) { return 1u << unsigned(s); }
 using TFontCharset = int;
 inline constexpr TFontCharset DEFAULT_CHARSET = 1;
 inline constexpr TFontCharset ANSI_CHARSET = 0;
 inline constexpr TFontCharset RUSSIAN_CHARSET = 204;
 
-enum TFontPitch { fpDefault, fpVariable, fpFixed };
+KELVAT_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed)
 
 class TFont : public TPersistent {
   KELVAT_CLASS(TFont)

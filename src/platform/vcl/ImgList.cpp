@@ -1,15 +1,15 @@
 // Image lists: same-sized images referred to by index.
 #include "platform/vcl/ImgList.h"
 
-#include "platform/vcl/EnumTypes.h"
 
+KELVAT_REGISTER_CLASS(TImageList)
 const TClassInfo& TImageList::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TImageList>(QStringLiteral("TImageList"), &TComponent::StaticClassInfo())
           .Creatable()
           .Integer(QStringLiteral("Width"), &TImageList::Width, &TImageList::SetWidth)
           .Integer(QStringLiteral("Height"), &TImageList::Height, &TImageList::SetHeight)
-          .Enumeration(QStringLiteral("ColorDepth"), ColorDepthType(), &TImageList::ColorDepth, &TImageList::SetColorDepth)
+          .Enumeration(QStringLiteral("ColorDepth"), EnumTypeOf<TColorDepth>(), &TImageList::ColorDepth, &TImageList::SetColorDepth)
           .Integer(QStringLiteral("Count"), &TImageList::Count, nullptr)
           .Event(QStringLiteral("OnChange"), &TImageList::OnChange)
           .Build();

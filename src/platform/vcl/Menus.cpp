@@ -75,6 +75,7 @@ QKeySequence ToKeySequence(TShortCut shortCut) {
 
 // ---- TMenuItem ----------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TMenuItem)
 const TClassInfo& TMenuItem::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TMenuItem>(QStringLiteral("TMenuItem"), &TComponent::StaticClassInfo())
@@ -231,6 +232,7 @@ QAction* TMenuItem::BuildAction() {
 
 // ---- TMenu, TMainMenu, TPopupMenu ---------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TMenu)
 const TClassInfo& TMenu::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TMenu>(QStringLiteral("TMenu"), &TComponent::StaticClassInfo()).Build();
   return info;
@@ -253,6 +255,7 @@ TMenuItem* TMenu::FindItemByShortCut(TShortCut shortCut) const {
   return nullptr;
 }
 
+KELVAT_REGISTER_CLASS(TMainMenu)
 const TClassInfo& TMainMenu::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TMainMenu>(QStringLiteral("TMainMenu"), &TMenu::StaticClassInfo()).Creatable().Build();
@@ -274,6 +277,7 @@ void TMainMenu::MenuChanged() {
   }
 }
 
+KELVAT_REGISTER_CLASS(TPopupMenu)
 const TClassInfo& TPopupMenu::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TPopupMenu>(QStringLiteral("TPopupMenu"), &TMenu::StaticClassInfo())

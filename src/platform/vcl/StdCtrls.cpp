@@ -2,7 +2,6 @@
 // edit, check box, radio button, combo box and group box.
 #include "platform/vcl/StdCtrls.h"
 
-#include "platform/vcl/EnumTypes.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetBridge.h"
 
@@ -87,14 +86,15 @@ void Later(QObject* context, std::function<void()> fn) {
 
 // ---- TLabel -----------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TLabel)
 const TClassInfo& TLabel::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TLabel>(QStringLiteral("TLabel"), &TGraphicControl::StaticClassInfo())
           .Creatable()
           .String(QStringLiteral("Caption"), &TLabel::Caption, &TLabel::SetCaption)
           .Boolean(QStringLiteral("AutoSize"), &TLabel::AutoSize, &TLabel::SetAutoSize)
-          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TLabel::Alignment, &TLabel::SetAlignment)
-          .Enumeration(QStringLiteral("Layout"), TextLayoutType(), &TLabel::Layout, &TLabel::SetLayout)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TLabel::Alignment, &TLabel::SetAlignment)
+          .Enumeration(QStringLiteral("Layout"), EnumTypeOf<TTextLayout>(), &TLabel::Layout, &TLabel::SetLayout)
           .Boolean(QStringLiteral("WordWrap"), &TLabel::WordWrap, &TLabel::SetWordWrap)
           .Boolean(QStringLiteral("Transparent"), &TLabel::Transparent, &TLabel::SetTransparent)
           .Object<TWinControl>(QStringLiteral("FocusControl"), &TLabel::FocusControl, &TLabel::SetFocusControl)
@@ -190,6 +190,7 @@ void TLabel::AdjustSize() {
 
 // ---- TButton ----------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TButton)
 const TClassInfo& TButton::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TButton>(QStringLiteral("TButton"), &TWinControl::StaticClassInfo())
@@ -238,6 +239,7 @@ void TButton::TextChanged() {
 
 // ---- TEdit ------------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TEdit)
 const TClassInfo& TEdit::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TEdit>(QStringLiteral("TEdit"), &TWinControl::StaticClassInfo())
@@ -248,11 +250,11 @@ const TClassInfo& TEdit::StaticClassInfo() {
           .String(QStringLiteral("PasswordChar"),
                   [](const TEdit* e) { return e->PasswordChar().isNull() ? QString() : QString(e->PasswordChar()); },
                   [](TEdit* e, const QString& v) { e->SetPasswordChar(v.isEmpty() ? QChar() : v.at(0)); })
-          .Enumeration(QStringLiteral("CharCase"), EditCharCaseType(), &TEdit::CharCase, &TEdit::SetCharCase)
-          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TEdit::Alignment, &TEdit::SetAlignment)
+          .Enumeration(QStringLiteral("CharCase"), EnumTypeOf<TEditCharCase>(), &TEdit::CharCase, &TEdit::SetCharCase)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TEdit::Alignment, &TEdit::SetAlignment)
           .String(QStringLiteral("TextHint"), &TEdit::TextHint, &TEdit::SetTextHint)
           .Boolean(QStringLiteral("AutoSelect"), &TEdit::AutoSelect, &TEdit::SetAutoSelect)
-          .Enumeration(QStringLiteral("BorderStyle"), BorderStyleType(), &TEdit::BorderStyle, &TEdit::SetBorderStyle)
+          .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TEdit::BorderStyle, &TEdit::SetBorderStyle)
           .Boolean(QStringLiteral("NumbersOnly"), &TEdit::NumbersOnly, &TEdit::SetNumbersOnly)
           .Event(QStringLiteral("OnChange"), &TEdit::OnChange)
           .Build();
@@ -382,18 +384,19 @@ void TEdit::KeyPress(QChar& key) {
 
 // ---- TMemo ------------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TMemo)
 const TClassInfo& TMemo::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TMemo>(QStringLiteral("TMemo"), &TWinControl::StaticClassInfo())
           .Creatable()
           .Strings(QStringLiteral("Lines"), &TMemo::Lines)
           .Boolean(QStringLiteral("ReadOnly"), &TMemo::ReadOnly, &TMemo::SetReadOnly)
-          .Enumeration(QStringLiteral("ScrollBars"), ScrollStyleType(), &TMemo::ScrollBars, &TMemo::SetScrollBars)
+          .Enumeration(QStringLiteral("ScrollBars"), EnumTypeOf<TScrollStyle>(), &TMemo::ScrollBars, &TMemo::SetScrollBars)
           .Boolean(QStringLiteral("WordWrap"), &TMemo::WordWrap, &TMemo::SetWordWrap)
           .Boolean(QStringLiteral("WantReturns"), &TMemo::WantReturns, &TMemo::SetWantReturns)
           .Boolean(QStringLiteral("WantTabs"), &TMemo::WantTabs, &TMemo::SetWantTabs)
           .Integer(QStringLiteral("MaxLength"), &TMemo::MaxLength, &TMemo::SetMaxLength)
-          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TMemo::Alignment, &TMemo::SetAlignment)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TMemo::Alignment, &TMemo::SetAlignment)
           .Event(QStringLiteral("OnChange"), &TMemo::OnChange)
           .Build();
   return info;
@@ -537,15 +540,16 @@ void TMemo::KeyPress(QChar& key) {
 
 // ---- TCheckBox --------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TCheckBox)
 const TClassInfo& TCheckBox::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TCheckBox>(QStringLiteral("TCheckBox"), &TWinControl::StaticClassInfo())
           .Creatable()
           .String(QStringLiteral("Caption"), &TCheckBox::Caption, &TCheckBox::SetCaption)
           .Boolean(QStringLiteral("Checked"), &TCheckBox::Checked, &TCheckBox::SetChecked)
-          .Enumeration(QStringLiteral("State"), CheckBoxStateType(), &TCheckBox::State, &TCheckBox::SetState)
+          .Enumeration(QStringLiteral("State"), EnumTypeOf<TCheckBoxState>(), &TCheckBox::State, &TCheckBox::SetState)
           .Boolean(QStringLiteral("AllowGrayed"), &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed)
-          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TCheckBox::Alignment, &TCheckBox::SetAlignment)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TCheckBox::Alignment, &TCheckBox::SetAlignment)
           .Boolean(QStringLiteral("WordWrap"), &TCheckBox::WordWrap, &TCheckBox::SetWordWrap)
           .Build();
   return info;
@@ -609,13 +613,14 @@ void TCheckBox::TextChanged() {
 
 // ---- TRadioButton -----------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TRadioButton)
 const TClassInfo& TRadioButton::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TRadioButton>(QStringLiteral("TRadioButton"), &TWinControl::StaticClassInfo())
           .Creatable()
           .String(QStringLiteral("Caption"), &TRadioButton::Caption, &TRadioButton::SetCaption)
           .Boolean(QStringLiteral("Checked"), &TRadioButton::Checked, &TRadioButton::SetChecked)
-          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TRadioButton::Alignment, &TRadioButton::SetAlignment)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TRadioButton::Alignment, &TRadioButton::SetAlignment)
           .Boolean(QStringLiteral("WordWrap"), &TRadioButton::WordWrap, &TRadioButton::SetWordWrap)
           .Build();
   return info;
@@ -698,6 +703,7 @@ void TRadioButton::TextChanged() {
 
 // ---- TComboBox --------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TComboBox)
 const TClassInfo& TComboBox::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TComboBox>(QStringLiteral("TComboBox"), &TWinControl::StaticClassInfo())
@@ -705,7 +711,7 @@ const TClassInfo& TComboBox::StaticClassInfo() {
           .Strings(QStringLiteral("Items"), &TComboBox::Items)
           .Integer(QStringLiteral("ItemIndex"), &TComboBox::ItemIndex, &TComboBox::SetItemIndex)
           .String(QStringLiteral("Text"), &TComboBox::Text, &TComboBox::SetText)
-          .Enumeration(QStringLiteral("Style"), ComboBoxStyleType(), &TComboBox::Style, &TComboBox::SetStyle)
+          .Enumeration(QStringLiteral("Style"), EnumTypeOf<TComboBoxStyle>(), &TComboBox::Style, &TComboBox::SetStyle)
           .Integer(QStringLiteral("DropDownCount"), &TComboBox::DropDownCount, &TComboBox::SetDropDownCount)
           .Boolean(QStringLiteral("Sorted"), &TComboBox::Sorted, &TComboBox::SetSorted)
           .Integer(QStringLiteral("MaxLength"), &TComboBox::MaxLength, &TComboBox::SetMaxLength)
@@ -902,6 +908,7 @@ void TComboBox::InitWidget() {
 
 // ---- TGroupBox --------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TGroupBox)
 const TClassInfo& TGroupBox::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TGroupBox>(QStringLiteral("TGroupBox"), &TWinControl::StaticClassInfo())

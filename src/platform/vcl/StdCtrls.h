@@ -77,7 +77,7 @@ private:
   bool FWordWrap = false;
 };
 
-enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+KELVAT_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
 
 class TEdit : public TWinControl {
   KELVAT_CLASS(TEdit)
@@ -136,7 +136,7 @@ private:
   int FSelLength = 0;
 };
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+KELVAT_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
 
 class TMemo : public TWinControl {
   KELVAT_CLASS(TMemo)
@@ -194,7 +194,7 @@ private:
   TAlignment FAlignment = taLeftJustify;
 };
 
-enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+KELVAT_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
 
 class TCheckBox : public TWinControl {
   KELVAT_CLASS(TCheckBox)
@@ -255,7 +255,7 @@ private:
   bool FWordWrap = false;
 };
 
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+KELVAT_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
 
 class TComboBox : public TWinControl {
   KELVAT_CLASS(TComboBox)

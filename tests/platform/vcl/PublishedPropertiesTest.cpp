@@ -12,7 +12,45 @@
 
 #include <algorithm>
 
+// Declared only in this file: the enumeration and the class below register themselves, so the
+// class is created by name and walked by the first test without being listed anywhere.
+KELVAT_ENUM(TProbeMood, pmCalm, pmBusy, pmAsleep)
+
 namespace {
+
+// Settings shared by classes that have no common base, published as one group.
+struct TProbeSettings {
+  QString FTable;
+  int FLimit = 0;
+};
+
+template <class C>
+void ProbeSettingsGroup(TClassBuilder<C>& builder) {
+  builder.Field(QStringLiteral("dbTable"), &TProbeSettings::FTable)
+      .Field(QStringLiteral("dbLimit"), &TProbeSettings::FLimit);
+}
+
+class TSettingsProbe : public TGraphicControl, public TProbeSettings {
+  KELVAT_CLASS(TSettingsProbe)
+public:
+  using TGraphicControl::TGraphicControl;
+  bool FFlag = false;
+  TProbeMood FMood = pmCalm;
+  double FRatio = 0;
+};
+
+KELVAT_REGISTER_CLASS(TSettingsProbe)
+const TClassInfo& TSettingsProbe::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TSettingsProbe>(QStringLiteral("TSettingsProbe"), &TGraphicControl::StaticClassInfo())
+          .Creatable()
+          .Group(ProbeSettingsGroup<TSettingsProbe>)
+          .Field(QStringLiteral("Flag"), &TSettingsProbe::FFlag)
+          .Field(QStringLiteral("Mood"), &TSettingsProbe::FMood)
+          .Field(QStringLiteral("Ratio"), &TSettingsProbe::FRatio)
+          .Build();
+  return info;
+}
 
 // A form publishing one relay method per event type, as the main form does for the loader.
 class TRelayForm : public TForm {
@@ -297,6 +335,36 @@ TEST_F(PublishedProperties, ClassesAreFoundAndCreatedByName) {
   for (const TPropInfo* p : FindClass(QStringLiteral("TBitBtn")).Properties())
     if (p->Name == QLatin1String("Caption")) ++lefts;
   EXPECT_EQ(lefts, 1);
+}
+
+TEST_F(PublishedProperties, ADeclaredClassRegistersItselfWithItsFieldsEnumerationsAndGroups) {
+  const TClassInfo* info = GetClass(QStringLiteral("TSettingsProbe"));
+  ASSERT_NE(info, nullptr);
+  auto* probe = static_cast<TSettingsProbe*>(info->Create(Form));
+  // Fields are read and written in place, the group's as well as the class's own.
+  SetPropText(probe, QStringLiteral("dbTable"), QStringLiteral("orders"));
+  EXPECT_EQ(probe->FTable, QStringLiteral("orders"));
+  probe->FLimit = 7;
+  EXPECT_EQ(GetPropValue(probe, QStringLiteral("dbLimit")), TVariant(7));
+  SetPropText(probe, QStringLiteral("Mood"), QStringLiteral("pmAsleep"));
+  EXPECT_EQ(probe->FMood, pmAsleep);
+  SetPropValue(probe, QStringLiteral("Flag"), TVariant(true));
+  EXPECT_TRUE(probe->FFlag);
+  EXPECT_EQ(info->FindProperty(QStringLiteral("Ratio"))->Kind, TTypeKind::tkFloat);
+
+  // Each enumeration is written once: its type information carries the names in the form the
+  // script's registration takes them, and the registry lists it.
+  const TEnumTypeInfo& mood = EnumTypeOf<TProbeMood>();
+  EXPECT_EQ(info->FindProperty(QStringLiteral("Mood"))->EnumType, &mood);
+  EXPECT_EQ(mood.Name, QStringLiteral("TProbeMood"));
+  EXPECT_EQ(mood.MembersText(), QStringLiteral("pmCalm,pmBusy,pmAsleep"));
+  const TEnumTypeInfo& anchors = SetTypeOf<TAnchorKind>();
+  EXPECT_EQ(anchors.Name, QStringLiteral("TAnchors"));
+  EXPECT_EQ(anchors.Element, &EnumTypeOf<TAnchorKind>());
+  const QList<const TEnumTypeInfo*> all = RegisteredEnumTypes();
+  EXPECT_TRUE(all.contains(&mood));
+  EXPECT_TRUE(all.contains(&anchors));
+  EXPECT_TRUE(all.contains(&EnumTypeOf<TAlign>()));
 }
 
 TEST_F(PublishedProperties, RelaysAndGenericHandlersReceiveAndWriteBackArguments) {

@@ -1,10 +1,9 @@
-// What every test of the component model needs: a QApplication (offscreen), the classes
-// registered, and a recorder in place of the user-interaction service.
+// What every test of the component model needs: a QApplication (offscreen) and a recorder in
+// place of the user-interaction service.
 #pragma once
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/RecorderUserInterface.h"
-#include "platform/vcl/Register.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,11 +12,7 @@ inline QApplication& TestApp() {
   static int argc = 1;
   static char name[] = "kelvat_vcl_test";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* a = new QApplication(argc, argv);
-    RegisterVclClasses();
-    return a;
-  }();
+  static QApplication* app = new QApplication(argc, argv);
   return *app;
 }
 
