@@ -1,13 +1,16 @@
 // The CREATE TABLE text for both dialects. Column order follows the file: the id, then each field
 // as it is declared (a picture or file field followed by its "_filename" column), then the
 // foreign-key constraints. Every name is quoted, in the columns and in the constraints alike, so
-// a table or field named with a reserved word is created as declared.
+// a table or field named with a reserved word is created as declared. What tables.ini says goes
+// into the text only as a name, a type name or a literal, so no section, key or value can add
+// SQL of its own.
 #include "data/SchemaBuilder.h"
 
 #include "data/DatabaseGlobals.h"
 #include "data/TablesIniReader.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -15,8 +18,40 @@ struct TDialect {
   bool MySQL;
   QString Q;
 
-  QString Name(const QString& name) const { return Q + name + Q; }
+  QString Name(const QString& name) const { return Q + QString(name).replace(Q, Q + Q) + Q; }
 };
+
+// A table that cannot be built: the message names the field.
+struct TSchemaError {
+  QString Message;
+};
+
+QRegularExpression Whole(const QString& pattern) {
+  return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
+bool IsQuotedLiteral(const QString& value) {
+  static const QRegularExpression literal = Whole(QStringLiteral("'(?:[^']|'')*'"));
+  return literal.match(value).hasMatch();
+}
+
+// Words (VARCHAR, UNSIGNED, DOUBLE PRECISION) with at most one size in parentheses; or nothing,
+// which SQLite takes as a column without a type.
+void CheckTypeName(const QString& field, const QString& type) {
+  static const QRegularExpression typeName = Whole(QStringLiteral(
+      "[A-Za-z_]\\w*(?:\\s+[A-Za-z_]\\w*)*(?:\\s*\\(\\s*\\d+\\s*(?:,\\s*\\d+\\s*)?\\))?(?:\\s+[A-Za-z_]\\w*)*"));
+  if (type.isEmpty() || typeName.match(type).hasMatch()) return;
+  throw TSchemaError{QStringLiteral("field \"%1\": \"%2\" is not a type name").arg(field, type)};
+}
+
+// A default written bare must be a literal: a number, a quoted text or the current date and time.
+void CheckBareDefault(const QString& field, const QString& value) {
+  static const QRegularExpression literal = Whole(QStringLiteral(
+      "[+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?|'(?:[^']|'')*'|"
+      "(?i:CURRENT_TIMESTAMP|CURRENT_DATE|CURRENT_TIME|NULL)"));
+  if (literal.match(value).hasMatch()) return;
+  throw TSchemaError{QStringLiteral("field \"%1\": the default %2 is not a literal").arg(field, value)};
+}
 
 QString MapType(const QString& type, bool mySQL) {
   if (type == u"CURRENCY") return QStringLiteral("REAL");
@@ -28,11 +63,10 @@ QString MapType(const QString& type, bool mySQL) {
   return type;
 }
 
-// A default as an SQL string. A value the file already writes as a quoted literal is kept;
+// A default as an SQL string. A value the file already writes as one quoted literal is kept;
 // any other has its quotes doubled, so a default such as O'Neil is one string to the server.
 QString StringLiteral(const QString& value) {
-  if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
-    return value;
+  if (IsQuotedLiteral(value)) return value;
   return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QStringLiteral("''")) +
          QLatin1Char('\'');
 }
@@ -45,21 +79,24 @@ bool IsBareDateTimeLiteral(const QString& mappedType, const QString& value) {
          !value.isEmpty() && value.at(0).isDigit();
 }
 
-QString PlainFieldDefault(const TDialect& dialect, const QString& mappedType, const QString& value) {
+QString PlainFieldDefault(const TDialect& dialect, const QString& field, const QString& mappedType,
+                          const QString& value) {
   if (value.isEmpty()) return QString();
   if (dialect.MySQL && (mappedType == u"TEXT" || mappedType == u"MEDIUMBLOB")) return QString();
   const bool quoted = mappedType == u"TEXT" || mappedType == u"BLOB" ||
                       (dialect.MySQL && IsBareDateTimeLiteral(mappedType, value));
+  if (!quoted) CheckBareDefault(field, value);
   return QStringLiteral(" DEFAULT ") + (quoted ? StringLiteral(value) : value);
 }
 
 QString PlainField(const TDialect& dialect, QChar prefix, const QString& name, const QString& type,
                    const QString& defaultValue) {
+  CheckTypeName(name, type);
   const QString mapped = MapType(type, dialect.MySQL);
   const QString nullPart = prefix == u'-'   ? QStringLiteral(" NOT NULL")
                            : dialect.MySQL ? QStringLiteral(" NULL")
                                            : QString();
-  const QString defaultPart = PlainFieldDefault(dialect, mapped, defaultValue);
+  const QString defaultPart = PlainFieldDefault(dialect, name, mapped, defaultValue);
   QString columns = QStringLiteral(", ") + dialect.Name(name) + QLatin1Char(' ') + mapped + nullPart + defaultPart;
   const QString companion = QStringLiteral(", ") + dialect.Name(name + QStringLiteral("_filename")) +
                             QStringLiteral(" TEXT") + nullPart;
@@ -131,15 +168,30 @@ QString CreateTable(const TDialect& dialect, const TMemIniFile& ini, const QStri
 
 }  // namespace
 
-QStringList BuildCreateTableSQL(const QString& tablesIni, const QString& tableName, bool mySQL) {
+QList<TSchemaStatement> BuildSchema(const QString& tablesIni, const QString& tableName, bool mySQL) {
   const TDialect dialect{mySQL, mySQL ? QStringLiteral("`") : QStringLiteral("\"")};
   const auto ini = OpenTablesIni(tablesIni);
-  QStringList statements;
+  QList<TSchemaStatement> statements;
   for (const QString& table : ini->ReadSections()) {
     if (!tableName.isEmpty() && table.compare(tableName, Qt::CaseInsensitive) != 0) continue;
-    statements.append(CreateTable(dialect, *ini, table));
+    try {
+      statements.append({table, CreateTable(dialect, *ini, table), QString()});
+    } catch (const TSchemaError& error) {
+      statements.append({table, QString(), error.Message});
+    }
   }
   return statements;
+}
+
+QList<TSchemaStatement> BuildSchema(const QString& tablesIni, const QString& tableName) {
+  return BuildSchema(tablesIni, tableName, IsMySQL);
+}
+
+QStringList BuildCreateTableSQL(const QString& tablesIni, const QString& tableName, bool mySQL) {
+  QStringList sql;
+  for (const TSchemaStatement& statement : BuildSchema(tablesIni, tableName, mySQL))
+    if (statement.Error.isEmpty()) sql.append(statement.Sql);
+  return sql;
 }
 
 QStringList BuildCreateTableSQL(const QString& tablesIni, const QString& tableName) {

@@ -7,7 +7,9 @@
 #include "data/Lang.h"
 #include "data/StoredPassword.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileReplace.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/UserInterface.h"
@@ -66,7 +68,7 @@ QString SettingsDir() {
 }
 
 QString SettingsIniFileName() {
-  return GSettingsDir + QStringLiteral("settings.ini");
+  return FindFileNoCase(GSettingsDir, QStringLiteral("settings.ini"));
 }
 
 QString InstallationRegistryKey() {
@@ -192,24 +194,21 @@ void LoadGridsSettings(const TGridLayoutForms& forms) {
 
 bool SaveGridsSettings(const TGridLayoutForms& forms, TForm* owner) {
   try {
-    {
-      TIniFile check(SettingsIniFileName());
-      check.WriteString(QStringLiteral("check"), QStringLiteral("check"), QStringLiteral("check"));
-      check.EraseSection(QStringLiteral("check"));
-    }
+    // The proof that the file can be written asks the folder, not the file: settings.ini is
+    // written only when a value changed.
+    if (!CanReplaceFile(SettingsIniFileName()))
+      throw EIniFileException(QStringLiteral("Unable to write to %1").arg(SettingsIniFileName()));
     // All widths go to the file in one replacement, so a failure part-way leaves the old layout.
     TMemIniFile ini(SettingsIniFileName());
-    bool changed = false;
     for (const TGridLayoutForm& form : forms) {
       for (const IGridLayout* grid : form.Grids) {
         if (!grid->IfUsed()) continue;
         ini.WriteInteger(GridsSection, GridKey(form, *grid, QStringLiteral("ColCount")), grid->ColCount());
         for (int i = 0; i < grid->ColCount(); ++i)
           ini.WriteInteger(GridsSection, GridKey(form, *grid, QString::number(i)), grid->ColWidth(i));
-        changed = true;
       }
     }
-    if (changed) ini.UpdateFile();
+    if (ini.Modified()) ini.UpdateFile();
     return true;
   } catch (const Exception& error) {
     UI().MessageDlg(owner, QStringLiteral("Error"), error.ClassName() + QLatin1Char('\r') + error.Message(),

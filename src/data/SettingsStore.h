@@ -18,6 +18,7 @@ QString SettingsExeName();
 // The folder of settings.ini, with a trailing separator; the Options dialog may change it.
 void SetSettingsDir(const QString& settingsDir);
 QString SettingsDir();
+// settings.ini in the settings folder, found regardless of letter case.
 QString SettingsIniFileName();
 
 // The installation's key in the per-user store: "Software\PellvaneConfigs\" + exe name + "\".
@@ -101,8 +102,9 @@ TGridLayoutForms GridLayoutForms();
 // Adds the saved number of plain text columns to each grid, then sets the saved widths of the
 // columns it has; keys that are absent change nothing.
 void LoadGridsSettings(const TGridLayoutForms& forms);
-// Proves that settings.ini can be written (the [check] section, written and erased), then saves
-// the column count and widths of every grid that ran its query, all in one write of the file.
+// Proves that settings.ini can be written (its folder takes a new file), then saves the column
+// count and widths of every grid that ran its query, all in one write of the file, and only when
+// one of them changed.
 // A failure shows the error's class name, a carriage return and its message (caption "Error",
 // error icon, owned by owner), saves nothing and gives False.
 bool SaveGridsSettings(const TGridLayoutForms& forms, TForm* owner);

@@ -2,6 +2,8 @@
 #include "script/Script.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileReplace.h"
+#include "platform/rtl/Paths.h"
 #include "platform/vcl/UserInterface.h"
 #include "script/DesignerChannel.h"
 #include "shell/Startup.h"
@@ -42,10 +44,10 @@ void TScript::RunScript() {
   if (FContext.Forms)
     for (TForm* form : FContext.Forms()) FEngine.AddForm(form);
 
-  const QString scriptFolder = FContext.AppFolder + QStringLiteral("Script");
+  const QString scriptFolder = FindFileNoCase(FContext.AppFolder, QStringLiteral("Script"));
   if (QFileInfo(scriptFolder).isDir()) FEngine.AddIncludeFolder(scriptFolder + QLatin1Char('/'));
-  const QString source = scriptFolder + QStringLiteral("/script.pas");
-  const QString cache = scriptFolder + QStringLiteral("/script.dcu");
+  const QString source = FindFileNoCase(scriptFolder, QStringLiteral("script.pas"));
+  const QString cache = FindFileNoCase(scriptFolder, QStringLiteral("script.dcu"));
   const bool haveSource = QFileInfo(source).isFile();
   if (!haveSource && !QFileInfo(cache).isFile()) return;
 
@@ -66,12 +68,10 @@ void TScript::RunScript() {
       QByteArray code;
       // The engine's word on whether it produced code is not asked: the file holds what it gave.
       FEngine.GetILCode(code);
-      QFile out(cache);
-      if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(cache, out.errorString()));
-      if (out.write(code) != code.size())
-        throw EWriteError(QStringLiteral("Stream write error"));
+      // Replaced, not written into: a cache that links out of the folder keeps its target.
+      QString reason;
+      if (!ReplaceFileContents(cache, code, &reason))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(cache, reason));
     }
     FEngine.Execute();
     return;

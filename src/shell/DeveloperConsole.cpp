@@ -1,6 +1,7 @@
 // The developer console's listing and its Create Tables.
 #include "shell/DeveloperConsole.h"
 
+#include "platform/rtl/Paths.h"
 #include "shell/InitStages.h"
 #include "shell/Startup.h"
 
@@ -22,10 +23,10 @@ QStringList ConsoleResultLines(const TConsoleResult& result) {
 
 QString DeveloperTablesIni(const QString& appFolder) {
   const QString configured = qEnvironmentVariable("KELVAT_DEVELOPER_TABLES_INI");
-  return configured.isEmpty() ? appFolder + QStringLiteral("tables.ini") : configured;
+  return configured.isEmpty() ? FindFileNoCase(appFolder, QStringLiteral("tables.ini")) : configured;
 }
 
 void CreateDeveloperTables(IInitStages& stages, const QString& tablesIni) {
-  ExecuteSchema(stages.BuildCreateTableSQL(tablesIni, QString()),
+  ExecuteSchema(tablesIni, stages.BuildCreateTableSQL(tablesIni, QString()),
                 [&](const QString& sql) { stages.ExecSQLite(sql); });
 }

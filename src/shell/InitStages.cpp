@@ -114,7 +114,7 @@ void TInitStages::ConnectSQLite() {
 }
 
 void TInitStages::ExecSQLite(const QString& sql) {
-  StartupSQLiteConnection().Execute(sql);
+  StartupSQLiteConnection().ExecuteOne(sql);
 }
 
 void TInitStages::OpenSQLiteQuery(const QString& sql) {
@@ -145,8 +145,8 @@ void TInitStages::RunScript() {
   if (IScriptBridge* bridge = ScriptBridge()) bridge->RunScript();
 }
 
-QStringList TInitStages::BuildCreateTableSQL(const QString& tablesIni, const QString& tableName) {
-  return ::BuildCreateTableSQL(tablesIni, tableName);
+QList<TSchemaStatement> TInitStages::BuildCreateTableSQL(const QString& tablesIni, const QString& tableName) {
+  return BuildSchema(tablesIni, tableName);
 }
 
 void TInitStages::LoadTablesIni(const QString& tablesIni) {

@@ -8,6 +8,8 @@
 // caller decides which ones it guards, as noted on each stage.
 #pragma once
 
+#include "data/SchemaBuilder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -55,7 +57,7 @@ public:
   virtual void OpenSQLiteDatabase(const QString& databaseFile) = 0;
   // SQLite: sets the connection's Connected to True; a failure throws an EDatabaseError.
   virtual void ConnectSQLite() = 0;
-  // SQLite: executes one statement, discarding any result.
+  // SQLite: executes one statement, discarding any result; a text with more is refused.
   virtual void ExecSQLite(const QString& sql) = 0;
   // SQLite: opens a query for a result set and frees it again.
   virtual void OpenSQLiteQuery(const QString& sql) = 0;
@@ -70,8 +72,8 @@ public:
   // Loads, compiles and runs the application's script.
   virtual void RunScript() = 0;
   // The CREATE TABLE statements of the tables.ini at the path, for one table or all (empty name),
-  // in the current dialect.
-  virtual QStringList BuildCreateTableSQL(const QString& tablesIni, const QString& tableName) = 0;
+  // in the current dialect; a table that cannot be built carries its error instead.
+  virtual QList<TSchemaStatement> BuildCreateTableSQL(const QString& tablesIni, const QString& tableName) = 0;
   virtual void LoadTablesIni(const QString& tablesIni) = 0;
   // The five report functions and the QR-code report class.
   virtual void RegisterReportFunctions() = 0;
@@ -127,7 +129,7 @@ public:
   void ExecMySQLQuery(const QString& sql) override;
   void DisconnectMySQL() override;
   void RunScript() override;
-  QStringList BuildCreateTableSQL(const QString& tablesIni, const QString& tableName) override;
+  QList<TSchemaStatement> BuildCreateTableSQL(const QString& tablesIni, const QString& tableName) override;
   void LoadTablesIni(const QString& tablesIni) override;
   void RegisterReportFunctions() override;
   void FillDictionaries(const QString& tableName) override;

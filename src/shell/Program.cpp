@@ -68,8 +68,11 @@ void FreeForms() {
 
 int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
   QApplication app(argc, argv);
+  // A box belongs over its form's window only once that is shown: a window made early (the
+  // designer channel of a "/debug" run needs one) sits hidden at the screen's corner until its
+  // first showing places it, and a box centred on it would sit there too.
   auto ui = std::make_unique<TQtUserInterface>(
-      [](TForm* form) { return form ? form->Handle() : nullptr; },
+      [](TForm* form) { return form && form->Handle() && form->Handle()->isVisible() ? form->Handle() : nullptr; },
       [](TControl* control) { return control ? control->Handle() : nullptr; });
   TQtUserInterface* qtUI = ui.get();
   SetUserInterface(std::move(ui));

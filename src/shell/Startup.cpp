@@ -6,11 +6,14 @@
 #include "data/SettingsStore.h"
 #include "forms/StartupFlags.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
 #include "platform/vcl/UserInterface.h"
 #include "shell/InitStages.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 #include <functional>
 
@@ -20,9 +23,10 @@ QString WithSeparator(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// A path from settings may be written Windows-style.
-QString FileSystemPath(const QString& path) {
-  return QDir::fromNativeSeparators(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+// A path from settings may be written Windows-style; "\\dir\\x.db" is below the root, as it was
+// on the drive the program ran from, and a path without a root is below the application folder.
+QString FileSystemPath(const QString& path, const QString& appFolder) {
+  return StoredPathToNative(path, IsStoredAbsolute(path) ? QStringLiteral("/") : appFolder);
 }
 
 QString MessageOf(const std::exception& error) {
@@ -34,10 +38,29 @@ void ChooseSettingsDir(IInitStages& stages, TForm* owner, TStartupState& state) 
   state.SettingsDir = state.AppFolder;
   if (stages.IsSettingsInAppData()) {
     const QString folder = AppDataSettingsDir(
-        FileSystemPath(stages.GetSpecialFolderPath(CSIDL_APPDATA)), state.ExeName);
+        FileSystemPath(stages.GetSpecialFolderPath(CSIDL_APPDATA), state.AppFolder), state.ExeName);
     state.SettingsDir = UsableSettingsDir(folder, state.AppFolder, owner);
   }
   stages.UseSettingsDir(state.SettingsDir);
+}
+
+// Brings the SQLite file up to tables.ini: every statement in one transaction, so a start with
+// nothing to create stays quick, and on every start, so a start that failed before the tables
+// were made is made good by the next one.
+void BuildSQLiteSchema(IInitStages& stages, const TStartupState& state) {
+  const QString tablesIni = FindFileNoCase(state.AppFolder, QStringLiteral("tables.ini"));
+  const QList<TSchemaStatement> statements = stages.BuildCreateTableSQL(tablesIni, QString());
+  if (statements.isEmpty()) return;
+  const auto exec = [&](const QString& sql) { stages.ExecSQLite(sql); };
+  if (!ExecuteSchema(tablesIni, {{QString(), QStringLiteral("BEGIN"), QString()}}, exec)) return;
+  ExecuteSchema(tablesIni, statements, exec);
+  // What ran before a failure is kept; the rest is tried again on the next start.
+  if (!ExecuteSchema(tablesIni, {{QString(), QStringLiteral("COMMIT"), QString()}}, exec)) {
+    try {
+      stages.ExecSQLite(QStringLiteral("ROLLBACK"));
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 // Returns false when Init must end here (the configured file is missing).
@@ -45,8 +68,10 @@ bool StartSQLite(IInitStages& stages, TForm* owner, TStartupState& state) {
   state.DatabaseFile = state.AppFolder + QStringLiteral("sqlite.db");
   const QString server = stages.ReadOptionsSettings();
   if (!server.isEmpty()) {
-    if (QFileInfo::exists(FileSystemPath(server))) {
-      state.DatabaseFile = server;
+    // The file is opened under the name the check found, never as written.
+    const QString configured = FileSystemPath(server, state.AppFolder);
+    if (QFileInfo::exists(configured)) {
+      state.DatabaseFile = configured;
     } else {
       stages.UseDatabaseFile(state.DatabaseFile);
       UI().MessageDlg(owner, stages.LangText(QStringLiteral("Error")),
@@ -59,7 +84,6 @@ bool StartSQLite(IInitStages& stages, TForm* owner, TStartupState& state) {
     }
   }
   stages.UseDatabaseFile(state.DatabaseFile);
-  const bool isNew = !QFileInfo::exists(FileSystemPath(state.DatabaseFile));
   stages.OpenSQLiteDatabase(state.DatabaseFile);
   try {
     stages.ConnectSQLite();
@@ -68,11 +92,7 @@ bool StartSQLite(IInitStages& stages, TForm* owner, TStartupState& state) {
     UI().ShowMessage(QStringLiteral("Exception raised with message") + error.Message());
   }
   if (ScriptEnabled) stages.RunScript();
-  if (isNew) {
-    const QStringList statements =
-        stages.BuildCreateTableSQL(state.AppFolder + QStringLiteral("tables.ini"), QString());
-    ExecuteSchema(statements, [&](const QString& sql) { stages.ExecSQLite(sql); });
-  }
+  BuildSQLiteSchema(stages, state);
   state.DatabaseReady = true;
   try {
     stages.OpenSQLiteQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = \"table\""));
@@ -104,9 +124,11 @@ bool StartMySQL(IInitStages& stages, TStartupState& state) {
   if (stages.MySQLConnected()) {
     state.DatabaseReady = true;
     state.End = TInitEnd::DatabaseReady;
-    const QStringList statements =
-        stages.BuildCreateTableSQL(state.AppFolder + QStringLiteral("tables.ini"), QString());
-    ExecuteSchema(QStringList{QStringLiteral("SET foreign_key_checks = 0;")} + statements,
+    const QString tablesIni = FindFileNoCase(state.AppFolder, QStringLiteral("tables.ini"));
+    const QList<TSchemaStatement> statements = stages.BuildCreateTableSQL(tablesIni, QString());
+    ExecuteSchema(tablesIni,
+                  QList<TSchemaStatement>{{QString(), QStringLiteral("SET foreign_key_checks = 0;"), QString()}} +
+                      statements,
                   [&](const QString& sql) { stages.ExecMySQLQuery(sql); });
     stages.ExecMySQLQuery(QStringLiteral("SET foreign_key_checks = 1;"));
   }
@@ -115,27 +137,50 @@ bool StartMySQL(IInitStages& stages, TStartupState& state) {
 
 }  // namespace
 
-void ExecuteSchema(const QStringList& statements, const std::function<void(const QString&)>& exec) {
-  try {
-    for (const QString& sql : statements) exec(sql);
-  } catch (const std::exception& error) {
-    UI().ShowMessage(QStringLiteral("Exception raised with message: ") + MessageOf(error));
+bool ExecuteSchema(const QString& tablesIni, const QList<TSchemaStatement>& statements,
+                   const std::function<void(const QString&)>& exec) {
+  for (qsizetype i = 0; i < statements.size(); ++i) {
+    const TSchemaStatement& statement = statements.at(i);
+    QString error = statement.Error;
+    if (error.isEmpty()) {
+      try {
+        exec(statement.Sql);
+        continue;
+      } catch (const std::exception& failure) {
+        error = MessageOf(failure);
+      }
+    }
+    QString message = QStringLiteral("Exception raised with message: ");
+    if (!statement.Table.isEmpty())
+      message += QStringLiteral("%1, table \"%2\": ").arg(QDir::toNativeSeparators(tablesIni), statement.Table);
+    message += error;
+    QStringList skipped;
+    for (qsizetype j = i + 1; j < statements.size(); ++j)
+      if (!statements.at(j).Table.isEmpty()) skipped << statements.at(j).Table;
+    if (!skipped.isEmpty()) message += QStringLiteral("\rTables skipped: ") + skipped.join(QStringLiteral(", "));
+    UI().ShowMessage(message);
+    return false;
   }
+  return true;
 }
 
 void RunStartup(IInitStages& stages, TForm* owner, TAForm* mainForm, TStartupState& state) {
   stages.SetLanguage();
+  // Said as such: every file of the application would be missing, forms.xml only the first.
+  if (!QFileInfo(state.AppFolder).isDir())
+    throw EFOpenError(QStringLiteral("The application folder %1 does not exist")
+                          .arg(QDir::toNativeSeparators(state.AppFolder)));
   ChooseSettingsDir(stages, owner, state);
-  stages.LoadForms(mainForm, state.AppFolder + QStringLiteral("forms.xml"));
+  stages.LoadForms(mainForm, FindFileNoCase(state.AppFolder, QStringLiteral("forms.xml")));
   stages.LoadGridsSettings();
-  const QString pack = state.AppFolder + QStringLiteral("graphics.dll");
+  const QString pack = FindFileNoCase(state.AppFolder, QStringLiteral("graphics.dll"));
   if (QFileInfo::exists(pack)) stages.DecompressPictures(pack, QString());
   state.IsMySQL = stages.ReadMySQLSettings();
   state.IdentifierQuote = state.IsMySQL ? QStringLiteral("`") : QStringLiteral("\"");
   stages.UseIdentifierQuote(state.IdentifierQuote);
   const bool goOn = state.IsMySQL ? StartMySQL(stages, state) : StartSQLite(stages, owner, state);
   if (!goOn) return;
-  stages.LoadTablesIni(state.AppFolder + QStringLiteral("tables.ini"));
+  stages.LoadTablesIni(FindFileNoCase(state.AppFolder, QStringLiteral("tables.ini")));
   stages.RegisterReportFunctions();
   if (state.DatabaseReady) stages.FillDictionaries(QString());
 }
@@ -154,5 +199,15 @@ QString ApplicationFolder(const QStringList& arguments, QString* exeName) {
     return WithSeparator(folder);
   }
   if (exeName) *exeName = QFileInfo(executable).fileName();
-  return WithSeparator(QFileInfo(executable).absolutePath());
+  return WithSeparator(ExecutableFolder(executable));
+}
+
+QString ExecutableFolder(const QString& executable) {
+  if (executable.contains(QLatin1Char('/'))) return QFileInfo(executable).absolutePath();
+  // Started by its bare name, the program was found through PATH: the folder it was found in, a
+  // link's own folder rather than its target's.
+  const QString found = QStandardPaths::findExecutable(executable);
+  if (!found.isEmpty()) return QFileInfo(found).absolutePath();
+  return QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                      : QFileInfo(executable).absolutePath();
 }

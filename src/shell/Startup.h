@@ -3,6 +3,8 @@
 // database is ready for the forms.
 #pragma once
 
+#include "data/SchemaBuilder.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,13 +36,19 @@ struct TStartupState {
 // boxes; mainForm is handed to the form loader. Exceptions that Init does not guard leave here.
 void RunStartup(IInitStages& stages, TForm* owner, TAForm* mainForm, TStartupState& state);
 
-// Runs schema statements one by one through exec; the first exception stops the loop and is
-// shown as "Exception raised with message: " and its text.
-void ExecuteSchema(const QStringList& statements, const std::function<void(const QString&)>& exec);
+// Runs schema statements one by one through exec. The first that fails, or that the builder could
+// not make, stops the loop and is shown as "Exception raised with message: ", tables.ini and the
+// table, the error's text, and the tables skipped after it; false then.
+bool ExecuteSchema(const QString& tablesIni, const QList<TSchemaStatement>& statements,
+                   const std::function<void(const QString&)>& exec);
 
 // The folder the application lives in, from the command line: APP_FOLDER when given (after an
-// optional "/debug"), else the folder of the executable as invoked; with a trailing separator.
+// optional "/debug"), else the folder of the executable as invoked (ExecutableFolder); with a
+// trailing separator.
 // exeName receives the name that keeps this application's settings apart from others'.
 QString ApplicationFolder(const QStringList& arguments, QString* exeName = nullptr);
+// The folder of the executable as invoked: of the path when it holds a "/", else of the file that
+// PATH finds under that name (a link keeps its own folder), else of the running program.
+QString ExecutableFolder(const QString& executable);
 // True when the first argument after the program is exactly "/debug".
 bool IsDebugRun(const QStringList& arguments);

@@ -6,6 +6,7 @@
 #include "platform/db/MyQuery.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/db/SQLiteConnection.h"
+#include "platform/rtl/Paths.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
@@ -208,8 +209,10 @@ void TfrmMainKelvat::FormClose(TObject* Sender, TCloseAction& Action) {
   Q_UNUSED(Action);
   auto* component = dynamic_cast<TComponent*>(Sender);
   const QString name = component ? component->Name() : QString();
+  // A failing close procedure is reported and shut-down goes on: the widths are saved, MySQL is
+  // left and the program ends, as it would have without the procedure.
   if (auto* form = dynamic_cast<TAForm*>(Sender); form && !form->dbOnClose().isEmpty())
-    FStages->CallScriptProcedure(form->dbOnClose(), {name, form->dbAction()});
+    CallSafely(Sender, [&] { FStages->CallScriptProcedure(form->dbOnClose(), {name, form->dbAction()}); });
   FStages->SaveGridsSettings();
   FStages->DisconnectMySQL();
 }
@@ -255,7 +258,7 @@ void TfrmMainKelvat::mniReportClick(TObject* Sender) {
     if (report.OpenDataSet) report.OpenDataSet();
   } catch (...) {
   }
-  const QString folder = FStartup.AppFolder + QStringLiteral("Report");
+  const QString folder = FindFileNoCase(FStartup.AppFolder, QStringLiteral("Report"));
   if (report.SetDesignerFolders) report.SetDesignerFolders(folder, folder);
   if (report.DesignReport) report.DesignReport();
   try {

@@ -1,6 +1,7 @@
 // The SQLite stage run by the program's own start-up stages on a real main form: the first start
 // creates sqlite.db in the application folder and runs every CREATE TABLE statement on the main
-// form's connection, which the SQL helpers then share; the second start runs none of them.
+// form's connection, which the SQL helpers then share; every later start runs them again in one
+// transaction, creating what is missing and keeping what is there.
 #include "data/DatabaseGlobals.h"
 #include "data/SqlExecution.h"
 #include "platform/db/SQLiteConnection.h"
@@ -63,7 +64,7 @@ protected:
   QString FAppFolder;
 };
 
-TEST_F(SQLiteStartupTest, FirstStartCreatesTheFileAndTablesTheSecondRunsNoCreateTable) {
+TEST_F(SQLiteStartupTest, FirstStartCreatesTheFileAndTablesTheSecondKeepsThem) {
   TScopedRecorder ui;
   auto creates = [](const QStringList& statements) {
     return statements.filter(QStringLiteral("CREATE TABLE")).size();
@@ -82,10 +83,25 @@ TEST_F(SQLiteStartupTest, FirstStartCreatesTheFileAndTablesTheSecondRunsNoCreate
   TStartupState second;
   const QStringList secondRun = Start(second);
   EXPECT_TRUE(second.DatabaseReady);
-  EXPECT_EQ(creates(secondRun), 0);
+  EXPECT_EQ(creates(secondRun), 1);
+  EXPECT_EQ(secondRun.indexOf(QStringLiteral("BEGIN")) + 2, secondRun.indexOf(QStringLiteral("COMMIT")));
   TSQLiteConnection check(FAppFolder + QStringLiteral("sqlite.db"));
   EXPECT_EQ(check.Query(QStringLiteral("SELECT COUNT(*) FROM goods"))->Fields(0).AsInteger(), 2);
   for (const auto& call : ui->CallsOf(QStringLiteral("MessageDlg"))) ADD_FAILURE() << call.Text.toStdString();
+}
+
+// A file that a failed first start left without its tables gets them on the next start.
+TEST_F(SQLiteStartupTest, AFileWithoutItsTablesGetsThem) {
+  TScopedRecorder ui;
+  {
+    TSQLiteConnection empty(FAppFolder + QStringLiteral("sqlite.db"));
+    empty.Open();
+  }
+  TStartupState state;
+  Start(state);
+  TSQLiteConnection check(FAppFolder + QStringLiteral("sqlite.db"));
+  EXPECT_EQ(check.Query(QStringLiteral("SELECT COUNT(*) FROM goods"))->Fields(0).AsInteger(), 1);
+  for (const auto& call : ui->Calls()) ADD_FAILURE() << call.Text.toStdString();
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST(SqlExecutionLocked, ALockedFileWaitsTheBusyTimeOutThenShowsTheErrorAndLoses
   EXPECT_GE(timer.elapsed(), 2900);
   const auto dialogs = ui->CallsOf(QStringLiteral("MessageDlg"));
   ASSERT_EQ(dialogs.size(), 1);
-  EXPECT_EQ(dialogs[0].Text, SQLErrorText(QStringLiteral("database is locked"),
+  EXPECT_EQ(dialogs[0].Text, SQLErrorText(QStringLiteral("database is locked: ") + db.SQLite().Path(),
                                           QStringLiteral("Component: \rfrmMain.bSave")));
 
   locker.closeWriteChannel();

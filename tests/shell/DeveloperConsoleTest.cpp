@@ -27,7 +27,8 @@ TEST(DeveloperConsole, CreateTablesStopsAtTheFirstFailure) {
   EXPECT_EQ(stages.Log, QStringList({"BuildCreateTableSQL(/dev/tables.ini,)",
                                      "ExecSQLite(CREATE TABLE a)", "ExecSQLite(CREATE TABLE b)"}));
   EXPECT_EQ(recorder->CallsOf("ShowMessage").value(0).Text,
-            "Exception raised with message: near \"x\": syntax error");
+            "Exception raised with message: /dev/tables.ini, table \"b\": near \"x\": syntax error\r"
+            "Tables skipped: c");
 }
 
 TEST(DeveloperConsole, TablesIniComesFromTheDeveloperSetting) {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 void CheckSavedGridSettings(const QString& appFolder) {
-  // Shut-down's save of the grid widths writes settings.ini through (its [check] probe), so the
-  // file is there even for an application without grids.
-  EXPECT_TRUE(QFileInfo(appFolder + QStringLiteral("/settings.ini")).isFile());
+  // settings.ini is written only when a value changed; no grid has run its query, so shut-down
+  // had nothing to write and made no file.
+  EXPECT_FALSE(QFileInfo::exists(appFolder + QStringLiteral("/settings.ini")));
 }

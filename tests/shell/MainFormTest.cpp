@@ -171,6 +171,18 @@ TEST_F(MainFormTest, FormCloseCallsTheCloseProcedureThenSavesTheGrids) {
   EXPECT_EQ(Stages->Log, QStringList({"SaveGridsSettings", "DisconnectMySQL"}));
 }
 
+// A close procedure that raises is reported, and shut-down still saves and disconnects.
+TEST_F(MainFormTest, FormCloseGoesOnAfterAFailingCloseProcedure) {
+  Form->SetName("frmContacts");
+  Form->SetdbOnClose("OnMainClose");
+  Stages->FailingProcedure = "OnMainClose";
+  TCloseAction action = caHide;
+  Form->FormClose(Form.get(), action);
+  EXPECT_EQ(Stages->Log, QStringList({"CallScriptProcedure(OnMainClose,frmContacts,)",
+                                      "SaveGridsSettings", "DisconnectMySQL"}));
+  EXPECT_EQ(Recorder->Messages(), QStringList{"Not enough actual parameters."});
+}
+
 // The form relays: a further form's close procedure gets its name and action, which is then
 // forgotten; its show focuses the first control in tab order and calls the show procedure.
 TEST_F(MainFormTest, FormRelaysCallTheFormsProceduresByName) {

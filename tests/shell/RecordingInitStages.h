@@ -23,6 +23,7 @@ public:
   QStringList Schema{"CREATE TABLE a", "CREATE TABLE b"};
   QString FailingStatement;       // this statement raises
   bool ProbeRaises = false;
+  QString FailingProcedure;       // calling this script procedure raises a script error
 
   // The log without the given stages, for tests that look at one stretch.
   QStringList Without(const QStringList& stages) const {
@@ -84,9 +85,12 @@ public:
     Log << "RunScript";
     if (ScriptConnects) Connected = true;
   }
-  QStringList BuildCreateTableSQL(const QString& tablesIni, const QString& table) override {
+  // Each statement of Schema is the table named by its last word.
+  QList<TSchemaStatement> BuildCreateTableSQL(const QString& tablesIni, const QString& table) override {
     Log << "BuildCreateTableSQL(" + tablesIni + "," + table + ")";
-    return Schema;
+    QList<TSchemaStatement> statements;
+    for (const QString& sql : Schema) statements.append({sql.section(' ', -1), sql, QString()});
+    return statements;
   }
   void LoadTablesIni(const QString& tablesIni) override { Log << "LoadTablesIni(" + tablesIni + ")"; }
   void RegisterReportFunctions() override { Log << "RegisterReportFunctions"; }
@@ -97,6 +101,7 @@ public:
   void FreeScriptRunner() override { Log << "FreeScriptRunner"; }
   void CallScriptProcedure(const QString& name, const QStringList& arguments) override {
     Log << "CallScriptProcedure(" + name + "," + arguments.join(",") + ")";
+    if (name == FailingProcedure) throw Exception("Not enough actual parameters");
   }
   void SaveGridsSettings() override { Log << "SaveGridsSettings"; }
   void FreeTableDefinitions() override { Log << "FreeTableDefinitions"; }

@@ -48,8 +48,8 @@ TEST_F(StartupTest, FirstSQLiteStartCreatesTheSchemaAndFillsTheLists) {
       "LoadForms(" + AppPath("forms.xml") + ")", "LoadGridsSettings", "ReadMySQLSettings",
       "UseIdentifierQuote(\")", "ReadOptionsSettings", "UseDatabaseFile(" + db + ")",
       "OpenSQLiteDatabase(" + db + ")", "ConnectSQLite", "RunScript",
-      "BuildCreateTableSQL(" + AppPath("tables.ini") + ",)", "ExecSQLite(CREATE TABLE a)",
-      "ExecSQLite(CREATE TABLE b)",
+      "BuildCreateTableSQL(" + AppPath("tables.ini") + ",)", "ExecSQLite(BEGIN)",
+      "ExecSQLite(CREATE TABLE a)", "ExecSQLite(CREATE TABLE b)", "ExecSQLite(COMMIT)",
       "OpenSQLiteQuery(SELECT name FROM sqlite_master WHERE type = \"table\")",
       "LoadTablesIni(" + AppPath("tables.ini") + ")", "RegisterReportFunctions",
       "FillDictionaries()"}));
@@ -59,28 +59,45 @@ TEST_F(StartupTest, FirstSQLiteStartCreatesTheSchemaAndFillsTheLists) {
   EXPECT_TRUE(Recorder->Calls().isEmpty());
 }
 
-TEST_F(StartupTest, ExistingDatabaseAndPackSkipTheSchemaAndLoadThePictures) {
+// The schema is brought up to tables.ini on every start, not only for a new file, so a first
+// start that failed before its tables were made is made good by the next.
+TEST_F(StartupTest, ExistingDatabaseGetsTheSchemaAndThePackIsLoaded) {
   Touch(AppPath("sqlite.db"));
-  Touch(AppPath("graphics.dll"));
+  Touch(AppPath("GRAPHICS.DLL"));  // found regardless of letter case
   Run();
-  EXPECT_FALSE(Stages.Names().contains("BuildCreateTableSQL"));
+  EXPECT_EQ(Stages.Log.filter("ExecSQLite").size(), 4);
   EXPECT_FALSE(Stages.Names().contains("RunScript"));  // the script is not enabled
-  EXPECT_TRUE(Stages.Log.contains("DecompressPictures(" + AppPath("graphics.dll") + ",)"));
+  EXPECT_TRUE(Stages.Log.contains("DecompressPictures(" + AppPath("GRAPHICS.DLL") + ",)"));
   EXPECT_LT(Stages.Names().indexOf("LoadGridsSettings"), Stages.Names().indexOf("DecompressPictures"));
   EXPECT_LT(Stages.Names().indexOf("DecompressPictures"), Stages.Names().indexOf("ReadMySQLSettings"));
   EXPECT_EQ(State.End, TInitEnd::DatabaseReady);
 }
 
-TEST_F(StartupTest, ConfiguredServerFileIsUsedWithoutSchema) {
+// A configured file is opened under the name its existence was checked by, however it is
+// written: with slashes, with backslashes, below the application folder.
+TEST_F(StartupTest, ConfiguredServerFileIsOpenedAsChecked) {
   QTemporaryDir elsewhere;
   const QString configured = elsewhere.path() + "/data.db";
   Touch(configured);
-  Stages.Server = configured;
-  Run();
-  EXPECT_EQ(State.DatabaseFile, configured);
-  EXPECT_TRUE(Stages.Log.contains("OpenSQLiteDatabase(" + configured + ")"));
-  EXPECT_FALSE(Stages.Names().contains("BuildCreateTableSQL"));
+  Touch(AppPath("local.db"));
+  const struct { const char* name; QString server; QString opened; } cases[] = {
+      {"native", configured, configured},
+      {"Windows separators", QString(configured).replace('/', '\\'), configured},
+      {"below the application folder", "local.db", AppPath("local.db")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRecordingInitStages stages;
+    stages.Server = c.server;
+    TStartupState state = State;
+    RunStartup(stages, nullptr, nullptr, state);
+    EXPECT_EQ(state.DatabaseFile, c.opened);
+    EXPECT_TRUE(stages.Log.contains("OpenSQLiteDatabase(" + c.opened + ")")) << stages.Log.join('|').toStdString();
+    EXPECT_TRUE(stages.Names().contains("BuildCreateTableSQL"));
+    EXPECT_EQ(state.End, TInitEnd::DatabaseReady);
+  }
   EXPECT_FALSE(QFile::exists(AppPath("sqlite.db")));
+  EXPECT_TRUE(Recorder->Calls().isEmpty());
 }
 
 TEST_F(StartupTest, MissingServerFileShowsOptionsAndEndsStartUp) {
@@ -113,11 +130,15 @@ TEST_F(StartupTest, SQLiteFailuresAndWhatFollowsThem) {
   Recorder->Clear();
   {
     TRecordingInitStages stages;
+    stages.Schema = QStringList{"CREATE TABLE a", "CREATE TABLE b", "CREATE TABLE c"};
     stages.FailingStatement = "CREATE TABLE a";
     RunStartup(stages, nullptr, nullptr, State);
-    EXPECT_FALSE(stages.Log.contains("ExecSQLite(CREATE TABLE b)"));
+    // What ran before the failure is kept; the rest waits for the next start.
+    EXPECT_EQ(stages.Log.filter("ExecSQLite"),
+              QStringList({"ExecSQLite(BEGIN)", "ExecSQLite(CREATE TABLE a)", "ExecSQLite(COMMIT)"}));
     EXPECT_EQ(Recorder->Messages(),
-              QStringList({"Exception raised with message: near \"x\": syntax error"}));
+              QStringList({"Exception raised with message: " + AppPath("tables.ini") +
+                           ", table \"a\": near \"x\": syntax error\rTables skipped: b, c"}));
     EXPECT_TRUE(State.DatabaseReady);
   }
   Recorder->Clear();
@@ -208,7 +229,8 @@ TEST_F(StartupTest, MySQLSchemaFailureStopsTheLoopButKeyChecksComeBack) {
   EXPECT_FALSE(Stages.Log.contains("ExecMySQLQuery(CREATE TABLE b)"));
   EXPECT_EQ(Stages.Log.filter("foreign_key_checks = 1").size(), 1);
   EXPECT_EQ(Recorder->Messages(),
-            QStringList({"Exception raised with message: Table definition is wrong"}));
+            QStringList({"Exception raised with message: " + AppPath("tables.ini") +
+                         ", table \"a\": Table definition is wrong\rTables skipped: b"}));
 }
 
 TEST_F(StartupTest, SettingsFolderUnderApplicationData) {

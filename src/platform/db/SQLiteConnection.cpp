@@ -85,6 +85,18 @@ TDbValue ColumnValue(sqlite3_stmt* stmt, int column) {
   }
 }
 
+// Errors of the file rather than of the statement: their text alone does not say which file.
+bool IsFileError(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_CANTOPEN: case SQLITE_NOTADB: case SQLITE_BUSY: case SQLITE_LOCKED:
+    case SQLITE_IOERR: case SQLITE_CORRUPT: case SQLITE_READONLY: case SQLITE_FULL:
+    case SQLITE_PERM: case SQLITE_PROTOCOL:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 TSQLiteConnection::~TSQLiteConnection() {
@@ -110,7 +122,7 @@ void TSQLiteConnection::Open() {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db))
                                : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(db);
-    throw EDatabaseError(message);
+    throw EDatabaseError(WithFile(message, rc));
   }
   FDb = db;
   sqlite3_extended_result_codes(FDb, 0);
@@ -119,12 +131,13 @@ void TSQLiteConnection::Open() {
   sqlite3_busy_timeout(FDb, BusyTimeoutMs);
   // The first access reads the file's header: a file that is not a database fails here, not later.
   char* error = nullptr;
-  if (sqlite3_exec(FDb, "PRAGMA foreign_keys=ON; SELECT 1 FROM sqlite_master LIMIT 1;", nullptr,
-                   nullptr, &error) != SQLITE_OK) {
+  const int probe = sqlite3_exec(FDb, "PRAGMA foreign_keys=ON; SELECT 1 FROM sqlite_master LIMIT 1;",
+                                 nullptr, nullptr, &error);
+  if (probe != SQLITE_OK) {
     const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(FDb));
     sqlite3_free(error);
     Close();
-    throw EDatabaseError(message);
+    throw EDatabaseError(WithFile(message, probe));
   }
 }
 
@@ -134,12 +147,16 @@ void TSQLiteConnection::Close() {
   FDb = nullptr;
 }
 
+QString TSQLiteConnection::WithFile(const QString& message, int code) const {
+  return IsFileError(code) ? message + QStringLiteral(": ") + FDatabase : message;
+}
+
 void TSQLiteConnection::Fail() const {
-  throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(FDb)));
+  throw EDatabaseError(WithFile(QString::fromUtf8(sqlite3_errmsg(FDb)), sqlite3_errcode(FDb)));
 }
 
 void TSQLiteConnection::Run(const QString& sql, const TParams* params, TDataSet* result,
-                            bool* returnedColumns) {
+                            bool* returnedColumns, bool single) {
   BeginStatement(sql);
   Open();
   const QByteArray text = sql.toUtf8();
@@ -154,6 +171,14 @@ void TSQLiteConnection::Run(const QString& sql, const TParams* params, TDataSet*
     tail = next;
     if (!raw) continue;  // only blanks or a comment were left
     TStatement stmt(raw);
+    if (single) {
+      sqlite3_stmt* further = nullptr;
+      const int furtherRc = sqlite3_prepare_v2(FDb, tail, int(end - tail), &further, nullptr);
+      sqlite3_finalize(further);
+      if (furtherRc != SQLITE_OK || further)
+        throw EDatabaseError(QStringLiteral("The text holds more than one statement"));
+      single = false;
+    }
 
     const int paramCount = sqlite3_bind_parameter_count(raw);
     for (int i = 1; i <= paramCount; ++i) {
@@ -204,6 +229,11 @@ void TSQLiteConnection::Run(const QString& sql, const TParams* params, TDataSet*
 
 int TSQLiteConnection::Execute(const QString& sql, const TParams* params) {
   Run(sql, params, nullptr, nullptr);
+  return sqlite3_changes(FDb);
+}
+
+int TSQLiteConnection::ExecuteOne(const QString& sql) {
+  Run(sql, nullptr, nullptr, nullptr, true);
   return sqlite3_changes(FDb);
 }
 

@@ -1,7 +1,8 @@
 // TSQLiteConnection: the application's local database file over the SQLite C library. Opening
 // creates a missing file and switches on what the generated SQL relies on: foreign keys, a
 // 3000 ms busy time-out, and double-quoted string literals (enabled explicitly, since the
-// library may be built without them).
+// library may be built without them). Errors of the file itself ("unable to open database file",
+// "database is locked") name the file after the library's text.
 #pragma once
 
 #include "platform/db/Connection.h"
@@ -28,6 +29,9 @@ public:
   void Open() override;
   void Close() override;
   int Execute(const QString& sql, const TParams* params = nullptr) override;
+  // Runs one statement: a text holding a further one is refused before anything runs, so text
+  // built from outside input can never add a statement of its own.
+  int ExecuteOne(const QString& sql);
   std::unique_ptr<TDataSet> Query(const QString& sql, const TParams* params = nullptr) override;
   qint64 LastInsertId() override;
   int Changes() override;
@@ -38,8 +42,11 @@ public:
 
 private:
   // Runs every statement of the text; the last one's rows go into result when it is given.
-  void Run(const QString& sql, const TParams* params, TDataSet* result, bool* returnedColumns);
+  void Run(const QString& sql, const TParams* params, TDataSet* result, bool* returnedColumns,
+           bool single = false);
   [[noreturn]] void Fail() const;
+  // The library's message, followed by the file's path when the error is the file's.
+  QString WithFile(const QString& message, int code) const;
 
   QString FDatabase;
   bool FFailIfMissing = false;

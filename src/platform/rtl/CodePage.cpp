@@ -115,10 +115,12 @@ QString DecodeCodePage(const QByteArray& bytes, int codePage) {
   return out;
 }
 
-QString DecodeUtf8OrAnsi(const QByteArray& bytes, bool* hadBom) {
+QString DecodeUtf8OrAnsi(const QByteArray& bytes, bool* hadBom, int* codePage) {
   bool bom = bytes.startsWith("\xEF\xBB\xBF");
   if (hadBom) *hadBom = bom;
+  if (codePage) *codePage = 0;
   QByteArrayView body = bom ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
   if (bom || body.isValidUtf8()) return QString::fromUtf8(body);
+  if (codePage) *codePage = AnsiCodePage();
   return DecodeCodePage(body.toByteArray(), AnsiCodePage());
 }

@@ -18,5 +18,6 @@ QString DecodeCodePage(const QByteArray& bytes, int codePage);
 inline QByteArray AnsiEncode(const QString& text) { return EncodeCodePage(text, AnsiCodePage()); }
 inline QString AnsiDecode(const QByteArray& bytes) { return DecodeCodePage(bytes, AnsiCodePage()); }
 bool IsSupportedCodePage(int codePage);
-// UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped), else the ANSI code page.
-QString DecodeUtf8OrAnsi(const QByteArray& bytes, bool* hadBom = nullptr);
+// UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped), else the ANSI code page;
+// codePage receives the one used, 0 for UTF-8.
+QString DecodeUtf8OrAnsi(const QByteArray& bytes, bool* hadBom = nullptr, int* codePage = nullptr);

@@ -92,16 +92,17 @@ bool TIniDocument::Read(const QString& section, const QString& key, QString& val
   return false;
 }
 
-void TIniDocument::Write(const QString& section, const QString& key, const QString& value) {
+bool TIniDocument::Write(const QString& section, const QString& key, const QString& value) {
   const QString name = Trim(key);
   const QString k = Fold(name);
   const QList<int> indexes = SectionIndexes(section);
   for (int i : indexes)
     for (TLine& line : FSections[i].Lines)
       if (line.IsKey && Fold(line.Key) == k) {
+        if (line.Value == value) return false;
         line.Value = value;
         line.Raw = line.Key + QLatin1Char('=') + value;
-        return;
+        return true;
       }
   TLine line;
   line.IsKey = true;
@@ -113,7 +114,7 @@ void TIniDocument::Write(const QString& section, const QString& key, const QStri
     int at = int(lines.size());
     while (at > 0 && IsBlankLine(lines[at - 1].Raw)) --at;  // before the blank lines that close it
     lines.insert(at, line);
-    return;
+    return true;
   }
   TSection s;
   s.Name = Trim(section);
@@ -123,6 +124,7 @@ void TIniDocument::Write(const QString& section, const QString& key, const QStri
   if (FSections.isEmpty()) FSections.append(TSection{});
   FSections.append(s);
   Reindex();
+  return true;
 }
 
 bool TIniDocument::SectionExists(const QString& section) const { return !SectionIndexes(section).isEmpty(); }
@@ -164,17 +166,23 @@ QStringList TIniDocument::SectionValues(const QString& section) const {
   return values;
 }
 
-void TIniDocument::EraseSection(const QString& section) {
+bool TIniDocument::EraseSection(const QString& section) {
   QList<int> indexes = SectionIndexes(section);
   for (int k = int(indexes.size()) - 1; k >= 0; --k) FSections.removeAt(indexes[k]);
   Reindex();
+  return !indexes.isEmpty();
 }
 
-void TIniDocument::DeleteKey(const QString& section, const QString& key) {
+bool TIniDocument::DeleteKey(const QString& section, const QString& key) {
   const QString k = Fold(Trim(key));
+  bool deleted = false;
   for (int i : SectionIndexes(section)) {
     QList<TLine>& lines = FSections[i].Lines;
     for (int j = int(lines.size()) - 1; j >= 0; --j)
-      if (lines[j].IsKey && Fold(lines[j].Key) == k) lines.removeAt(j);
+      if (lines[j].IsKey && Fold(lines[j].Key) == k) {
+        lines.removeAt(j);
+        deleted = true;
+      }
   }
+  return deleted;
 }

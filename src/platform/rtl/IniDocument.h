@@ -19,17 +19,22 @@ public:
   QString Serialize() const;  // with the file's line break and a final one
   bool HadBom() const { return FHadBom; }
   void SetHadBom(bool value) { FHadBom = value; }
+  // The code page the text was read in, 0 for UTF-8; it is written back in the same one.
+  int CodePage() const { return FCodePage; }
+  void SetCodePage(int value) { FCodePage = value; }
   void SetLineBreak(const QString& value) { FLineBreak = value; }
 
   bool Read(const QString& section, const QString& key, QString& value) const;
-  void Write(const QString& section, const QString& key, const QString& value);
+  // The three changes say whether the text changed: writing a key's own value, or deleting what
+  // is not there, leaves the file as it is.
+  bool Write(const QString& section, const QString& key, const QString& value);
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;
   QStringList Keys(const QString& section) const;
   QStringList Sections() const;
   QStringList SectionValues(const QString& section) const;
-  void EraseSection(const QString& section);
-  void DeleteKey(const QString& section, const QString& key);
+  bool EraseSection(const QString& section);
+  bool DeleteKey(const QString& section, const QString& key);
   QStringList Lines() const;
 
 private:
@@ -54,5 +59,6 @@ private:
   QHash<QString, QList<int>> FIndex;  // folded name -> indexes into FSections
   bool FStripQuotes;
   bool FHadBom = false;
+  int FCodePage = 0;
   QString FLineBreak = QStringLiteral("\r\n");
 };

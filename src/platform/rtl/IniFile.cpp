@@ -1,16 +1,16 @@
 // TIniFile and TMemIniFile over TIniDocument: typed reads with the library's defaults, and the
-// atomic write that both use (QSaveFile: a temporary file in the same folder, then a rename).
+// replacing write that both use (a file beside it, then a rename over the name).
 #include "platform/rtl/IniFile.h"
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileReplace.h"
 #include "platform/rtl/IniDocument.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -23,8 +23,10 @@ void LoadDocument(TIniDocument& doc, const QString& fileName) {
     return;
   }
   bool bom = false;
-  doc.Parse(DecodeUtf8OrAnsi(file.readAll(), &bom));
+  int codePage = 0;
+  doc.Parse(DecodeUtf8OrAnsi(file.readAll(), &bom, &codePage));
   doc.SetHadBom(bom);
+  doc.SetCodePage(codePage);
 }
 
 // Every write replaces the file by a rename, so its inode changes even when the time and size do
@@ -58,8 +60,7 @@ QString TCustomIniFile::ReadString(const QString& section, const QString& ident,
 
 void TCustomIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
   Refresh();
-  FDocument->Write(section, ident, value);
-  Changed();
+  if (FDocument->Write(section, ident, value)) MarkChanged();
 }
 
 int TCustomIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const {
@@ -123,23 +124,27 @@ void TCustomIniFile::ReadSectionValues(const QString& section, TStringList& stri
 
 void TCustomIniFile::EraseSection(const QString& section) {
   Refresh();
-  FDocument->EraseSection(section);
-  Changed();
+  if (FDocument->EraseSection(section)) MarkChanged();
 }
 
 void TCustomIniFile::DeleteKey(const QString& section, const QString& ident) {
   Refresh();
-  FDocument->DeleteKey(section, ident);
+  if (FDocument->DeleteKey(section, ident)) MarkChanged();
+}
+
+void TCustomIniFile::MarkChanged() {
+  FModified = true;
   Changed();
 }
 
 void TCustomIniFile::UpdateFile() {
   QByteArray bytes;
   if (FDocument->HadBom()) bytes = "\xEF\xBB\xBF";
-  bytes += FDocument->Serialize().toUtf8();
-  QSaveFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  const QString text = FDocument->Serialize();
+  bytes += FDocument->CodePage() ? EncodeCodePage(text, FDocument->CodePage()) : text.toUtf8();
+  if (!ReplaceFileContents(FFileName, bytes))
     throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FFileName));
+  FModified = false;
 }
 
 // ---- TIniFile ----

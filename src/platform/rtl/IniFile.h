@@ -1,8 +1,10 @@
 // INI files with the Windows semantics: sections and keys matched without regard to case, the
 // file's order, comments and blank lines kept, the first of two same-named sections found first,
-// and a UTF-8 byte-order mark accepted. TIniFile writes every change through to the file at once
-// (a temporary file, then a rename, so a failed write leaves the old file whole); TMemIniFile
-// keeps changes in memory until UpdateFile.
+// and a UTF-8 byte-order mark accepted. A file that is valid UTF-8 is read as UTF-8, any other in
+// the ANSI code page, and written back in the same encoding. TIniFile writes every change through
+// to the file at once (a file beside it, then a rename, so a failed write leaves the old file
+// whole and a link is replaced, never written through); a write that leaves the text as it was
+// writes nothing. TMemIniFile keeps changes in memory until UpdateFile.
 #pragma once
 
 #include <QString>
@@ -50,9 +52,11 @@ public:
   QStringList ReadSectionValues(const QString& section) const;
   void EraseSection(const QString& section);
   void DeleteKey(const QString& section, const QString& ident);
-  // Writes the whole file (a temporary file, then a rename); EIniFileException
+  // Writes the whole file (a file beside it, then a rename); EIniFileException
   // "Unable to write to <file>" when that fails.
   virtual void UpdateFile();
+  // Something was changed since the file was read or last written.
+  bool Modified() const { return FModified; }
 
 protected:
   // Called after every change: TIniFile writes through, TMemIniFile waits for UpdateFile.
@@ -63,8 +67,11 @@ protected:
   QString& FileNameRef() { return FFileName; }
 
 private:
+  void MarkChanged();
+
   QString FFileName;
   std::unique_ptr<TIniDocument> FDocument;
+  bool FModified = false;
 };
 
 class TIniFile : public TCustomIniFile {

@@ -3,6 +3,8 @@
 // did not matter there, so a name that exists only in another case is found.
 #include "platform/rtl/Paths.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -41,27 +43,35 @@ QString JoinNative(const QString& folder, const QString& rest) {
 // The path as it stands on disk, or the nearest spelling that differs only in letter case.
 QString ResolveCase(const QString& path) {
   if (path.isEmpty() || QFileInfo::exists(path)) return path;
-  const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  QString current = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
-  for (int i = 0; i < parts.size(); ++i) {
-    QString candidate = current.isEmpty() || current.endsWith(QLatin1Char('/')) ? current + parts[i]
-                                                                                : current + QLatin1Char('/') + parts[i];
-    if (!QFileInfo::exists(candidate)) {
-      QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-      const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-      QString match;
-      for (const QString& e : entries)
-        if (e.compare(parts[i], Qt::CaseInsensitive) == 0) { match = e; break; }
-      if (match.isEmpty()) return path;  // not there in any case: keep the caller's spelling
-      candidate = current.isEmpty() || current.endsWith(QLatin1Char('/')) ? current + match
-                                                                          : current + QLatin1Char('/') + match;
-    }
-    current = candidate;
-  }
-  return current;
+  return path.startsWith(QLatin1Char('/')) ? FindFileNoCase(QStringLiteral("/"), path.mid(1))
+                                           : FindFileNoCase(QString(), path);
 }
 
 }  // namespace
+
+QString FindFileNoCase(const QString& folder, const QString& relativePath) {
+  QString current = folder;
+  auto join = [](const QString& base, const QString& name) {
+    return base.isEmpty() || base.endsWith(QLatin1Char('/')) ? base + name : base + QLatin1Char('/') + name;
+  };
+  const QStringList parts = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  for (int i = 0; i < parts.size(); ++i) {
+    QString candidate = join(current, parts[i]);
+    if (!QFileInfo::exists(candidate)) {
+      const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
+      // Sorted by name, so the same entry wins on every run when several differ only in case.
+      const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+      const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
+        return e.compare(parts[i], Qt::CaseInsensitive) == 0;
+      });
+      // Not there in any case: the rest keeps the caller's spelling (a file about to be made).
+      if (match == entries.end()) return join(current, QStringList(parts.mid(i)).join(QLatin1Char('/')));
+      candidate = join(current, *match);
+    }
+    current = candidate;
+  }
+  return parts.isEmpty() ? join(folder, relativePath) : current;
+}
 
 void SetPathMapping(const QString& prefix, const QString& nativeFolder) {
   QMutexLocker lock(&MapMutex);

@@ -17,6 +17,12 @@ QString StoredPathToNative(const QString& stored, const QString& baseFolder);
 // Native path to the stored form: "\rel\path" under baseFolder (when given), else a drive path
 // ("Z:\home\user\f", Z being the drive mapped to "/" by default).
 QString NativePathToStored(const QString& native, const QString& baseFolder);
+// relativePath ("forms.xml", "Script/script.pas", "Report") below the native folder as the file
+// system holds it: each part in its exact spelling when that is there, else the first entry (by
+// name) that differs only in letter case, as the designer's file system matched names. From the
+// first part that is not there in any case on, the caller's spelling is kept, so a file that is
+// about to be made lands in the folder that exists.
+QString FindFileNoCase(const QString& folder, const QString& relativePath);
 // True for "\x", "/x", "C:\x", "C:/x", "\\server\share".
 bool IsStoredAbsolute(const QString& path);
 

@@ -163,8 +163,8 @@ void TControl::SetParent(TWinControl* value) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  width = std::max(0, width);
-  height = std::max(0, height);
+  width = ClampExtent(width);
+  height = ClampExtent(height);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
   const bool resized = width != FWidth || height != FHeight;
   FLeft = left;
@@ -183,12 +183,16 @@ void TControl::PlaceInternally(int left, int top, int width, int height) {
   FInternalBounds = previous;
 }
 
+int ClampExtent(qint64 extent) {
+  return int(std::clamp<qint64>(extent, 1, MaxControlExtent));
+}
+
 void TControl::SetClientWidth(int value) {
-  SetWidth(value + (FWidth - ClientWidth()));
+  SetWidth(ClampExtent(qint64(ClampExtent(value)) + (FWidth - ClientWidth())));
 }
 
 void TControl::SetClientHeight(int value) {
-  SetHeight(value + (FHeight - ClientHeight()));
+  SetHeight(ClampExtent(qint64(ClampExtent(value)) + (FHeight - ClientHeight())));
 }
 
 QPoint TControl::ClientToScreen(const QPoint& point) const {

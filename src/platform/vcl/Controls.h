@@ -398,6 +398,13 @@ TForm* GetParentForm(const TControl* control);
 // Application->HandleException(sender), then the program carries on.
 void CallSafely(TObject* sender, const std::function<void()>& action);
 
+// The largest width or height a form or control takes: what a screen can show, and far enough
+// inside 32 bits that adding frames and borders never overflows.
+inline constexpr int MaxControlExtent = 32767;
+// A width or height as a form or control keeps it: at least one pixel (a window of no size is
+// never shown), at most MaxControlExtent.
+int ClampExtent(qint64 extent);
+
 KELVAT_EVENT_TYPE(TKeyEvent, "Sender", "Key", "Shift")
 KELVAT_EVENT_TYPE(TKeyPressEvent, "Sender", "Key")
 KELVAT_EVENT_TYPE(TMouseEvent, "Sender", "Button", "Shift", "X", "Y")

@@ -112,13 +112,18 @@ int TForm::MenuHeight() const {
 }
 
 QRect TForm::ClientRect() const {
-  return QRect(0, 0, std::max(0, Width() - FrameLeft() - FrameRight()),
-               std::max(0, Height() - FrameTop() - FrameBottom() - MenuHeight()));
+  // Never empty: a window of no size is never mapped.
+  return QRect(0, 0, std::max(1, Width() - FrameLeft() - FrameRight()),
+               std::max(1, Height() - FrameTop() - FrameBottom() - MenuHeight()));
 }
 
-void TForm::SetClientWidth(int value) { SetWidth(value + FrameLeft() + FrameRight()); }
+void TForm::SetClientWidth(int value) {
+  SetWidth(ClampExtent(qint64(ClampExtent(value)) + FrameLeft() + FrameRight()));
+}
 
-void TForm::SetClientHeight(int value) { SetHeight(value + FrameTop() + FrameBottom() + MenuHeight()); }
+void TForm::SetClientHeight(int value) {
+  SetHeight(ClampExtent(qint64(ClampExtent(value)) + FrameTop() + FrameBottom() + MenuHeight()));
+}
 
 void TForm::SetBorderStyle(TFormBorderStyle value) {
   if (value == FBorderStyle) return;
@@ -232,7 +237,14 @@ void TForm::SetVisible(bool value) {
     FVisible = true;
     // The window exists (hidden) when OnShow runs, as handlers may reach for it.
     HandleNeeded();
-    DoShow();
+    // A failing show handler is reported and the form still appears: the form already counts
+    // as visible, and a window left unmapped could never be shown again.
+    try {
+      DoShow();
+    } catch (...) {
+      if (!IsAlive(this)) throw;
+      if (Application) Application->HandleException(this);
+    }
     if (!Visible() || !IsAlive(this)) return;  // OnShow hid or freed the form
     if (Handle()) {
       TWidgetUpdate guard(this);

@@ -226,7 +226,13 @@ TEST(SQLiteDriver, OpensWithForeignKeysDoubleQuotedLiteralsAndCreatesTheFile) {
 TEST(SQLiteDriver, FailIfMissingAndFilesThatAreNoDatabase) {
   TTestSQLite db;
   db.Connection.SetFailIfMissing(true);
-  EXPECT_THROW(db.Connection.Open(), EDatabaseError);
+  // The library's text alone would not say which file.
+  try {
+    db.Connection.Open();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("unable to open database file: ") + db.Path());
+  }
   EXPECT_FALSE(db.Connection.Connected());
   QFile junk(db.Path());
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -236,9 +242,22 @@ TEST(SQLiteDriver, FailIfMissingAndFilesThatAreNoDatabase) {
     db.Connection.Open();
     FAIL() << "no error";
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("file is not a database"));
+    EXPECT_EQ(e.Message(), QStringLiteral("file is not a database: ") + db.Path());
   }
   EXPECT_FALSE(db.Connection.Connected());
+}
+
+// ExecuteOne runs one statement and refuses a text with a further one before anything runs.
+TEST(SQLiteDriver, ExecuteOneRunsOneStatementOnly) {
+  TTestSQLite db;
+  db.Connection.Execute(QStringLiteral("CREATE TABLE keep (v TEXT); INSERT INTO keep VALUES ('x')"));
+  EXPECT_THROW(db.Connection.ExecuteOne(QStringLiteral("CREATE TABLE a (v TEXT); DROP TABLE keep")),
+               EDatabaseError);
+  EXPECT_THROW(db.Connection.ExecuteOne(QStringLiteral("CREATE TABLE b (v TEXT); junk")), EDatabaseError);
+  db.Connection.ExecuteOne(QStringLiteral("CREATE TABLE c (v TEXT); -- a closing comment\n"));
+  auto tables = db.Connection.Query(QStringLiteral("SELECT group_concat(name) FROM sqlite_master"));
+  EXPECT_EQ(tables->Fields(0).AsString(), QStringLiteral("keep,c"));
+  EXPECT_EQ(db.Connection.Query(QStringLiteral("SELECT count(*) FROM keep"))->Fields(0).AsInteger(), 1);
 }
 
 TEST(SQLiteDriver, ExpressionColumnsTakeTheirKindFromTheValues) {

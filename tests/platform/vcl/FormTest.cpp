@@ -39,6 +39,22 @@ TEST_F(Forms, ShowFiresOnShowOnceVisible) {
   EXPECT_EQ(log, (QStringList{"show", "hide"}));
 }
 
+// A show handler that raises is reported like any event's error, and the window still appears,
+// the first time and every time after.
+TEST_F(Forms, AFailingShowHandlerIsReportedAndTheWindowStillAppears) {
+  auto* form = new TForm(Application);
+  form->OnShow = [](TObject*) { throw EInvalidOperation(QStringLiteral("show failed")); };
+  for (int round = 0; round < 2; ++round) {
+    form->Show();
+    ASSERT_NE(form->Handle(), nullptr);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(form->Handle()->isVisible()) << "round " << round;
+    form->Hide();
+    EXPECT_FALSE(form->Handle()->isVisible());
+  }
+  EXPECT_EQ(Recorder->Messages(), (QStringList{"show failed.", "show failed."}));
+}
+
 TEST_F(Forms, AFormMadeVisibleWhileLoadingAppearsOnceLoaded) {
   auto* form = new TForm(Application);
   int shows = 0;
