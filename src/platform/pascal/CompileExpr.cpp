@@ -939,7 +939,50 @@ TExpr* TCompiler::ParseMember(TExpr* obj, const TToken& name) {
   FailAt(msg::UndeclaredIdentifier.arg(name.Text), name.Row, name.Col);
 }
 
+// How well an argument fits a parameter, higher is closer; -1 when it cannot be passed.
+int TCompiler::ArgFit(TExpr* e, const TParam& p) const {
+  TType *s = e->Type, *t = p.Type;
+  if (p.Mode == pmVar || p.Mode == pmOut) {
+    if (!dynamic_cast<TLValue*>(e)) return -1;
+    return s == t ? 100 : s->Kind == t->Kind && s->Kind != tkRecord && s->Kind != tkEnum ? 80 : -1;
+  }
+  if (s == t) return 100;
+  if (dynamic_cast<TBracket*>(e)) return t->Kind == tkSet || t->Kind == tkArray ? 70 : t->Kind == tkVariant ? 30 : -1;
+  if (s->Kind == tkInt && t->Kind == tkInt) return t->Size >= s->Size ? 90 - (t->Size - s->Size) : 60;
+  if (s->Kind == tkInt && t->Kind == tkFloat) return t->Sub == vtDouble ? 50 : 45;
+  if (s->Kind == tkFloat && t->Kind == tkFloat) return 85;
+  if (s->Kind == tkChar && t->Kind == tkString) return 70;
+  if (s->Kind == tkString && t->Kind == tkChar) {
+    TFrame dummy{nullptr, nullptr, nullptr};
+    return e->IsConst() && e->EvalStr(dummy).size() == 1 ? 60 : -1;
+  }
+  if (t->Kind == tkVariant) return s->Kind == tkRecord || s->Kind == tkVoid ? -1 : 30;
+  if (s->Kind == tkVariant) return t->Kind == tkRecord || t->Kind == tkArray ? -1 : 30;
+  if (s->Kind == t->Kind && s->Kind != tkEnum && s->Kind != tkRecord) return Assignable(s, t) ? 80 : -1;
+  return Assignable(s, t) ? 60 : -1;
+}
+
+// Among routines of one name declared "overload", the one whose parameters fit the
+// arguments best; the first declared wins a tie.
+TRoutine* TCompiler::PickOverload(TRoutine* r, const std::vector<TExpr*>& args, const TToken& at) const {
+  TRoutine* best = nullptr;
+  int bestScore = -1;
+  for (TRoutine* c = r; c; c = c->NextOverload) {
+    if (args.size() > c->Params.size()) continue;
+    int score = 0;
+    for (size_t i = 0; i < c->Params.size() && score >= 0; ++i) {
+      if (i >= args.size()) { score = c->Params[i].Default ? score : -1; continue; }
+      int fit = ArgFit(args[i], c->Params[i]);
+      score = fit < 0 ? -1 : score + fit;
+    }
+    if (score > bestScore) { best = c; bestScore = score; }
+  }
+  if (!best) FailAt(msg::NoOverloadFits.arg(r->Name), at.Row, at.Col);
+  return best;
+}
+
 TExpr* TCompiler::MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& at) {
+  if (r->NextOverload) r = PickOverload(r, args, at);
   if (args.size() > r->Params.size()) FailAt(msg::TooManyActualParameters, at.Row, at.Col);
   std::vector<TArg> out(r->Params.size());
   for (size_t i = 0; i < r->Params.size(); ++i) {

@@ -511,29 +511,61 @@ void TCompiler::FinishRoutineLayout(TRoutine* r) {
   }
 }
 
+// Two headings with the same parameter types declare the same routine.
+static bool SameParams(const TRoutine* a, const TRoutine* b) {
+  if (a->Params.size() != b->Params.size()) return false;
+  for (size_t i = 0; i < a->Params.size(); ++i) {
+    const TParam &x = a->Params[i], &y = b->Params[i];
+    if (x.Mode != y.Mode) return false;
+    if (x.Type != y.Type && (x.Type->Kind != y.Type->Kind || TypeName(x.Type) != TypeName(y.Type))) return false;
+  }
+  return true;
+}
+
 void TCompiler::ParseRoutine() {
   bool isFunction;
   QString name;
   int row, col;
   TRoutine* r = ParseHeading(isFunction, name, row, col);
   Expect(tSemi, ";");
-  bool forward = false;
+  bool forward = false, overload = false;
   while (true) {
     if (AcceptKw("FORWARD")) forward = true;
-    else if (AcceptKw("OVERLOAD") || AcceptKw("STDCALL") || AcceptKw("REGISTER") || AcceptKw("INLINE")) {}
+    else if (AcceptKw("OVERLOAD")) overload = true;
+    else if (AcceptKw("STDCALL") || AcceptKw("REGISTER") || AcceptKw("INLINE")) {}
     else break;
     Expect(tSemi, ";");
   }
   QString upper = name.toUpper();
   auto it = FScope->Names.find(upper);
   if (it != FScope->Names.end()) {
-    if (it->Kind != skRoutine || !it->Routine->Forward || it->Routine->Defined || forward)
+    if (it->Kind != skRoutine) FailAt(msg::IdentifierRedeclared.arg(name), row, col);
+    TRoutine* head = it->Routine;
+    bool chained = overload || head->Overload;
+    // The forward heading this one completes: under overloads, the one with the same parameters.
+    TRoutine* fwd = nullptr;
+    for (TRoutine* c = head; c && !forward; c = c->NextOverload)
+      if (c->Forward && !c->Defined && (!chained || SameParams(c, r))) { fwd = c; break; }
+    if (fwd) {
+      if (!chained && !r->Params.empty() && r->Params.size() != fwd->Params.size())
+        FailAt(msg::DeclarationDiffers.arg(name), row, col);
+      r = fwd;
+    } else if (chained) {
+      TRoutine* last = head;
+      for (TRoutine* c = head; c; c = c->NextOverload) {
+        if (SameParams(c, r)) FailAt(msg::IdentifierRedeclared.arg(name), row, col);
+        last = c;
+      }
+      r->Overload = true;
+      r->Level = FScope->Level + 1;
+      FinishRoutineLayout(r);
+      last->NextOverload = r;
+      if (FScope->Level == 0) FProg->ScriptRoutines.push_back(r);
+    } else {
       FailAt(msg::IdentifierRedeclared.arg(name), row, col);
-    TRoutine* fwd = it->Routine;
-    if (!r->Params.empty() && r->Params.size() != fwd->Params.size())
-      FailAt(msg::DeclarationDiffers.arg(name), row, col);
-    r = fwd;
+    }
   } else {
+    r->Overload = overload;
     r->Level = FScope->Level + 1;
     FinishRoutineLayout(r);
     TSymbol sym;
@@ -844,14 +876,16 @@ TStmt* TCompiler::ParseSimple() {
     // Assignment to the function's own name sets its result.
     if (sym && sym->Kind == skRoutine && FPos + 1 < FToks.size() && FToks[FPos + 1].Kind == tAssign) {
       for (TScope* s = FScope; s; s = s->Parent) {
-        if (s->Routine == sym->Routine && sym->Routine->Result) {
+        bool own = false;
+        for (TRoutine* c = sym->Routine; c; c = c->NextOverload) own = own || c == s->Routine;
+        if (own && s->Routine->Result) {
           Next();
           Next();
           TSymbol res;
           res.Kind = skVar;
-          res.Type = sym->Routine->Result;
-          res.Level = sym->Routine->Level;
-          res.Slot = sym->Routine->ResultSlot;
+          res.Type = s->Routine->Result;
+          res.Level = s->Routine->Level;
+          res.Slot = s->Routine->ResultSlot;
           TLValue* lhs = AsLValue(MakeVar(res, at), at);
           return MakeAssign(lhs, ParseExpr(), at);
         }

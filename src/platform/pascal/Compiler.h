@@ -116,6 +116,8 @@ private:
   QStringList HostMemberNames(TExpr* obj) const;
   std::vector<TExpr*> ParseArgList();
   TExpr* MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& at);
+  int ArgFit(TExpr* e, const TParam& p) const;
+  TRoutine* PickOverload(TRoutine* r, const std::vector<TExpr*>& args, const TToken& at) const;
   TExpr* MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at);
   TExpr* MakeUnary(TOp op, TExpr* a, const TToken& at);
   TExpr* MakeVar(const TSymbol& s, const TToken& at);

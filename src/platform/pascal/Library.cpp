@@ -35,6 +35,14 @@ TRoutine* TLibrary::AddFunction(const QString& declaration, TNativeFn fn) {
   TRoutine* r = c.CompileHeading(declaration, &Scope);
   r->Native = std::move(fn);
   r->Level = 1;
+  // A second heading of a name is an overload of the first (IfThen for numbers and strings).
+  auto it = Scope.Names.find(r->Name.toUpper());
+  if (it != Scope.Names.end() && it->Kind == skRoutine) {
+    TRoutine* last = it->Routine;
+    while (last->NextOverload) last = last->NextOverload;
+    last->NextOverload = r;
+    return r;
+  }
   TSymbol s;
   s.Kind = skRoutine;
   s.Routine = r;
@@ -183,6 +191,9 @@ TLibrary::TLibrary() {
   AddStringRoutines(*this);
   AddDateRoutines(*this);
   AddMathRoutines(*this);
+  AddTextRoutines(*this);
+  AddNumberRoutines(*this);
+  AddMoreDateRoutines(*this);
 }
 
 const TLibrary& StandardLibrary() {

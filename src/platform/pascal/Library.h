@@ -28,6 +28,9 @@ void AddSystemRoutines(TLibrary& lib);
 void AddStringRoutines(TLibrary& lib);
 void AddDateRoutines(TLibrary& lib);
 void AddMathRoutines(TLibrary& lib);
+void AddTextRoutines(TLibrary& lib);
+void AddNumberRoutines(TLibrary& lib);
+void AddMoreDateRoutines(TLibrary& lib);
 
 // The output of Write/WriteLn for one value, as the reference compiler prints it.
 QString WriteText(const TValue& v, const TType* t, int width, int precision);

@@ -42,6 +42,9 @@ struct TRoutine {
   TStmt* Body = nullptr;
   bool Forward = false;
   bool Defined = false;
+  // Routines of one name declared "overload" are chained; a call picks one by its arguments.
+  bool Overload = false;
+  TRoutine* NextOverload = nullptr;
   TNativeFn Native;
   int Row = 0, Col = 0;
   // Set once the routine is bound to a host event: from then on its entries are counted, so

@@ -1,7 +1,7 @@
 // The standard routines of the global unit, each a thin call into rtl: conversions, strings,
 // dates, math and Variants. Arguments arrive converted to the declared parameter types.
 #include "platform/pascal/Convert.h"
-#include "platform/pascal/Library.h"
+#include "platform/pascal/NativeArgs.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -12,17 +12,7 @@ namespace kelvat::pascal {
 
 namespace {
 
-using C = TNativeCall;
-
-inline qint64 I(C& c, int i) { return c.Args[i].I; }
-inline double D(C& c, int i) { return c.Args[i].D; }
-inline const QString& S(C& c, int i) { return c.Args[i].S(); }
-inline bool B(C& c, int i) { return c.Args[i].I != 0; }
-inline TValue Str(QString s) { return TValue::Str(std::move(s)); }
-inline TValue Int(qint64 v) { return TValue::Int(v); }
-inline TValue Int64(qint64 v) { return TValue::Int(v, vtInt64); }
-inline TValue Dbl(double v) { return TValue::Float(v); }
-inline TValue Date(double v) { return TValue::Float(v, vtDate); }
+using namespace native;
 
 QList<TVariant> VariantList(const TValue& arr) {
   QList<TVariant> out;
@@ -90,6 +80,8 @@ void AddSystemRoutines(TLibrary& lib) {
   lib.AddFunction(QStringLiteral("function StrToInt(const S: String): Integer"), [](C& c) { return Int(StrToInt(S(c, 0))); });
   lib.AddFunction(QStringLiteral("function StrToInt64(const S: String): Int64"), [](C& c) { return Int64(StrToInt64(S(c, 0))); });
   lib.AddFunction(QStringLiteral("function StrToIntDef(const S: String; Default: Integer): Integer"), [](C& c) { return Int(StrToIntDef(S(c, 0), int(I(c, 1)))); });
+  // An Integer shows its 32 bits, an Int64 its 64 (IntToHex(-1, 1) is FFFFFFFF for an Integer).
+  lib.AddFunction(QStringLiteral("function IntToHex(Value: Integer; Digits: Integer): String"), [](C& c) { return Str(IntToHex(qint64(quint32(I(c, 0))), int(I(c, 1)))); });
   lib.AddFunction(QStringLiteral("function IntToHex(Value: Int64; Digits: Integer): String"), [](C& c) { return Str(IntToHex(I(c, 0), int(I(c, 1)))); });
   lib.AddFunction(QStringLiteral("function FloatToStr(Value: Extended): String"), [](C& c) { return Str(FloatToStr(D(c, 0))); });
   lib.AddFunction(QStringLiteral("function StrToFloat(const S: String): Extended"), [](C& c) { return Dbl(StrToFloat(S(c, 0))); });
@@ -165,12 +157,14 @@ void AddSystemRoutines(TLibrary& lib) {
 }
 
 void AddStringRoutines(TLibrary& lib) {
-  lib.AddFunction(QStringLiteral("function Pos(const SubStr, S: String): Integer"), [](C& c) { return Int(S(c, 0).isEmpty() ? 0 : S(c, 1).indexOf(S(c, 0)) + 1); });
-  lib.AddFunction(QStringLiteral("function PosEx(const SubStr, S: String; Offset: Integer = 1): Integer"), [](C& c) {
-    qint64 off = I(c, 2);
+  auto pos = [](C& c) {
+    qint64 off = c.Count > 2 ? I(c, 2) : 1;
     if (S(c, 0).isEmpty() || off < 1 || off > S(c, 1).size()) return Int(0);
     return Int(S(c, 1).indexOf(S(c, 0), int(off - 1)) + 1);
-  });
+  };
+  lib.AddFunction(QStringLiteral("function Pos(const SubStr, S: String; Offset: Integer = 1): Integer"), pos);
+  lib.AddFunction(QStringLiteral("function PosEx(const SubStr, S: String; Offset: Integer = 1): Integer"), pos);
+  lib.AddFunction(QStringLiteral("function AnsiPos(const SubStr, S: String): Integer"), pos);
   lib.AddFunction(QStringLiteral("function UpperCase(const S: String): String"), [](C& c) { return Str(UpperCase(S(c, 0))); });
   lib.AddFunction(QStringLiteral("function LowerCase(const S: String): String"), [](C& c) { return Str(LowerCase(S(c, 0))); });
   lib.AddFunction(QStringLiteral("function AnsiUpperCase(const S: String): String"), [](C& c) { return Str(AnsiUpperCase(S(c, 0))); });
@@ -205,13 +199,17 @@ void AddStringRoutines(TLibrary& lib) {
   });
   lib.AddFunction(QStringLiteral("function StringOfChar(Ch: Char; Count: Integer): String"), [](C& c) { return Str(QString(int(std::max<qint64>(0, std::min<qint64>(I(c, 1), 100000000))), QChar(char16_t(I(c, 0))))); });
   lib.AddFunction(QStringLiteral("function DupeString(const S: String; Count: Integer): String"), [](C& c) { return Str(I(c, 1) > 0 && S(c, 0).size() * I(c, 1) < 100000000 ? S(c, 0).repeated(int(I(c, 1))) : QString()); });
-  lib.AddFunction(QStringLiteral("function ReverseString(const S: String): String"), [](C& c) { QString s = S(c, 0); std::reverse(s.begin(), s.end()); return Str(s); });
-  lib.AddFunction(QStringLiteral("function LeftStr(const S: String; Count: Integer): String"), [](C& c) { return Str(S(c, 0).left(int(std::max<qint64>(0, I(c, 1))))); });
-  lib.AddFunction(QStringLiteral("function RightStr(const S: String; Count: Integer): String"), [](C& c) { return Str(S(c, 0).right(int(std::max<qint64>(0, I(c, 1))))); });
-  lib.AddFunction(QStringLiteral("function MidStr(const S: String; Start, Count: Integer): String"), [](C& c) {
-    qint64 i = std::max<qint64>(I(c, 1), 1);
-    return Str(I(c, 2) <= 0 ? QString() : S(c, 0).mid(int(i - 1), int(std::min<qint64>(I(c, 2), INT32_MAX))));
-  });
+  // StrUtils' Ansi forms are the same routines on the same UTF-16 strings.
+  for (const char* prefix : {"", "Ansi"}) {
+    QString p = QLatin1String(prefix);
+    lib.AddFunction(QStringLiteral("function %1ReverseString(const S: String): String").arg(p), [](C& c) { QString s = S(c, 0); std::reverse(s.begin(), s.end()); return Str(s); });
+    lib.AddFunction(QStringLiteral("function %1LeftStr(const S: String; Count: Integer): String").arg(p), [](C& c) { return Str(S(c, 0).left(int(std::max<qint64>(0, I(c, 1))))); });
+    lib.AddFunction(QStringLiteral("function %1RightStr(const S: String; Count: Integer): String").arg(p), [](C& c) { return Str(S(c, 0).right(int(std::max<qint64>(0, I(c, 1))))); });
+    lib.AddFunction(QStringLiteral("function %1MidStr(const S: String; Start, Count: Integer): String").arg(p), [](C& c) {
+      qint64 i = std::max<qint64>(I(c, 1), 1);
+      return Str(I(c, 2) <= 0 ? QString() : S(c, 0).mid(int(i - 1), int(std::min<qint64>(I(c, 2), INT32_MAX))));
+    });
+  }
   lib.AddFunction(QStringLiteral("function StartsText(const SubText, Text: String): Boolean"), [](C& c) { return TValue::Bool(S(c, 1).startsWith(S(c, 0), Qt::CaseInsensitive)); });
   lib.AddFunction(QStringLiteral("function EndsText(const SubText, Text: String): Boolean"), [](C& c) { return TValue::Bool(S(c, 1).endsWith(S(c, 0), Qt::CaseInsensitive)); });
   lib.AddFunction(QStringLiteral("function StartsStr(const SubText, Text: String): Boolean"), [](C& c) { return TValue::Bool(S(c, 1).startsWith(S(c, 0))); });

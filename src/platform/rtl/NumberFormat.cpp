@@ -12,7 +12,9 @@
 namespace {
 
 constexpr int DoublePrecision = 15;
-constexpr int PatternPrecision = 17;  // enough to tell every double from its neighbours
+// The class library reads a double through its 18-digit Extended, so rounding sees the value's
+// own digits: 129809.495 is stored below the half and shows "129809.49".
+constexpr int PatternPrecision = 18;
 
 void AppendSpecial(TTextBuffer& out, const TDecimalDigits& d) {
   if (d.Nan) out.Append(QStringLiteral("NAN"));
@@ -440,6 +442,14 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
   // A double carries 15 significant decimal digits; asking for more shows binary noise.
   precision = qBound(1, precision, DoublePrecision);
   return FloatForm(TDecimalDigits::FromDouble(value, precision), format, precision, digits, settings);
+}
+
+QString FloatToStrFixed(double value, TFloatFormat format, int digits, const TFormatSettings& settings) {
+  // The value's own digits decide the rounding, as in FormatFloat; past the 15 digits a double
+  // carries, the general rule shows the number.
+  TDecimalDigits d = TDecimalDigits::FromDouble(value, PatternPrecision);
+  if (!d.Nan && !d.Infinite && d.Exponent > DoublePrecision) return FloatToStrF(value, format, 18, digits, settings);
+  return FixedForm(d, format, PatternPrecision, digits, settings);
 }
 
 QString FormatFloat(const QString& format, double value) { return FormatFloat(format, value, FormatSettings); }

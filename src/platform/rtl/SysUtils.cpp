@@ -146,8 +146,25 @@ QString LowerCase(const QString& text) {
     if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
   return s;
 }
-QString AnsiUpperCase(const QString& text) { return text.toUpper(); }
-QString AnsiLowerCase(const QString& text) { return text.toLower(); }
+// Each character (a surrogate pair counts as one) maps to one character, so lengths and
+// positions stay; QString::toUpper would turn "ß" into "SS".
+static QString MapEachChar(const QString& text, bool upper) {
+  QString out = text;
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    QChar c = out[i];
+    if (c.isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate()) {
+      char32_t m = QChar::surrogateToUcs4(c, out[i + 1]);
+      m = upper ? QChar::toUpper(m) : QChar::toLower(m);
+      if (QChar::requiresSurrogates(m)) { out[i] = QChar(QChar::highSurrogate(m)); out[i + 1] = QChar(QChar::lowSurrogate(m)); }
+      ++i;
+    } else {
+      out[i] = upper ? c.toUpper() : c.toLower();
+    }
+  }
+  return out;
+}
+QString AnsiUpperCase(const QString& text) { return MapEachChar(text, true); }
+QString AnsiLowerCase(const QString& text) { return MapEachChar(text, false); }
 int CompareStr(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive); }
 int CompareText(const QString& a, const QString& b) { return QString::compare(UpperCase(a), UpperCase(b)); }
 bool SameText(const QString& a, const QString& b) { return CompareText(a, b) == 0; }
@@ -235,14 +252,14 @@ QString Format(const QString& format, const QList<TVariant>& args, const TFormat
         double v = arg.ToDouble();
         switch (type.unicode()) {
           case 'e': piece = FloatToStrF(v, ffExponent, prec < 0 ? 15 : prec, 3, fs); break;
-          case 'f': piece = FloatToStrF(v, ffFixed, 18, prec < 0 ? 2 : prec, fs); break;
+          case 'f': piece = FloatToStrFixed(v, ffFixed, prec < 0 ? 2 : prec, fs); break;
           case 'g': piece = FloatToStrF(v, ffGeneral, prec < 0 ? 15 : prec, 0, fs); break;
-          case 'n': piece = FloatToStrF(v, ffNumber, 18, prec < 0 ? 2 : prec, fs); break;
+          case 'n': piece = FloatToStrFixed(v, ffNumber, prec < 0 ? 2 : prec, fs); break;
           default:
             if (arg.VarType() == varCurrency)
               piece = CurrToStrF(arg.ToCurrency(), ffCurrency, prec < 0 ? fs.CurrencyDecimals : prec, fs);
             else
-              piece = FloatToStrF(v, ffCurrency, 18, prec < 0 ? fs.CurrencyDecimals : prec, fs);
+              piece = FloatToStrFixed(v, ffCurrency, prec < 0 ? fs.CurrencyDecimals : prec, fs);
             break;
         }
         break;
@@ -264,5 +281,18 @@ QString Format(const QString& format, const QList<TVariant>& args, const TFormat
     }
     out += piece;
   }
+  return out;
+}
+
+QStringList SplitString(const QString& text, const QString& delimiters) {
+  QStringList out;
+  if (text.isEmpty()) return out;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (delimiters.contains(text[i])) {
+      out.append(text.mid(start, i - start));
+      start = i + 1;
+    }
+  out.append(text.mid(start));
   return out;
 }

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Integers.
 QString IntToStr(int value);
@@ -39,6 +40,8 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
                     const TFormatSettings& settings);
 // Patterns of "0", "#", ".", ",", "E+", "E-", "e+", "e-", quoted text and up to three ";"
 // sections (positive; negative; zero).
+// Format's %f, %n and %m: `digits` decimals rounded from the binary value (2.675 gives "2.67").
+QString FloatToStrFixed(double value, TFloatFormat format, int digits, const TFormatSettings& settings);
 QString FormatFloat(const QString& format, double value);
 QString FormatFloat(const QString& format, double value, const TFormatSettings& settings);
 // The settings' decimal separator is required; the thousands separator is not accepted.
@@ -102,7 +105,7 @@ QString TrimLeft(const QString& text);
 QString TrimRight(const QString& text);
 QString UpperCase(const QString& text);  // ASCII letters only
 QString LowerCase(const QString& text);
-QString AnsiUpperCase(const QString& text);  // every letter
+QString AnsiUpperCase(const QString& text);  // every letter, one character for one ("ß" stays)
 QString AnsiLowerCase(const QString& text);
 int CompareStr(const QString& a, const QString& b);
 int CompareText(const QString& a, const QString& b);  // ASCII letters without case
@@ -113,3 +116,5 @@ bool AnsiSameText(const QString& a, const QString& b);
 QString QuotedStr(const QString& text);  // 'it''s'
 QString AnsiQuotedStr(const QString& text, QChar quote);
 QString AnsiDequotedStr(const QString& text, QChar quote);
+// The pieces between any of the delimiter characters, empty ones kept; an empty text has none.
+QStringList SplitString(const QString& text, const QString& delimiters);

@@ -50,7 +50,7 @@ TEST_P(PascalCorpus, PrintsWhatFreePascalPrints) {
   QString ref = tmp.filePath(QStringLiteral("corpus_reference.pas"));
   QFile out(ref);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write("{$mode delphiunicode}{$H+}\nprogram corpus;\nuses cwstring, SysUtils, Variants, Math, StrUtils, DateUtils;\n");
+  out.write("{$mode delphiunicode}{$H+}\nprogram corpus;\nuses cwstring, SysUtils, Variants, Math, StrUtils, DateUtils, Types;\n");
   out.write(body);
   out.close();
   TRun built = RunProcess(fpc, {QStringLiteral("-Mdelphiunicode"), QStringLiteral("-O1"), QStringLiteral("-FU") + tmp.path(),

@@ -105,10 +105,37 @@ TEST(PascalLanguage, ProgramsPrintWhatTheClassLibraryRulesGive) {
       {"include and exclude, sets of enumerations",
        "type TD = (dMon, dTue, dWed); var s: set of TD;\nbegin s := []; Include(s, dWed); Write(dWed in s, dMon in s, s = [dWed]); end.",
        "TRUEFALSETRUE"},
+      {"case mapping keeps one character for one",
+       "var s: String;\nbegin s := AnsiUpperCase('stra\u00dfe'); Write(s, ' ', Length(s), ' ', WideLowerCase('\u00c4B'), ' ', Pos('\u00df', s)); end.",
+       "STRA\u00dfE 6 \u00e4b 5"},
+      {"SplitString splits at each delimiter character, nothing for an empty text",
+       "var p: TStringDynArray; i: Integer;\nbegin p := SplitString('a,b;;c', ',;'); for i := 0 to High(p) do Write('[', p[i], ']');\n"
+       "Write(' ', Length(SplitString('', ','))); end.",
+       "[a][b][][c] 0"},
+      {"overloads are picked by the arguments' types",
+       "procedure Show(i: Integer); overload; begin Write('int ', i, ' '); end;\n"
+       "procedure Show(const s: String); overload; begin Write('str ', s, ' '); end;\n"
+       "procedure Show(d: Double; n: Integer = 1); overload; begin Write('dbl ', d:0:n, ' '); end;\n"
+       "function Twice(i: Int64): Int64; overload; begin Result := i * 2; end;\n"
+       "function Twice(const s: String): String; overload; begin Result := s + s; end;\n"
+       "var b: Byte;\nbegin b := 7; Show(b); Show('x'); Show('c'); Show(2.5); Show(2.25, 2); Write(Twice(21), ' ', Twice('ab')); end.",
+       "int 7 str x str c dbl 2.5 dbl 2.25 42 abab"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(RunProgram(c.Source), QString::fromUtf8(c.Output)) << c.Name;
   }
+}
+
+TEST(PascalLanguage, OverloadsThatCannotBeTold) {
+  const TCase cases[] = {
+      {"no version fits",
+       "procedure P(i: Integer); overload; begin end;\nprocedure P(const s: String); overload; begin end;\nbegin P(1.5); end.",
+       "compile error: There is no overloaded version of 'P' that can be called with these arguments at 3:7"},
+      {"the same parameters twice",
+       "procedure P(i: Integer); overload; begin end;\nprocedure P(j: Integer); overload; begin end;\nbegin end.",
+       "compile error: Identifier redeclared: 'P' at 2:11"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(RunProgram(c.Source).toStdString(), c.Output) << c.Name;
 }
 
 TEST(PascalLanguage, ADynamicArrayOfIntegersStaysUnboxed) {

@@ -103,7 +103,9 @@ TEST(FormatFloat, PatternsWithDotDecimal) {
       {"000", 7, "007"},
       {"", 1234.5, "1234.5"},
       {"0", 1e20, "1E20"},
-      {"0.0000000000000000000", 0.1, "0.1000000000000000100"},
+      // The 18 digits of the library's Extended reading of a double.
+      {"0.0000000000000000000", 0.1, "0.1000000000000000060"},
+      {"#,##0.00", 129809.495, "129,809.49"},
       {"0.###E+00", 12345.678, "1.235E+04"},
       {"0.00E-0", 0.00012345, "1.23E-4"},
       {"0.00E-0", 12345, "1.23E4"},
@@ -244,6 +246,8 @@ TEST(Format, Directives) {
       {"%g|%g|%.3e|%8.2f|%-8.2f|", {1e20, 0.1, 12345.678, 3.14159, 3.14159}, "1E20|0.1|1.23E+004|    3.14|3.14    |"},
       {"%*d|100%%", {4, 7}, "   7|100%"},
       {"%d", {qint64(1) << 40}, "1099511627776"},
+      // Fixed forms round the binary value as FormatFloat does, not its 15-digit display.
+      {"%.2f|%.2n|%.2f", {2.675, 129809.495, 1.005}, "2.67|129,809.49|1.00"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Format(QString::fromLatin1(c.Format), c.Args, fs), QString::fromLatin1(c.Expected)) << c.Format;
@@ -264,6 +268,12 @@ TEST(TextHelpers, TrimCaseAndQuotes) {
   EXPECT_EQ(Trim(QStringLiteral("\t a b \r\n")), QStringLiteral("a b"));
   EXPECT_EQ(UpperCase(QString::fromUtf8("abc\u0436")), QString::fromUtf8("ABC\u0436"));
   EXPECT_EQ(AnsiUpperCase(QString::fromUtf8("abc\u0436")), QString::fromUtf8("ABC\u0416"));
+  // One character for one, so lengths and positions stay; a pair of surrogates is one character.
+  EXPECT_EQ(AnsiUpperCase(QString::fromUtf8("stra\u00dfe")), QString::fromUtf8("STRA\u00dfE"));
+  EXPECT_EQ(AnsiLowerCase(QString::fromUtf8("\u00c0X\U00010400")), QString::fromUtf8("\u00e0x\U00010428"));
+  EXPECT_EQ(SplitString(QStringLiteral("a,b;;c"), QStringLiteral(",;")), QStringList({"a", "b", "", "c"}));
+  EXPECT_EQ(SplitString(QStringLiteral("a,"), QStringLiteral(",")), QStringList({"a", ""}));
+  EXPECT_TRUE(SplitString(QString(), QStringLiteral(",")).isEmpty());
   EXPECT_TRUE(SameText(QStringLiteral("Abc"), QStringLiteral("aBC")));
   EXPECT_EQ(QuotedStr(QStringLiteral("it's")), QStringLiteral("'it''s'"));
   EXPECT_EQ(AnsiDequotedStr(QStringLiteral("'it''s'"), QLatin1Char('\'')), QStringLiteral("it's"));
