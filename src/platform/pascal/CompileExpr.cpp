@@ -720,8 +720,16 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
         break;
       case opShl: case opShr:
         if (ta->Kind != tkInt || tb->Kind != tkInt) incompatible();
-        r = op == opShl ? IntBin<OShl>(A, a, b) : IntBin<OShr>(A, a, b);
-        r->Type = ta->Size == 8 ? L.Int64 : L.Integer;
+        if (ta->Size == 8) {
+          r = op == opShl ? IntBin<OShl>(A, a, b) : IntBin<OShr>(A, a, b);
+          r->Type = L.Int64;
+        } else if (ta->Size == 4 && !ta->Signed) {
+          r = op == opShl ? IntBin<OShl32U>(A, a, b) : IntBin<OShr32U>(A, a, b);
+          r->Type = L.Cardinal;
+        } else {
+          r = op == opShl ? IntBin<OShl32>(A, a, b) : IntBin<OShr32>(A, a, b);
+          r->Type = L.Integer;
+        }
         break;
       default:
         incompatible();

@@ -67,8 +67,14 @@ struct OMul { int64_t operator()(int64_t a, int64_t b) const { return int64_t(ui
 struct OAndI { int64_t operator()(int64_t a, int64_t b) const { return a & b; } };
 struct OOrI { int64_t operator()(int64_t a, int64_t b) const { return a | b; } };
 struct OXorI { int64_t operator()(int64_t a, int64_t b) const { return a ^ b; } };
-struct OShl { int64_t operator()(int64_t a, int64_t b) const { return b >= 64 || b < 0 ? 0 : int64_t(uint64_t(a) << b); } };
-struct OShr { int64_t operator()(int64_t a, int64_t b) const { return b >= 64 || b < 0 ? 0 : int64_t(uint64_t(a) >> b); } };
+// Shifts work in the left operand's own width and take the count modulo that width, as the
+// processor does: Integer shr is a 32-bit logical shift (-16 shr 28 is 15), 1 shl 31 is negative.
+struct OShl { int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) << (b & 63)); } };
+struct OShr { int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) >> (b & 63)); } };
+struct OShl32 { int64_t operator()(int64_t a, int64_t b) const { return int32_t(uint32_t(a) << (b & 31)); } };
+struct OShr32 { int64_t operator()(int64_t a, int64_t b) const { return int32_t(uint32_t(a) >> (b & 31)); } };
+struct OShl32U { int64_t operator()(int64_t a, int64_t b) const { return uint32_t(uint32_t(a) << (b & 31)); } };
+struct OShr32U { int64_t operator()(int64_t a, int64_t b) const { return uint32_t(uint32_t(a) >> (b & 31)); } };
 struct FAdd { double operator()(double a, double b) const { return a + b; } };
 struct FSub { double operator()(double a, double b) const { return a - b; } };
 struct FMul { double operator()(double a, double b) const { return a * b; } };

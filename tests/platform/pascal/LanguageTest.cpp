@@ -112,6 +112,9 @@ TEST(PascalLanguage, ProgramsPrintWhatTheClassLibraryRulesGive) {
        "var p: TStringDynArray; i: Integer;\nbegin p := SplitString('a,b;;c', ',;'); for i := 0 to High(p) do Write('[', p[i], ']');\n"
        "Write(' ', Length(SplitString('', ','))); end.",
        "[a][b][][c] 0"},
+      {"constant integer expressions keep their operands' width too",
+       "const K = -16 shr 28; H = 1 shl 31;\nbegin Write(K, ' ', H, ' ', IntToHex(-1, 8), ' ', not 0, ' ', Int64(1) shl 40, ' ', IntToHex(1 shl 31, 1)); end.",
+       "15 -2147483648 FFFFFFFF -1 1099511627776 80000000"},
       {"overloads are picked by the arguments' types",
        "procedure Show(i: Integer); overload; begin Write('int ', i, ' '); end;\n"
        "procedure Show(const s: String); overload; begin Write('str ', s, ' '); end;\n"
