@@ -1,0 +1,97 @@
+// The grid's Qt side, for GridWidget.cpp only: the frame that is the control's widget, the table
+// view with its header (the input line sits in the header's lower part), the footer strip and
+// the horizontal scroll bar under it, and the delegate that draws and edits cells by column kind.
+#pragma once
+
+#include "platform/grid/NextGrid.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class TGridWidget;
+
+class TGridHeader : public QHeaderView {
+public:
+  TGridHeader(TGridWidget* parts, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), Parts(parts) {}
+  // Captions take the upper part; the input line covers the rest.
+  int InputHeight = 0;
+
+protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+  TGridWidget* Parts;
+};
+
+class TGridView : public QTableView {
+public:
+  TGridView(TGridWidget* parts, QWidget* parent);
+
+protected:
+  void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
+
+private:
+  TGridWidget* Parts;
+};
+
+class TFooterStrip : public QWidget {
+public:
+  TFooterStrip(TGridWidget* parts, QWidget* parent) : QWidget(parent), Parts(parts) {}
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+private:
+  TGridWidget* Parts;
+};
+
+class TGridDelegate : public QStyledItemDelegate {
+public:
+  explicit TGridDelegate(TGridWidget* parts) : Parts(parts) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  // Ends the open edit: applied through the model, or dropped.
+  void EndEditing(bool apply);
+  mutable QPointer<QWidget> Editor;
+
+protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+  TGridWidget* Parts;
+};
+
+class TGridWidget {
+public:
+  TGridWidget(TNextGrid* grid, QWidget* parent);
+  TNextGrid* Grid;
+  // Made in this order; the view calls back while it is being set up, before the later parts.
+  QFrame* Frame = nullptr;
+  TGridView* View = nullptr;
+  TGridHeader* Header = nullptr;
+  TGridDelegate* Delegate = nullptr;
+  QWidget* Input = nullptr;
+  TFooterStrip* Footer = nullptr;
+  QScrollBar* HBar = nullptr;
+  QList<QWidget*> InputEditors;  // one per column, in column order
+  int Applying = 0;              // >0 while the model writes into the widgets
+
+  void Apply(TGridAspect aspect);
+  // Places the view, the footer strip and the scroll bar in the frame, the input editors in the
+  // header, the footer's sections under the columns.
+  void Layout();
+  void PlaceInputEditors();
+  void RebuildInput();
+  void SyncSelectionToView();
+  void SyncSelectionFromView();
+  bool IsInputEditor(const QObject* object) const;
+};

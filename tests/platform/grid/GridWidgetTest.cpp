@@ -1,0 +1,181 @@
+// The grid's widget on the offscreen platform: a two-line header, a hidden column, the footer
+// staying under its columns through a resize and a horizontal scroll, selection modes, and keys
+// going through the class library's key events first.
+#include "platform/grid/NextGrid.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Register.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "kelvat_grid_widget_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class TGridWidgetTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    Form = new TForm(nullptr);
+    Form->SetBounds(0, 0, 500, 400);
+    Grid = new TNextGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(10, 10, 400, 300);
+    for (int c = 0; c < 5; ++c) Grid->Columns()->Add(c == 1 ? ckNumber : ckText, QStringLiteral("Col %1").arg(c));
+    Grid->AddRow(50);
+    for (int r = 0; r < 50; ++r)
+      for (int c = 0; c < 5; ++c) Grid->SetCells(c, r, QString::number(r * 10 + c));
+    Form->Show();
+    QApplication::processEvents();
+    View = Grid->Handle()->findChild<QTableView*>();
+    ASSERT_NE(View, nullptr);
+  }
+  void TearDown() override {
+    delete Form;
+    QApplication::processEvents();
+  }
+  QWidget* FooterStrip() const {
+    // The footer is the frame's child that is neither the view nor the scroll bar.
+    for (QWidget* w : Grid->Handle()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w != View && !qobject_cast<QScrollBar*>(w)) return w;
+    return nullptr;
+  }
+  void Click(int row, int col, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QRect r = View->visualRect(View->model()->index(row, col));
+    const QPoint p = r.center();
+    QMouseEvent press(QEvent::MouseButtonPress, p, View->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(View->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, View->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(View->viewport(), &release);
+  }
+  TForm* Form = nullptr;
+  TNextGrid* Grid = nullptr;
+  QTableView* View = nullptr;
+};
+
+TEST_F(TGridWidgetTest, TwoLineCaptionGrowsTheHeader) {
+  const int oneLine = View->horizontalHeader()->height();
+  EXPECT_GE(oneLine, Grid->HeaderSize());
+  Grid->Columns()->Item(2)->Header()->SetCaption(QStringLiteral("Unit\nprice"));
+  QApplication::processEvents();
+  const int twoLines = View->horizontalHeader()->height();
+  EXPECT_GT(twoLines, oneLine + 8);
+  EXPECT_EQ(View->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Unit\nprice"));
+  // The rows start below the taller header.
+  EXPECT_GE(View->viewport()->geometry().top(), twoLines);
+}
+
+TEST_F(TGridWidgetTest, HiddenColumnIsNotShownAndKeepsItsCells) {
+  Grid->Columns()->Item(1)->SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_TRUE(View->isColumnHidden(1));
+  EXPECT_EQ(Grid->Cells(1, 3), QStringLiteral("31"));
+  // The columns after it move left into its place.
+  EXPECT_EQ(View->columnViewportPosition(2), View->columnWidth(0));
+  Grid->Columns()->Item(1)->SetVisible(true);
+  EXPECT_FALSE(View->isColumnHidden(1));
+}
+
+TEST_F(TGridWidgetTest, FooterStaysUnderItsColumnsAfterResizeAndScroll) {
+  Grid->SetOptions(Grid->Options() | goFooter);
+  for (int c = 0; c < 5; ++c) {
+    Grid->Columns()->Item(c)->SetWidth(120);
+    Grid->Columns()->Item(c)->Footer()->SetFormulaKind(fkCount);
+  }
+  Grid->SetGridLinesColor(0x0000FF);  // red lines between footer sections
+  QApplication::processEvents();
+  QWidget* footer = FooterStrip();
+  ASSERT_NE(footer, nullptr);
+  ASSERT_TRUE(footer->isVisible());
+
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    QApplication::processEvents();
+    // The footer starts where the rows start, and its section borders sit at the column borders.
+    EXPECT_EQ(footer->mapToGlobal(QPoint(0, 0)).x(), View->viewport()->mapToGlobal(QPoint(0, 0)).x());
+    EXPECT_EQ(footer->width(), View->viewport()->width());
+    QImage image(footer->size(), QImage::Format_ARGB32);
+    footer->render(&image);
+    for (int c = 0; c < 5; ++c) {
+      const int right = View->columnViewportPosition(c) + View->columnWidth(c) - 1;
+      if (right < 0 || right >= image.width()) continue;
+      EXPECT_EQ(image.pixelColor(right, footer->height() / 2), QColor(255, 0, 0)) << "column " << c;
+    }
+  };
+  check("at first");
+  Grid->Columns()->Item(0)->SetWidth(170);
+  check("after a column resize in code");
+  View->horizontalHeader()->resizeSection(1, 60);
+  EXPECT_EQ(Grid->Columns()->Item(1)->Width(), 60);
+  check("after the user resized a column");
+  View->horizontalScrollBar()->setValue(90);
+  ASSERT_GT(View->horizontalScrollBar()->value(), 0);
+  check("after a horizontal scroll");
+  Grid->SetBiDiMode(bdRightToLeft);
+  check("right to left");
+}
+
+TEST_F(TGridWidgetTest, SelectionFollowsTheOptions) {
+  // Whole rows, one at a time (the default options).
+  Click(3, 2);
+  EXPECT_EQ(Grid->SelectedRow(), 3);
+  EXPECT_EQ(Grid->SelectedCount(), 1);
+  EXPECT_EQ(View->selectionModel()->selectedRows().size(), 1);
+  Click(5, 0, Qt::ControlModifier);
+  EXPECT_EQ(Grid->SelectedRow(), 5);
+  EXPECT_EQ(Grid->SelectedCount(), 1);
+
+  // Several rows.
+  Grid->SetOptions(Grid->Options() | goMultiSelect);
+  Click(7, 1, Qt::ControlModifier);
+  EXPECT_EQ(Grid->SelectedCount(), 2);
+  EXPECT_TRUE(Grid->Selected(5));
+  EXPECT_TRUE(Grid->Selected(7));
+
+  // Single cells.
+  Grid->SetOptions((Grid->Options() & ~(goMultiSelect | goSelectFullRow)));
+  Click(4, 3);
+  EXPECT_EQ(Grid->SelectedRow(), 4);
+  EXPECT_EQ(Grid->SelectedColumn(), 3);
+  EXPECT_EQ(View->selectionModel()->selectedIndexes().size(), 1);
+
+  // Selecting in code shows in the window.
+  Grid->SetOptions(Grid->Options() | goSelectFullRow);
+  Grid->SetSelectedRow(9);
+  const auto rows = View->selectionModel()->selectedRows();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].row(), 9);
+}
+
+TEST_F(TGridWidgetTest, KeysGoThroughTheClassLibraryFirst) {
+  Click(2, 0);
+  View->setFocus();
+  QApplication::processEvents();
+  QList<int> seen;
+  Grid->OnKeyDown = [&](TObject*, quint16& key, TShiftState) {
+    seen << key;
+    if (key == VK_DOWN) key = 0;
+  };
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(View, &down);
+  EXPECT_EQ(seen, (QList<int>{VK_DOWN}));
+  EXPECT_EQ(View->currentIndex().row(), 2);
+  // Home goes to the first row (THomeEndBehaviour hebTopBottom).
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+  QApplication::sendEvent(View, &end);
+  EXPECT_EQ(Grid->SelectedRow(), 49);
+}
+
+}  // namespace
