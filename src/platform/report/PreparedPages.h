@@ -1,0 +1,57 @@
+// The prepared report: pages of placed items, each item with everything its drawing needs, so the
+// preview, the printer and PDF paint the same pages through one QPainter path (ReportRender).
+// Coordinates are template pixels (96 DPI) from the page's top-left corner.
+#pragma once
+
+#include "platform/report/ReportObjects.h"
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QStringList>
+#include <functional>
+
+enum TPreparedKind { pkText, pkLine, pkShape, pkPicture, pkCustom };
+
+struct TPreparedItem {
+  TPreparedKind Kind = pkText;
+  QString Name;            // the view it came from
+  QRectF Rect;
+  TfrxFrame Frame;
+  TColor Fill = clNone;
+  // Text: the lines as broken when the page was prepared, the font and layout.
+  QStringList Lines;
+  QFont Font;              // pixel size in template pixels
+  TColor FontColor = clBlack;
+  TfrxHAlign HAlign = haLeft;
+  TfrxVAlign VAlign = vaTop;
+  int Rotation = 0;
+  double GapX = 2, GapY = 1, LineHeight = 0;
+  // Line: from the top-left to the bottom-right corner of Rect (a line of zero width or height is
+  // vertical or horizontal).
+  // Shape:
+  TfrxShapeKind Shape = skRectangle;
+  double Curve = 0;
+  // Picture:
+  QImage Picture;
+  bool Stretched = true, KeepAspectRatio = true, Center = false;
+  // Custom views paint themselves.
+  std::function<void(QPainter&, const QRectF&, double, double)> Paint;
+
+  // The text as one string (lines joined by line breaks), for searching.
+  QString Text() const { return Lines.join(QLatin1Char('\n')); }
+};
+
+struct TPreparedPage {
+  double Width = 0, Height = 0;  // template pixels
+  double PaperWidthMM = 210, PaperHeightMM = 297;
+  bool Landscape = false;
+  QList<TPreparedItem> Items;
+};
+
+struct TPreparedReport {
+  QList<TPreparedPage> Pages;
+  void Clear() { Pages.clear(); }
+  int Count() const { return int(Pages.size()); }
+};

@@ -1,0 +1,139 @@
+// The preview window: pages painted through the common page drawing into an image at the zoom
+// chosen, with page navigation, find, print and PDF export.
+#include "platform/report/ReportPreview.h"
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportRender.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+class TPreviewDialog : public QDialog {
+public:
+  explicit TPreviewDialog(TfrxReport& report) : R(report) {
+    setWindowTitle(QStringLiteral("Preview"));
+    setObjectName(QStringLiteral("frxPreviewForm"));
+    resize(900, 700);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QToolBar(this);
+    layout->addWidget(bar);
+    FScroll = new QScrollArea(this);
+    FScroll->setAlignment(Qt::AlignHCenter);
+    FScroll->setBackgroundRole(QPalette::Dark);
+    FPage = new QLabel;
+    FScroll->setWidget(FPage);
+    layout->addWidget(FScroll, 1);
+    const unsigned buttons = R.PreviewOptions().Buttons;
+    auto has = [buttons](TfrxPreviewButton b) { return (buttons & PreviewButton(b)) != 0; };
+    if (has(pbPrint)) bar->addAction(QStringLiteral("Print"), this, [this] { R.Print(); })->setObjectName(QStringLiteral("Print"));
+    if (has(pbExport) || has(pbExportQuick))
+      bar->addAction(QStringLiteral("PDF"), this, [this] { ExportPdf(); })->setObjectName(QStringLiteral("Export"));
+    if (has(pbZoom)) {
+      FZoom = new QComboBox(bar);
+      FZoom->setObjectName(QStringLiteral("Zoom"));
+      for (int z : {25, 50, 75, 100, 150, 200, 300}) FZoom->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+      FZoom->setCurrentIndex(FZoom->findData(R.PreviewOptions().Zoom) >= 0 ? FZoom->findData(R.PreviewOptions().Zoom) : 3);
+      connect(FZoom, &QComboBox::currentIndexChanged, this, [this] { Show(FIndex); });
+      bar->addWidget(FZoom);
+    }
+    if (has(pbFind)) {
+      FFind = new QLineEdit(bar);
+      FFind->setObjectName(QStringLiteral("FindText"));
+      FFind->setPlaceholderText(QStringLiteral("Find"));
+      FFind->setMaximumWidth(180);
+      bar->addWidget(FFind);
+      bar->addAction(QStringLiteral("Find"), this, [this] { FindNext(); })->setObjectName(QStringLiteral("Find"));
+      connect(FFind, &QLineEdit::returnPressed, this, [this] { FindNext(); });
+    }
+    if (has(pbNavigator)) {
+      bar->addAction(QStringLiteral("|<"), this, [this] { Show(0); })->setObjectName(QStringLiteral("First"));
+      bar->addAction(QStringLiteral("<"), this, [this] { Show(FIndex - 1); })->setObjectName(QStringLiteral("Prior"));
+      FPageNo = new QSpinBox(bar);
+      FPageNo->setObjectName(QStringLiteral("PageNo"));
+      FPageNo->setRange(1, std::max(1, R.PreparedPages().Count()));
+      FPageNo->setSuffix(QStringLiteral(" / %1").arg(R.PreparedPages().Count()));
+      connect(FPageNo, &QSpinBox::valueChanged, this, [this](int v) { if (v - 1 != FIndex) Show(v - 1); });
+      bar->addWidget(FPageNo);
+      bar->addAction(QStringLiteral(">"), this, [this] { Show(FIndex + 1); })->setObjectName(QStringLiteral("Next"));
+      bar->addAction(QStringLiteral(">|"), this, [this] { Show(R.PreparedPages().Count() - 1); })->setObjectName(QStringLiteral("Last"));
+    }
+    if (has(pbEdit) && R.OnDesignReport)
+      bar->addAction(QStringLiteral("Edit"), this, [this] { R.DesignReport(); })->setObjectName(QStringLiteral("Edit"));
+    if (!has(pbNoClose))
+      bar->addAction(QStringLiteral("Close"), this, [this] { accept(); })->setObjectName(QStringLiteral("Close"));
+    Show(0);
+  }
+
+  void Show(int index) {
+    const TPreparedReport& pages = R.PreparedPages();
+    if (pages.Pages.isEmpty()) return;
+    FIndex = std::clamp(index, 0, pages.Count() - 1);
+    const double zoom = FZoom ? FZoom->currentData().toDouble() : R.PreviewOptions().Zoom;
+    const TPreparedPage& page = pages.Pages[FIndex];
+    QImage image(QSize(int(page.Width * zoom), int(page.Height * zoom)), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(96 * zoom / 0.0254));
+    image.setDotsPerMeterY(qRound(96 * zoom / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintPreparedPage(painter, page, zoom);
+    painter.end();
+    FPage->setPixmap(QPixmap::fromImage(image));
+    FPage->resize(image.size());
+    if (FPageNo && FPageNo->value() != FIndex + 1) FPageNo->setValue(FIndex + 1);
+  }
+
+private:
+  TfrxReport& R;
+  QScrollArea* FScroll = nullptr;
+  QLabel* FPage = nullptr;
+  QComboBox* FZoom = nullptr;
+  QLineEdit* FFind = nullptr;
+  QSpinBox* FPageNo = nullptr;
+  int FIndex = 0;
+  int FFoundItem = -1;
+
+  void FindNext() {
+    const QString text = FFind ? FFind->text() : QString();
+    if (text.isEmpty()) return;
+    const TPreparedReport& pages = R.PreparedPages();
+    for (int step = 0; step <= pages.Count(); ++step) {
+      const int p = (FIndex + step) % pages.Count();
+      const auto& items = pages.Pages[p].Items;
+      for (int i = (step == 0 ? FFoundItem + 1 : 0); i < items.size(); ++i)
+        if (items[i].Text().contains(text, Qt::CaseInsensitive)) {
+          FFoundItem = i;
+          Show(p);
+          return;
+        }
+      FFoundItem = -1;
+    }
+  }
+
+  void ExportPdf() {
+    QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Adobe Acrobat (*.pdf)"));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    WritePreparedPdf(path, R.PreparedPages());
+  }
+};
+
+}  // namespace
+
+void ShowReportPreview(TfrxReport& report) {
+  TPreviewDialog dialog(report);
+  dialog.exec();
+}

@@ -1,0 +1,81 @@
+// Text metrics at the template's 96 DPI, measured on an image of that resolution.
+#include "platform/report/ReportText.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+namespace {
+
+// A device of 96 DPI, so metrics come out in template pixels whatever the screen.
+const QPaintDevice& Device96() {
+  static const QImage image = [] {
+    QImage i(1, 1, QImage::Format_ARGB32);
+    i.setDotsPerMeterX(qRound(96 / 0.0254));
+    i.setDotsPerMeterY(qRound(96 / 0.0254));
+    return i;
+  }();
+  return image;
+}
+
+}  // namespace
+
+QFont ReportFont(const TFont& font) {
+  QFont f(font.Name());
+  f.setPointSizeF(font.Size() > 0 ? font.Size() : 10);
+  const TFontStyles s = font.Style();
+  f.setBold(s & FontStyle(fsBold));
+  f.setItalic(s & FontStyle(fsItalic));
+  f.setUnderline(s & FontStyle(fsUnderline));
+  f.setStrikeOut(s & FontStyle(fsStrikeOut));
+  f.setHintingPreference(QFont::PreferNoHinting);
+  return f;
+}
+
+double ReportTextWidth(const QString& text, const QFont& font) {
+  return QFontMetricsF(font, &Device96()).horizontalAdvance(text);
+}
+
+double ReportLineHeight(const QFont& font, double lineSpacing) {
+  return QFontMetricsF(font, &Device96()).height() + lineSpacing;
+}
+
+QStringList BreakLines(const QString& text, const QFont& font, double width, bool wordWrap) {
+  const QStringList paragraphs = text.split(QLatin1Char('\n'));
+  if (!wordWrap) return paragraphs;
+  const QFontMetricsF fm(font, &Device96());
+  QStringList lines;
+  for (const QString& paragraph : paragraphs) {
+    if (fm.horizontalAdvance(paragraph) <= width) {
+      lines.append(paragraph);
+      continue;
+    }
+    QString line;
+    int i = 0;
+    const int n = int(paragraph.size());
+    while (i < n) {
+      // The next word with the blanks before it.
+      int j = i;
+      while (j < n && paragraph[j] == QLatin1Char(' ')) ++j;
+      while (j < n && paragraph[j] != QLatin1Char(' ')) ++j;
+      const QString word = paragraph.mid(i, j - i);
+      if (fm.horizontalAdvance(line + word) <= width) {
+        line += word;
+      } else if (!line.isEmpty()) {
+        lines.append(line);
+        line = word.trimmed();
+      } else {
+        line = word.trimmed();
+      }
+      // A word alone wider than the line: cut it where it no longer fits.
+      while (!line.isEmpty() && fm.horizontalAdvance(line) > width) {
+        int k = 1;
+        while (k < line.size() && fm.horizontalAdvance(line.left(k + 1)) <= width) ++k;
+        lines.append(line.left(k));
+        line = line.mid(k);
+      }
+      i = j;
+    }
+    lines.append(line);
+  }
+  return lines;
+}
