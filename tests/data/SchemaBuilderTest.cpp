@@ -149,4 +149,41 @@ TEST(SchemaBuilder, SectionCases) {
   }
 }
 
+// Nothing in tables.ini reaches the SQL text but as a name, a type name or a literal: a quote in
+// a name is doubled, and a type or a bare default that is anything else makes no statement but an
+// error naming the field.
+TEST(SchemaBuilder, NamesTypesAndDefaultsCannotAddSQL) {
+  QTemporaryDir dir;
+  const QString path = WriteTablesIni(dir,
+      "[a\" (x); DROP TABLE keep; --]\n_b`c=TEXT\n"
+      "[sized]\n_n=VARCHAR(255)\n_d=DECIMAL(10, 2)\n_u=INT(11) UNSIGNED\n_p=DOUBLE PRECISION\n"
+      "_t=DATETIME\n@t=CURRENT_TIMESTAMP\n_r=REAL\n@r=-1.5e3\n_q=INTEGER\n@q='7'\n"
+      "[attach]\n_f=TEXT); ATTACH DATABASE '/tmp/x.db' AS x; CREATE TABLE y (z TEXT\n"
+      "[bare]\n_n=INTEGER\n@n=0); DROP TABLE keep; --\n"
+      "[quoted]\n_n=TEXT\n@n='a'); DROP TABLE keep; --'\n>id_r=r\n@id_r=1'); DROP TABLE keep; --\n");
+  const QList<TSchemaStatement> sqlite = BuildSchema(path, QString(), false);
+  ASSERT_EQ(sqlite.size(), 5);
+  EXPECT_EQ(sqlite[0].Sql, "CREATE TABLE IF NOT EXISTS \"a\"\" (x); DROP TABLE keep; --\" (id INTEGER PRIMARY "
+                           "KEY ASC AUTOINCREMENT, \"b`c\" TEXT);");
+  EXPECT_EQ(BuildSchema(path, "a\" (x); DROP TABLE keep; --", true).value(0).Sql.left(74),
+            "CREATE TABLE IF NOT EXISTS `a\" (x); DROP TABLE keep; --` (id INTEGER NOT N");
+  EXPECT_EQ(BuildSchema(path, "sized", true).value(0).Sql,
+            "CREATE TABLE IF NOT EXISTS `sized` (id INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT, "
+            "`n` VARCHAR(255) NULL, `d` DECIMAL(10, 2) NULL, `u` INT(11) UNSIGNED NULL, "
+            "`p` DOUBLE PRECISION NULL, `t` DATETIME NULL DEFAULT CURRENT_TIMESTAMP, "
+            "`r` REAL NULL DEFAULT -1.5e3, `q` INTEGER NULL DEFAULT '7') ENGINE=INNODB DEFAULT CHARACTER SET=utf8;");
+  EXPECT_TRUE(sqlite[1].Error.isEmpty());
+  EXPECT_EQ(sqlite[2].Table, "attach");
+  EXPECT_TRUE(sqlite[2].Sql.isEmpty());
+  EXPECT_EQ(sqlite[2].Error,
+            "field \"f\": \"TEXT); ATTACH DATABASE '/tmp/x.db' AS x; CREATE TABLE y (z TEXT\" is not a type name");
+  EXPECT_EQ(sqlite[3].Error, "field \"n\": the default 0); DROP TABLE keep; -- is not a literal");
+  // A text default is always one literal: quotes that do not close it are doubled.
+  EXPECT_EQ(sqlite[4].Sql, "CREATE TABLE IF NOT EXISTS \"quoted\" (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, "
+                           "\"n\" TEXT DEFAULT '''a''); DROP TABLE keep; --''', \"id_r\" INTEGER "
+                           "DEFAULT '1''); DROP TABLE keep; --', FOREIGN KEY(\"id_r\") REFERENCES \"r\"(id));");
+  // The statements alone leave out the tables that cannot be built.
+  EXPECT_EQ(BuildCreateTableSQL(path, QString(), false).size(), 3);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -124,6 +125,39 @@ TEST_F(RunnerTest, SourceAndCacheRules) {
     EXPECT_EQ(Cache(), c.CacheAfter);
     EXPECT_TRUE(UIRecorder->Calls().isEmpty());
   }
+}
+
+// The script's folder and files are found in any letter case, as the designer's file system
+// found them, and the cache is written beside the source found.
+TEST_F(RunnerTest, ScriptFilesAreFoundInAnyLetterCase) {
+  QDir(App.path()).mkpath(QStringLiteral("script"));
+  QFile source(App.filePath("script/Script.pas"));
+  ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+  source.close();
+  Run(QStringLiteral("/debug"));
+  EXPECT_EQ(Engine.Log, QStringList({"Clear", "Include " + App.filePath("script") + "/",
+                                     "Load Script.pas", "Compile", "GetILCode", "Execute"}));
+  EXPECT_TRUE(QFile::exists(App.filePath("script/script.dcu")));
+}
+
+// A cache that is a link out of the folder is replaced by the "/debug" run; its target is never
+// written.
+TEST_F(RunnerTest, DebugRunReplacesACacheLinkAndLeavesItsTarget) {
+  QTemporaryDir outside;
+  const QString target = outside.filePath("elsewhere.dcu");
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not ours");
+  }
+  Write("script.pas", "begin end.");
+  ASSERT_TRUE(QFile::link(target, ScriptFile("script.dcu")));
+  Run(QStringLiteral("/debug"));
+  EXPECT_FALSE(QFileInfo(ScriptFile("script.dcu")).isSymLink());
+  EXPECT_EQ(Cache(), "fresh code");
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "not ours");
 }
 
 TEST_F(RunnerTest, NoScriptFilesCompilesNothing) {

@@ -295,3 +295,34 @@ TEST(CommandLine, ApplicationFolderComesFromTheArgumentOrTheExecutable) {
     EXPECT_EQ(exeName, c.exeName);
   }
 }
+
+// Started by its bare name, the program is where PATH found it; a link there keeps its own folder.
+TEST(CommandLine, BareProgramNameIsFoundThroughPath) {
+  QTemporaryDir bin, apps;
+  const QString program = bin.filePath("kelvat-path-test");
+  {
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  ASSERT_TRUE(QFile::link(program, apps.filePath("kelvat-path-test")));
+  const QByteArray savedPath = qgetenv("PATH");
+  for (const QString& first : {bin.path(), apps.path()}) {
+    qputenv("PATH", (first + ":/usr/bin").toUtf8());
+    QString exeName;
+    EXPECT_EQ(ApplicationFolder({"kelvat-path-test"}, &exeName), first + "/");
+    EXPECT_EQ(exeName, "kelvat-path-test");
+  }
+  qputenv("PATH", savedPath);
+}
+
+TEST_F(StartupTest, MissingApplicationFolderIsSaidAsSuch) {
+  State.AppFolder = App.path() + "/gone/";
+  try {
+    Run();
+    FAIL() << "start-up went on";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), "The application folder " + State.AppFolder + " does not exist");
+  }
+  EXPECT_FALSE(Stages.Names().contains("LoadForms"));
+}

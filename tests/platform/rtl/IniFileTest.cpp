@@ -1,11 +1,14 @@
 // INI files with the Windows semantics: round trips that keep the file as written (comments, a key
 // without "=", a section given twice, blank lines, CR LF or LF, non-ASCII text, a byte-order mark),
 // typed reads with defaults, and a failed write that reports itself and leaves the old file whole.
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StringList.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include "QtPrinters.h"
 #include "UnwritableFolder.h"
@@ -153,6 +156,49 @@ TEST_F(IniFileTest, FailedWriteReportsAndLeavesTheOldFileWhole) {
   mem.WriteString(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"));
   EXPECT_THROW(mem.UpdateFile(), EIniFileException);
   EXPECT_EQ(ReadBytes(path), before);
+}
+
+// A write that leaves the text as it was does not touch the file; one that changes it replaces
+// the file, so a settings file that is a link becomes a file of its own and the link's target is
+// never written.
+TEST_F(IniFileTest, WritesOnlyChangesAndReplacesALinkRatherThanItsTarget) {
+  const QString target = Copy("unix.ini");
+  const QByteArray before = ReadBytes(target);
+  const QString link = FDir.filePath(QStringLiteral("settings.ini"));
+  ASSERT_TRUE(QFile::link(target, link));
+  const QDateTime stamp = QFileInfo(target).lastModified();
+  {
+    TIniFile ini(link);
+    ini.WriteString(QStringLiteral("main"), QStringLiteral("value"), QStringLiteral("1"));
+    ini.DeleteKey(QStringLiteral("main"), QStringLiteral("absent"));
+    ini.EraseSection(QStringLiteral("absent"));
+    EXPECT_FALSE(ini.Modified());
+  }
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  TIniFile ini(link);
+  ini.WriteString(QStringLiteral("main"), QStringLiteral("value"), QStringLiteral("2"));
+  EXPECT_FALSE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(ReadBytes(link), QByteArray("[main]\nvalue=2\n\n[other]\nx=y\n"));
+  EXPECT_EQ(ReadBytes(target), before);
+  EXPECT_EQ(QFileInfo(target).lastModified(), stamp);
+}
+
+// A file that is not valid UTF-8 is read in the ANSI code page and written back in it, so the
+// values nobody changed keep their bytes even when the code page was the wrong one.
+TEST_F(IniFileTest, AnAnsiFileIsWrittenBackInItsCodePage) {
+  const int saved = AnsiCodePage();
+  SetAnsiCodePage(1252);
+  const QString path = FDir.filePath(QStringLiteral("legacy.ini"));
+  const QByteArray cyrillicPath = "server=C:\\\xc4\xe0\xed\xed\xfb\\base.db";  // "Данные" in 1251
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Options]\r\n" + cyrillicPath + "\r\n");
+  }
+  TIniFile ini(path);
+  ini.WriteString(QStringLiteral("Options"), QStringLiteral("DBMS"), QString::fromUtf8("sqlite é"));
+  EXPECT_EQ(ReadBytes(path), "[Options]\r\n" + cyrillicPath + "\r\nDBMS=sqlite \xe9\r\n");
+  SetAnsiCodePage(saved);
 }
 
 }  // namespace

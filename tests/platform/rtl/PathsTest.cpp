@@ -67,4 +67,30 @@ TEST(Paths, StoredToNativeAndBack) {
   EXPECT_FALSE(IsStoredAbsolute(QStringLiteral("x\\y")));
 }
 
+// Application-folder files are found as the designer's file system found them: the exact
+// spelling first, else a name that differs only in case; what is not there at all keeps the
+// caller's spelling below the part that is.
+TEST(Paths, FindFileNoCaseMatchesEachPartWithoutRegardToCase) {
+  QTemporaryDir dir;
+  const QString app = dir.path() + QStringLiteral("/");
+  QDir(app).mkpath(QStringLiteral("script"));
+  QDir(app).mkpath(QStringLiteral("Report"));
+  for (const char* name : {"script/Script.pas", "Forms.XML", "forms.xml.bak", "TABLES.ini", "tables.INI"}) {
+    QFile f(app + QString::fromLatin1(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const struct { const char* asked; const char* found; } cases[] = {
+      {"Script/script.pas", "script/Script.pas"},
+      {"forms.xml", "Forms.XML"},
+      {"tables.ini", "TABLES.ini"},  // of two that differ only in case, the first by name
+      {"Report", "Report"},
+      {"report", "Report"},
+      {"Script/script.dcu", "script/script.dcu"},  // a file about to be made, in the folder there
+      {"graphics.dll", "graphics.dll"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FindFileNoCase(app, QString::fromLatin1(c.asked)), app + QString::fromLatin1(c.found)) << c.asked;
+  EXPECT_EQ(FindFileNoCase(dir.path(), QStringLiteral("FORMS.XML")), app + QStringLiteral("Forms.XML"));
+}
+
 }  // namespace

@@ -55,6 +55,26 @@ TEST_F(Forms, AFailingShowHandlerIsReportedAndTheWindowStillAppears) {
   EXPECT_EQ(Recorder->Messages(), (QStringList{"show failed.", "show failed."}));
 }
 
+// Sizes a screen cannot show are kept to one pixel at least and 32767 at most, and the frame
+// arithmetic around them never overflows.
+TEST_F(Forms, SizesAreClampedToWhatAScreenCanShow) {
+  auto* form = new TForm(Application);
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  const struct { int asked; int client; } cases[] = {
+      {0, 1}, {-20, 1}, {2147483647, MaxControlExtent - form->FrameLeft() - form->FrameRight()}, {400, 400}};
+  for (const auto& c : cases) {
+    form->SetClientWidth(c.asked);
+    EXPECT_EQ(form->ClientWidth(), c.client) << c.asked;
+    button->SetBounds(0, 0, c.asked, c.asked);
+    EXPECT_EQ(button->Width(), std::clamp(c.asked, 1, MaxControlExtent)) << c.asked;
+  }
+  form->SetClientHeight(0);
+  form->Show();
+  EXPECT_TRUE(form->Handle()->isVisible());
+  EXPECT_GE(form->Handle()->height(), 1);
+}
+
 TEST_F(Forms, AFormMadeVisibleWhileLoadingAppearsOnceLoaded) {
   auto* form = new TForm(Application);
   int shows = 0;
