@@ -342,7 +342,35 @@ TLValue* TCompiler::AsLValue(TExpr* e, const TToken& at) {
   if (!lv) FailAt(msg::VariableRequired, at.Row, at.Col);
   if (auto* p = dynamic_cast<THostProp*>(e); p && p->ReadOnly)
     FailAt(msg::ReadOnlyProperty, at.Row, at.Col);
+  NoteWrite(e, false);
   return lv;
+}
+
+// A write through e (or, with whole, e itself handed on as an array others may write): when it
+// reaches a value open-array parameter of a routine being compiled, that routine's calls give
+// it a copy of its own; an open array it only reads is passed without copying.
+void TCompiler::NoteWrite(TExpr* e, bool whole) {
+  int slot = -1, depth = 0;
+  while (e && slot < 0) {
+    if (auto* v = dynamic_cast<TVar<TLocalSlot>*>(e)) slot = v->W.Slot;
+    else if (auto* v = dynamic_cast<TVar<TOuterSlot>*>(e)) { slot = v->W.Slot; depth = v->W.Depth; }
+    else if (whole) return;
+    else if (auto* x = dynamic_cast<TIndexOf<TSlotArray<TLocalSlot>>*>(e)) slot = x->W.S.Slot;
+    else if (auto* x = dynamic_cast<TIndex*>(e)) e = x->W.A;
+    else if (auto* x = dynamic_cast<TFieldRef*>(e)) e = x->A;
+    else if (auto* x = dynamic_cast<TStrIndex*>(e)) e = x->A;
+    else return;
+  }
+  if (slot < 0) return;
+  int level = FScope->Level - depth;
+  for (TScope* s = FScope; s; s = s->Parent) {
+    if (s->Level != level || !s->Routine) continue;
+    if (size_t(slot) < s->Routine->Params.size()) {
+      TParam& p = s->Routine->Params[size_t(slot)];
+      if (p.Mode != pmVar && p.Mode != pmOut && p.Type->Kind == tkArray && p.Type->Open) p.Written = true;
+    }
+    return;
+  }
 }
 
 TExpr* TCompiler::MakeVar(const TSymbol& s, const TToken& at) {
@@ -1009,8 +1037,13 @@ TExpr* TCompiler::MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& 
                  (lv->Type->Kind != tkArray || Assignable(lv->Type, p.Type)));
       if (!ok) FailAt(msg::VarParameterTypeDiffers, e->Row, e->Col);
       out[i].Var = lv;
+      NoteWrite(lv, false);
+      if (p.Mode == pmOut && (p.Type->Kind == tkString || p.Type->Kind == tkVariant || (p.Type->Kind == tkArray && p.Type->Dynamic)))
+        out[i].OutEmpty = p.Type;
       continue;
     }
+    if (p.Type->Kind == tkArray && p.Mode == pmValue && !p.Type->Open) NoteWrite(e, true);
+    if (p.Type->Kind == tkArray && p.Type->Open && !r->Native) out[i].CopyIfWritten = &p.Written;
     out[i].E = Coerce(e, p.Type, at);
     out[i].Clone = p.Mode == pmValue && (p.Type->Kind == tkRecord || (p.Type->Kind == tkArray && !p.Type->Dynamic));
     if (p.Type->Kind == tkInt || p.Type->Kind == tkEnum || p.Type->Kind == tkSet) { out[i].RawKind = vkInt; out[i].RawSub = p.Type->Sub; }

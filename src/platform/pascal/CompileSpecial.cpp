@@ -26,18 +26,14 @@ TFlow TReadLn::Exec(TFrame& f) {
   return flNormal;
 }
 
-TFlow TSetLength::Exec(TFrame& f) {
-  int64_t n = N->EvalInt(f);
-  if (n < 0) n = 0;
-  TType* t = L->Type;
-  if (t->Kind == tkString) {
-    QString s = L->EvalStr(f);
-    s.resize(int(n), QChar(u' '));
-    L->Store(f, TValue::Str(s));
-    return flNormal;
-  }
-  if (n > 100000000) RaiseAt(f, this, Exception(QStringLiteral("EOutOfMemory"), QStringLiteral("Out of memory")));
-  TValue cur = L->Eval(f);
+namespace {
+
+// The array cur resized to n[0] elements, and each element to n[1] ... for more dimensions.
+// Other references to an array that is shared (more than `held` of them) keep seeing it as it
+// was.
+TValue Resized(TFrame& f, const TNode* at, TValue cur, const TType* t, const int64_t* n, int dims, int held) {
+  int64_t len = std::max<int64_t>(n[0], 0);
+  if (len > 100000000) RaiseAt(f, at, Exception(QStringLiteral("EOutOfMemory"), QStringLiteral("Out of memory")));
   TArrayBox* old = cur.K == vkArray ? cur.Arr() : nullptr;
   auto* box = new TArrayBox;
   TValue nv = TValue::Box(vkArray, box);
@@ -46,18 +42,36 @@ TFlow TSetLength::Exec(TFrame& f) {
   TValue d = DefaultValue(et);
   box->ElemKind = d.K;
   box->ElemSub = d.Sub;
-  // Other references to the old array keep seeing it as it was.
-  bool shared = old && old->Refs > 2;
+  bool shared = old && old->Refs > held;
   if (box->Raw) {
     if (old && old->Raw) box->R = shared ? old->R : std::move(old->R);
-    box->R.resize(size_t(n), d.K == vkFloat ? std::bit_cast<int64_t>(0.0) : 0);
+    box->R.resize(size_t(len), d.K == vkFloat ? std::bit_cast<int64_t>(0.0) : 0);
   } else {
     if (old && !old->Raw) box->V = shared ? old->V : std::move(old->V);
-    size_t have = box->V.size();
-    box->V.resize(size_t(n));
-    for (size_t i = have; i < size_t(n); ++i) box->V[i] = DefaultValue(et);
+    size_t have = std::min(box->V.size(), size_t(len));
+    box->V.resize(size_t(len));
+    for (size_t i = have; i < size_t(len); ++i) box->V[i] = DefaultValue(et);
+    if (dims > 1)
+      for (size_t i = 0; i < size_t(len); ++i) box->V[i] = Resized(f, at, std::move(box->V[i]), et, n + 1, dims - 1, 1);
   }
-  L->Store(f, std::move(nv));
+  return nv;
+}
+
+}  // namespace
+
+TFlow TSetLength::Exec(TFrame& f) {
+  TType* t = L->Type;
+  if (t->Kind == tkString) {
+    int64_t n = std::max<int64_t>(N[0]->EvalInt(f), 0);
+    QString s = L->EvalStr(f);
+    s.resize(int(std::min<int64_t>(n, INT32_MAX)), QChar(u' '));
+    L->Store(f, TValue::Str(s));
+    return flNormal;
+  }
+  int64_t n[8];
+  for (size_t i = 0; i < N.size(); ++i) n[i] = N[i]->EvalInt(f);
+  // The variable keeps its own reference while the copy here is read.
+  L->Store(f, Resized(f, this, L->Eval(f), t, n, int(N.size()), 2));
   return flNormal;
 }
 
@@ -131,7 +145,14 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
       Expect(tComma, ",");
       auto* s = Node<TSetLength>(at);
       s->L = v;
-      s->N = Coerce(ParseExpr(), L.Int64, at);
+      // One length per dimension of an array of arrays.
+      TType* level = v->Type;
+      do {
+        if (s->N.size() == 8 || (!s->N.empty() && !(level->Kind == tkArray && level->Dynamic)))
+          FailAt(msg::WrongNumberOfParameters, at.Row, at.Col);
+        s->N.push_back(Coerce(ParseExpr(), L.Int64, at));
+        level = level->Elem;
+      } while (v->Type->Kind == tkArray && Accept(tComma));
       Expect(tRParen, ")");
       return s;
     }

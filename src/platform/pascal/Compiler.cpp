@@ -925,6 +925,7 @@ TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
     s->R = rhs;
     return s;
   }
+  if (t->Kind == tkArray) NoteWrite(rhs, true);
   rhs = Coerce(rhs, t, at);
   if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs))
     if (TStmt* s = AccumulateForm(lv->W.Slot, rhs, t, at)) return s;

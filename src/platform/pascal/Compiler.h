@@ -126,6 +126,7 @@ private:
   TExpr* Fold(TExpr* e);
   TExpr* Coerce(TExpr* e, TType* t, const TToken& at);
   TLValue* AsLValue(TExpr* e, const TToken& at);
+  void NoteWrite(TExpr* e, bool whole);
   bool Assignable(const TType* from, const TType* to) const;
   TType* ArrayOf(TType* elem);
   int64_t ConstInt(TExpr* e, const TToken& at);

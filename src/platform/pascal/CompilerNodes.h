@@ -29,6 +29,7 @@ struct TArrayCtor final : TExpr {
     auto* box = new TArrayBox;
     TValue r = TValue::Box(vkArray, box);
     TType* et = Type->Elem;
+    box->Static = !Type->Dynamic;
     box->Raw = et && et->IsRaw();
     if (box->Raw) {
       TValue d = DefaultValue(et);
@@ -110,7 +111,7 @@ struct TReadLn final : TStmt {
 
 struct TSetLength final : TStmt {
   TLValue* L;
-  TExpr* N;
+  std::vector<TExpr*> N;  // a length per dimension
   TFlow Exec(TFrame& f) override;
 };
 

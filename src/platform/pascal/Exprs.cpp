@@ -38,8 +38,9 @@ struct TRawFrameGuard {
     // The slot is empty here, so a number can be written straight in.
     if (a.RawKind == vkInt || a.RawKind == vkBool) { int64_t v = a.E->EvalInt(f); base[i].K = TValueKind(a.RawKind); base[i].Sub = a.RawSub; base[i].I = v; }
     else if (a.RawKind == vkFloat) { double v = a.E->EvalFloat(f); base[i].K = vkFloat; base[i].Sub = a.RawSub; base[i].D = v; }
-    else if (a.Var) base[i] = a.Var->Eval(f);
+    else if (a.Var) base[i] = a.OutEmpty ? DefaultValue(a.OutEmpty) : a.Var->Eval(f);
     else if (a.Clone) base[i] = CloneValue(a.E->Eval(f));
+    else if (a.CopyIfWritten && *a.CopyIfWritten) base[i] = CopyArray(a.E->Eval(f));
     else base[i] = a.E->Eval(f);
   }
 }

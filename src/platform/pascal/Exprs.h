@@ -628,6 +628,10 @@ struct TArg {
   // Ordinals and floats are loaded without building a value: kind and sub of the parameter.
   uint8_t RawKind = 0;     // vkInt, vkFloat, vkBool, or 0 for the general path
   uint8_t RawSub = 0;
+  // A value open array: copied when the callee writes to it (known once its body is compiled).
+  const bool* CopyIfWritten = nullptr;
+  // An out parameter of a managed type (string, dynamic array, Variant) starts empty.
+  const TType* OutEmpty = nullptr;
 };
 
 // A call of a script routine. The frame is laid out on the runtime's value stack.

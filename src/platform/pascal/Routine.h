@@ -15,6 +15,9 @@ struct TParam {
   TType* Type = nullptr;
   TParamMode Mode = pmValue;
   TExpr* Default = nullptr;  // a constant, when the parameter may be left out
+  // A value open array the routine writes to (or lets escape): each call passes a copy of its
+  // own. One the routine only reads is passed as the caller's array.
+  bool Written = false;
 };
 
 // Native routines receive their arguments already converted to the declared parameter types

@@ -36,17 +36,24 @@ TValue CloneValue(const TValue& v) {
   }
   if (v.K == vkArray) {
     // Only static arrays are values; their elements may be records or static arrays again.
-    auto* src = v.Arr();
-    auto* box = new TArrayBox;
-    box->Raw = src->Raw;
-    box->ElemKind = src->ElemKind;
-    box->ElemSub = src->ElemSub;
-    box->R = src->R;
-    box->V.reserve(src->V.size());
-    for (const TValue& e : src->V) box->V.push_back(CloneValue(e));
-    return TValue::Box(vkArray, box);
+    if (!v.Arr()->Static) return v;
+    return CopyArray(v);
   }
   return v;
+}
+
+TValue CopyArray(const TValue& v) {
+  if (v.K != vkArray || !v.B) return v;
+  auto* src = v.Arr();
+  auto* box = new TArrayBox;
+  box->Static = src->Static;
+  box->Raw = src->Raw;
+  box->ElemKind = src->ElemKind;
+  box->ElemSub = src->ElemSub;
+  box->R = src->R;
+  box->V.reserve(src->V.size());
+  for (const TValue& e : src->V) box->V.push_back(CloneValue(e));
+  return TValue::Box(vkArray, box);
 }
 
 TValue DefaultValue(const TType* t) {
@@ -66,6 +73,7 @@ TValue DefaultValue(const TType* t) {
     case tkArray: {
       if (t->Dynamic) return TValue::Box(vkArray, nullptr);
       auto* box = new TArrayBox;
+      box->Static = true;
       int64_t n = t->High - t->Low + 1;
       if (t->Elem->IsRaw()) {
         box->Raw = true;

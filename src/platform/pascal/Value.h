@@ -95,6 +95,9 @@ public:
 // Arrays keep ordinals and floats unboxed, eight bytes an element; other elements are values.
 struct TArrayBox final : TBox {
   bool Raw = false;
+  // A static array is a value and is copied with the record or array that holds it; a dynamic
+  // array is a reference, shared by such copies.
+  bool Static = false;
   uint8_t ElemKind = vkInt;   // for raw arrays: vkInt, vkFloat or vkBool
   uint8_t ElemSub = vtInteger;
   std::vector<int64_t> R;     // raw storage (doubles are bit-copied)
@@ -121,7 +124,11 @@ inline TArrayBox* TValue::Arr() const { return static_cast<TArrayBox*>(B); }
 inline TRecordBox* TValue::Rec() const { return static_cast<TRecordBox*>(B); }
 inline TObjectBox* TValue::Obj() const { return static_cast<TObjectBox*>(B); }
 
-// Deep copy of value-typed boxes (records, static arrays) so assignment keeps value semantics.
+// Deep copy of value-typed boxes (records, static arrays) so assignment keeps value semantics;
+// dynamic arrays inside them stay shared.
 TValue CloneValue(const TValue& v);
+// A dynamic array of its own with the same elements (records among them copied), for a value
+// open-array parameter its routine writes to.
+TValue CopyArray(const TValue& v);
 
 }  // namespace kelvat::pascal
