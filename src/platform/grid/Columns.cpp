@@ -4,7 +4,6 @@
 #include "platform/grid/NextGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/vcl/EnumTypes.h"
 
 namespace {
 
@@ -48,11 +47,12 @@ QString NumberText(const TCellValue& cell, const QString& mask) {
 
 // ---- header and footer ------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TNxColumnHeader)
 const TClassInfo& TNxColumnHeader::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TNxColumnHeader>(QStringLiteral("TNxColumnHeader"), &TPersistent::StaticClassInfo())
           .String(QStringLiteral("Caption"), &TNxColumnHeader::Caption, &TNxColumnHeader::SetCaption)
-          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TNxColumnHeader::Alignment, &TNxColumnHeader::SetAlignment)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TNxColumnHeader::Alignment, &TNxColumnHeader::SetAlignment)
           .Build();
   return info;
 }
@@ -68,16 +68,17 @@ void TNxColumnHeader::SetAlignment(TAlignment value) {
   FColumn->Changed(gaCaptions);
 }
 
+KELVAT_REGISTER_CLASS(TColumnFooter)
 const TClassInfo& TColumnFooter::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TColumnFooter>(QStringLiteral("TColumnFooter"), &TPersistent::StaticClassInfo())
-          .Enumeration(QStringLiteral("FormulaKind"), FormulaKindType(), &TColumnFooter::FormulaKind, &TColumnFooter::SetFormulaKind)
+          .Enumeration(QStringLiteral("FormulaKind"), EnumTypeOf<TFormulaKind>(), &TColumnFooter::FormulaKind, &TColumnFooter::SetFormulaKind)
           .String(QStringLiteral("Caption"), &TColumnFooter::Caption, &TColumnFooter::SetCaption)
           .String(QStringLiteral("TextBefore"), &TColumnFooter::TextBefore, &TColumnFooter::SetTextBefore)
           .String(QStringLiteral("TextAfter"), &TColumnFooter::TextAfter, &TColumnFooter::SetTextAfter)
           .String(QStringLiteral("FormatMask"), &TColumnFooter::FormatMask, &TColumnFooter::SetFormatMask)
-          .Enumeration(QStringLiteral("FormatMaskKind"), FormatMaskKindType(), &TColumnFooter::FormatMaskKind, &TColumnFooter::SetFormatMaskKind)
-          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TColumnFooter::Alignment, &TColumnFooter::SetAlignment)
+          .Enumeration(QStringLiteral("FormatMaskKind"), EnumTypeOf<TFormatMaskKind>(), &TColumnFooter::FormatMaskKind, &TColumnFooter::SetFormatMaskKind)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TColumnFooter::Alignment, &TColumnFooter::SetAlignment)
           .Float(QStringLiteral("FormulaValue"), &TColumnFooter::FormulaValue, &TColumnFooter::SetFormulaValue)
           .Build();
   return info;
@@ -126,6 +127,7 @@ QString TColumnFooter::DisplayText() const {
 
 // ---- TNxCustomColumn --------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TNxCustomColumn)
 const TClassInfo& TNxCustomColumn::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TNxCustomColumn>(QStringLiteral("TNxCustomColumn"), &TPersistent::StaticClassInfo())
@@ -135,7 +137,7 @@ const TClassInfo& TNxCustomColumn::StaticClassInfo() {
           .Object<TColumnFooter>(QStringLiteral("Footer"), &TNxCustomColumn::Footer)
           .Boolean(QStringLiteral("Visible"), &TNxCustomColumn::Visible, &TNxCustomColumn::SetVisible)
           .Integer(QStringLiteral("Width"), &TNxCustomColumn::Width, &TNxCustomColumn::SetWidth)
-          .Enumeration(QStringLiteral("Alignment"), AlignmentType(), &TNxCustomColumn::Alignment, &TNxCustomColumn::SetAlignment)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TNxCustomColumn::Alignment, &TNxCustomColumn::SetAlignment)
           .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TNxCustomColumn::Color,
                         &TNxCustomColumn::SetColor, &ColorToString, &StringToColor)
           .Object<TFont>(QStringLiteral("Font"), &TNxCustomColumn::Font)
@@ -153,7 +155,7 @@ const TClassInfo& TNxCustomColumn::StaticClassInfo() {
           .String(QStringLiteral("InputValue"), &TNxCustomColumn::InputValue, &TNxCustomColumn::SetInputValue)
           .String(QStringLiteral("InputCaption"), &TNxCustomColumn::InputCaption, &TNxCustomColumn::SetInputCaption)
           .Boolean(QStringLiteral("Sorted"), &TNxCustomColumn::Sorted, &TNxCustomColumn::SetSorted)
-          .Enumeration(QStringLiteral("SortKind"), SortKindType(), &TNxCustomColumn::SortKind, &TNxCustomColumn::SetSortKind)
+          .Enumeration(QStringLiteral("SortKind"), EnumTypeOf<TSortKind>(), &TNxCustomColumn::SortKind, &TNxCustomColumn::SetSortKind)
           .Build();
   return info;
 }
@@ -251,12 +253,14 @@ TCellValue TNxCustomColumn::ParseText(const QString& text) const {
 
 // ---- the kinds --------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TNxTextColumn)
 const TClassInfo& TNxTextColumn::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TNxTextColumn>(QStringLiteral("TNxTextColumn"), &TNxCustomColumn::StaticClassInfo()).Build();
   return info;
 }
 
+KELVAT_REGISTER_CLASS(TNxNumberColumn)
 const TClassInfo& TNxNumberColumn::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TNxNumberColumn>(QStringLiteral("TNxNumberColumn"), &TNxCustomColumn::StaticClassInfo())
@@ -289,6 +293,7 @@ TCellValue TNxNumberColumn::ParseText(const QString& text) const {
   return TCellValue::Text(text);
 }
 
+KELVAT_REGISTER_CLASS(TNxDateColumn)
 const TClassInfo& TNxDateColumn::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TNxDateColumn>(QStringLiteral("TNxDateColumn"), &TNxCustomColumn::StaticClassInfo())
@@ -321,6 +326,7 @@ TCellValue TNxDateColumn::ParseText(const QString& text) const {
   return TCellValue::Text(text);
 }
 
+KELVAT_REGISTER_CLASS(TNxTimeColumn)
 const TClassInfo& TNxTimeColumn::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TNxTimeColumn>(QStringLiteral("TNxTimeColumn"), &TNxDateColumn::StaticClassInfo()).Build();
@@ -346,6 +352,7 @@ TCellValue TNxTimeColumn::ParseText(const QString& text) const {
   return TNxDateColumn::ParseText(text);
 }
 
+KELVAT_REGISTER_CLASS(TNxListColumn)
 const TClassInfo& TNxListColumn::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TNxListColumn>(QStringLiteral("TNxListColumn"), &TNxCustomColumn::StaticClassInfo())
@@ -398,6 +405,7 @@ TCellValue TNxListColumn::ParseText(const QString& text) const {
   return found >= 0 ? TCellValue::Integer(found) : TCellValue::Text(text);
 }
 
+KELVAT_REGISTER_CLASS(TNxCheckBoxColumn)
 const TClassInfo& TNxCheckBoxColumn::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TNxCheckBoxColumn>(QStringLiteral("TNxCheckBoxColumn"), &TNxCustomColumn::StaticClassInfo()).Build();
@@ -423,6 +431,7 @@ TCellValue TNxCheckBoxColumn::ParseText(const QString& text) const {
   return TCellValue::Text(text);
 }
 
+KELVAT_REGISTER_CLASS(TNxIncrementColumn)
 const TClassInfo& TNxIncrementColumn::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TNxIncrementColumn>(QStringLiteral("TNxIncrementColumn"), &TNxCustomColumn::StaticClassInfo()).Build();
@@ -450,6 +459,7 @@ std::unique_ptr<TNxCustomColumn> MakeColumn(TColumnKind kind) {
 
 // ---- TNxColumns -------------------------------------------------------------------------------
 
+KELVAT_REGISTER_CLASS(TNxColumns)
 const TClassInfo& TNxColumns::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TNxColumns>(QStringLiteral("TNxColumns"), &TPersistent::StaticClassInfo())

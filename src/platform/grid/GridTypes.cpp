@@ -1,35 +1,51 @@
-// Names of the grid component's enumerations and sets, in ordinal (bit) order.
+// The grid component's option sets: their names in bit order.
 #include "platform/grid/GridTypes.h"
 
-#define KELVAT_GRID_ENUM(Function, TypeName, ...)                                        \
-  const TEnumTypeInfo& Function() {                                                      \
-    static const TEnumTypeInfo info{QStringLiteral(TypeName), QStringList{__VA_ARGS__}}; \
-    return info;                                                                         \
-  }
+namespace {
 
-KELVAT_GRID_ENUM(GridOptionsType, "TGridOptions", "goArrowKeyExitEditing", "goCanHideColumn",
-                 "goDisableColumnMoving", "goDisableKeys", "goEscClearEdit", "goFooter", "goGrid",
-                 "goHeader", "goIndicator", "goInput", "goLockFixedCols", "goMultiSelect",
-                 "goRowResizing", "goRowMoving", "goSecondClickEdit", "goSelectFullRow",
-                 "goUseDefaultValues", "goInplaceEditEvents")
-KELVAT_GRID_ENUM(AppearanceOptionsType, "TAppearanceOptions", "ao3DGridLines", "aoAlphaBlendedSelection",
-                 "aoBoldTextSelection", "aoDontFillCells", "aoHideFocus", "aoHideSelection",
-                 "aoHighlightSlideCells", "aoHintMarks", "aoIndicateSelectedCell", "aoIndicateSortedColumn")
-KELVAT_GRID_ENUM(ColumnOptionsType, "TColumnOptions", "coAutoSize", "coCanClick", "coCanInput", "coCanSort",
-                 "coDisableMoving", "coDontHighlight", "coEditing", "coEditorAutoSelect", "coFixedSize",
-                 "coImageForIcon", "coPublicUsing", "coFullResort", "coSearchColumn", "coShowTextFitHint",
-                 "coTextForCaption")
-KELVAT_GRID_ENUM(NumberEditOptionsType, "TNumberEditOptions", "eoAllowFloat", "eoAllowSigns")
-KELVAT_GRID_ENUM(GridLinesStyleType, "TGridLinesStyle", "lsNormal", "lsActiveRows", "lsHorizontalOnly", "lsVerticalOnly")
-KELVAT_GRID_ENUM(GridStyleType, "TGridStyle", "gsReport", "gsSlides")
-KELVAT_GRID_ENUM(HeaderStyleType, "THeaderStyle", "hsAuto", "hsFlat", "hsOldStyle")
-KELVAT_GRID_ENUM(HomeEndBehaviourType, "THomeEndBehaviour", "hebTopBottom", "hebLeftRight")
-KELVAT_GRID_ENUM(SelectionMoveDirectionType, "TSelectionMoveDirection", "mdDown", "mdRight", "mdNone")
-KELVAT_GRID_ENUM(SortedStyleType, "TSortedStyle", "soDefault", "soHighlight", "soNone")
-KELVAT_GRID_ENUM(FormulaKindType, "TFormulaKind", "fkNone", "fkAverage", "fkCount", "fkDistinct", "fkMaximum",
-                 "fkMinimum", "fkSum", "fkCustom")
-KELVAT_GRID_ENUM(FormatMaskKindType, "TFormatMaskKind", "mkText", "mkFloat")
-KELVAT_GRID_ENUM(BestFitModeType, "TBestFitMode", "bfCells", "bfHeader", "bfBoth")
-KELVAT_GRID_ENUM(SortKindType, "TSortKind", "skAscending", "skDescending")
-KELVAT_GRID_ENUM(BiDiModeType, "TBiDiMode", "bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
-                 "bdRightToLeftReadingOnly")
+const TEnumTypeInfo& BitSet(const char* setName, const char* elementName, const char* names) {
+  return RegisterSetType(QString::fromLatin1(setName),
+                         RegisterEnumType(QString::fromLatin1(elementName), QString::fromLatin1(names)));
+}
+
+}  // namespace
+
+const TEnumTypeInfo& GridOptionsType() {
+  static_assert(goInplaceEditEvents == 1u << 17);
+  static const TEnumTypeInfo& info = BitSet(
+      "TGridOptions", "TGridOption",
+      "goArrowKeyExitEditing,goCanHideColumn,goDisableColumnMoving,goDisableKeys,goEscClearEdit,goFooter,goGrid,"
+      "goHeader,goIndicator,goInput,goLockFixedCols,goMultiSelect,goRowResizing,goRowMoving,goSecondClickEdit,"
+      "goSelectFullRow,goUseDefaultValues,goInplaceEditEvents");
+  return info;
+}
+
+const TEnumTypeInfo& AppearanceOptionsType() {
+  static_assert(aoIndicateSortedColumn == 1u << 9);
+  static const TEnumTypeInfo& info = BitSet(
+      "TAppearanceOptions", "TAppearanceOption",
+      "ao3DGridLines,aoAlphaBlendedSelection,aoBoldTextSelection,aoDontFillCells,aoHideFocus,aoHideSelection,"
+      "aoHighlightSlideCells,aoHintMarks,aoIndicateSelectedCell,aoIndicateSortedColumn");
+  return info;
+}
+
+const TEnumTypeInfo& ColumnOptionsType() {
+  static_assert(coTextForCaption == 1u << 14);
+  static const TEnumTypeInfo& info = BitSet(
+      "TColumnOptions", "TColumnOption",
+      "coAutoSize,coCanClick,coCanInput,coCanSort,coDisableMoving,coDontHighlight,coEditing,coEditorAutoSelect,"
+      "coFixedSize,coImageForIcon,coPublicUsing,coFullResort,coSearchColumn,coShowTextFitHint,coTextForCaption");
+  return info;
+}
+
+const TEnumTypeInfo& NumberEditOptionsType() {
+  static_assert(eoAllowSigns == 1u << 1);
+  static const TEnumTypeInfo& info = BitSet("TNumberEditOptions", "TNumberEditOption", "eoAllowFloat,eoAllowSigns");
+  return info;
+}
+
+namespace {
+// Listed with the other declared enumerations from the start, for the script's registration.
+const TEnumTypeInfo* const Registered[] = {&GridOptionsType(), &AppearanceOptionsType(), &ColumnOptionsType(),
+                                           &NumberEditOptionsType()};
+}  // namespace

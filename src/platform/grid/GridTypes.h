@@ -77,38 +77,29 @@ enum TNumberEditOption : unsigned { eoAllowFloat = 1u << 0, eoAllowSigns = 1u <<
 using TNumberEditOptions = unsigned;
 
 // Grid lines on every row (lsNormal), only on rows that hold data (lsActiveRows), or one direction.
-enum TGridLinesStyle { lsNormal, lsActiveRows, lsHorizontalOnly, lsVerticalOnly };
-enum TGridStyle { gsReport, gsSlides };
-enum THeaderStyle { hsAuto, hsFlat, hsOldStyle };
+KELVAT_ENUM(TGridLinesStyle, lsNormal, lsActiveRows, lsHorizontalOnly, lsVerticalOnly)
+KELVAT_ENUM(TGridStyle, gsReport, gsSlides)
+KELVAT_ENUM(THeaderStyle, hsAuto, hsFlat, hsOldStyle)
 // Home and End: first and last row, or first and last column.
-enum THomeEndBehaviour { hebTopBottom, hebLeftRight };
+KELVAT_ENUM(THomeEndBehaviour, hebTopBottom, hebLeftRight)
 // Where the selection goes after Enter has applied an edit.
-enum TSelectionMoveDirection { mdDown, mdRight, mdNone };
+KELVAT_ENUM(TSelectionMoveDirection, mdDown, mdRight, mdNone)
 // The sorted column: an arrow in its header (soDefault), the arrow and tinted cells (soHighlight),
 // or no mark (soNone).
-enum TSortedStyle { soDefault, soHighlight, soNone };
-enum TFormulaKind { fkNone, fkAverage, fkCount, fkDistinct, fkMaximum, fkMinimum, fkSum, fkCustom };
+KELVAT_ENUM(TSortedStyle, soDefault, soHighlight, soNone)
+KELVAT_ENUM(TFormulaKind, fkNone, fkAverage, fkCount, fkDistinct, fkMaximum, fkMinimum, fkSum, fkCustom)
 // A footer's FormatMask applies to its value as a number (mkFloat) or is not used (mkText).
-enum TFormatMaskKind { mkText, mkFloat };
-enum TBestFitMode { bfCells, bfHeader, bfBoth };
-enum TSortKind { skAscending, skDescending };
-enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+KELVAT_ENUM(TFormatMaskKind, mkText, mkFloat)
+KELVAT_ENUM(TBestFitMode, bfCells, bfHeader, bfBoth)
+KELVAT_ENUM(TSortKind, skAscending, skDescending)
+KELVAT_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
 
+// The option sets are bit masks, so their type information (a set over its flags' names in bit
+// order) is registered by hand, as the class library does for TShiftState.
 const TEnumTypeInfo& GridOptionsType();        // TGridOptions
 const TEnumTypeInfo& AppearanceOptionsType();  // TAppearanceOptions
 const TEnumTypeInfo& ColumnOptionsType();      // TColumnOptions
 const TEnumTypeInfo& NumberEditOptionsType();  // TNumberEditOptions
-const TEnumTypeInfo& GridLinesStyleType();     // TGridLinesStyle
-const TEnumTypeInfo& GridStyleType();          // TGridStyle
-const TEnumTypeInfo& HeaderStyleType();        // THeaderStyle
-const TEnumTypeInfo& HomeEndBehaviourType();   // THomeEndBehaviour
-const TEnumTypeInfo& SelectionMoveDirectionType();  // TSelectionMoveDirection
-const TEnumTypeInfo& SortedStyleType();        // TSortedStyle
-const TEnumTypeInfo& FormulaKindType();        // TFormulaKind
-const TEnumTypeInfo& FormatMaskKindType();     // TFormatMaskKind
-const TEnumTypeInfo& BestFitModeType();        // TBestFitMode
-const TEnumTypeInfo& SortKindType();           // TSortKind
-const TEnumTypeInfo& BiDiModeType();           // TBiDiMode
 
 // Event slots. Rows and columns are 0-based; ACol is the column's index.
 using TCellClickEvent = std::function<void(TObject* Sender, int ACol, int ARow)>;

@@ -6,7 +6,6 @@
 #include "platform/grid/GridModel.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/vcl/EnumTypes.h"
 
 #include <QCollator>
 #include <QSet>
@@ -14,6 +13,7 @@
 #include <cmath>
 #include <optional>
 
+KELVAT_REGISTER_CLASS(TNextGrid)
 const TClassInfo& TNextGrid::StaticClassInfo() {
   using G = TNextGrid;
   static const TClassInfo info =
@@ -34,18 +34,18 @@ const TClassInfo& TNextGrid::StaticClassInfo() {
           .Integer(QStringLiteral("FixedCols"), &G::FixedCols, &G::SetFixedCols)
           .IdentInteger(QStringLiteral("GridLinesColor"), QStringLiteral("TColor"), &G::GridLinesColor,
                         &G::SetGridLinesColor, &ColorToString, &StringToColor)
-          .Enumeration(QStringLiteral("GridLinesStyle"), GridLinesStyleType(), &G::GridLinesStyle, &G::SetGridLinesStyle)
-          .Enumeration(QStringLiteral("GridStyle"), GridStyleType(), &G::GridStyle, &G::SetGridStyle)
-          .Enumeration(QStringLiteral("HeaderStyle"), HeaderStyleType(), &G::HeaderStyle, &G::SetHeaderStyle)
-          .Enumeration(QStringLiteral("SortedStyle"), SortedStyleType(), &G::SortedStyle, &G::SetSortedStyle)
+          .Enumeration(QStringLiteral("GridLinesStyle"), EnumTypeOf<TGridLinesStyle>(), &G::GridLinesStyle, &G::SetGridLinesStyle)
+          .Enumeration(QStringLiteral("GridStyle"), EnumTypeOf<TGridStyle>(), &G::GridStyle, &G::SetGridStyle)
+          .Enumeration(QStringLiteral("HeaderStyle"), EnumTypeOf<THeaderStyle>(), &G::HeaderStyle, &G::SetHeaderStyle)
+          .Enumeration(QStringLiteral("SortedStyle"), EnumTypeOf<TSortedStyle>(), &G::SortedStyle, &G::SetSortedStyle)
           .IdentInteger(QStringLiteral("SelectionColor"), QStringLiteral("TColor"), &G::SelectionColor,
                         &G::SetSelectionColor, &ColorToString, &StringToColor)
           .IdentInteger(QStringLiteral("InactiveSelectionColor"), QStringLiteral("TColor"), &G::InactiveSelectionColor,
                         &G::SetInactiveSelectionColor, &ColorToString, &StringToColor)
           .IdentInteger(QStringLiteral("HighlightedTextColor"), QStringLiteral("TColor"), &G::HighlightedTextColor,
                         &G::SetHighlightedTextColor, &ColorToString, &StringToColor)
-          .Enumeration(QStringLiteral("HomeEndBehaviour"), HomeEndBehaviourType(), &G::HomeEndBehaviour, &G::SetHomeEndBehaviour)
-          .Enumeration(QStringLiteral("SelectionMoveDirection"), SelectionMoveDirectionType(),
+          .Enumeration(QStringLiteral("HomeEndBehaviour"), EnumTypeOf<THomeEndBehaviour>(), &G::HomeEndBehaviour, &G::SetHomeEndBehaviour)
+          .Enumeration(QStringLiteral("SelectionMoveDirection"), EnumTypeOf<TSelectionMoveDirection>(),
                        &G::SelectionMoveDirection, &G::SetSelectionMoveDirection)
           .Boolean(QStringLiteral("ReadOnly"), &G::ReadOnly, &G::SetReadOnly)
           .Boolean(QStringLiteral("HideScrollBar"), &G::HideScrollBar, &G::SetHideScrollBar)
@@ -56,7 +56,7 @@ const TClassInfo& TNextGrid::StaticClassInfo() {
           .Boolean(QStringLiteral("ReturnEndsEditing"), &G::ReturnEndsEditing, &G::SetReturnEndsEditing)
           .Boolean(QStringLiteral("AutoScroll"), &G::AutoScroll, &G::SetAutoScroll)
           .Boolean(QStringLiteral("EnableVisualStyles"), &G::EnableVisualStyles, &G::SetEnableVisualStyles)
-          .Enumeration(QStringLiteral("BiDiMode"), BiDiModeType(), &G::BiDiMode, &G::SetBiDiMode)
+          .Enumeration(QStringLiteral("BiDiMode"), EnumTypeOf<TBiDiMode>(), &G::BiDiMode, &G::SetBiDiMode)
           .String(QStringLiteral("Caption"), &G::Caption, &G::SetCaption)
           .Event(QStringLiteral("OnCellClick"), &G::OnCellClick)
           .Event(QStringLiteral("OnCellDblClick"), &G::OnCellDblClick)

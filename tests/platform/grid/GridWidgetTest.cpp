@@ -3,7 +3,6 @@
 // going through the class library's key events first.
 #include "platform/grid/NextGrid.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/Register.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

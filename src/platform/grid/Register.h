@@ -1,4 +1,0 @@
-// The grid component's classes in the class registry.
-#pragma once
-
-void RegisterGridClasses();
