@@ -33,10 +33,52 @@ int VariableOf(const QString& name) {
 
 QString VariableCall(int v, TExpressionRefs& refs) {
   if (v == rvTotalPages || v == rvTotalPagesAbs) refs.UsesTotalPages = true;
+  if (v != rvLine && v != rvLineAbs) refs.UsesPage = true;
   return QStringLiteral("%1(%2)").arg(QLatin1String(VariableFunction)).arg(v);
 }
 
+// A bracketed reference at i (<DataSet."field"> or <Variable>): its Pascal form and the index
+// past it; 0 when the '<' is the operator.
+int BracketReference(const QString& e, int i, TExpressionRefs& refs, QString& out) {
+  const int close = int(e.indexOf(QLatin1Char('>'), i + 1));
+  if (close <= i + 1) return 0;
+  const QString inner = e.mid(i + 1, close - i - 1);
+  const int dot = int(inner.indexOf(QLatin1String(".\"")));
+  if (dot > 0 && inner.endsWith(QLatin1Char('"')) && !inner.left(dot).contains(QLatin1Char('<'))) {
+    const int k = refs.Field(inner.left(dot).trimmed(), inner.mid(dot + 2, inner.size() - dot - 3));
+    out += QStringLiteral("%1(%2)").arg(QLatin1String(FieldFunction)).arg(k);
+    return close + 1;
+  }
+  bool ident = IsIdentStart(inner[0]);
+  for (QChar ch : inner) ident = ident && (IsIdentChar(ch) || ch == QLatin1Char('#'));
+  if (!ident) return 0;
+  const int v = VariableOf(inner);
+  out += v >= 0 ? VariableCall(v, refs) : inner;
+  return close + 1;
+}
+
 }  // namespace
+
+QString TranslateScript(const QString& s, TExpressionRefs& refs) {
+  QString out;
+  const int n = int(s.size());
+  int i = 0;
+  while (i < n) {
+    const QChar c = s[i];
+    int j = i;
+    if (c == QLatin1Char('\'')) j = SkipString(s, i);
+    else if (c == QLatin1Char('{')) j = s.indexOf(QLatin1Char('}'), i) < 0 ? n : int(s.indexOf(QLatin1Char('}'), i)) + 1;
+    else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('/'))
+      j = s.indexOf(QLatin1Char('\n'), i) < 0 ? n : int(s.indexOf(QLatin1Char('\n'), i));
+    else if (c == QLatin1Char('<') && (j = BracketReference(s, i, refs, out)) > 0) {
+      i = j;
+      continue;
+    } else j = i + 1;
+    out += s.mid(i, j - i);
+    i = j;
+  }
+  return out;
+}
 
 QList<TTextPart> SplitExpressions(const QString& text, const QString& open, const QString& close) {
   QList<TTextPart> parts;
@@ -120,25 +162,10 @@ QString TranslateExpression(const QString& e, TExpressionRefs& refs, bool valueN
       continue;
     }
     if (c == QLatin1Char('<')) {
-      // <DataSet."field"> or <Variable>; anything else is the operator.
-      const int close = int(e.indexOf(QLatin1Char('>'), i + 1));
-      if (close > i + 1) {
-        const QString inner = e.mid(i + 1, close - i - 1);
-        const int dot = int(inner.indexOf(QLatin1String(".\"")));
-        if (dot > 0 && inner.endsWith(QLatin1Char('"')) && !inner.left(dot).contains(QLatin1Char('<'))) {
-          const int k = refs.Field(inner.left(dot).trimmed(), inner.mid(dot + 2, inner.size() - dot - 3));
-          out += QStringLiteral("%1(%2)").arg(QLatin1String(FieldFunction)).arg(k);
-          i = close + 1;
-          continue;
-        }
-        bool ident = IsIdentStart(inner[0]);
-        for (QChar ch : inner) ident = ident && (IsIdentChar(ch) || ch == QLatin1Char('#'));
-        if (ident) {
-          const int v = VariableOf(inner);
-          out += v >= 0 ? VariableCall(v, refs) : inner;
-          i = close + 1;
-          continue;
-        }
+      const int past = BracketReference(e, i, refs, out);
+      if (past > 0) {
+        i = past;
+        continue;
       }
       out += c;
       ++i;

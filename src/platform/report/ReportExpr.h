@@ -31,12 +31,18 @@ struct TExpressionRefs {
   std::function<int(const QString& function, const QStringList& args)> Aggregate;
   // Set when the expression reads the total page count.
   bool UsesTotalPages = false;
+  // Set when the expression reads the page number or count (so its band's values depend on the page
+  // it lands on).
+  bool UsesPage = false;
 };
 
 // The Pascal form of an expression. The names of the engine's functions: FieldFunction(n),
 // VariableFunction(n), AggregateFunction(n); with valueName, the identifier Value becomes
 // ValueFunction (a highlight condition reads the memo's value).
 QString TranslateExpression(const QString& expression, TExpressionRefs& refs, bool valueName = false);
+// The report script with its field references (<Report."f">) and bracketed variables (<Page#>)
+// translated; its own identifiers, comments and strings stay as written.
+QString TranslateScript(const QString& script, TExpressionRefs& refs);
 inline const char* FieldFunction = "frx__F";
 inline const char* VariableFunction = "frx__V";
 inline const char* AggregateFunction = "frx__A";

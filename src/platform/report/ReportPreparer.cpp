@@ -139,6 +139,7 @@ QList<TReportPreparer::TPart> TReportPreparer::PlanText(const QString& text, con
 
 void TReportPreparer::PlanBand(TfrxBand* band) {
   FPlanBand = band;
+  FRefs.UsesPage = false;
   FPlanOwner = band->Name();
   TViewPlan bandPlan;
   if (!band->Filter().trimmed().isEmpty()) {
@@ -151,6 +152,7 @@ void TReportPreparer::PlanBand(TfrxBand* band) {
     TViewPlan plan;
     if (!view->DataField().isEmpty()) plan.Field = AddField(view->DataSetName(), view->DataField());
     if (auto* memo = dynamic_cast<TfrxMemoView*>(view)) {
+      plan.Source = memo->Text();
       if (plan.Field < 0) {
         if (memo->AllowExpressions()) plan.Parts = PlanText(memo->Text(), memo->ExpressionOpen(), memo->ExpressionClose());
         else plan.Parts = {{memo->Text(), -1}};
@@ -163,6 +165,7 @@ void TReportPreparer::PlanBand(TfrxBand* band) {
     }
     FPlans.insert(view, plan);
   }
+  if (FRefs.UsesPage) FPageBands.insert(band);
   FPlanOwner = band->Name();
 }
 
@@ -253,14 +256,35 @@ bool TReportPreparer::Plan() {
   return true;
 }
 
-QString TReportPreparer::GenerateProgram() const {
-  QString functions;
-  for (int i = 0; i < FExpressions.size(); ++i)
-    functions += QStringLiteral("function %1: Variant;\nbegin\n  Result := %2;\nend;\n\n").arg(FExpressionNames[i], FExpressions[i]);
-  const QString script = R.ScriptText();
+QString TReportPreparer::GenerateProgram() {
+  const QString script = TranslateScript(R.ScriptText(), FRefs);
   const int main = MainBlockOffset(script);
-  if (main < 0) return script + QLatin1Char('\n') + functions + QStringLiteral("begin\nend.\n");
-  return script.left(main) + functions + script.mid(main);
+  const QString head = main < 0 ? script + QLatin1Char('\n') : script.left(main);
+  FFunctionsRow = int(head.count(QLatin1Char('\n'))) + 1;
+  QString functions;
+  FFunctionRows.clear();
+  int row = FFunctionsRow;
+  for (int i = 0; i < FExpressions.size(); ++i) {
+    FFunctionRows.append(row);
+    // One line per function, so an error's row names its expression.
+    functions += QStringLiteral("function %1: Variant; begin Result := %2; end;\n").arg(FExpressionNames[i], FExpressions[i]);
+    row += 1 + int(FExpressions[i].count(QLatin1Char('\n')));
+  }
+  return head + functions + (main < 0 ? QStringLiteral("begin\nend.\n") : script.mid(main));
+}
+
+QString TReportPreparer::CompileErrorText() const {
+  const int row = FEngine->ErrorRow();
+  const int generatedEnd = FFunctionRows.isEmpty() ? FFunctionsRow : FFunctionRows.last() + 1 +
+                                                                          int(FExpressions.last().count(QLatin1Char('\n')));
+  if (row >= FFunctionsRow && row < generatedEnd) {
+    int i = int(FFunctionRows.size()) - 1;
+    while (i > 0 && FFunctionRows[i] > row) --i;
+    return QStringLiteral("%1: %2").arg(FExpressionOwners[i], FEngine->ErrorMsg());
+  }
+  // In the report script: the rows after the generated functions are the script's own again.
+  const int scriptRow = row >= generatedEnd ? row - (generatedEnd - FFunctionsRow) : row;
+  return QStringLiteral("%1 at %2:%3").arg(FEngine->ErrorMsg()).arg(scriptRow).arg(FEngine->ErrorCol());
 }
 
 void TReportPreparer::RegisterHost() {
@@ -454,6 +478,31 @@ void TReportPreparer::NewPage() {
   StartPage();
 }
 
+QString TReportPreparer::ExpandChangedText(const TfrxMemoView* memo) {
+  // A script changed the text while preparing: its expressions are evaluated as they come, which
+  // only such texts pay for.
+  QString text;
+  bool first = true;
+  for (const TTextPart& p : SplitExpressions(memo->Text(), memo->ExpressionOpen(), memo->ExpressionClose())) {
+    if (!p.IsExpression) {
+      text += p.Text;
+      continue;
+    }
+    TVariant v;
+    try {
+      v = FEngine->Evaluate(TranslateExpression(p.Text, FRefs));
+    } catch (const TScriptError& e) {
+      throw TStop{QStringLiteral("%1: %2").arg(memo->Name(), e.Message)};
+    } catch (const Exception& e) {
+      throw TStop{QStringLiteral("%1: %2").arg(memo->Name(), e.Message())};
+    }
+    if (first) FCurrentValue = v;
+    first = false;
+    text += FormatReportValue(v, memo->DisplayFormat(), memo->HideZeros());
+  }
+  return text;
+}
+
 QString TReportPreparer::ExpandText(const QList<TPart>& parts, const TfrxMemoView* memo) {
   QString text;
   bool first = true;
@@ -486,8 +535,10 @@ TPreparedItem TReportPreparer::MakeItem(TfrxView* view, bool& ok) {
     if (plan.Field >= 0) {
       FCurrentValue = FieldValue(plan.Field);
       text = FormatReportValue(FCurrentValue, memo->DisplayFormat(), memo->HideZeros());
+    } else if (memo->Text() == plan.Source || !memo->AllowExpressions()) {
+      text = memo->Text() == plan.Source ? ExpandText(plan.Parts, memo) : memo->Text();
     } else {
-      text = ExpandText(plan.Parts, memo);
+      text = ExpandChangedText(memo);
     }
     TFontStyles style = memo->Font()->Style();
     item.FontColor = Rgb(memo->Font()->Color());
@@ -560,42 +611,56 @@ void TReportPreparer::Place(QList<TPreparedItem>& items, double y) {
   items.clear();
 }
 
+QList<TPreparedItem> TReportPreparer::BuildItems(TfrxBand* band, QList<TfrxSubreport*>* subreports, bool events) {
+  QList<TPreparedItem> items;
+  for (TfrxComponent* c : band->Objects()) {
+    auto* view = dynamic_cast<TfrxView*>(c);
+    if (!view) continue;
+    if (events) {
+      if (R.OnBeforePrint) R.OnBeforePrint(view);
+      CallEvent(view->OnBeforePrint(), view);
+    }
+    if (!view->Visible()) continue;
+    if (auto* s = dynamic_cast<TfrxSubreport*>(view); s && subreports) subreports->append(s);
+    bool ok = false;
+    TPreparedItem item = MakeItem(view, ok);
+    if (events) CallEvent(view->OnAfterData(), view);
+    if (ok) items.append(std::move(item));
+  }
+  return items;
+}
+
 bool TReportPreparer::PrintBand(TfrxBand* band, double fixedY) {
   if (!band) return false;
+  if (fixedY < 0 && band->StartNewPage() && FCurY > FDataTop) NewPage();
   CallEvent(band->OnBeforePrint(), band);
   TfrxBand* child = band->ChildName().isEmpty() ? nullptr : dynamic_cast<TfrxBand*>(R.FindObject(band->ChildName()));
   if (!band->Visible()) {
     if (child && band->PrintChildIfInvisible()) PrintBand(child);
     return false;
   }
-  QList<TPreparedItem> items;
   QList<TfrxSubreport*> subreports;
-  for (TfrxComponent* c : band->Objects()) {
-    auto* view = dynamic_cast<TfrxView*>(c);
-    if (!view) continue;
-    if (R.OnBeforePrint) R.OnBeforePrint(view);
-    CallEvent(view->OnBeforePrint(), view);
-    if (!view->Visible()) continue;
-    if (auto* s = dynamic_cast<TfrxSubreport*>(view)) subreports.append(s);
-    bool ok = false;
-    TPreparedItem item = MakeItem(view, ok);
-    CallEvent(view->OnAfterData(), view);
-    if (ok) items.append(std::move(item));
-  }
-  double height = band->Height();
-  if (band->Stretched() && !items.isEmpty()) {
-    height = 0;
-    for (const TPreparedItem& i : items) height = std::max(height, i.Rect.bottom());
-  }
+  QList<TPreparedItem> items = BuildItems(band, &subreports, true);
+  auto heightOf = [band](const QList<TPreparedItem>& items) {
+    if (!band->Stretched() || items.isEmpty()) return band->Height();
+    double h = 0;
+    for (const TPreparedItem& i : items) h = std::max(h, i.Rect.bottom());
+    return h;
+  };
+  double height = heightOf(items);
   if (fixedY >= 0) {
     Place(items, fixedY);
   } else {
-    if (band->StartNewPage() && FCurY > FDataTop) NewPage();
     // What does not fit goes on the next page; a band that may split leaves its first lines here.
     while (FCurY + height > FBottom + 0.01 && (FCurY > FDataTop || band->AllowSplit())) {
       const double room = FBottom - FCurY;
       if (!band->AllowSplit() || room <= 0) {
         NewPage();
+        // Page numbers read on the page the band lands on.
+        if (FPageBands.contains(band)) {
+          items = BuildItems(band, nullptr, false);
+          height = heightOf(items);
+        }
         if (FCurY + height <= FBottom + 0.01) break;
         if (!band->AllowSplit()) break;
         continue;
@@ -737,8 +802,7 @@ bool TReportPreparer::Run() {
     Plan();
     RegisterHost();
     FEngine->SetText(GenerateProgram());
-    if (!FEngine->Compile())
-      throw TStop{QStringLiteral("%1 at %2").arg(FEngine->ErrorMsg(), FEngine->ErrorPos())};
+    if (!FEngine->Compile()) throw TStop{CompileErrorText()};
     const bool doublePass = FRefs.UsesTotalPages || R.BoolAttr(QStringLiteral("EngineOptions.DoublePass"), false);
     FTotalPages = 0;
     Pass();

@@ -10,6 +10,7 @@
 #include "platform/report/ReportExpr.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <memory>
 
@@ -63,6 +64,7 @@ private:
     QList<TPart> Parts;       // memo text, picture file link
     QList<int> Highlights;
     int Field = -1;           // the field a view is bound to
+    QString Source;           // the memo text the parts were planned from
   };
   struct TFieldRef {
     TfrxDataSet* DataSet = nullptr;
@@ -88,6 +90,9 @@ private:
   QHash<TfrxComponent*, TViewPlan> FPlans;
   QHash<TfrxBand*, TDataNode*> FFooterOf;  // a footer or group footer -> its data node
   QHash<TfrxBand*, TDataNode*> FNodeOf;    // a data band -> its node
+  QSet<TfrxBand*> FPageBands;              // bands whose views read the page number
+  int FFunctionsRow = 0;                   // where the generated functions start, 1-based
+  QList<int> FFunctionRows;                // the row each generated function starts on
   QStringList FExpressions;                // Pascal text per expression
   QStringList FExpressionNames;            // the generated functions' names
   QStringList FExpressionOwners;           // the object each came from, for error texts
@@ -117,7 +122,7 @@ private:
   int AddExpression(const QString& text, bool valueName = false);
   int AddField(const QString& dataSet, const QString& field);
   int AddAggregate(const QString& function, const QStringList& args);
-  QString GenerateProgram() const;
+  QString GenerateProgram();
   void RegisterHost();
   TVariant Dispatch(const QString& name, QList<TVariant>& args);
 
@@ -136,7 +141,11 @@ private:
   bool PrintBand(TfrxBand* band, double fixedY = -1);
   void RunNode(TDataNode* node);
   TPreparedItem MakeItem(TfrxView* view, bool& ok);
+  // The band's views as prepared items, running the hooks and events first unless rebuilding.
+  QList<TPreparedItem> BuildItems(TfrxBand* band, QList<TfrxSubreport*>* subreports, bool events);
+  QString CompileErrorText() const;
   QString ExpandText(const QList<TPart>& parts, const TfrxMemoView* memo);
+  QString ExpandChangedText(const TfrxMemoView* memo);
   void Place(QList<TPreparedItem>& items, double y);
   TDataNode* FindNode(const QString& bandName) const;
 };

@@ -28,6 +28,8 @@ QFont ReportFont(const TFont& font) {
   f.setUnderline(s & FontStyle(fsUnderline));
   f.setStrikeOut(s & FontStyle(fsStrikeOut));
   f.setHintingPreference(QFont::PreferNoHinting);
+  // Ligatures would turn "fi" into one glyph that a PDF reader then copies as one character.
+  f.setStyleStrategy(QFont::PreferNoShaping);
   return f;
 }
 

@@ -3,6 +3,9 @@
 #include "ReportTestSupport.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/Params.h"
+
+#include <QBuffer>
 
 #include <QFile>
 
@@ -176,6 +179,198 @@ TEST_F(ReportEngine, MasterDetailWithGroupHeadersAndFooters) {
       QStringLiteral("Kiwis"), QStringLiteral("Limes"), QStringLiteral("0.25"), QStringLiteral("Customer total 8.25"),
       QStringLiteral("Customers in South: 1"), QStringLiteral("Grand total 24.75")}));
   EXPECT_FALSE(pages[0].contains(QStringLiteral("Region North (group 3)")));
+}
+
+// A memo body of the given number of words, numbered so their order can be checked.
+QString Words(int row, int count) {
+  QStringList words;
+  for (int i = 1; i <= count; ++i) words.append(QStringLiteral("r%1w%2").arg(row).arg(i));
+  return words.join(QLatin1Char(' '));
+}
+
+TEST_F(ReportEngine, StretchedMemosSplitAcrossPageBreaks) {
+  Db.Execute(QStringLiteral("CREATE TABLE notes (id INTEGER, body TEXT)"));
+  const int counts[] = {150, 1400, 40};
+  for (int r = 1; r <= 3; ++r)
+    Db.Execute(QStringLiteral("INSERT INTO notes VALUES (%1, '%2')").arg(r).arg(Words(r, counts[r - 1])));
+  AddDataSet(QStringLiteral("Report"), QStringLiteral("SELECT id, body FROM notes ORDER BY id"));
+  ASSERT_TRUE(Report->LoadFromFile(FixturePath(QStringLiteral("stretch.fr3"))));
+  ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+  const QString pdf = ExportPdf(QStringLiteral("stretch.pdf"));
+  const QStringList pages = PdfPages(pdf);
+  ASSERT_GE(pages.size(), 3);
+  // Every word once, in order, across the pages; each row's label once, where the row starts.
+  const QRegularExpression word(QStringLiteral("r(\\d)w(\\d+)"));
+  int row = 1, next = 1;
+  for (const QString& page : pages)
+    for (auto it = word.globalMatch(page); it.hasNext();) {
+      const auto m = it.next();
+      if (m.captured(1).toInt() != row) {
+        EXPECT_EQ(next, counts[row - 1] + 1) << "row " << row << " ended early";
+        ++row;
+        next = 1;
+      }
+      ASSERT_EQ(m.captured(1).toInt(), row);
+      ASSERT_EQ(m.captured(2).toInt(), next) << "row " << row;
+      ++next;
+    }
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(next, counts[2] + 1);
+  EXPECT_EQ(pages.join(QString()).count(QStringLiteral("Row 2")), 1);
+  // Every page has its header and footer, and no text runs into the footer.
+  const double pageHeight = 297 * 96 / 25.4, margin = 10 * 96 / 25.4;
+  for (int p = 1; p <= pages.size(); ++p) {
+    EXPECT_TRUE(InOrder(pages[p - 1], {QStringLiteral("Notes"), QStringLiteral("Page %1").arg(p)}));
+    for (const TWordBox& w : PdfWords(pdf, p))
+      if (w.Word.startsWith(QLatin1Char('r')))
+        EXPECT_LT(w.YMax, Points(pageHeight - margin - 24)) << w.Word.toStdString() << " on page " << p;
+  }
+}
+
+TEST_F(ReportEngine, PicturesLinesAndShapesAreDrawnWhereTheTemplatePutsThem) {
+  QImage photo(8, 8, QImage::Format_RGB32);
+  photo.fill(QColor(0, 0, 128));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  photo.save(&buffer, "PNG");
+  Db.Execute(QStringLiteral("CREATE TABLE people (name TEXT, photo BLOB)"));
+  TParams params;
+  params.SetValue(QStringLiteral("photo"), TDbValue::Blob(png));
+  Db.Execute(QStringLiteral("INSERT INTO people VALUES ('Ann', :photo)"), &params);
+  AddDataSet(QStringLiteral("Report"), QStringLiteral("SELECT name, photo FROM people"));
+  ASSERT_TRUE(Report->LoadFromFile(FixturePath(QStringLiteral("shapes.fr3"))));
+  ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+  const QString pdf = ExportPdf(QStringLiteral("shapes.pdf"));
+  EXPECT_TRUE(InOrder(PdfPages(pdf).value(0), {QStringLiteral("Shapes and pictures"), QStringLiteral("Photo of Ann")}));
+  // The page at 96 DPI, so a template pixel is an image pixel.
+  RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                        QStringLiteral("-singlefile"), pdf, Dir.filePath(QStringLiteral("shapes"))});
+  const QImage page(Dir.filePath(QStringLiteral("shapes.png")));
+  ASSERT_FALSE(page.isNull());
+  const double m = 10 * 96 / 25.4;
+  const double title = m + 0, data = m + 180;  // the title band, then the data band below it
+  struct TSpot { const char* what; double x, y; QColor colour; } spots[] = {
+      {"red box", m + 50, title + 30, QColor(255, 0, 0)},
+      {"blue ellipse", m + 170, title + 30, QColor(0, 0, 255)},
+      {"outside the ellipse's curve", m + 122, title + 2, QColor(255, 255, 255)},
+      {"yellow diamond", m + 270, title + 30, QColor(255, 255, 0)},
+      {"green line", m + 150, title + 80, QColor(0, 255, 0)},
+      {"embedded picture", m + 30, title + 130, QColor(255, 0, 255)},
+      {"linked picture", m + 110, title + 130, QColor(0, 160, 0)},
+      {"picture from the field", m + 190, data + 30, QColor(0, 0, 128)},
+      {"filled memo", m + 370, title + 10, QColor(192, 192, 192)},
+  };
+  for (const TSpot& s : spots) {
+    const QColor got = page.pixelColor(int(s.x), int(s.y));
+    EXPECT_LE(std::abs(got.red() - s.colour.red()) + std::abs(got.green() - s.colour.green()) +
+                  std::abs(got.blue() - s.colour.blue()), 30)
+        << s.what << ": " << got.name().toStdString();
+  }
+}
+
+TEST_F(ReportEngine, DisplayFormatsHighlightsAndTotalPages) {
+  Db.Execute(QStringLiteral("CREATE TABLE v (amount REAL, day TEXT, stamp TEXT, flag INTEGER, zero INTEGER, missing TEXT)"));
+  Db.Execute(QStringLiteral("INSERT INTO v VALUES (1234.5, '2024-03-05', '2024-03-05 14:07:00', 1, 0, NULL),"
+                            " (-7.25, '2023-12-31', '2023-12-31 09:30:00', 0, 0, NULL)"));
+  AddDataSet(QStringLiteral("Report"), QStringLiteral("SELECT * FROM v"));
+  ASSERT_TRUE(Report->LoadFromFile(FixturePath(QStringLiteral("formats.fr3"))));
+  ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+  const QStringList pages = PdfPages(ExportPdf(QStringLiteral("formats.pdf")));
+  ASSERT_EQ(pages.size(), 2);  // a new page for each row
+  EXPECT_TRUE(InOrder(pages[0], {QStringLiteral("1234.50"), QStringLiteral("1,234.50"), QStringLiteral("1'234,50"),
+                                 QStringLiteral("05.03.2024"), QStringLiteral("at 14:07"), QStringLiteral("paid: Yes"),
+                                 QStringLiteral("zz"), QStringLiteral("nn"), QStringLiteral("1 of 2")}));
+  EXPECT_TRUE(InOrder(pages[1], {QStringLiteral("-7.25"), QStringLiteral("-7.25"), QStringLiteral("-7,25"),
+                                 QStringLiteral("31.12.2023"), QStringLiteral("at 09:30"), QStringLiteral("paid: No"),
+                                 QStringLiteral("2 of 2")}));
+  // The highlight holds for the negative amount only.
+  auto item = [&](int page, const char* name) {
+    for (const TPreparedItem& i : Report->PreparedPages().Pages[page].Items)
+      if (i.Name == QLatin1String(name)) return i;
+    ADD_FAILURE() << name;
+    return TPreparedItem();
+  };
+  EXPECT_EQ(item(0, "Fixed").FontColor, clBlack);
+  EXPECT_EQ(item(0, "Fixed").Fill, clNone);
+  EXPECT_EQ(item(1, "Fixed").FontColor, clRed);
+  EXPECT_EQ(item(1, "Fixed").Fill, clYellow);
+  EXPECT_TRUE(item(1, "Fixed").Font.bold());
+  EXPECT_FALSE(item(0, "Fixed").Font.bold());
+  EXPECT_EQ(item(0, "Turned").Rotation, 90);
+  // Landscape paper.
+  EXPECT_GT(Report->PreparedPages().Pages[0].Width, Report->PreparedPages().Pages[0].Height);
+}
+
+TEST_F(ReportEngine, ReportScriptEventsFunctionsAndTheBeforePrintHook) {
+  Db.Execute(QStringLiteral("CREATE TABLE s (name TEXT, amount REAL)"));
+  Db.Execute(QStringLiteral("INSERT INTO s VALUES ('ann', 50), ('bob', 150), ('cid', 12.5)"));
+  AddDataSet(QStringLiteral("Report"), QStringLiteral("SELECT * FROM s"));
+  Report->AddFunction(QStringLiteral("function ToWords(value: real; currencyName: string = 'usd'; qDec: integer = 2; Fraction: boolean = false): string"),
+                      QStringLiteral("ctString"), QStringLiteral("Converts the specified currency value to words."));
+  QStringList calls;
+  Report->OnUserFunction = [&](const QString& name, QList<TVariant>& params) -> TVariant {
+    QStringList args;
+    for (const TVariant& p : params) args.append(VarToStr(p));
+    calls.append(name + QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')'));
+    return TVariant(QStringLiteral("words%1").arg(calls.size()));
+  };
+  QHash<QString, int> seen;
+  Report->OnBeforePrint = [&](TfrxComponent* sender) {
+    ++seen[sender->Name()];
+    if (sender->Name() == u"Hidden") sender->SetVisible(false);
+  };
+  ASSERT_TRUE(Report->LoadFromFile(FixturePath(QStringLiteral("script.fr3"))));
+  for (int run = 0; run < 2; ++run) {  // a second preparation starts from the template again
+    calls.clear();
+    seen.clear();
+    ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+    const QStringList pages = PdfPages(ExportPdf(QStringLiteral("script.pdf")));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(InOrder(pages[0], {QStringLiteral("Row 101 ANN"), QStringLiteral("words1"), QStringLiteral("first"),
+                                   QStringLiteral("Row 102 BOB"), QStringLiteral("words2"), QStringLiteral("big"),
+                                   QStringLiteral("next"), QStringLiteral("Row 103 CID"), QStringLiteral("words3"),
+                                   QStringLiteral("next"), QStringLiteral("103 counted")}));
+    EXPECT_EQ(pages[0].count(QStringLiteral("big")), 1);
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("secret")));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("TOWORDS(50,usd,2,False)"), QStringLiteral("TOWORDS(150,usd,2,False)"),
+                                  QStringLiteral("TOWORDS(12.5,usd,2,False)")}));
+    EXPECT_EQ(seen.value(QStringLiteral("Words")), 3);
+    EXPECT_EQ(seen.value(QStringLiteral("Counted")), 1);
+  }
+}
+
+TEST_F(ReportEngine, FaultsStopThePreparationWithTheirPlace) {
+  MakeCustomers(3);
+  AddDataSet(QStringLiteral("Report"), QStringLiteral("SELECT * FROM customers"));
+  const struct {
+    const char* memoText;
+    const char* error;
+  } cases[] = {
+      {"[Report.&#34;nosuch&#34;]", "Memo1: Field 'nosuch' not found"},
+      {"[Other.&#34;id&#34;]", "Memo1: the data set \"Other\" is not in the report"},
+      {"[SUM(&#60;Report.&#34;id&#34;&#62;, NoBand)]", "Memo1: there is no data band \"NoBand\""},
+      {"[1 div 0]", "Memo1: "},
+      {"[NoSuchName]", "Memo1: "},  // a compile error names the view
+  };
+  for (const auto& c : cases) {
+    const QString xml = QStringLiteral(
+        "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Height=\"20\" DataSet=\"x\" DataSetName=\"Report\">"
+        "<TfrxMemoView Name=\"Memo1\" Width=\"100\" Height=\"20\" Text=\"%1\"/></TfrxMasterData></TfrxReportPage></TfrxReport>")
+                            .arg(QLatin1String(c.memoText));
+    ASSERT_TRUE(Report->LoadFromString(xml)) << c.memoText;
+    EXPECT_FALSE(Report->PrepareReport()) << c.memoText;
+    EXPECT_FALSE(Report->ErrorText().isEmpty()) << c.memoText;
+    EXPECT_TRUE(Report->ErrorText().startsWith(QLatin1String(c.error))) << Report->ErrorText().toStdString();
+  }
+  EXPECT_FALSE(TfrxReport(nullptr).PrepareReport());
+  // An error in the report script gives the script's own row.
+  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
+      "<TfrxReport ScriptText.Text=\"var x: Integer;&#10;procedure P;&#10;begin&#10;  x := nosuch;&#10;end;&#10;begin&#10;end.\">"
+      "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\"><TfrxMemoView Name=\"M\" Text=\"[1]\"/>"
+      "</TfrxReportTitle></TfrxReportPage></TfrxReport>")));
+  EXPECT_FALSE(Report->PrepareReport());
+  EXPECT_TRUE(Report->ErrorText().contains(QStringLiteral(" at 4:"))) << Report->ErrorText().toStdString();
 }
 
 }  // namespace
