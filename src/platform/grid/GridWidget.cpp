@@ -259,8 +259,10 @@ TGridWidget::TGridWidget(TNextGrid* grid, QWidget* parent) : Grid(grid) {
   View->verticalHeader()->setMinimumSectionSize(1);
   View->verticalHeader()->setFixedWidth(12);
   Input = new QWidget(View);
+  Input->setObjectName(QStringLiteral("input"));
   Input->setAutoFillBackground(true);
   Footer = new TFooterStrip(this, Frame);
+  Footer->setObjectName(QStringLiteral("footer"));
   HBar = new QScrollBar(Qt::Horizontal, Frame);
 
   QScrollBar* inner = View->horizontalScrollBar();
@@ -549,12 +551,16 @@ void TGridWidget::Apply(TGridAspect aspect) {
       ++Applying;
       break;
     case gaRows: {
+      // Rows of their own height or hidden are rare: without them there is nothing to walk.
+      if (!Grid->FRowsCustomised && !RowsHidden) break;
+      RowsHidden = false;
       QHeaderView* rows = View->verticalHeader();
       const TGridData& data = Grid->Data();
       for (int r = 0; r < data.RowCount(); ++r) {
         const TRowInfo& info = data.Row(r);
         if (info.Height >= 0) rows->resizeSection(r, info.Height);
         if (!info.Visible || View->isRowHidden(r)) View->setRowHidden(r, !info.Visible);
+        RowsHidden = RowsHidden || !info.Visible;
       }
       break;
     }

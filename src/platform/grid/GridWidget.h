@@ -84,6 +84,7 @@ public:
   QScrollBar* HBar = nullptr;
   QList<QWidget*> InputEditors;  // one per column, in column order
   int Applying = 0;              // >0 while the model writes into the widgets
+  bool RowsHidden = false;       // the view hides rows
 
   void Apply(TGridAspect aspect);
   // Places the view, the footer strip and the scroll bar in the frame, the input editors in the

@@ -123,7 +123,6 @@ void TNextGrid::ColumnsCleared() {
     FData.ClearColumns();
     FSortedColumn = nullptr;
     FSelectedRow = FSelectedColumn = -1;
-    FSelectedCount = 0;
   }
   if (!Updating()) FModel->EndReset();
   UpdateWidget(gaColumns);
@@ -193,7 +192,6 @@ void TNextGrid::InsertRow(int Index) {
 void TNextGrid::DeleteRow(int Index) {
   CheckRow(Index);
   if (!Updating()) FModel->BeginRemoveRows(Index, Index);
-  if (FData.Row(Index).Selected) --FSelectedCount;
   FData.DeleteRow(Index);
   if (FSelectedRow == Index) FSelectedRow = -1;
   else if (FSelectedRow > Index) --FSelectedRow;
@@ -222,8 +220,8 @@ void TNextGrid::ClearRows() {
   if (!Updating()) FModel->BeginReset();
   FData.ClearRows();
   FSelectedRow = -1;
-  FSelectedCount = 0;
   FSortedColumn = nullptr;
+  FRowsCustomised = false;
   if (!Updating()) {
     FModel->EndReset();
     for (int c = 0; c < ColumnCount(); ++c) InvalidateFooters(c);
@@ -279,6 +277,8 @@ void TNextGrid::CellAttributesChanged(int ACol, int ARow) {
 
 TRowInfo& TNextGrid::Row(int ARow) {
   CheckRow(ARow);
+  // The caller may change the row's height or visibility: the window looks at rows from now on.
+  FRowsCustomised = true;
   return FData.Row(ARow);
 }
 
@@ -295,12 +295,14 @@ int TNextGrid::RowHeight(int ARow) const {
 void TNextGrid::SetRowHeight(int ARow, int value) {
   Row(ARow);
   FData.Row(ARow).Height = std::max(0, value);
+  FRowsCustomised = true;
   UpdateWidget(gaRows);
 }
 
 void TNextGrid::SetRowVisible(int ARow, bool value) {
   Row(ARow);
   FData.Row(ARow).Visible = value;
+  FRowsCustomised = true;
   UpdateWidget(gaRows);
 }
 
@@ -349,8 +351,8 @@ void TNextGrid::LoadFromDataSet(const TDataSet& data, const QList<int>& fieldOfC
   try {
     FData.ClearRows();
     FSelectedRow = -1;
-    FSelectedCount = 0;
     FSortedColumn = nullptr;
+    FRowsCustomised = false;
     const int rows = data.RecordCount();
     FData.AddRows(rows);
     for (int c = 0; c < ColumnCount(); ++c) {
@@ -375,10 +377,8 @@ void TNextGrid::SetSelectedRow(int value) {
   if (value < -1 || value >= RowCount()) value = -1;
   for (int r = 0; r < RowCount(); ++r) FData.Row(r).Selected = false;
   FSelectedRow = value;
-  FSelectedCount = 0;
   if (value >= 0) {
     FData.Row(value).Selected = true;
-    FSelectedCount = 1;
     if (FSelectedColumn < 0 && ColumnCount() > 0) FSelectedColumn = 0;
   }
   UpdateWidget(gaSelection);
@@ -398,19 +398,23 @@ void TNextGrid::SelectCell(int ACol, int ARow) {
 bool TNextGrid::Selected(int ARow) const { return Row(ARow).Selected; }
 
 void TNextGrid::SetSelected(int ARow, bool value) {
-  TRowInfo& row = Row(ARow);
+  CheckRow(ARow);
+  TRowInfo& row = FData.Row(ARow);
   if (row.Selected == value) return;
   row.Selected = value;
-  FSelectedCount += value ? 1 : -1;
   if (value && FSelectedRow < 0) FSelectedRow = ARow;
   UpdateWidget(gaSelection);
 }
 
-int TNextGrid::SelectedCount() const { return FSelectedCount; }
+// Counted, since the script writes rows' Selected flags directly.
+int TNextGrid::SelectedCount() const {
+  int count = 0;
+  for (int r = 0; r < RowCount(); ++r) count += FData.Row(r).Selected ? 1 : 0;
+  return count;
+}
 
 void TNextGrid::SelectAll() {
   for (int r = 0; r < RowCount(); ++r) FData.Row(r).Selected = true;
-  FSelectedCount = RowCount();
   if (FSelectedRow < 0 && RowCount() > 0) FSelectedRow = 0;
   UpdateWidget(gaSelection);
 }
@@ -419,18 +423,11 @@ void TNextGrid::ClearSelection() { SetSelectedRow(-1); }
 
 void TNextGrid::UserSelected(const std::vector<int>& rows, int currentCol, int currentRow) {
   for (int r = 0; r < RowCount(); ++r) FData.Row(r).Selected = false;
-  FSelectedCount = 0;
   for (int r : rows)
-    if (r >= 0 && r < RowCount() && !FData.Row(r).Selected) {
-      FData.Row(r).Selected = true;
-      ++FSelectedCount;
-    }
+    if (r >= 0 && r < RowCount()) FData.Row(r).Selected = true;
   FSelectedRow = currentRow >= 0 && currentRow < RowCount() ? currentRow : -1;
   FSelectedColumn = currentCol >= 0 && currentCol < ColumnCount() ? currentCol : -1;
-  if (FSelectedRow >= 0 && !FData.Row(FSelectedRow).Selected && FSelectedCount == 0) {
-    FData.Row(FSelectedRow).Selected = true;
-    FSelectedCount = 1;
-  }
+  if (FSelectedRow >= 0 && rows.empty()) FData.Row(FSelectedRow).Selected = true;
 }
 
 // ---- sorting ----------------------------------------------------------------------------------

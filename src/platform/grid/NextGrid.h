@@ -270,7 +270,7 @@ private:
   bool FResetPending = false;
   int FSelectedRow = -1;
   int FSelectedColumn = -1;
-  int FSelectedCount = 0;
+  bool FRowsCustomised = false;  // some row has had its own height or visibility set
   TNxCustomColumn* FSortedColumn = nullptr;
 
   TGridOptions FOptions = DefaultGridOptions;

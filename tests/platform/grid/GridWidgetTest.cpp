@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
@@ -175,6 +176,107 @@ TEST_F(TGridWidgetTest, KeysGoThroughTheClassLibraryFirst) {
   QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
   QApplication::sendEvent(View, &end);
   EXPECT_EQ(Grid->SelectedRow(), 49);
+}
+
+}  // namespace
+
+namespace {
+
+QKeyEvent Key(int key, const QString& text = QString()) { return QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text); }
+
+TEST_F(TGridWidgetTest, CellEditorAsksBeforeTheCellChanges) {
+  TNxCustomColumn* column = Grid->Columns()->Item(1);
+  column->SetOptions(column->Options() | coEditing);
+  QStringList asked;
+  bool answer = false;
+  Grid->OnEditAccept = [&](TObject*, int col, int row, const QString& value, bool& accept) {
+    asked << QStringLiteral("%1,%2=%3").arg(col).arg(row).arg(value);
+    accept = answer;
+  };
+  auto editTo = [&](const QString& text) {
+    Grid->EditCell(1, 4);
+    ASSERT_TRUE(Grid->EditorActive());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    QKeyEvent enter = Key(Qt::Key_Return, QStringLiteral("\r"));
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();
+  };
+  editTo(QStringLiteral("77"));
+  EXPECT_EQ(asked, (QStringList{"1,4=77"}));
+  EXPECT_EQ(Grid->Cells(1, 4), QStringLiteral("41"));
+  EXPECT_FALSE(Grid->EditorActive());
+  answer = true;
+  editTo(QStringLiteral("78"));
+  EXPECT_EQ(Grid->Cells(1, 4), QStringLiteral("78"));
+
+  // With Return left to the key events, the grid's handler decides when the edit ends.
+  Grid->SetReturnEndsEditing(false);
+  QList<QChar> pressed;
+  Grid->OnKeyPress = [&](TObject*, QChar& key) {
+    pressed << key;
+    if (key == QChar(13)) {
+      Grid->EndEditing(true);
+      key = QChar();
+    }
+  };
+  editTo(QStringLiteral("79"));
+  EXPECT_EQ(pressed, (QList<QChar>{QChar(13)}));
+  EXPECT_EQ(Grid->Cells(1, 4), QStringLiteral("79"));
+  EXPECT_FALSE(Grid->EditorActive());
+}
+
+TEST_F(TGridWidgetTest, EnterInTheInputLineAsksToAddTheRow) {
+  Grid->SetOptions(Grid->Options() | goInput);
+  QApplication::processEvents();
+  QWidget* input = View->findChild<QWidget*>(QStringLiteral("input"));
+  ASSERT_NE(input, nullptr);
+  ASSERT_TRUE(input->isVisible());
+  const auto editors = input->findChildren<QLineEdit*>();
+  ASSERT_EQ(editors.size(), 5);
+  // The editors sit under their columns, below the captions.
+  EXPECT_EQ(editors[2]->x(), View->columnViewportPosition(2));
+  EXPECT_GE(input->y(), View->horizontalHeader()->y() + Grid->HeaderSize());
+
+  bool answer = false;
+  int asked = 0;
+  Grid->OnInputAccept = [&](TObject*, bool& accept) {
+    ++asked;
+    accept = answer;
+  };
+  editors[0]->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(Grid->InputSelected());
+  editors[0]->setText(QStringLiteral("new"));
+  Q_EMIT editors[0]->textEdited(QStringLiteral("new"));
+  EXPECT_EQ(Grid->Columns()->Item(0)->InputValue(), QStringLiteral("new"));
+  QKeyEvent enter = Key(Qt::Key_Return, QStringLiteral("\r"));
+  QApplication::sendEvent(editors[0], &enter);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Grid->RowCount(), 50);
+  EXPECT_EQ(editors[0]->text(), QStringLiteral("new"));
+  answer = true;
+  QApplication::sendEvent(editors[0], &enter);
+  ASSERT_EQ(Grid->RowCount(), 51);
+  EXPECT_EQ(Grid->Cells(0, 50), QStringLiteral("new"));
+  EXPECT_EQ(editors[0]->text(), QString());
+}
+
+TEST_F(TGridWidgetTest, BestFitMeasuresTheWidestCellOnce) {
+  Grid->BeginUpdate();
+  Grid->SetRowCount(5000);
+  Grid->EndUpdate();
+  const QString wide = QStringLiteral("a much wider text than the others");
+  Grid->SetCells(0, 4321, wide);
+  Grid->BestFitColumn(0);
+  const int fitted = Grid->Columns()->Item(0)->Width();
+  EXPECT_GE(fitted, View->fontMetrics().horizontalAdvance(wide));
+  EXPECT_EQ(View->columnWidth(0), fitted);
+  // Later changes leave the width alone.
+  Grid->SetCells(0, 10, wide + wide);
+  QApplication::processEvents();
+  EXPECT_EQ(View->columnWidth(0), fitted);
 }
 
 }  // namespace
