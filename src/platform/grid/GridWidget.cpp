@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QWheelEvent>
@@ -199,8 +200,21 @@ bool TGridDelegate::eventFilter(QObject* object, QEvent* event) {
         swallow = true;
         return;
       }
-      if ((vk == VK_RETURN) && !grid->ReturnEndsEditing()) {
-        passOn = false;
+      if (vk == VK_RETURN) {
+        if (!grid->ReturnEndsEditing()) {
+          passOn = false;
+          return;
+        }
+        // Applied, then the selection moves on as SelectionMoveDirection says.
+        auto* editor = qobject_cast<QWidget*>(object);
+        const int col = grid->SelectedColumn(), row = grid->SelectedRow();
+        Q_EMIT commitData(editor);
+        Q_EMIT closeEditor(editor, NoHint);
+        if (grid->SelectionMoveDirection() == mdDown && row >= 0 && row + 1 < grid->RowCount())
+          grid->SetSelectedRow(row + 1);
+        else if (grid->SelectionMoveDirection() == mdRight && col >= 0 && col + 1 < grid->ColumnCount() && row >= 0)
+          grid->SelectCell(col + 1, row);
+        swallow = true;
         return;
       }
       if (vk == VK_ESCAPE && (grid->Options() & goEscClearEdit)) {
@@ -277,6 +291,23 @@ TGridWidget::TGridWidget(TNextGrid* grid, QWidget* parent) : Grid(grid) {
 
   QObject::connect(Header, &QHeaderView::sectionClicked, Frame, [this](int c) {
     CallSafely(Grid, [&] { Grid->HeaderClick(c); });
+  });
+  // goCanHideColumn: the header's own menu shows and hides columns.
+  Header->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(Header, &QWidget::customContextMenuRequested, Frame, [this](const QPoint& pos) {
+    if (!(Grid->Options() & goCanHideColumn)) return;
+    QMenu menu;
+    for (int c = 0; c < Grid->ColumnCount(); ++c) {
+      TNxCustomColumn* column = Grid->Columns()->Item(c);
+      QAction* action = menu.addAction(column->Header()->Caption().replace(u'\n', u' '));
+      action->setCheckable(true);
+      action->setChecked(column->Visible());
+      action->setData(c);
+    }
+    if (QAction* chosen = menu.exec(Header->mapToGlobal(pos))) {
+      const int c = chosen->data().toInt();
+      if (c < Grid->ColumnCount()) CallSafely(Grid, [&] { Grid->Columns()->Item(c)->SetVisible(chosen->isChecked()); });
+    }
   });
   QObject::connect(Header, &QHeaderView::sectionDoubleClicked, Frame, [this](int c) {
     CallSafely(Grid, [&] { Grid->HeaderDblClick(c); });
@@ -642,6 +673,12 @@ bool TNextGrid::WidgetEvent(QObject* watched, QEvent* event) {
       }
       case QEvent::Wheel:
         if (!FMouseWheelEnabled) return true;
+        break;
+      case QEvent::ContextMenu:
+        // Over the header the column menu comes before the grid's popup menu.
+        if ((FOptions & goCanHideColumn) &&
+            (watched == FWidgetParts->Header || watched == FWidgetParts->Header->viewport()))
+          return false;
         break;
       case QEvent::Resize:
         if (watched == FWidgetParts->View->viewport()) FWidgetParts->Layout();

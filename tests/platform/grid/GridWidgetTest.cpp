@@ -280,3 +280,27 @@ TEST_F(TGridWidgetTest, BestFitMeasuresTheWidestCellOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TGridWidgetTest, EnterAfterAnEditMovesTheSelectionAsSet) {
+  TNxCustomColumn* column = Grid->Columns()->Item(2);
+  column->SetOptions(column->Options() | coEditing);
+  for (TSelectionMoveDirection direction : {mdDown, mdRight, mdNone}) {
+    SCOPED_TRACE(int(direction));
+    Grid->SetSelectionMoveDirection(direction);
+    Grid->SelectCell(2, 6);
+    Grid->EditCell(2, 6);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("x"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();
+    EXPECT_EQ(Grid->Cells(2, 6), QStringLiteral("x"));
+    EXPECT_EQ(Grid->SelectedRow(), direction == mdDown ? 7 : 6);
+    EXPECT_EQ(Grid->SelectedColumn(), direction == mdRight ? 3 : 2);
+  }
+}
+
+}  // namespace
