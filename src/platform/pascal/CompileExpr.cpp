@@ -3,6 +3,7 @@
 #include "platform/pascal/Compiler.h"
 #include "platform/pascal/HostNodes.h"
 #include "platform/pascal/CompilerNodes.h"
+#include "platform/pascal/WideSets.h"
 
 namespace kelvat::pascal {
 
@@ -234,6 +235,18 @@ TExpr* TCompiler::Coerce(TExpr* e, TType* t, const TToken& at) {
   if (s->Kind == tkVoid) FailAt(msg::ExpressionHasNoValue, e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
   if (s == t) return e;
   if (auto* br = dynamic_cast<TBracket*>(e)) {
+    if (t->IsWideSet()) {
+      auto* n = Node<TWideSetBuild>(at);
+      n->Type = t;
+      bool allConst = true;
+      for (auto& [lo, hi] : br->Items) {
+        TExpr* l = Coerce(lo, t->Elem, at);
+        TExpr* h = hi ? Coerce(hi, t->Elem, at) : nullptr;
+        allConst = allConst && l->IsConst() && (!h || h->IsConst());
+        n->Items.push_back({l, h});
+      }
+      return allConst ? Fold(n) : n;
+    }
     if (t->Kind == tkSet) {
       auto* n = Node<TSetBuild>(at);
       n->Type = t;
@@ -320,7 +333,13 @@ TExpr* TCompiler::Coerce(TExpr* e, TType* t, const TToken& at) {
     case tkEnum:
       break;
     case tkSet:
-      if (s->Kind == tkSet) return e;
+      if (s->Kind == tkSet && s->IsWideSet() == t->IsWideSet()) return e;
+      if (s->Kind == tkSet && t->IsWideSet()) {
+        auto* n = Node<TWideSetOfMask>(at);
+        n->A = e;
+        n->Type = t;
+        return e->IsConst() ? Fold(n) : n;
+      }
       break;
     case tkArray:
       if (Assignable(s, t)) {
@@ -422,11 +441,13 @@ TExpr* TCompiler::ParseExpr() {
             a = n;
           } else {
             if (b->Type->Kind != tkSet) FailAt(msg::SetExpected, at.Row, at.Col);
-            auto* n = Node<TInSet>(at);
-            n->A = a;
-            n->S = b;
-            n->Type = L.Boolean;
-            a = n;
+            auto in = [&](auto* n) {
+              n->A = a;
+              n->S = b;
+              n->Type = L.Boolean;
+              return n;
+            };
+            a = b->Type->IsWideSet() ? static_cast<TExpr*>(in(Node<TWideInSet>(at))) : in(Node<TInSet>(at));
           }
           continue;
         }
@@ -623,6 +644,28 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
   if (dynamic_cast<TBracket*>(b) && ta->Kind == tkSet) { b = Coerce(b, ta, at); tb = ta; }
   TExpr* r = nullptr;
   bool logical = op == opAnd || op == opOr;
+  if (ta->Kind == tkSet && tb->Kind == tkSet && (ta->IsWideSet() || tb->IsWideSet())) {
+    TType* t = ta->IsWideSet() ? ta : tb;
+    a = Coerce(a, t, at);
+    b = Coerce(b, t, at);
+    if (IsCompare(op) && op != opLt && op != opGt) {
+      auto* n = Node<TWideSetCmp>(at);
+      n->A = a;
+      n->B = b;
+      n->Op = op;
+      n->Type = L.Boolean;
+      r = n;
+    } else if (op == opAdd || op == opSub || op == opMul) {
+      auto* n = Node<TWideSetOp>(at);
+      n->A = a;
+      n->B = b;
+      n->Op = op;
+      n->Type = t;
+      r = n;
+    } else {
+      incompatible();
+    }
+  }
   if (ta->Kind == tkVariant || tb->Kind == tkVariant) {
     if (logical && (ta->Kind == tkBool || tb->Kind == tkBool)) {
       a = Coerce(a, L.Boolean, at);
@@ -1046,7 +1089,7 @@ TExpr* TCompiler::MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& 
     if (p.Type->Kind == tkArray && p.Type->Open && !r->Native) out[i].CopyIfWritten = &p.Written;
     out[i].E = Coerce(e, p.Type, at);
     out[i].Clone = p.Mode == pmValue && (p.Type->Kind == tkRecord || (p.Type->Kind == tkArray && !p.Type->Dynamic));
-    if (p.Type->Kind == tkInt || p.Type->Kind == tkEnum || p.Type->Kind == tkSet) { out[i].RawKind = vkInt; out[i].RawSub = p.Type->Sub; }
+    if (p.Type->Kind == tkInt || p.Type->Kind == tkEnum || (p.Type->Kind == tkSet && !p.Type->IsWideSet())) { out[i].RawKind = vkInt; out[i].RawSub = p.Type->Sub; }
     else if (p.Type->Kind == tkChar) { out[i].RawKind = vkInt; out[i].RawSub = vtCharSub; }
     else if (p.Type->Kind == tkBool) { out[i].RawKind = vkBool; out[i].RawSub = vtBoolean; }
     else if (p.Type->Kind == tkFloat) { out[i].RawKind = vkFloat; out[i].RawSub = p.Type->Sub; }

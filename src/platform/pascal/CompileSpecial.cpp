@@ -75,6 +75,71 @@ TFlow TSetLength::Exec(TFrame& f) {
   return flNormal;
 }
 
+namespace {
+
+// The position (1-based) where the number in s stops being one, 0 when all of s is; value is
+// set on success. Leading blanks are skipped; integers take a $ or 0x hexadecimal form.
+int ScanNumber(const QString& s, const TType* t, TValue& value) {
+  int n = int(s.size()), i = 0;
+  auto at = [&](int k) -> char16_t { return k < n ? s[k].unicode() : u'\0'; };
+  while (i < n && (at(i) == u' ' || at(i) == u'\t')) ++i;
+  int start = i;
+  bool neg = at(i) == u'-';
+  if (at(i) == u'-' || at(i) == u'+') ++i;
+  if (t->Kind == tkFloat) {
+    int digits = 0;
+    while (at(i) >= u'0' && at(i) <= u'9') ++i, ++digits;
+    if (at(i) == u'.') {
+      ++i;
+      while (at(i) >= u'0' && at(i) <= u'9') ++i, ++digits;
+    }
+    if (digits == 0) return i + 1;
+    if (at(i) == u'e' || at(i) == u'E') {
+      ++i;
+      if (at(i) == u'-' || at(i) == u'+') ++i;
+      if (!(at(i) >= u'0' && at(i) <= u'9')) return i + 1;
+      while (at(i) >= u'0' && at(i) <= u'9') ++i;
+    }
+    if (i < n) return i + 1;
+    value = TValue::Float(RoundFloatFor(t, s.mid(start).toDouble()), t->Sub);
+    return 0;
+  }
+  int base = 10;
+  if (at(i) == u'$' || at(i) == u'x' || at(i) == u'X') { base = 16; ++i; }
+  else if (at(i) == u'0' && (at(i + 1) == u'x' || at(i + 1) == u'X')) { base = 16; i += 2; }
+  int64_t lo = t->Size == 8 ? INT64_MIN : t->Signed ? -(int64_t(1) << (t->Size * 8 - 1)) : 0;
+  uint64_t hi = t->Size == 8 ? (t->Signed ? uint64_t(INT64_MAX) : UINT64_MAX)
+                             : t->Signed ? (uint64_t(1) << (t->Size * 8 - 1)) - 1 : (uint64_t(1) << (t->Size * 8)) - 1;
+  uint64_t v = 0;
+  int first = i;
+  for (; i < n; ++i) {
+    char16_t c = at(i);
+    int d = c >= u'0' && c <= u'9' ? c - u'0' : base == 16 && c >= u'a' && c <= u'f' ? c - u'a' + 10
+            : base == 16 && c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+    if (d < 0) return i + 1;
+    if (v > (UINT64_MAX - uint64_t(d)) / uint64_t(base)) return i + 1;
+    v = v * uint64_t(base) + uint64_t(d);
+    // Hexadecimal fills the type's bits; decimal must fit its range.
+    uint64_t limit = base == 16 ? (t->Size == 8 ? UINT64_MAX : (uint64_t(1) << (t->Size * 8)) - 1) : neg ? uint64_t(-(lo + 1)) + 1 : hi;
+    if (v > limit) return i + 1;
+  }
+  if (i == first) return i + 1;
+  int64_t r = neg ? int64_t(0 - v) : int64_t(v);
+  value = TValue::Int(Truncate(t, r), t->Sub);
+  return 0;
+}
+
+}  // namespace
+
+TFlow TValStmt::Exec(TFrame& f) {
+  const TType* t = V->Type;
+  TValue value = DefaultValue(t);
+  int code = ScanNumber(S->EvalStr(f), t, value);
+  V->Store(f, code ? DefaultValue(t) : value);
+  Code->StoreInt(f, code);
+  return flNormal;
+}
+
 TValue TRandom::Eval(TFrame& f) {
   if (Range) {
     int64_t n = Range->EvalInt(f);
@@ -222,6 +287,37 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
       Expect(tRParen, ")");
       return s;
     }
+    case spStr: {
+      Expect(tLParen, "(");
+      auto* s = Node<TStrStmt>(at);
+      s->Item.E = ParseExpr();
+      if (!s->Item.E->Type->IsNumeric()) FailAt(msg::NumberRequired, at.Row, at.Col);
+      if (Accept(tColon)) {
+        s->Item.Width = Coerce(ParseExpr(), L.Int64, at);
+        if (Accept(tColon)) s->Item.Prec = Coerce(ParseExpr(), L.Int64, at);
+      }
+      Expect(tComma, ",");
+      TToken vt = Tok();
+      s->L = AsLValue(ParseExpr(), vt);
+      if (s->L->Type->Kind != tkString) FailAt(msg::StringVariableRequired, vt.Row, vt.Col);
+      Expect(tRParen, ")");
+      return s;
+    }
+    case spVal: {
+      Expect(tLParen, "(");
+      auto* s = Node<TValStmt>(at);
+      s->S = Coerce(ParseExpr(), L.String, at);
+      Expect(tComma, ",");
+      TToken vt = Tok();
+      s->V = AsLValue(ParseExpr(), vt);
+      if (s->V->Type->Kind != tkInt && s->V->Type->Kind != tkFloat) FailAt(msg::NumberRequired, vt.Row, vt.Col);
+      Expect(tComma, ",");
+      TToken ct = Tok();
+      s->Code = AsLValue(ParseExpr(), ct);
+      if (s->Code->Type->Kind != tkInt) FailAt(msg::OrdinalTypeRequired, ct.Row, ct.Col);
+      Expect(tRParen, ")");
+      return s;
+    }
     case spFreeAndNil: {
       Expect(tLParen, "(");
       TToken vt = Tok();
@@ -278,7 +374,7 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
       }
       if (t->IsOrdinal()) {
         int64_t lo, hi;
-        if (t->Kind == tkEnum) { lo = 0; hi = t->EnumNames.size() - 1; }
+        if (t->Kind == tkEnum) { lo = t->Low; hi = t->High; }
         else if (t->Kind == tkBool) { lo = 0; hi = 1; }
         else if (t->Kind == tkChar) { lo = 0; hi = 0xFFFF; }
         else if (t->High >= t->Low && t->Low != 0 ? true : t->High > 0) { lo = t->Low; hi = t->High; }

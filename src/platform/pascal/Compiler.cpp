@@ -182,32 +182,12 @@ void TCompiler::ParseConstSection() {
     TExpr* e;
     if (declared && (declared->Kind == tkArray || declared->Kind == tkRecord)) {
       // A typed constant of a structured type is an initialised variable.
-      if (declared->Kind != tkArray) Fail(msg::RecordConstant);
-      Expect(tLParen, "(");
-      std::vector<TExpr*> items;
-      do items.push_back(Coerce(ParseExpr(), declared->Elem, at));
-      while (Accept(tComma));
-      Expect(tRParen, ")");
       TSymbol sym;
       sym.Kind = skVar;
       sym.Type = declared;
       sym.Level = FScope->Level;
       sym.Slot = AllocSlot(declared, FScope);
-      TValue init = DefaultValue(declared);
-      if (!declared->Dynamic && int64_t(items.size()) != declared->High - declared->Low + 1)
-        FailAt(msg::ElementCountDiffers, at.Row, at.Col);
-      TFrame dummy{nullptr, nullptr, nullptr};
-      TArrayBox* box = init.Arr();
-      if (!box) { box = new TArrayBox; init = TValue::Box(vkArray, box); }
-      box->Raw = declared->Elem->IsRaw();
-      box->R.clear();
-      box->V.clear();
-      for (TExpr* it : items) {
-        if (!it->IsConst()) FailAt(msg::ConstantExpressionExpected, at.Row, at.Col);
-        TValue v = it->Eval(dummy);
-        if (box->Raw) { box->ElemKind = v.K; box->ElemSub = v.Sub; box->R.push_back(v.I); }
-        else box->V.push_back(v);
-      }
+      TValue init = ParseTypedConst(declared, at);
       if (FScope->Level == 0) FProg->GlobalInit[size_t(sym.Slot)] = init;
       else FScope->Routine->SlotInit[size_t(sym.Slot)] = init;
       Declare(FScope, name, sym, at.Row, at.Col);
@@ -216,6 +196,7 @@ void TCompiler::ParseConstSection() {
     }
     e = ParseExpr();
     if (declared) e = Coerce(e, declared, at);
+    else if (auto* br = dynamic_cast<TBracket*>(e)) e = Coerce(e, SetTypeOf(br, at), at);
     if (!e->IsConst()) FailAt(msg::ConstantExpressionExpected, at.Row, at.Col);
     TSymbol sym;
     sym.Kind = skConst;
@@ -225,6 +206,77 @@ void TCompiler::ParseConstSection() {
     Declare(FScope, name, sym, at.Row, at.Col);
     Expect(tSemi, ";");
   }
+}
+
+// The value of a structured typed constant: (1, 2, 3) for an array, one such list per dimension,
+// (Name: value; ...) for a record; fields left out keep their starting value.
+TValue TCompiler::ParseTypedConst(TType* t, const TToken& at) {
+  TNestGuard guard(*this);
+  TFrame dummy{nullptr, nullptr, nullptr};
+  if (t->Kind == tkArray) {
+    Expect(tLParen, "(");
+    std::vector<TValue> items;
+    do items.push_back(ParseTypedConst(t->Elem, at));
+    while (Accept(tComma));
+    Expect(tRParen, ")");
+    if (!t->Dynamic && int64_t(items.size()) != t->High - t->Low + 1) FailAt(msg::ElementCountDiffers, at.Row, at.Col);
+    TValue init = DefaultValue(t);
+    TArrayBox* box = init.Arr();
+    if (!box) { box = new TArrayBox; init = TValue::Box(vkArray, box); }
+    box->Raw = t->Elem->IsRaw();
+    TValue d = DefaultValue(t->Elem);
+    box->ElemKind = d.K;
+    box->ElemSub = d.Sub;
+    box->R.clear();
+    box->V.clear();
+    for (TValue& v : items) {
+      if (box->Raw) box->R.push_back(v.I);
+      else box->V.push_back(std::move(v));
+    }
+    return init;
+  }
+  if (t->Kind == tkRecord) {
+    Expect(tLParen, "(");
+    TValue init = DefaultValue(t);
+    while (Tok().Kind != tRParen) {
+      TToken ft = Tok();
+      QString field = ExpectIdent();
+      int i = t->FieldIndex(field);
+      if (i < 0) FailAt(msg::UndeclaredIdentifier.arg(field), ft.Row, ft.Col);
+      Expect(tColon, ":");
+      init.Rec()->F[size_t(i)] = ParseTypedConst(t->Fields[size_t(i)].Type, ft);
+      if (!Accept(tSemi)) break;
+    }
+    Expect(tRParen, ")");
+    return init;
+  }
+  TToken vt = Tok();
+  TExpr* e = Coerce(ParseExpr(), t, vt);
+  if (!e->IsConst()) FailAt(msg::ConstantExpressionExpected, vt.Row, vt.Col);
+  return e->Eval(dummy);
+}
+
+TType* TCompiler::SetOf(TType* base, const TToken& at) {
+  if (!base->IsOrdinal()) FailAt(msg::OrdinalTypeExpected, at.Row, at.Col);
+  int64_t lo = 0, hi = 255;  // Char: the first 256, as the class library's sets of Char hold
+  if (base->Kind == tkEnum) { lo = base->Low; hi = base->High; }
+  else if (base->Kind == tkBool) hi = 1;
+  else if (base->Kind == tkInt && base->High >= base->Low && !(base->Low == 0 && base->High == -1)) { lo = base->Low; hi = base->High; }
+  else if (base->Kind == tkInt) { lo = base->Signed ? -1 : 0; hi = base->Size == 1 ? 255 : 65535; }
+  if (lo < 0 || hi > 255) FailAt(msg::SetTooLarge, at.Row, at.Col);
+  TType* t = A.NewType(tkSet);
+  t->Elem = base;
+  t->Size = hi >= 64 ? 32 : 8;
+  return t;
+}
+
+// The type of an untyped set constant: a set of its elements' type.
+TType* TCompiler::SetTypeOf(TBracket* br, const TToken& at) {
+  TType* elem = br->Items.empty() ? nullptr : br->Items[0].first->Type;
+  if (!elem) return L.EmptySet;
+  if (elem->Kind == tkInt) elem = L.Byte;
+  if (!elem->IsOrdinal()) FailAt(msg::OrdinalTypeExpected, at.Row, at.Col);
+  return SetOf(elem, at);
 }
 
 void TCompiler::ParseVarSection() {
@@ -300,8 +352,8 @@ TType* TCompiler::ParseType() {
           h = ConstInt(ParseSimpleExpr(), at);
         } else if (lo->Type->Kind == tkEnum || lo->Type->Kind == tkBool) {
           // array[TEnum] of ...
-          l = 0;
-          h = lo->Type->Kind == tkBool ? 1 : lo->Type->EnumNames.size() - 1;
+          l = lo->Type->Kind == tkBool ? 0 : lo->Type->Low;
+          h = lo->Type->Kind == tkBool ? 1 : lo->Type->High;
         } else {
           FailAt(msg::DotDotExpected, at.Row, at.Col);
         }
@@ -346,31 +398,39 @@ TType* TCompiler::ParseType() {
   }
   if (AcceptKw("SET")) {
     ExpectKw("OF");
-    TType* base = ParseType();
-    if (!base->IsOrdinal()) FailAt(msg::OrdinalTypeExpected, at.Row, at.Col);
-    if ((base->Kind == tkEnum && base->EnumNames.size() > 64) || (base->Kind != tkEnum && base->Kind != tkBool && (base->Kind != tkInt || base->High >= 64 || base->Low < 0)))
-      FailAt(msg::SetTooLarge, at.Row, at.Col);
-    TType* t = A.NewType(tkSet);
-    t->Elem = base;
-    return t;
+    return SetOf(ParseType(), at);
   }
   if (Accept(tLParen)) {
     TType* t = A.NewType(tkEnum);
     t->Size = 4;
-    int index = 0;
+    int64_t next = 0, low = INT64_MAX, high = INT64_MIN;
+    bool explicitValues = false;
+    std::vector<int64_t> values;
     do {
       TToken n = Tok();
       QString name = ExpectIdent();
+      // (a = 1, b = 5, c): a name without a value follows the one before it.
+      if (Accept(tEq)) {
+        TToken vt = Tok();
+        TExpr* v = ParseExpr();
+        if (v->Type->Kind == tkEnum && v->Type == t) v = Retype(v, L.Int64);
+        next = ConstInt(v, vt);
+        explicitValues = true;
+      }
       t->EnumNames.append(name);
+      values.push_back(next);
+      low = std::min(low, next);
+      high = std::max(high, next);
       TSymbol sym;
       sym.Kind = skConst;
       sym.Type = t;
-      sym.Value = TValue::Int(index++, vtInteger);
+      sym.Value = TValue::Int(next++, vtInteger);
       Declare(FScope, name, sym, n.Row, n.Col);
     } while (Accept(tComma));
     Expect(tRParen, ")");
-    t->Low = 0;
-    t->High = index - 1;
+    if (explicitValues) t->EnumValues = std::move(values);
+    t->Low = low;
+    t->High = high;
     return t;
   }
   if (AcceptKw("PROCEDURE") || AcceptKw("FUNCTION")) {
@@ -867,7 +927,7 @@ TStmt* TCompiler::ParseSimple() {
       switch (sym->Special) {
         case spWrite: case spWriteLn: case spReadLn: case spInc: case spDec: case spSetLength:
         case spExit: case spBreak: case spContinue: case spInclude: case spExclude: case spDelete:
-        case spInsert: case spFreeAndNil:
+        case spInsert: case spFreeAndNil: case spStr: case spVal:
           Next();
           return ParseSpecialStmt(sym->Special, at);
         default: break;
@@ -931,6 +991,12 @@ TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
     if (TStmt* s = AccumulateForm(lv->W.Slot, rhs, t, at)) return s;
   switch (t->Kind) {
     case tkInt: case tkChar: case tkEnum: case tkSet: {
+      if (t->IsWideSet()) {
+        auto* s = Node<TAssignValue>(at);
+        s->L = lhs;
+        s->R = rhs;
+        return s;
+      }
       if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs)) {
         auto* s = Node<TAssignLocalInt>(at);
         s->Slot = lv->W.Slot;

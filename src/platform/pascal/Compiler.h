@@ -73,6 +73,10 @@ private:
   TRoutine* ParseHeading(bool& isFunction, QString& name, int& row, int& col);
   void ParseParams(TRoutine* r);
   TType* ParseType();
+  TValue ParseTypedConst(TType* t, const TToken& at);
+  TType* SetTypeOf(struct TBracket* br, const TToken& at);
+  // The set type of a base type: a 64-bit mask for ordinals below 64, 256 bits up to 255.
+  TType* SetOf(TType* base, const TToken& at);
   TType* NamedType(const QString& upper) const;
   int AllocSlot(TType* t, TScope* scope);
   void Declare(TScope* s, const QString& name, TSymbol sym, int row, int col);

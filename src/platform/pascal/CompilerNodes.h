@@ -104,6 +104,26 @@ struct TWrite final : TStmt {
   }
 };
 
+// Str(x:width:precision, s): what Write would print, into a string.
+struct TStrStmt final : TStmt {
+  TWriteItem Item;
+  TLValue* L;
+  TFlow Exec(TFrame& f) override {
+    TValue v = Item.E->Eval(f);
+    int w = Item.Width ? int(Item.Width->EvalInt(f)) : -1, p = Item.Prec ? int(Item.Prec->EvalInt(f)) : -1;
+    L->Store(f, TValue::Str(WriteText(v, Item.E->Type, w, p)));
+    return flNormal;
+  }
+};
+
+// Val(s, v, code): the number in s, and 0 or the position of the first character that is not
+// part of it.
+struct TValStmt final : TStmt {
+  TExpr* S;
+  TLValue *V, *Code;
+  TFlow Exec(TFrame& f) override;
+};
+
 struct TReadLn final : TStmt {
   std::vector<TLValue*> Vars;
   TFlow Exec(TFrame& f) override;

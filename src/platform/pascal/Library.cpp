@@ -173,6 +173,8 @@ TLibrary::TLibrary() {
   special("Random", spRandom);
   special("SizeOf", spSizeOf);
   special("FreeAndNil", spFreeAndNil);
+  special("Str", spStr);
+  special("Val", spVal);
 
   // StringReplace's flags.
   TType* replaceFlag = Arena.NewType(tkEnum);

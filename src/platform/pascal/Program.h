@@ -16,7 +16,7 @@ enum TSymbolKind : uint8_t { skVar, skConst, skType, skRoutine, skSpecial, skFie
 enum TSpecial : uint8_t {
   spWrite, spWriteLn, spReadLn, spInc, spDec, spSetLength, spLength, spHigh, spLow, spOrd, spChr,
   spSucc, spPred, spCopy, spAssigned, spExit, spBreak, spContinue, spInclude, spExclude, spDelete,
-  spInsert, spMin, spMax, spAbs, spSqr, spRandom, spSizeOf, spFreeAndNil,
+  spInsert, spMin, spMax, spAbs, spSqr, spRandom, spSizeOf, spFreeAndNil, spStr, spVal,
 };
 
 struct TSymbol {

@@ -60,8 +60,8 @@ QString WriteText(const TValue& v, const TType* t, int width, int precision) {
     }
   } else if (k == tkBool) {
     s = v.I ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-  } else if (k == tkEnum && v.I >= 0 && v.I < t->EnumNames.size()) {
-    s = t->EnumNames[int(v.I)];
+  } else if (k == tkEnum && !t->EnumName(v.I).isEmpty()) {
+    s = t->EnumName(v.I);
   } else if (k == tkChar) {
     s = QChar(char16_t(v.I));
   } else if (k == tkInt) {

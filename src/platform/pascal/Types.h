@@ -54,6 +54,14 @@ struct TType {
   uint8_t Sub = vtInteger; // the Variant type code a value of this type carries
   // enumerations and sets
   QStringList EnumNames;
+  std::vector<int64_t> EnumValues;  // the ordinal of each name when some are given explicitly
+  // The name of an enumeration's ordinal, empty for one that has none.
+  QString EnumName(int64_t v) const {
+    if (EnumValues.empty()) return v >= 0 && v < EnumNames.size() ? EnumNames[int(v)] : QString();
+    for (size_t i = 0; i < EnumValues.size(); ++i)
+      if (EnumValues[i] == v) return EnumNames[int(i)];
+    return QString();
+  }
   TType* Elem = nullptr;   // array element, set base type
   // arrays
   bool Dynamic = true;
@@ -67,7 +75,9 @@ struct TType {
   bool IsOrdinal() const { return Kind == tkInt || Kind == tkChar || Kind == tkBool || Kind == tkEnum; }
   bool IsNumeric() const { return Kind == tkInt || Kind == tkFloat; }
   // Elements kept unboxed in arrays.
-  bool IsRaw() const { return IsOrdinal() || Kind == tkFloat || Kind == tkSet; }
+  bool IsRaw() const { return IsOrdinal() || Kind == tkFloat || (Kind == tkSet && Size <= 8); }
+  // A set with elements past 63, kept as 256 bits (platform/pascal/WideSets.h).
+  bool IsWideSet() const { return Kind == tkSet && Size > 8; }
   int FieldIndex(const QString& name) const {
     for (size_t i = 0; i < Fields.size(); ++i)
       if (Fields[i].Name.compare(name, Qt::CaseInsensitive) == 0) return int(i);

@@ -58,7 +58,8 @@ TValue CopyArray(const TValue& v) {
 
 TValue DefaultValue(const TType* t) {
   switch (t->Kind) {
-    case tkInt: case tkEnum: case tkSet: return TValue::Int(0, t->Sub);
+    case tkSet: if (t->Size > 8) return TValue::Str(QString(16, QChar(0))); return TValue::Int(0, t->Sub);
+    case tkInt: case tkEnum: return TValue::Int(0, t->Sub);
     case tkChar: return TValue::Int(0, vtCharSub);
     case tkBool: return TValue::Bool(false);
     case tkFloat: return TValue::Float(0, t->Sub);

@@ -115,6 +115,10 @@ TEST(PascalLanguage, ProgramsPrintWhatTheClassLibraryRulesGive) {
       {"constant integer expressions keep their operands' width too",
        "const K = -16 shr 28; H = 1 shl 31;\nbegin Write(K, ' ', H, ' ', IntToHex(-1, 8), ' ', not 0, ' ', Int64(1) shl 40, ' ', IntToHex(1 shl 31, 1)); end.",
        "15 -2147483648 FFFFFFFF -1 1099511627776 80000000"},
+      {"sets of Char hold the first 256 characters",
+       "var cs: set of Char; c: Char; n: Integer;\nbegin cs := ['a'..'z', '_']; Include(cs, #255); n := 0;\n"
+       "for c := #0 to #300 do if c in cs then Inc(n); Write(n, ' ', #255 in cs, ' ', #256 in cs, ' ', cs - ['b'..'z'] = ['a', '_', #255]); end.",
+       "28 TRUE FALSE TRUE"},
       {"overloads are picked by the arguments' types",
        "procedure Show(i: Integer); overload; begin Write('int ', i, ' '); end;\n"
        "procedure Show(const s: String); overload; begin Write('str ', s, ' '); end;\n"
@@ -129,11 +133,14 @@ TEST(PascalLanguage, ProgramsPrintWhatTheClassLibraryRulesGive) {
   }
 }
 
-TEST(PascalLanguage, OverloadsThatCannotBeTold) {
+TEST(PascalLanguage, DeclarationsThatCannotBeCompiled) {
   const TCase cases[] = {
       {"no version fits",
        "procedure P(i: Integer); overload; begin end;\nprocedure P(const s: String); overload; begin end;\nbegin P(1.5); end.",
        "compile error: There is no overloaded version of 'P' that can be called with these arguments at 3:7"},
+      {"a set past 256 elements",
+       "var s: set of 0..300;\nbegin end.",
+       "compile error: Sets of more than 256 elements are not supported at 1:8"},
       {"the same parameters twice",
        "procedure P(i: Integer); overload; begin end;\nprocedure P(j: Integer); overload; begin end;\nbegin end.",
        "compile error: Identifier redeclared: 'P' at 2:11"},
