@@ -156,6 +156,7 @@ const TClassInfo& TNxCustomColumn::StaticClassInfo() {
           .String(QStringLiteral("InputCaption"), &TNxCustomColumn::InputCaption, &TNxCustomColumn::SetInputCaption)
           .Boolean(QStringLiteral("Sorted"), &TNxCustomColumn::Sorted, &TNxCustomColumn::SetSorted)
           .Enumeration(QStringLiteral("SortKind"), EnumTypeOf<TSortKind>(), &TNxCustomColumn::SortKind, &TNxCustomColumn::SetSortKind)
+          .Enumeration(QStringLiteral("SortType"), EnumTypeOf<TSortType>(), &TNxCustomColumn::SortType, &TNxCustomColumn::SetSortType)
           .Build();
   return info;
 }

@@ -112,6 +112,8 @@ public:
   void SetSorted(bool value);
   TSortKind SortKind() const { return FSortKind; }
   void SetSortKind(TSortKind value);
+  TSortType SortType() const { return FSortType; }
+  void SetSortType(TSortType value) { FSortType = value; }
 
   // Number, date and time columns: the format of their values.
   QString FormatMask() const { return FFormatMask; }
@@ -148,6 +150,7 @@ private:
   TColumnOptions FOptions = DefaultColumnOptions;
   QString FInputValue, FInputCaption;
   TSortKind FSortKind = skAscending;
+  TSortType FSortType = stAuto;
   QString FFormatMask;
 };
 

@@ -451,6 +451,7 @@ void TNextGrid::SortColumn(TNxCustomColumn* AColumn, bool Ascending) {
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   const auto* list = dynamic_cast<const TNxListColumn*>(AColumn);
+  const TSortType sortType = AColumn->SortType();
   std::vector<std::optional<int>> itemKeys;
   for (int r = 0; r < n; ++r) {
     const TCellValue& cell = cells[size_t(r)];
@@ -468,7 +469,20 @@ void TNextGrid::SortColumn(TNxCustomColumn* AColumn, bool Ascending) {
       }
       key = {2, 0, *slot};
     } else if (cell.Kind() == TCellKind::Text) {
-      texts.push_back(collator.sortKey(cell.RawText()));
+      // A column that sorts as numbers or dates reads its texts as such; what does not read
+      // orders after them as text.
+      double value;
+      TDateTime date;
+      if (sortType == stNumeric && TryStrToFloat(cell.RawText(), value))
+        key = {1, value, -1};
+      else if (sortType == stDate && TryStrToDateTime(cell.RawText(), date))
+        key = {1, date, -1};
+      else {
+        texts.push_back(collator.sortKey(cell.RawText()));
+        key = {2, 0, int(texts.size()) - 1};
+      }
+    } else if (sortType == stAlphabetic) {
+      texts.push_back(collator.sortKey(AColumn->DisplayText(cell, r)));
       key = {2, 0, int(texts.size()) - 1};
     } else {
       key = {1, cell.AsNumber(), -1};

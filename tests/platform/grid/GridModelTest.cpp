@@ -183,6 +183,29 @@ TEST_F(TGridModelTest, SortsEachKindByItsValuesWithEmptyCellsFirst) {
     EXPECT_EQ(Column(*grid, 0), descending);
     EXPECT_EQ(grid->SortedColumn(), grid->Columns()->Item(0));
   }
+  // A text column told to sort as numbers or dates reads its texts so; one told to sort as text
+  // orders even its numbers as text.
+  struct TTypedCase {
+    TSortType Type;
+    QStringList Cells, Ascending;
+  };
+  const TTypedCase typed[] = {
+      {stAuto, {"10", "9", "x"}, {"10", "9", "x"}},
+      {stNumeric, {"10", "9", "x", "-2"}, {"-2", "9", "10", "x"}},
+      {stDate, {"02.01.2024", "01.02.2023"}, {"01.02.2023", "02.01.2024"}},
+  };
+  for (const TTypedCase& c : typed) {
+    SCOPED_TRACE(int(c.Type));
+    auto grid = OneColumn(ckText, c.Cells);
+    grid->Columns()->Item(0)->SetSortType(c.Type);
+    grid->SortColumn(grid->Columns()->Item(0), true);
+    EXPECT_EQ(Column(*grid, 0), c.Ascending);
+  }
+  auto numbers = OneColumn(ckNumber, {"10", "9"});
+  numbers->Columns()->Item(0)->SetSortType(stAlphabetic);
+  numbers->SortColumn(numbers->Columns()->Item(0), true);
+  EXPECT_EQ(Column(*numbers, 0), (QStringList{"10", "9"}));
+
   // Check boxes: unchecked before checked.
   auto checks = OneColumn(ckCheckBox, {"True", "", "False"});
   checks->SortColumn(checks->Columns()->Item(0), true);
