@@ -25,15 +25,15 @@ TX11Display::~TX11Display() {
   if (FDisplay) XCloseDisplay(D(FDisplay));
 }
 
-unsigned long TX11Display::FindWindowOf(qint64 pid) const {
+QList<unsigned long> TX11Display::WindowsOf(qint64 pid) const {
   Display* display = D(FDisplay);
+  QList<unsigned long> found;
   const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-  if (pidAtom == None) return 0;
+  if (pidAtom == None) return found;
   Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
   unsigned count = 0;
-  Window found = 0;
-  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
     Atom type;
     int format;
     unsigned long items, after;
@@ -44,12 +44,29 @@ unsigned long TX11Display::FindWindowOf(qint64 pid) const {
       if (items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
           XGetWindowAttributes(display, children[i], &attributes) &&
           attributes.map_state == IsViewable)
-        found = children[i];
+        found.append(children[i]);
       XFree(data);
     }
   }
   if (children) XFree(children);
   return found;
+}
+
+unsigned long TX11Display::FindWindowOf(qint64 pid) const {
+  const QList<unsigned long> windows = WindowsOf(pid);
+  return windows.isEmpty() ? 0 : windows.first();
+}
+
+unsigned long TX11Display::WaitForWindowOtherThan(const QProcess& process, const QString& title,
+                                                  int timeoutMs) const {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < timeoutMs && process.state() == QProcess::Running) {
+    for (unsigned long window : WindowsOf(process.processId()))
+      if (WindowTitle(window) != title) return window;
+    QThread::msleep(50);
+  }
+  return 0;
 }
 
 unsigned long TX11Display::WaitForWindowOf(const QProcess& process, const QString& title,
