@@ -6,6 +6,8 @@
 #include "platform/db/MyQuery.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/db/SQLiteConnection.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDesigner.h"
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ImgList.h"
@@ -99,10 +101,7 @@ TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
   MySQLQuery->SetName(QStringLiteral("MySQLQuery"));
   MySQLQuery->SetConnection(MySQLConnection);
   fsScript = CreateScriptComponent(this);
-  frxReport = StandIn(this, "frxReport", "TfrxReport");
-  frxDBDataset = StandIn(this, "frxDBDataset", "TfrxDBDataset");
-  frxDesigner = StandIn(this, "frxDesigner", "TfrxDesigner");
-  frxPDFExport1 = StandIn(this, "frxPDFExport1", "TfrxPDFExport");
+  CreateReportComponents();
   frxHTMLExport1 = StandIn(this, "frxHTMLExport1", "TfrxHTMLExport");
   frxRTFExport1 = StandIn(this, "frxRTFExport1", "TfrxRTFExport");
   frxJPEGExport1 = StandIn(this, "frxJPEGExport1", "TfrxJPEGExport");
@@ -166,6 +165,36 @@ void TfrmMainKelvat::CreateMenu() {
                        [this](TObject* s) { mniReportClick(s); });
   mniAbout = MenuItem(this, bar, "mniAbout", "About", [this](TObject* s) { mniAboutClick(s); });
   SetMenu(MainMenu);
+}
+
+void TfrmMainKelvat::CreateReportComponents() {
+  frxReport = new TfrxReport(this);
+  frxReport->SetName(QStringLiteral("frxReport"));
+  frxReport->PreviewOptions().Buttons =
+      PreviewButton(pbPrint) | PreviewButton(pbLoad) | PreviewButton(pbSave) | PreviewButton(pbExport) |
+      PreviewButton(pbZoom) | PreviewButton(pbFind) | PreviewButton(pbOutline) | PreviewButton(pbPageSetup) |
+      PreviewButton(pbTools) | PreviewButton(pbEdit) | PreviewButton(pbNavigator) | PreviewButton(pbExportQuick) |
+      PreviewButton(pbNoClose) | PreviewButton(pbNoFullScreen) | PreviewButton(pbNoEmail);
+  frxReport->PrintOptions().Printer = QStringLiteral("Default");
+  frxDBDataset = new TfrxDBDataset(this);
+  frxDBDataset->SetName(QStringLiteral("frxDBDataset"));
+  frxDBDataset->SetUserName(QStringLiteral("frxDBDataset1"));
+  frxDesigner = new TfrxDesigner(this);
+  frxDesigner->SetName(QStringLiteral("frxDesigner"));
+  frxPDFExport1 = new TfrxPDFExport(this);
+  frxPDFExport1->SetName(QStringLiteral("frxPDFExport1"));
+  frxPDFExport1->SetOpenAfterExport(true);
+  frxPDFExport1->SetOverwritePrompt(false);
+  // The designer menu entry works on these; a result set is read in full, so there is nothing to
+  // open or close.
+  TReportDesignerHooks hooks;
+  hooks.SetDataSetUserName = [this](const QString& name) { frxDBDataset->SetUserName(name); };
+  hooks.SetDesignerFolders = [this](const QString& open, const QString& save) {
+    frxDesigner->SetOpenDir(open);
+    frxDesigner->SetSaveDir(save);
+  };
+  hooks.DesignReport = [this] { frxReport->DesignReport(); };
+  FReportDesigner = std::move(hooks);
 }
 
 void TfrmMainKelvat::CreateConsole() {

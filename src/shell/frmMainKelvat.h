@@ -13,6 +13,10 @@
 class IInitStages;
 class TButton;
 class TDateTimePicker;
+class TfrxDBDataset;
+class TfrxDesigner;
+class TfrxPDFExport;
+class TfrxReport;
 class TMyQuery;
 class TMySQLConnection;
 class TSQLiteConnection;
@@ -21,8 +25,8 @@ class TMainMenu;
 class TMemo;
 class TMenuItem;
 
-// What the report designer menu entry asks of the report engine; the report layer installs it.
-// Each step may be left empty.
+// What the report designer menu entry asks of the report engine; the main form installs the steps
+// on its own report components (tests install others). Each step may be left empty.
 struct TReportDesignerHooks {
   std::function<void(const QString& userName)> SetDataSetUserName;
   std::function<void()> OpenDataSet;
@@ -43,10 +47,10 @@ public:
   TMySQLConnection* MySQLConnection;
   TMyQuery* MySQLQuery;
   TComponent* fsScript;
-  TComponent* frxReport;
-  TComponent* frxDBDataset;
-  TComponent* frxDesigner;
-  TComponent* frxPDFExport1;
+  TfrxReport* frxReport;
+  TfrxDBDataset* frxDBDataset;
+  TfrxDesigner* frxDesigner;
+  TfrxPDFExport* frxPDFExport1;
   TComponent* frxHTMLExport1;
   TComponent* frxRTFExport1;
   TComponent* frxJPEGExport1;
@@ -119,6 +123,7 @@ public:
 private:
   void CreateMenu();
   void CreateConsole();
+  void CreateReportComponents();
 
   std::unique_ptr<IInitStages> FStages;
   QStringList FArguments;

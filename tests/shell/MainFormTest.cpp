@@ -5,6 +5,8 @@
 #include "forms/TAForm.h"
 #include "platform/db/MyQuery.h"
 #include "platform/db/SQLiteConnection.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDesigner.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
@@ -278,6 +280,23 @@ TEST_F(MainFormTest, ReportDesignerEntryRunsItsStepsAndIgnoresAMissingDataSet) {
                                 "Design", "Close"}));
   Form->SetReportDesignerHooks({});
   Form->mniReportClick(Form->mniReport);  // no report engine installed: nothing to do
+}
+
+TEST_F(MainFormTest, ReportComponentsAreTheEnginesAndTheDesignerEntryUsesThem) {
+  ASSERT_NE(dynamic_cast<TfrxReport*>(Form->FindComponent("frxReport")), nullptr);
+  ASSERT_NE(dynamic_cast<TfrxPDFExport*>(Form->FindComponent("frxPDFExport1")), nullptr);
+  EXPECT_EQ(Form->frxDBDataset->UserName(), QStringLiteral("frxDBDataset1"));
+  const unsigned buttons = Form->frxReport->PreviewOptions().Buttons;
+  for (TfrxPreviewButton b : {pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbOutline, pbPageSetup, pbTools, pbEdit,
+                              pbNavigator, pbExportQuick, pbNoClose, pbNoFullScreen, pbNoEmail})
+    EXPECT_TRUE(buttons & PreviewButton(b)) << int(b);
+  int designed = 0;
+  Form->frxReport->OnDesignReport = [&](TfrxReport*) { ++designed; };
+  Form->mniReportClick(Form->mniReport);
+  EXPECT_EQ(designed, 1);
+  EXPECT_EQ(Form->frxDBDataset->UserName(), QStringLiteral("Report"));
+  EXPECT_EQ(Form->frxDesigner->OpenDir(), App.path() + "/Report");
+  EXPECT_EQ(Form->frxDesigner->SaveDir(), App.path() + "/Report");
 }
 
 TEST_F(MainFormTest, ConsoleListsAStatementsResult) {

@@ -14,6 +14,7 @@
 
 // ---- data sets
 
+KELVAT_REGISTER_CLASS(TfrxDataSet)
 const TClassInfo& TfrxDataSet::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxDataSet>(QStringLiteral("TfrxDataSet"), &TComponent::StaticClassInfo())
@@ -22,6 +23,7 @@ const TClassInfo& TfrxDataSet::StaticClassInfo() {
   return info;
 }
 
+KELVAT_REGISTER_CLASS(TfrxDBDataset)
 const TClassInfo& TfrxDBDataset::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxDBDataset>(QStringLiteral("TfrxDBDataset"), &TfrxDataSet::StaticClassInfo())
@@ -49,6 +51,7 @@ void TfrxDBDataset::Notification(TComponent* component, TOperation operation) {
 
 // ---- export filters
 
+KELVAT_REGISTER_CLASS(TfrxCustomExportFilter)
 const TClassInfo& TfrxCustomExportFilter::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxCustomExportFilter>(QStringLiteral("TfrxCustomExportFilter"), &TComponent::StaticClassInfo())
@@ -62,6 +65,7 @@ const TClassInfo& TfrxCustomExportFilter::StaticClassInfo() {
   return info;
 }
 
+KELVAT_REGISTER_CLASS(TfrxPDFExport)
 const TClassInfo& TfrxPDFExport::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxPDFExport>(QStringLiteral("TfrxPDFExport"), &TfrxCustomExportFilter::StaticClassInfo())
@@ -79,6 +83,7 @@ bool TfrxPDFExport::WritePages(const TPreparedReport& pages) {
 
 // ---- the report
 
+KELVAT_REGISTER_CLASS(TfrxReport)
 const TClassInfo& TfrxReport::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxReport>(QStringLiteral("TfrxReport"), &TfrxComponent::StaticClassInfo())

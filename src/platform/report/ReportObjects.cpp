@@ -85,6 +85,7 @@ QHash<QString, TfrxViewFactory>& CustomViews() {
 
 // ---- TfrxComponent
 
+KELVAT_REGISTER_CLASS(TfrxComponent)
 const TClassInfo& TfrxComponent::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxComponent>(QStringLiteral("TfrxComponent"), &TComponent::StaticClassInfo())
@@ -176,6 +177,7 @@ TColor TfrxComponent::ColorAttr(const QString& name, TColor def) const {
 
 // ---- pages and bands
 
+KELVAT_REGISTER_CLASS(TfrxReportPage)
 const TClassInfo& TfrxReportPage::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxReportPage>(QStringLiteral("TfrxReportPage"), &TfrxComponent::StaticClassInfo()).Build();
@@ -194,6 +196,7 @@ void TfrxReportPage::ReadAttributes() {
   FMargins[3] = FloatAttr(QStringLiteral("BottomMargin"), 10);
 }
 
+KELVAT_REGISTER_CLASS(TfrxBand)
 const TClassInfo& TfrxBand::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxBand>(QStringLiteral("TfrxBand"), &TfrxComponent::StaticClassInfo()).Build();
@@ -221,6 +224,7 @@ QString TfrxBand::DataSetName() const {
 
 // ---- views
 
+KELVAT_REGISTER_CLASS(TfrxView)
 const TClassInfo& TfrxView::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxView>(QStringLiteral("TfrxView"), &TfrxComponent::StaticClassInfo())
@@ -243,6 +247,7 @@ QString TfrxView::DataSetName() const {
   return user.isEmpty() ? Attribute(QStringLiteral("DataSet")) : user;
 }
 
+KELVAT_REGISTER_CLASS(TfrxMemoView)
 const TClassInfo& TfrxMemoView::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxMemoView>(QStringLiteral("TfrxMemoView"), &TfrxView::StaticClassInfo())
@@ -300,12 +305,14 @@ void TfrxMemoView::ReadAttributes() {
   collect(*this);
 }
 
+KELVAT_REGISTER_CLASS(TfrxSysMemoView)
 const TClassInfo& TfrxSysMemoView::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxSysMemoView>(QStringLiteral("TfrxSysMemoView"), &TfrxMemoView::StaticClassInfo()).Build();
   return info;
 }
 
+KELVAT_REGISTER_CLASS(TfrxPictureView)
 const TClassInfo& TfrxPictureView::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxPictureView>(QStringLiteral("TfrxPictureView"), &TfrxView::StaticClassInfo()).Build();
@@ -337,6 +344,7 @@ QImage TfrxPictureView::DecodePicture(const QByteArray& bytes) {
   return image;
 }
 
+KELVAT_REGISTER_CLASS(TfrxLineView)
 const TClassInfo& TfrxLineView::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxLineView>(QStringLiteral("TfrxLineView"), &TfrxView::StaticClassInfo()).Build();
@@ -348,6 +356,7 @@ void TfrxLineView::ReadAttributes() {
   FDiagonal = BoolAttr(QStringLiteral("Diagonal"), false);
 }
 
+KELVAT_REGISTER_CLASS(TfrxShapeView)
 const TClassInfo& TfrxShapeView::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxShapeView>(QStringLiteral("TfrxShapeView"), &TfrxView::StaticClassInfo()).Build();
@@ -363,6 +372,7 @@ void TfrxShapeView::ReadAttributes() {
   FCurve = FloatAttr(QStringLiteral("Curve"), 0);
 }
 
+KELVAT_REGISTER_CLASS(TfrxSubreport)
 const TClassInfo& TfrxSubreport::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxSubreport>(QStringLiteral("TfrxSubreport"), &TfrxView::StaticClassInfo()).Build();

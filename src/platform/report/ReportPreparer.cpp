@@ -22,19 +22,6 @@ struct TStop {
   QString Message;
 };
 
-void RegisterReportClasses() {
-  static const bool done = [] {
-    for (const TClassInfo* info :
-         {&TfrxComponent::StaticClassInfo(), &TfrxReportPage::StaticClassInfo(), &TfrxBand::StaticClassInfo(),
-          &TfrxView::StaticClassInfo(), &TfrxMemoView::StaticClassInfo(), &TfrxSysMemoView::StaticClassInfo(),
-          &TfrxPictureView::StaticClassInfo(), &TfrxLineView::StaticClassInfo(), &TfrxShapeView::StaticClassInfo(),
-          &TfrxSubreport::StaticClassInfo(), &TfrxReport::StaticClassInfo()})
-      RegisterClass(*info);
-    return true;
-  }();
-  (void)done;
-}
-
 void ReadAllAttributes(TfrxComponent& c) {
   for (TfrxComponent* child : c.Objects()) ReadAllAttributes(*child);
   c.ReadAttributes();
@@ -288,7 +275,6 @@ QString TReportPreparer::CompileErrorText() const {
 }
 
 void TReportPreparer::RegisterHost() {
-  RegisterReportClasses();
   auto& host = FEngine->Host();
   host.SetDispatchers(
       [this](TObject* instance, const QString&, const QString& name, QList<TVariant>& args) -> TVariant {
