@@ -1,10 +1,16 @@
 // Host calls beside script-only work in the same run: a loop that reads and writes a host
 // property and calls a host method a million times, against the same loop on a script variable
-// and a script function (target: host loop at most 2.0 times the script loop); and CallFunction
-// of a short script procedure from C++ (target: under 2 microseconds a call, in a release build).
+// and a script function. The host side runs twice: through a dispatcher that switches on class
+// and member names over twenty classes of twenty members, as a real one does (target: at most
+// 2.0 times the script loop), and with the members bound to their C++ code (target: at most 1.3).
+// Also CallFunction of a short script procedure from C++ (target: under 2 microseconds a call, in
+// a release build).
 #include "platform/pascal/Engine.h"
 
+#include "platform/rtl/ScriptMembers.h"
+
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -20,7 +26,51 @@ double CpuNow() {
 class TCounter : public TObject {
 public:
   int Value = 0;
+  int GetValue() const { return Value; }
+  void SetValue(int v) { Value = v; }
+  int Plus(int n) { return Value + n; }
 };
+
+// Twenty classes of twenty members, in the order a dispatcher tests them; the counter's class and
+// its two members sit in the middle of their lists.
+const int ClassCount = 20, MemberCount = 20, CounterClass = 10;
+const char* const MemberNames[MemberCount] = {
+    "CLEAR", "SETFOCUS", "CANFOCUS", "FOCUSED", "SELECTALL", "GETTEXTLEN", "COPYTOCLIPBOARD",
+    "CUTTOCLIPBOARD", "PASTEFROMCLIPBOARD", "VALUE", "DBUPDATE", "DBADDRECORD", "DBEDITRECORD",
+    "DBDELETERECORD", "DBSQLEXECUTE", "PLUS", "DBINDEXTOID", "SCROLLTOROW", "SAVETOFILE", "LOADFROMFILE"};
+
+struct TNames {
+  QStringList Classes;
+  QStringList Members[ClassCount];  // each class's names carry its number, so they differ
+  TNames() {
+    for (int c = 0; c < ClassCount; ++c) {
+      Classes << QStringLiteral("TBenchControl%1").arg(c);
+      for (int m = 0; m < MemberCount; ++m)
+        Members[c] << (c == CounterClass ? QString::fromLatin1(MemberNames[m])
+                                         : QStringLiteral("%1%2").arg(QLatin1String(MemberNames[m])).arg(c));
+    }
+  }
+};
+const TNames Names;
+
+// The class block, then the member's branch; every branch here does the counter's work so that
+// only the switching differs between members.
+TVariant Dispatch(TObject* o, const QString& cls, const QString& name, const TVariant* value) {
+  const TNames& n = Names;
+  for (int c = 0; c < ClassCount; ++c) {
+    if (cls != n.Classes[c]) continue;
+    for (int m = 0; m < MemberCount; ++m) {
+      if (name != n.Members[c][m]) continue;
+      auto* counter = static_cast<TCounter*>(o);
+      if (m == 9) {
+        if (value) counter->Value = value->ToInteger();
+        return TVariant(counter->Value);
+      }
+      return TVariant(counter->Value + (value ? value->ToInteger() : 0));
+    }
+  }
+  return TVariant(0);
+}
 
 // CPU time of one run of the main block.
 double OneRun(kelvat::pascal::TPascalEngine& e) {
@@ -33,21 +83,36 @@ double OneRun(kelvat::pascal::TPascalEngine& e) {
 
 int main() {
   using kelvat::pascal::TPascalEngine;
+  const QString loop = QStringLiteral("var i, s: Integer; begin Counter.Value := 0; s := 0;\n"
+                                      "for i := 1 to 1000000 do begin Counter.Value := Counter.Value + 1; s := Counter.Plus(1); end; end.");
   TCounter counter;
   TPascalEngine host;
   host.Host().SetDispatchers(
-      [](TObject* o, const QString&, const QString&, QList<TVariant>& args) {
-        return TVariant(static_cast<TCounter*>(o)->Value + args[0].ToInteger());
+      [](TObject* o, const QString& cls, const QString& name, QList<TVariant>& args) {
+        return Dispatch(o, cls, name, args.isEmpty() ? nullptr : &args.at(0));
       },
-      [](TObject* o, const QString&, const QString&) { return TVariant(static_cast<TCounter*>(o)->Value); },
-      [](TObject* o, const QString&, const QString&, const TVariant& v) { static_cast<TCounter*>(o)->Value = v.ToInteger(); });
-  host.Host().AddClass(QStringLiteral("TCounter"), QString())
-      .AddProperty(QStringLiteral("Value"), QStringLiteral("Integer"))
-      .AddMethod(QStringLiteral("function Plus(n: Integer): Integer"));
-  host.Host().AddObject(QStringLiteral("Counter"), &counter, QStringLiteral("TCounter"));
-  host.SetText(QStringLiteral("var i, s: Integer; begin Counter.Value := 0; s := 0;\n"
-                              "for i := 1 to 1000000 do begin Counter.Value := Counter.Value + 1; s := Counter.Plus(1); end; end."));
+      [](TObject* o, const QString& cls, const QString& name) { return Dispatch(o, cls, name, nullptr); },
+      [](TObject* o, const QString& cls, const QString& name, const TVariant& v) { Dispatch(o, cls, name, &v); });
+  for (int c = 0; c < ClassCount; ++c) {
+    auto entry = host.Host().AddClass(Names.Classes[c], QString());
+    for (int m = 0; m < MemberCount; ++m) {
+      if (m == 9) entry.AddProperty(Names.Members[c][m], QStringLiteral("Integer"));
+      else entry.AddMethod(QStringLiteral("function %1(n: Integer): Integer").arg(Names.Members[c][m]));
+    }
+  }
+  host.Host().AddObject(QStringLiteral("Counter"), &counter, Names.Classes[CounterClass]);
+  host.SetText(loop);
   if (!host.Compile()) { std::printf("host loop: %s\n", qPrintable(host.ErrorMsg())); return 1; }
+
+  TCounter boundCounter;
+  TPascalEngine bound;
+  bound.Host().AddClass(QStringLiteral("TCounter"), QString())
+      .AddMembers(TScriptMembersOf<TCounter>()
+                      .Property(QStringLiteral("Value"), QStringLiteral("Integer"), &TCounter::GetValue, &TCounter::SetValue)
+                      .Method(QStringLiteral("function Plus(n: Integer): Integer"), &TCounter::Plus));
+  bound.Host().AddObject(QStringLiteral("Counter"), &boundCounter, QStringLiteral("TCounter"));
+  bound.SetText(loop);
+  if (!bound.Compile()) { std::printf("bound loop: %s\n", qPrintable(bound.ErrorMsg())); return 1; }
 
   TPascalEngine script;
   script.SetText(QStringLiteral("var i, s, v: Integer;\nfunction Plus(n: Integer): Integer; begin Result := v + n; end;\n"
@@ -57,14 +122,21 @@ int main() {
 
   // The two loops take turns run by run, so a change of the machine's load moves both sides;
   // the best run of each counts.
-  double hostSeconds = 1e9, scriptSeconds = 1e9;
+  double hostSeconds = 1e9, boundSeconds = 1e9, scriptSeconds = 1e9;
   for (int run = 0; run < 15; ++run) {
     hostSeconds = std::min(hostSeconds, OneRun(host));
+    boundSeconds = std::min(boundSeconds, OneRun(bound));
     scriptSeconds = std::min(scriptSeconds, OneRun(script));
   }
-  std::printf("host property and method loop (1e6): %.3f s\n", hostSeconds);
+  if (counter.Value != 1000000 || boundCounter.Value != 1000000) {
+    std::printf("host loops counted %d and %d\n", counter.Value, boundCounter.Value);
+    return 1;
+  }
+  std::printf("host property and method loop, name-switching dispatcher (1e6): %.3f s\n", hostSeconds);
+  std::printf("host property and method loop, bound members (1e6): %.3f s\n", boundSeconds);
   std::printf("script variable and function loop (1e6): %.3f s\n", scriptSeconds);
-  std::printf("ratio host/script: %.2f (target at most 2.0)\n", hostSeconds / scriptSeconds);
+  std::printf("ratio dispatcher/script: %.2f (target at most 2.0)\n", hostSeconds / scriptSeconds);
+  std::printf("ratio bound/script: %.2f (target at most 1.3)\n", boundSeconds / scriptSeconds);
 
   TPascalEngine calls;
   calls.SetText(QStringLiteral("var Total: Integer;\nprocedure Add(n: Integer); begin Total := Total + n; end;\nbegin end."));

@@ -359,8 +359,8 @@ TExpr* TCompiler::Coerce(TExpr* e, TType* t, const TToken& at) {
 TLValue* TCompiler::AsLValue(TExpr* e, const TToken& at) {
   auto* lv = dynamic_cast<TLValue*>(e);
   if (!lv) FailAt(msg::VariableRequired, at.Row, at.Col);
-  if (auto* p = dynamic_cast<THostProp*>(e); p && p->ReadOnly)
-    FailAt(msg::ReadOnlyProperty, at.Row, at.Col);
+  if (auto* p = dynamic_cast<THostProp*>(e); p && p->ReadOnly) FailAt(msg::ReadOnlyProperty, at.Row, at.Col);
+  if (auto* p = dynamic_cast<THostIndexProp*>(e); p && p->ReadOnly) FailAt(msg::ReadOnlyProperty, at.Row, at.Col);
   NoteWrite(e, false);
   return lv;
 }

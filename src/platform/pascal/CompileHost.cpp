@@ -1,5 +1,6 @@
-// Compilation of host members: a member of a registered class becomes a direct call of the
-// dispatcher with the name already in upper case, so nothing is looked up by name at run time.
+// Compilation of host members: a member of a registered class becomes a direct call of its bound
+// code, or of the dispatcher with the name already in upper case, so nothing is looked up by name
+// at run time.
 #include "platform/pascal/Compiler.h"
 #include "platform/pascal/Classes.h"
 #include "platform/pascal/CompilerNodes.h"
@@ -60,6 +61,8 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
     n->Host = &host;
     n->Cls = where->Name;
     n->Name = r->Name.toUpper();
+    n->Code = where->MethodCode.value(n->Name);
+    n->Check.IsInstance = where->IsInstance;
     n->Type = call->Type;
     return n;
   }
@@ -72,6 +75,9 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
     n->Cls = where->Name;
     n->Name = p->Name;
     n->ReadOnly = p->ReadOnly;
+    n->Get = p->Get;
+    n->Set = p->Set;
+    n->Check.IsInstance = where->IsInstance;
     n->Type = p->Type;
     return n;
   }
@@ -88,6 +94,8 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
       auto* n = Node<TPublishedProp>(name);
       n->Obj = obj;
       n->Name = p->Name;
+      n->Class = info;
+      n->Info = p;
       n->Type = PublishedType(L, host, *p);
       return n;
     }
@@ -138,6 +146,10 @@ TExpr* TCompiler::ParseHostIndex(TExpr* obj, const TToken& at, const QString& pr
   n->Cls = where->Name;
   n->GetName = p->Name + QStringLiteral(".GET");
   n->SetName = p->Name + QStringLiteral(".SET");
+  n->ReadOnly = p->ReadOnly;
+  n->Get = p->IndexGet;
+  n->Put = p->IndexPut;
+  n->Check.IsInstance = where->IsInstance;
   n->Type = p->Type;
   size_t i = 0;
   do {

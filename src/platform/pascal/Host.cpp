@@ -193,7 +193,6 @@ THostClassEntry THostInterface::AddClass(const QString& className, const QString
     else if (const TClassInfo* info = GetClass(ancestor)) c.Parent = ClassFor(info);
   }
   if (!c.Parent) c.Parent = const_cast<TScriptClass*>(ObjectClass());
-  c.Published = GetClass(className);
   c.Type = FArena.NewType(tkClass);
   c.Type->Name = className;
   c.Type->Class = &c;
@@ -204,7 +203,13 @@ THostClassEntry THostInterface::AddClass(const QString& className, const QString
     s.Type = c.Type;
     FScope.Names.insert(className.toUpper(), s);
   }
+  Adopt(c, GetClass(className));
   return THostClassEntry(*this, c);
+}
+
+void THostInterface::Adopt(THostClass& c, const TClassInfo* info) {
+  c.Published = info;
+  if (const TScriptMembers* members = info ? info->ScriptMembers() : nullptr) THostClassEntry(*this, c).AddMembers(*members);
 }
 
 THostClassEntry THostInterface::FindClass(const QString& className) { return AddClass(className, QString()); }
@@ -212,12 +217,12 @@ THostClassEntry THostInterface::FindClass(const QString& className) { return Add
 THostClass* THostInterface::ClassFor(const TClassInfo* info) {
   if (!info) return nullptr;
   if (THostClass* c = ClassNamed(info->ClassName())) {
-    if (!c->Published) c->Published = info;  // a class registered before its objects were seen
+    if (!c->Published) Adopt(*c, info);  // a class registered before its objects were seen
     return c;
   }
   if (info->Parent()) ClassFor(info->Parent());
   THostClass& c = AddClass(info->ClassName(), info->Parent() ? info->Parent()->ClassName() : QString()).Class();
-  c.Published = info;
+  if (c.Published != info) Adopt(c, info);
   return &c;
 }
 
@@ -279,30 +284,60 @@ void THostInterface::NoDispatcher(const QString& name) {
 
 // ---- class members ----
 
-THostClassEntry& THostClassEntry::AddConstructor(const QString& declaration) {
+THostClassEntry& THostClassEntry::AddConstructor(const QString& declaration, TScriptMethod code) {
   TRoutine* r = FHost.CompileDeclaration(declaration, nullptr);
   r->Result = FClass.Type;
   const THostInterface* host = &FHost;
   const THostClass* cls = &FClass;
   const QString upper = r->Name.toUpper();
-  r->Native = [host, cls, upper](TNativeCall& c) -> TValue {
+  r->Native = [host, cls, upper, code](TNativeCall& c) -> TValue {
     QList<TVariant> args;
     for (int i = 0; i < c.Count; ++i) args.append(ToVariant(c.Args[i]));
-    TVariant result = CallHost(host, nullptr, cls->Name, upper, args);
+    TVariant result;
+    try {
+      result = code ? code(nullptr, args.data(), int(args.size())) : host->CallMethod(nullptr, cls->Name, upper, args);
+    } catch (const TScriptError& e) {
+      throw e.ToException();
+    }
     return HostValue(result.ToObject(), cls);
   };
   FClass.Constructor = r;
   return *this;
 }
 
-THostClassEntry& THostClassEntry::AddMethod(const QString& declaration) {
+THostClassEntry& THostClassEntry::AddMethod(const QString& declaration, TScriptMethod code) {
   TRoutine* r = FHost.CompileDeclaration(declaration, FClass.Type);
   const QString upper = r->Name.toUpper();
   if (FClass.Methods.contains(upper)) return *this;  // registered twice: the first stands
-  // Calls are THostMethodCall nodes (CompileHost.cpp), which reach the dispatcher directly;
-  // the argument checks they share with native routines need a native here.
+  // Calls are THostMethodCall nodes (CompileHost.cpp), which reach the code or the dispatcher
+  // directly; the argument checks they share with native routines need a native here.
   r->Native = [](TNativeCall&) -> TValue { return TValue(); };
   FClass.Methods.insert(upper, r);
+  if (code) FClass.MethodCode.insert(upper, std::move(code));
+  return *this;
+}
+
+THostClassEntry& THostClassEntry::AddProperty(const QString& name, const QString& typeName, TScriptGetter get,
+                                              TScriptSetter set) {
+  if (FClass.Properties.contains(name.toUpper())) return *this;
+  AddProperty(name, typeName, !set);
+  THostClass::TProperty& p = FClass.Properties[name.toUpper()];
+  p.Get = std::move(get);
+  p.Set = std::move(set);
+  return *this;
+}
+
+THostClassEntry& THostClassEntry::AddMembers(const TScriptMembers& members) {
+  if (members.IsInstance) FClass.IsInstance = members.IsInstance;
+  for (const TScriptMember& m : members.Items()) {
+    switch (m.Kind) {
+      case TScriptMember::smConstructor: AddConstructor(m.Declaration, m.Call); break;
+      case TScriptMember::smMethod: AddMethod(m.Declaration, m.Call); break;
+      case TScriptMember::smProperty: AddProperty(m.Name, m.TypeName, m.Get, m.Set); break;
+      case TScriptMember::smIndexProperty: AddIndexProperty(m.Name, m.IndexTypes, m.TypeName, m.Call, m.Put); break;
+      case TScriptMember::smDefaultProperty: AddDefaultProperty(m.Name, m.IndexTypes, m.TypeName, m.Call, m.Put); break;
+    }
+  }
   return *this;
 }
 
@@ -316,11 +351,16 @@ THostClassEntry& THostClassEntry::AddProperty(const QString& name, const QString
   return *this;
 }
 
-THostClassEntry& THostClassEntry::AddIndexProperty(const QString& name, const QString& indexTypes, const QString& typeName) {
+THostClassEntry& THostClassEntry::AddIndexProperty(const QString& name, const QString& indexTypes, const QString& typeName,
+                                                   TScriptMethod get, TScriptMethod put) {
   if (FClass.Properties.contains(name.toUpper())) return *this;
   THostClass::TProperty p;
   p.Name = name.toUpper();
   p.Type = FHost.ResolveType(typeName);
+  // Through the dispatcher every indexed property is writable; bound code says what it serves.
+  p.ReadOnly = get && !put;
+  p.IndexGet = std::move(get);
+  p.IndexPut = std::move(put);
   for (const QString& t : SplitMembers(indexTypes)) p.IndexTypes.push_back(FHost.ResolveType(t));
   p.IndexCount = int(p.IndexTypes.size());
   if (p.IndexCount == 0) {
@@ -331,8 +371,9 @@ THostClassEntry& THostClassEntry::AddIndexProperty(const QString& name, const QS
   return *this;
 }
 
-THostClassEntry& THostClassEntry::AddDefaultProperty(const QString& name, const QString& indexTypes, const QString& typeName) {
-  AddIndexProperty(name, indexTypes, typeName);
+THostClassEntry& THostClassEntry::AddDefaultProperty(const QString& name, const QString& indexTypes, const QString& typeName,
+                                                     TScriptMethod get, TScriptMethod put) {
+  AddIndexProperty(name, indexTypes, typeName, std::move(get), std::move(put));
   FClass.DefaultProperty = name.toUpper();
   return *this;
 }

@@ -1,12 +1,15 @@
 // The host interface of one engine: the enumerations, sets, constants, classes, objects and
-// global functions a host registers by their Pascal declaration texts, and the three dispatchers
-// (call method, get property, set property) through which every registered member reaches the
-// host. Names are resolved when the script compiles, so a call costs no name look-up at run time.
+// global functions a host registers by their Pascal declaration texts. A class member registered
+// with its C++ code (here, or in its class's type information: platform/rtl/ScriptMembers.h) is
+// bound to it; any other reaches the host through the three dispatchers (call method, get
+// property, set property) by its upper-case name. Names are resolved when the script compiles,
+// so a call costs no name look-up at run time.
 #pragma once
 
 #include "platform/pascal/Program.h"
 
 #include "platform/rtl/Object.h"
+#include "platform/rtl/ScriptMembers.h"
 #include "platform/rtl/Variant.h"
 
 #include <QHash>
@@ -49,6 +52,11 @@ struct THostClass : TScriptClass {
     bool ReadOnly = false;
     int IndexCount = 0;   // 0: a plain property; 1 or 2: indexed
     std::vector<TType*> IndexTypes;
+    // Bound code; without it the property goes through the dispatchers.
+    TScriptGetter Get;
+    TScriptSetter Set;
+    TScriptMethod IndexGet, IndexPut;
+    bool Bound() const { return Get || IndexGet; }
   };
   struct TEvent {
     QString Name;
@@ -58,7 +66,10 @@ struct THostClass : TScriptClass {
   THostInterface* Owner = nullptr;
   TType* Type = nullptr;                   // the class as a script type
   QHash<QString, TRoutine*> Methods;       // upper-case name -> routine (Self first)
+  QHash<QString, TScriptMethod> MethodCode; // the bound methods' code, by the same names
   TRoutine* Constructor = nullptr;
+  // Whether an object may be handed to this class's bound code; null: the code takes any.
+  bool (*IsInstance)(const TObject*) = nullptr;
   QHash<QString, TProperty> Properties;
   QString DefaultProperty;                 // upper case; empty when none
   QHash<QString, TEvent> Events;
@@ -77,11 +88,19 @@ struct THostClass : TScriptClass {
 class THostClassEntry {
 public:
   THostClassEntry(THostInterface& host, THostClass& cls) : FHost(host), FClass(cls) {}
-  THostClassEntry& AddConstructor(const QString& declaration);
-  THostClassEntry& AddMethod(const QString& declaration);
+  // Without code, a member reaches the dispatchers; with code, the member is bound to it.
+  THostClassEntry& AddConstructor(const QString& declaration, TScriptMethod code = {});
+  THostClassEntry& AddMethod(const QString& declaration, TScriptMethod code = {});
   THostClassEntry& AddProperty(const QString& name, const QString& typeName, bool readOnly = false);
-  THostClassEntry& AddIndexProperty(const QString& name, const QString& indexTypes, const QString& typeName);
-  THostClassEntry& AddDefaultProperty(const QString& name, const QString& indexTypes, const QString& typeName);
+  // Read-only when set is empty.
+  THostClassEntry& AddProperty(const QString& name, const QString& typeName, TScriptGetter get, TScriptSetter set);
+  // Bound: get takes the indexes, put the indexes and then the value (empty: read-only).
+  THostClassEntry& AddIndexProperty(const QString& name, const QString& indexTypes, const QString& typeName,
+                                    TScriptMethod get = {}, TScriptMethod put = {});
+  THostClassEntry& AddDefaultProperty(const QString& name, const QString& indexTypes, const QString& typeName,
+                                      TScriptMethod get = {}, TScriptMethod put = {});
+  // A class's members as its type information declares them; their instance check with them.
+  THostClassEntry& AddMembers(const TScriptMembers& members);
   // params: the script procedure's parameter list as a declaration ("Sender: TObject; var Key: Integer").
   THostClassEntry& AddEvent(const QString& name, const QString& params, TEventAdapter adapter = {});
   THostClass& Class() { return FClass; }
@@ -156,6 +175,8 @@ private:
 
   [[noreturn]] static void NoDispatcher(const QString& name);
   TRoutine* CompileDeclaration(const QString& declaration, TType* self);
+  // Links a class entry to the component model's class and takes the script members it declares.
+  void Adopt(THostClass& c, const TClassInfo* info);
   bool Known(const QString& upper) const;
   void AddMembers(const QString& typeName, const QString& members, bool isSet);
 };

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace kelvat::pascal {
 
@@ -54,42 +56,48 @@ auto AtSite(TFrame& f, const TNode* site, F&& run) -> decltype(run()) {
   }
 }
 
-TPersistent* Persistent(TFrame& f, const TNode* site, TExpr* obj, const QString& name) {
-  auto* p = dynamic_cast<TPersistent*>(HostInstance(f, site, obj, name));
-  if (!p) RaiseAt(f, site, EPropertyError(QStringLiteral("Unknown property: '%1'").arg(name)));
-  return p;
-}
-
 }  // namespace
 
-TValue THostProp::Eval(TFrame& f) {
-  TObject* o = HostInstance(f, this, Obj, Name, Fixed);
-  return AtSite(f, this, [&] { return FromHostValue(Host->GetProp(o, Cls, Name), Type); });
+void TInstanceCheck::Misfit(TFrame& f, const TNode* site) {
+  RaiseAt(f, site, EInvalidCast(QStringLiteral("Invalid class typecast")));
 }
 
-int64_t THostProp::EvalInt(TFrame& f) {
+inline TVariant THostProp::Read(TFrame& f) {
   TObject* o = HostInstance(f, this, Obj, Name, Fixed);
-  TVariant v = AtSite(f, this, [&] { return Host->GetProp(o, Cls, Name); });
+  if (!Get) return AtSite(f, this, [&] { return Host->GetProp(o, Cls, Name); });
+  Check(f, this, o);
+  return AtSite(f, this, [&] { return Get(o); });
+}
+
+inline void THostProp::Write(TFrame& f, const TVariant& v) {
+  TObject* o = HostInstance(f, this, Obj, Name, Fixed);
+  if (!Get) return AtSite(f, this, [&] { Host->SetProp(o, Cls, Name, v); });
+  Check(f, this, o);
+  AtSite(f, this, [&] { Set(o, v); });
+}
+
+TValue THostProp::Eval(TFrame& f) { return FromHostValue(Read(f), Type); }
+
+int64_t THostProp::EvalInt(TFrame& f) {
+  TVariant v = Read(f);
   if (v.VarType() == varInteger && Type->Kind == tkInt) return Truncate(Type, v.RawInt());
   return FromHostValue(v, Type).I;
 }
 
 void THostProp::StoreInt(TFrame& f, int64_t v) {
   if (Type->Kind != tkInt || Type->Size > 4 || (Type->Size == 4 && !Type->Signed)) return TLValue::StoreInt(f, v);
-  TObject* o = HostInstance(f, this, Obj, Name, Fixed);
-  AtSite(f, this, [&] { Host->SetProp(o, Cls, Name, TVariant(int(v))); });
+  Write(f, TVariant(int(v)));
 }
 
-void THostProp::Store(TFrame& f, TValue v) {
-  TObject* o = HostInstance(f, this, Obj, Name, Fixed);
-  AtSite(f, this, [&] { Host->SetProp(o, Cls, Name, ToVariant(v)); });
-}
+void THostProp::Store(TFrame& f, TValue v) { Write(f, ToVariant(v)); }
 
 TValue THostIndexProp::Eval(TFrame& f) {
   TObject* o = HostInstance(f, this, Obj, GetName);
   QList<TVariant> args;
   for (TExpr* i : Idx) args.append(ToVariant(i->Eval(f)));
-  return AtSite(f, this, [&] { return FromHostValue(Host->CallMethod(o, Cls, GetName, args), Type); });
+  if (!Get) return AtSite(f, this, [&] { return FromHostValue(Host->CallMethod(o, Cls, GetName, args), Type); });
+  Check(f, this, o);
+  return AtSite(f, this, [&] { return FromHostValue(Get(o, args.data(), int(args.size())), Type); });
 }
 
 void THostIndexProp::Store(TFrame& f, TValue v) {
@@ -97,11 +105,71 @@ void THostIndexProp::Store(TFrame& f, TValue v) {
   QList<TVariant> args;
   for (TExpr* i : Idx) args.append(ToVariant(i->Eval(f)));
   args.append(ToVariant(v));
-  AtSite(f, this, [&] { Host->CallMethod(o, Cls, SetName, args); });
+  if (!Get) return AtSite(f, this, [&] { Host->CallMethod(o, Cls, SetName, args); });
+  Check(f, this, o);
+  AtSite(f, this, [&] { Put(o, args.data(), int(args.size())); });
+}
+
+namespace {
+
+// The arguments of a call of bound code, built in place: up to six on the stack.
+class TArgBuffer {
+public:
+  explicit TArgBuffer(size_t n) : FCount(n) {
+    if (n > Small) FLarge.reserve(n);
+  }
+  ~TArgBuffer() {
+    if (FCount <= Small)
+      for (size_t i = 0; i < FBuilt; ++i) Data()[i].~TVariant();
+  }
+  TArgBuffer(const TArgBuffer&) = delete;
+  TArgBuffer& operator=(const TArgBuffer&) = delete;
+
+  TVariant* Data() { return FCount <= Small ? std::launder(reinterpret_cast<TVariant*>(FRaw)) : FLarge.data(); }
+  // The next argument; integers go in without a value in between.
+  void Add(TFrame& f, const TArg& a) {
+    if (!a.Var && a.RawKind == vkInt && a.RawSub == vtInteger) Emplace(int(a.E->EvalInt(f)));
+    else Emplace(ToVariant(a.Var ? a.Var->Eval(f) : a.E->Eval(f)));
+  }
+
+private:
+  static constexpr size_t Small = 6;
+  size_t FCount, FBuilt = 0;
+  alignas(TVariant) unsigned char FRaw[Small * sizeof(TVariant)];
+  std::vector<TVariant> FLarge;
+
+  template <class V>
+  void Emplace(V&& v) {
+    if (FCount <= Small) new (FRaw + FBuilt * sizeof(TVariant)) TVariant(std::forward<V>(v));
+    else FLarge.emplace_back(std::forward<V>(v));
+    ++FBuilt;
+  }
+};
+
+}  // namespace
+
+void THostMethodCall::WriteBack(TFrame& f, const TVariant* args, qsizetype count) {
+  for (size_t i = 1; i < Args.size(); ++i)
+    if (Args[i].Var && qsizetype(i - 1) < count)
+      Args[i].Var->Store(f, ConvertTo(FromVariant(args[i - 1]), Args[i].Var->Type));
+}
+
+// Bound code takes the arguments in place: short lists live on the stack.
+TVariant THostMethodCall::CallBound(TFrame& f, TObject* self) {
+  Check(f, this, self);
+  const size_t n = Args.size() - 1;
+  TArgBuffer args(n);
+  for (size_t i = 1; i <= n; ++i) args.Add(f, Args[i]);
+  if (!HasVar) return AtSite(f, this, [&] { return Code(self, args.Data(), int(n)); });
+  TVariant result = AtSite(f, this, [&] { return Code(self, args.Data(), int(n)); });
+  WriteBack(f, args.Data(), qsizetype(n));
+  return result;
 }
 
 TVariant THostMethodCall::Dispatch(TFrame& f) {
   TObject* self = HostInstance(f, this, Args[0].E, R->Name, Fixed);
+  const size_t n = Args.size();
+  if (Code) return CallBound(f, self);
   // The list is kept between calls; a call made while another is inside the host takes its own.
   QList<TVariant> own;
   QList<TVariant>& args = SpareInUse ? own : Spare;
@@ -112,7 +180,6 @@ TVariant THostMethodCall::Dispatch(TFrame& f) {
   } release{SpareInUse, SpareInUse};
   SpareInUse = true;
   args.clear();
-  const size_t n = Args.size();
   for (size_t i = 1; i < n; ++i) {
     const TArg& a = Args[i];
     // Built in place in the list's kept capacity: no temporary value to move.
@@ -120,10 +187,7 @@ TVariant THostMethodCall::Dispatch(TFrame& f) {
     else args.emplaceBack(ToVariant(a.Var ? a.Var->Eval(f) : a.E->Eval(f)));
   }
   TVariant result = AtSite(f, this, [&] { return Host->CallMethod(self, Cls, Name, args); });
-  if (HasVar)
-    for (size_t i = 1; i < n; ++i)
-      if (Args[i].Var && qsizetype(i - 1) < args.size())
-        Args[i].Var->Store(f, ConvertTo(FromVariant(args[qsizetype(i - 1)]), Args[i].Var->Type));
+  if (HasVar) WriteBack(f, args.constData(), args.size());
   return result;
 }
 
@@ -139,13 +203,24 @@ int64_t THostMethodCall::EvalInt(TFrame& f) {
   return FromHostValue(result, R->Result).I;
 }
 
+TPersistent* TPublishedProp::Instance(TFrame& f) {
+  auto* p = dynamic_cast<TPersistent*>(HostInstance(f, this, Obj, Name));
+  const TClassInfo* c = p ? &p->ClassInfo() : nullptr;
+  if (c && c != Class) {
+    Info = c->FindProperty(Name);
+    Class = Info ? c : nullptr;
+  }
+  if (!p || !Info) RaiseAt(f, this, EPropertyError(QStringLiteral("Unknown property: '%1'").arg(Name)));
+  return p;
+}
+
 TValue TPublishedProp::Eval(TFrame& f) {
-  TPersistent* p = Persistent(f, this, Obj, Name);
-  return AtSite(f, this, [&] { return FromHostValue(GetPropValue(p, Name), Type); });
+  TPersistent* p = Instance(f);
+  return AtSite(f, this, [&] { return FromHostValue(GetPropValue(p, *Info), Type); });
 }
 
 void TPublishedProp::Store(TFrame& f, TValue v) {
-  TPersistent* p = Persistent(f, this, Obj, Name);
+  TPersistent* p = Instance(f);
   if (v.K == vkArray && v.B) {
     // [goGrid, goHeader]: the members' bit values together make the set's mask.
     int64_t mask = 0;
@@ -153,7 +228,7 @@ void TPublishedProp::Store(TFrame& f, TValue v) {
       mask |= v.Arr()->Raw ? v.Arr()->R[size_t(i)] : ValueToInt(v.Arr()->V[size_t(i)]);
     v = TValue::Int(mask);
   }
-  AtSite(f, this, [&] { SetPropValue(p, Name, ToVariant(v)); });
+  AtSite(f, this, [&] { SetPropValue(p, *Info, ToVariant(v)); });
 }
 
 TValue TComponentMember::Eval(TFrame& f) {

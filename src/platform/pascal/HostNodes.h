@@ -1,12 +1,18 @@
-// Instruction nodes that reach host objects: registered properties (through the host's get and
-// set dispatchers), indexed and default properties (through its call dispatcher with ".GET" and
-// ".SET"), published properties of the component model, components of a form by name, and
-// events bound to script procedures. Every name was resolved when the script compiled.
+// Instruction nodes that reach host objects: registered properties (their bound code, or the
+// host's get and set dispatchers), indexed and default properties (their bound code, or the call
+// dispatcher with ".GET" and ".SET"), published properties of the component model, components of
+// a form by name, and events bound to script procedures. Every name was resolved when the script
+// compiled.
 #pragma once
 
 #include "platform/pascal/Host.h"
 #include "platform/pascal/Exprs.h"
 #include "platform/pascal/Stmts.h"
+
+#include <typeinfo>
+
+struct TPropInfo;
+class TPersistent;
 
 namespace kelvat::pascal {
 
@@ -21,17 +27,39 @@ TObject* FixedHostObject(TExpr* obj);
 // A host's answer as a value of the static type (objects keep the type's class).
 TValue FromHostValue(const TVariant& v, const TType* t);
 
+// Bound code takes its instance as an object of the class it was declared on, so the instance's
+// class is checked; a class once found to fit is remembered, so a call usually compares one pointer.
+struct TInstanceCheck {
+  bool (*IsInstance)(const TObject*) = nullptr;
+  const std::type_info* Fits = nullptr;
+  void operator()(TFrame& f, const TNode* site, const TObject* o) {
+    if (!IsInstance) return;
+    const std::type_info* t = &typeid(*o);
+    if (t == Fits) return;
+    if (!IsInstance(o)) Misfit(f, site);
+    Fits = t;
+  }
+  [[noreturn]] static void Misfit(TFrame& f, const TNode* site);
+};
+
 struct THostProp final : TLValue {
   TExpr* Obj = nullptr;
   TObject* Fixed = nullptr;
   const THostInterface* Host = nullptr;
   QString Cls, Name;
   bool ReadOnly = false;
+  TScriptGetter Get;  // bound; empty: through the dispatchers
+  TScriptSetter Set;
+  TInstanceCheck Check;
   TValue Eval(TFrame& f) override;
   // Integer properties answer and take plain numbers, without building a value.
   int64_t EvalInt(TFrame& f) override;
   void Store(TFrame& f, TValue v) override;
   void StoreInt(TFrame& f, int64_t v) override;
+
+private:
+  TVariant Read(TFrame& f);
+  void Write(TFrame& f, const TVariant& v);
 };
 
 struct THostIndexProp final : TLValue {
@@ -39,6 +67,9 @@ struct THostIndexProp final : TLValue {
   const THostInterface* Host = nullptr;
   QString Cls, GetName, SetName;
   std::vector<TExpr*> Idx;
+  bool ReadOnly = false;
+  TScriptMethod Get, Put;  // bound; empty: through the call dispatcher
+  TInstanceCheck Check;
   TValue Eval(TFrame& f) override;
   void Store(TFrame& f, TValue v) override;
 };
@@ -51,6 +82,8 @@ struct THostMethodCall final : TExpr {
   TObject* Fixed = nullptr;
   const THostInterface* Host = nullptr;
   QString Cls, Name;
+  TScriptMethod Code;  // bound; empty: through the call dispatcher
+  TInstanceCheck Check;
   QList<TVariant> Spare;
   bool SpareInUse = false;
   bool HasVar = false;  // some argument is a var one to write back
@@ -60,14 +93,23 @@ struct THostMethodCall final : TExpr {
 
 private:
   TVariant Dispatch(TFrame& f);
+  TVariant CallBound(TFrame& f, TObject* self);
+  void WriteBack(TFrame& f, const TVariant* args, qsizetype count);
 };
 
-// A published property through the component model's type information.
+// A published property through the component model's type information. Its information was
+// found when the script compiled; an instance of another class (a descendant may redeclare the
+// property) looks it up again, once per class met.
 struct TPublishedProp final : TLValue {
   TExpr* Obj = nullptr;
   QString Name;
+  const TClassInfo* Class = nullptr;
+  const TPropInfo* Info = nullptr;
   TValue Eval(TFrame& f) override;
   void Store(TFrame& f, TValue v) override;
+
+private:
+  TPersistent* Instance(TFrame& f);
 };
 
 // A component that a form owns. It may be freed or replaced while the program runs, so the

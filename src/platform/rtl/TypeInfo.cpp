@@ -357,30 +357,38 @@ bool IsPublishedProp(const TPersistent* instance, const QString& name) {
 
 TVariant GetPropValue(const TPersistent* instance, const QString& name) {
   const TResolved r = Resolve(instance, name);
-  if (r.Info->Kind == TTypeKind::tkMethod) {
-    if (r.Info->IsAssigned && !r.Info->IsAssigned(r.Instance)) return TVariant(QString());
-    return TVariant(r.Instance->EventMethodName(r.Info->Name));
+  return GetPropValue(r.Instance, *r.Info);
+}
+
+TVariant GetPropValue(const TPersistent* instance, const TPropInfo& info) {
+  if (info.Kind == TTypeKind::tkMethod) {
+    if (info.IsAssigned && !info.IsAssigned(instance)) return TVariant(QString());
+    return TVariant(instance->EventMethodName(info.Name));
   }
-  if (!r.Info->Get) throw EPropertyError(QStringLiteral("Property %1 is write-only").arg(r.Info->Name));
-  return r.Info->Get(r.Instance);
+  if (!info.Get) throw EPropertyError(QStringLiteral("Property %1 is write-only").arg(info.Name));
+  return info.Get(instance);
 }
 
 void SetPropValue(TPersistent* instance, const QString& name, const TVariant& value) {
   const TResolved r = Resolve(instance, name);
-  if (r.Info->Kind == TTypeKind::tkMethod) {
-    SetPropText(r.Instance, r.Info->Name, value.IsEmpty() || value.IsNull() ? QString() : value.ToString());
+  SetPropValue(r.Instance, *r.Info, value);
+}
+
+void SetPropValue(TPersistent* instance, const TPropInfo& info, const TVariant& value) {
+  if (info.Kind == TTypeKind::tkMethod) {
+    SetPropText(instance, info.Name, value.IsEmpty() || value.IsNull() ? QString() : value.ToString());
     return;
   }
-  if (r.Info->Kind == TTypeKind::tkClass && value.IsString() && r.Info->SetText) {
-    r.Info->SetText(r.Instance, value.ToString());
+  if (info.Kind == TTypeKind::tkClass && value.IsString() && info.SetText) {
+    info.SetText(instance, value.ToString());
     return;
   }
-  if (r.Info->Kind == TTypeKind::tkInteger && value.IsString() && r.Info->SetText) {
-    r.Info->SetText(r.Instance, value.ToString());
+  if (info.Kind == TTypeKind::tkInteger && value.IsString() && info.SetText) {
+    info.SetText(instance, value.ToString());
     return;
   }
-  if (!r.Info->Set) ReadOnly(r.Info);
-  r.Info->Set(r.Instance, Normalise(r.Info, value));
+  if (!info.Set) ReadOnly(&info);
+  info.Set(instance, Normalise(&info, value));
 }
 
 QString GetPropText(const TPersistent* instance, const QString& name) {

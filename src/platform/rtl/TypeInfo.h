@@ -14,6 +14,7 @@
 #include <any>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <tuple>
 #include <typeindex>
@@ -106,6 +107,7 @@ struct TEventTypeInfo {
 };
 
 class TClassInfo;
+class TScriptMembers;  // platform/rtl/ScriptMembers.h
 
 struct TPropInfo {
   QString Name;
@@ -167,12 +169,17 @@ public:
   void AddMethod(TMethodInfo info);
   void SetCreator(TCreator create) { FCreate = std::move(create); }
 
+  // What the class shows to scripts beside its published properties; null when nothing.
+  const TScriptMembers* ScriptMembers() const { return FScriptMembers.get(); }
+  void SetScriptMembers(std::shared_ptr<const TScriptMembers> members) { FScriptMembers = std::move(members); }
+
 private:
   QString FClassName;
   const TClassInfo* FParent;
   std::deque<TPropInfo> FProps;     // deque: entries keep their address as more are added
   std::deque<TMethodInfo> FMethods;
   TCreator FCreate;
+  std::shared_ptr<const TScriptMembers> FScriptMembers;
 };
 
 // The class registry. RegisterClass is idempotent. A class registers itself beside its type
@@ -201,8 +208,11 @@ bool IsPublishedProp(const TPersistent* instance, const QString& name);
 // its ordinal, a set as its mask, an object as TVariant(TObject*) (a string list as a pointer:
 // FromPointer), an event as the assigned method's name ('' when none).
 TVariant GetPropValue(const TPersistent* instance, const QString& name);
+// The same for a property already found (info of instance's class, no path), without a look-up.
+TVariant GetPropValue(const TPersistent* instance, const TPropInfo& info);
 // Writing also accepts an enumeration or set by name(s) and numbers as text, as scripts do.
 void SetPropValue(TPersistent* instance, const QString& name, const TVariant& value);
+void SetPropValue(TPersistent* instance, const TPropInfo& info, const TVariant& value);
 // Text forms, as a form file writes them: numbers in C locale, Booleans "True"/"False", an
 // enumeration by name, a set as "[a,b]", a component reference by its Name, colours and cursors
 // by identifier when they have one.
@@ -555,6 +565,13 @@ public:
       return Slot([c, method](Args... args) { (c->*method)(std::forward<Args>(args)...); });
     };
     FInfo.AddMethod(std::move(m));
+    return *this;
+  }
+
+  // The class's script members: a TScriptMembersOf<C> (platform/rtl/ScriptMembers.h).
+  template <class M>
+  TClassBuilder& Script(M members) {
+    FInfo.SetScriptMembers(std::make_shared<const M>(std::move(members)));
     return *this;
   }
 
