@@ -194,5 +194,18 @@ int main(int argc, char** argv) {
                 Rows, ms, fullMs, checksum);
     ok = ok && ms < 10 && fullMs < 10;
   }
+  // 4. For the record: sorting 100,000 rows by a text, a number and a date column.
+  {
+    TShownGrid shown;
+    shown.Grid->LoadFromDataSet(*rows, {0, 1, 2, 3, 4, 5});
+    for (int c : {5, 2, 3}) {
+      QElapsedTimer timer;
+      timer.start();
+      shown.Grid->SortColumn(shown.Grid->Columns()->Item(c), false);
+      shown.Paint();
+      std::printf("grid sort: %d rows by the %s column and a repaint %.1f ms\n", Rows,
+                  qPrintable(shown.Grid->Columns()->Item(c)->Header()->Caption()), timer.nsecsElapsed() / 1e6);
+    }
+  }
   return ok ? 0 : 1;
 }

@@ -199,7 +199,7 @@ void TNxCustomColumn::SetColor(TColor value) {
 
 void TNxCustomColumn::SetOptions(TColumnOptions value) {
   FOptions = value;
-  Changed(gaInput);
+  Changed(gaColumns);
 }
 
 void TNxCustomColumn::SetInputValue(const QString& value) {

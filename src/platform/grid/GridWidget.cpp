@@ -227,7 +227,7 @@ bool TGridDelegate::eventFilter(QObject* object, QEvent* event) {
       if ((vk == VK_UP || vk == VK_DOWN) && (grid->Options() & goArrowKeyExitEditing) && qobject_cast<QLineEdit*>(object)) {
         auto* editor = qobject_cast<QWidget*>(object);
         Q_EMIT commitData(editor);
-        Q_EMIT closeEditor(editor, vk == VK_UP ? NoHint : NoHint);
+        Q_EMIT closeEditor(editor, NoHint);
         const int row = grid->SelectedRow() + (vk == VK_UP ? -1 : 1);
         if (row >= 0 && row < grid->RowCount()) grid->SetSelectedRow(row);
         swallow = true;
@@ -367,6 +367,7 @@ void TGridWidget::Layout() {
 void TGridWidget::RebuildInput() {
   for (QWidget* w : InputEditors) delete w;
   InputEditors.clear();
+  if (!(Grid->Options() & goInput)) return;
   ++Applying;
   for (int c = 0; c < Grid->ColumnCount(); ++c) {
     TNxCustomColumn* column = Grid->Columns()->Item(c);
@@ -559,7 +560,7 @@ void TGridWidget::Apply(TGridAspect aspect) {
       Footer->update();
       break;
     case gaInput:
-      if (InputEditors.size() != Grid->ColumnCount()) {
+      if (InputEditors.size() != ((Grid->Options() & goInput) ? Grid->ColumnCount() : 0)) {
         --Applying;
         RebuildInput();
         ++Applying;

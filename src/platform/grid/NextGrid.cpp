@@ -133,7 +133,7 @@ void TNextGrid::ColumnChanged(TNxCustomColumn* column, TGridAspect aspect) {
   const int index = FColumns->IndexOf(column);
   if (index < 0) return;
   if (aspect == gaColumns && !Updating() && RowCount() > 0) FModel->CellsChanged(index, 0, RowCount() - 1);
-  if (aspect == gaCaptions) FModel->HeaderChanged(index, index);
+  if (aspect == gaCaptions && !Updating()) FModel->HeaderChanged(index, index);
   if (aspect == gaColumns) UpdateWidget(gaFooter);
   UpdateWidget(aspect);
 }
@@ -149,8 +149,10 @@ void TNextGrid::EndUpdate() {
   if (--FUpdateCount > 0) return;
   FModel->EndReset();
   for (int c = 0; c < ColumnCount(); ++c) InvalidateFooters(c);
+  // Columns may have come or changed inside the bracket: the window takes all of them now.
+  UpdateWidget(gaColumns);
   UpdateWidget(gaRows);
-  UpdateWidget(gaSelection);
+  UpdateWidget(gaFooter);
 }
 
 void TNextGrid::SetRowCount(int value) {

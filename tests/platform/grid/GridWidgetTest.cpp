@@ -304,3 +304,25 @@ TEST_F(TGridWidgetTest, EnterAfterAnEditMovesTheSelectionAsSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TGridWidgetTest, ColumnsMadeInsideAnUpdateShowAtItsEnd) {
+  Grid->BeginUpdate();
+  Grid->Columns()->Clear();
+  Grid->Columns()->Add(ckText, QStringLiteral("Only"))->SetWidth(140);
+  Grid->Columns()->Add(ckNumber, QStringLiteral("Two\nlines"))->SetVisible(false);
+  Grid->AddRow(3);
+  Grid->SetCells(0, 2, QStringLiteral("c"));
+  Grid->EndUpdate();
+  QApplication::processEvents();
+  EXPECT_EQ(View->model()->columnCount(), 2);
+  EXPECT_EQ(View->model()->rowCount(), 3);
+  EXPECT_EQ(View->columnWidth(0), 140);
+  EXPECT_TRUE(View->isColumnHidden(1));
+  EXPECT_EQ(View->model()->data(View->model()->index(2, 0)).toString(), QStringLiteral("c"));
+  // A hidden column's caption does not make the header taller.
+  EXPECT_LT(View->horizontalHeader()->height(), 2 * View->fontMetrics().lineSpacing() + 6);
+}
+
+}  // namespace
