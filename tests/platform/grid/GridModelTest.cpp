@@ -382,3 +382,31 @@ TEST_F(TGridModelTest, OptionsAndAppearanceReadAndWriteByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every published property of the grid, a column of each kind, its header and footer reads as
+// text and takes that text back unchanged, as the form loader and the scripts use them.
+TEST_F(TGridModelTest, EveryPublishedPropertyTakesBackItsOwnText) {
+  TNextGrid grid(nullptr);
+  std::vector<TPersistent*> objects{&grid, grid.Columns()};
+  for (TColumnKind kind : {ckText, ckNumber, ckDate, ckTime, ckList, ckCheckBox, ckIncrement}) {
+    TNxCustomColumn* column = grid.Columns()->Add(kind, QStringLiteral("c"));
+    objects.insert(objects.end(), {column, column->Header(), column->Footer()});
+  }
+  for (TPersistent* object : objects) {
+    for (const TPropInfo* prop : object->ClassInfo().Properties()) {
+      SCOPED_TRACE((object->ClassName() + QStringLiteral(".") + prop->Name).toStdString());
+      if (prop->Kind == TTypeKind::tkMethod || prop->Kind == TTypeKind::tkClass) continue;
+      const QString text = GetPropText(object, prop->Name);
+      if (prop->IsReadOnly()) continue;
+      SetPropText(object, prop->Name, text);
+      EXPECT_EQ(GetPropText(object, prop->Name), text);
+    }
+  }
+  EXPECT_EQ(GetClass(QStringLiteral("TNextGrid")), &TNextGrid::StaticClassInfo());
+  std::unique_ptr<TComponent> made(FindClass(QStringLiteral("TNextGrid")).Create(nullptr));
+  EXPECT_NE(dynamic_cast<TNextGrid*>(made.get()), nullptr);
+}
+
+}  // namespace
