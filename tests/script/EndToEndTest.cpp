@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace kelvat;
@@ -118,6 +119,11 @@ TEST(ScriptEndToEnd, DebugRunReportsACompileErrorToTheDesigner) {
   // The error box holds start-up; once it is closed the main window appears.
   const unsigned long box = display.WaitForWindowOf(kelvat, QStringLiteral("Script error"));
   ASSERT_NE(box, 0u) << "no error box appeared";
+  // Over where the main window, centred on the screen, will appear; not in the screen's corner.
+  const QRect boxRect = display.WindowRect(box);
+  const QSize screen = display.ScreenSize();
+  EXPECT_LE(std::abs(boxRect.center().x() - screen.width() / 2), 40) << boxRect.x() << "," << boxRect.y();
+  EXPECT_LE(std::abs(boxRect.center().y() - screen.height() / 2), 80) << boxRect.x() << "," << boxRect.y();
   display.RequestClose(box);
   const unsigned long window =
       display.WaitForWindowOf(kelvat, QStringLiteral("Broken script application"));

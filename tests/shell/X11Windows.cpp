@@ -91,6 +91,21 @@ QString TX11Display::WindowTitle(unsigned long window) const {
   return title;
 }
 
+QRect TX11Display::WindowRect(unsigned long window) const {
+  Display* display = D(FDisplay);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return QRect();
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return QRect(x, y, attributes.width, attributes.height);
+}
+
+QSize TX11Display::ScreenSize() const {
+  Display* display = D(FDisplay);
+  return QSize(DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)));
+}
+
 void TX11Display::RequestClose(unsigned long window) const {
   Display* display = D(FDisplay);
   XEvent event{};

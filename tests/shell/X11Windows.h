@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -16,6 +17,9 @@ public:
   QList<unsigned long> WindowsOf(qint64 pid) const;
   unsigned long FindWindowOf(qint64 pid) const;
   QString WindowTitle(unsigned long window) const;
+  // Where the window is on the screen and how large it is, and the screen's size.
+  QRect WindowRect(unsigned long window) const;
+  QSize ScreenSize() const;
   // Waits while the process runs for its viewable top-level window with the title (any title when
   // empty); 0 when none came within the time.
   unsigned long WaitForWindowOf(const QProcess& process, const QString& title = QString(),
