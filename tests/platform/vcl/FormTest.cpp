@@ -52,7 +52,15 @@ TEST_F(Forms, AFailingShowHandlerIsReportedAndTheWindowStillAppears) {
     form->Hide();
     EXPECT_FALSE(form->Handle()->isVisible());
   }
-  EXPECT_EQ(Recorder->Messages(), (QStringList{"show failed.", "show failed."}));
+  // Shown modally, the form runs its loop as it would have without the handler.
+  bool shownDuringLoop = false;
+  QTimer::singleShot(0, [&] {
+    shownDuringLoop = form->Handle()->isVisible();
+    form->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_TRUE(shownDuringLoop);
+  EXPECT_EQ(Recorder->Messages(), (QStringList{"show failed.", "show failed.", "show failed."}));
 }
 
 // Sizes a screen cannot show are kept to one pixel at least and 32767 at most, and the frame
