@@ -3,9 +3,10 @@ include(GoogleTest)
 find_package(GTest QUIET)
 
 # kelvat_add_test(NAME SOURCES a.cpp b.cpp LIBS kelvat_rtl ... [ENV VAR=VALUE ...] [MYSQL])
-# Builds one GoogleTest executable and registers each of its cases with CTest. MYSQL marks tests
-# that use the shared MariaDB test server: ctest runs them one at a time, since they create and
-# drop databases and accounts on it.
+# Builds one GoogleTest executable and registers each of its cases with CTest, and the executable
+# as a whole as NAME.whole. MYSQL marks tests that use the shared MariaDB test server: ctest runs
+# them (cases and whole runs alike) one at a time, since they create and drop databases and
+# accounts on it.
 function(kelvat_add_test name)
   cmake_parse_arguments(T "MYSQL" "" "SOURCES;LIBS;ENV" ${ARGN})
   set(lock "")
@@ -22,4 +23,9 @@ function(kelvat_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}" TIMEOUT 300 ${lock})
+  # The whole executable once more in one process: state one case leaves behind (a pending timer,
+  # a global, a file) shows only there, never in the one-process-per-case runs above.
+  add_test(NAME ${name}.whole COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name}.whole PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}" TIMEOUT 600 LABELS whole ${lock})
 endfunction()
