@@ -1,8 +1,12 @@
-// Option look-ups that open tables.ini on every call. They are few per statement, so the cost of
-// reading the file is paid per statement, never per row.
+// Option look-ups on tables.ini. The file is parsed once and again only when it has changed on
+// disk: a statement's builder asks several options per table and field, and parsing a file of
+// thousands of tables for each of them made every look-up cost as much as reading the whole file.
 #include "data/TableOptions.h"
 
 #include "data/TablesIniReader.h"
+#include "platform/rtl/IniFile.h"
+
+#include <memory>
 
 namespace {
 
@@ -11,10 +15,35 @@ QString& TablesIniPath() {
   return path;
 }
 
+// The file as the look-ups last parsed it.
+struct TParsedTablesIni {
+  QString Path;
+  qint64 Stamp = -1;
+  std::unique_ptr<TMemIniFile> Ini;
+};
+
+TParsedTablesIni& Parsed() {
+  static TParsedTablesIni parsed;
+  return parsed;
+}
+
+const TMemIniFile& TablesIni() {
+  TParsedTablesIni& parsed = Parsed();
+  const QString& path = TablesIniPath();
+  const qint64 stamp = IniFileStamp(path);
+  if (!parsed.Ini || parsed.Path != path || parsed.Stamp != stamp) {
+    parsed.Ini = OpenTablesIni(path);
+    parsed.Path = path;
+    parsed.Stamp = stamp;
+  }
+  return *parsed.Ini;
+}
+
 }  // namespace
 
 void SetTablesIniFile(const QString& fileName) {
   TablesIniPath() = fileName;
+  Parsed().Ini.reset();
 }
 
 QString TablesIniFile() {
@@ -22,21 +51,21 @@ QString TablesIniFile() {
 }
 
 bool IsDictionary(const QString& table) {
-  const auto ini = OpenTablesIni(TablesIniFile());
-  return ini->ReadBool(table, QStringLiteral("isdictionary"), false);
+  const TMemIniFile& ini = TablesIni();
+  return ini.ReadBool(table, QStringLiteral("isdictionary"), false);
 }
 
 bool IsNotNullField(const QString& table, const QString& field) {
-  const auto ini = OpenTablesIni(TablesIniFile());
+  const TMemIniFile& ini = TablesIni();
   for (const char* prefix : {"-", "~", "+"})
-    if (ini->ValueExists(table, QLatin1String(prefix) + field)) return true;
+    if (ini.ValueExists(table, QLatin1String(prefix) + field)) return true;
   return false;
 }
 
 QString GetFieldDisplayFormat(const QString& table, const QString& field) {
-  const auto ini = OpenTablesIni(TablesIniFile());
-  const int decimals = ini->ReadInteger(table, QStringLiteral("@3") + field, 2);
-  const bool thousands = ini->ReadBool(table, QStringLiteral("@4") + field, false);
+  const TMemIniFile& ini = TablesIni();
+  const int decimals = ini.ReadInteger(table, QStringLiteral("@3") + field, 2);
+  const bool thousands = ini.ReadBool(table, QStringLiteral("@4") + field, false);
   QString format = QString(qMax(decimals, 0), QLatin1Char('0'));
   if (!format.isEmpty()) format.prepend(QLatin1Char('.'));
   format.prepend(QLatin1Char('0'));
@@ -45,8 +74,8 @@ QString GetFieldDisplayFormat(const QString& table, const QString& field) {
 }
 
 QString ReadFieldOption(const QString& table, const QString& field, int number) {
-  const auto ini = OpenTablesIni(TablesIniFile());
-  QString value = ini->ReadString(table, QLatin1Char('@') + QString::number(number) + field, QString());
+  const TMemIniFile& ini = TablesIni();
+  QString value = ini.ReadString(table, QLatin1Char('@') + QString::number(number) + field, QString());
   if (value.size() > 4) {
     if (value.startsWith(QStringLiteral("\"("))) value.remove(0, 2);
     const qsizetype closing = value.indexOf(QStringLiteral(")\""));

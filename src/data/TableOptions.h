@@ -1,7 +1,7 @@
 // The per-table and per-field options of tables.ini that the lists do not carry: whether a table
 // is a dictionary, whether a field is required, how a number is shown and the texts around it.
-// Each look-up reads the application's tables.ini afresh, so callers ask once per field while
-// building a statement, never per row. A missing file answers the defaults.
+// The look-ups see tables.ini as it is on disk (a changed file is read again); callers still ask
+// once per field while building a statement, never per row. A missing file answers the defaults.
 #pragma once
 
 #include <QString>

@@ -4,6 +4,7 @@
 #include "data/TableDefinitions.h"
 #include "data/TableOptions.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -187,6 +188,35 @@ TEST_F(TableDefinitionsTest, OptionsFromTheFile) {
   EXPECT_EQ(ReadFieldOption("customers", "balance", 2), "a)\"b)\"");  // closing pair occurs earlier
   EXPECT_EQ(ReadFieldOption("customers", "name", 1), "\"()\"");      // four characters: kept
   EXPECT_EQ(ReadFieldOption("customers", "name", 2), "");
+}
+
+TEST(TableOptionsFile, LookUpsSeeTheFileAsItIsNow) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("tables.ini");
+  const auto write = [&](const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  };
+  write("[t]\n-name=TEXT\n");
+  LoadTablesIni(path);
+  EXPECT_FALSE(IsDictionary("t"));
+  EXPECT_TRUE(IsNotNullField("t", "name"));
+  // Rewritten in place with other text, then replaced by another file.
+  write("[t]\nisdictionary=1\n_name=TEXT\n");
+  EXPECT_TRUE(IsDictionary("t"));
+  EXPECT_FALSE(IsNotNullField("t", "name"));
+  const QString other = dir.filePath("other.ini");
+  QFile::copy(KELVAT_FIXTURES "/tables/lookups.ini", other);
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::rename(other, path));
+  EXPECT_FALSE(IsDictionary("t"));
+  EXPECT_TRUE(IsDictionary("groups"));
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_FALSE(IsDictionary("groups"));  // a missing file answers the defaults
+  FreeTableDefinitions();
+  SetTablesIniFile(QString());
 }
 
 TEST(TableDefinitionsUnloaded, LookUpsAnswerAsForEmptyLists) {

@@ -138,25 +138,25 @@ void AddMoreDateRoutines(TLibrary& lib) {
            {"DaysInYear", DaysInYear}, {"MilliSecondOf", MilliSecondOf}, {"WeekOf", WeekOf},
            {"WeekOfTheYear", WeekOf}, {"DayOfTheMonth", DayOf}, {"MonthOfTheYear", MonthOf},
            {"HourOfTheDay", HourOf}, {"MinuteOfTheHour", MinuteOf}, {"SecondOfTheMinute", SecondOf}})
-    lib.AddFunction(QStringLiteral("function %1(const AValue: TDateTime): Word").arg(QLatin1String(name)), [fn](C& c) { return Int(fn(D(c, 0))); });
+    lib.AddFunction(QStringLiteral("function %1(const AValue: TDateTime): Word").arg(QLatin1String(name)), [fn = fn](C& c) { return Int(fn(D(c, 0))); });
   using TMap = TDateTime (*)(TDateTime);
   for (auto [name, fn] : std::initializer_list<std::pair<const char*, TMap>>{
            {"StartOfTheYear", StartOfTheYear}, {"EndOfTheYear", EndOfTheYear},
            {"StartOfTheDay", StartOfTheDay}, {"EndOfTheDay", EndOfTheDay}})
-    lib.AddFunction(QStringLiteral("function %1(const AValue: TDateTime): TDateTime").arg(QLatin1String(name)), [fn](C& c) { return Date(fn(D(c, 0))); });
+    lib.AddFunction(QStringLiteral("function %1(const AValue: TDateTime): TDateTime").arg(QLatin1String(name)), [fn = fn](C& c) { return Date(fn(D(c, 0))); });
   using TSpan = double (*)(TDateTime, TDateTime);
   for (auto [name, fn] : std::initializer_list<std::pair<const char*, TSpan>>{
            {"YearSpan", YearSpan}, {"MonthSpan", MonthSpan}, {"WeekSpan", WeekSpan}, {"DaySpan", DaySpan},
            {"HourSpan", HourSpan}, {"MinuteSpan", MinuteSpan}, {"SecondSpan", SecondSpan}})
-    lib.AddFunction(QStringLiteral("function %1(const ANow, AThen: TDateTime): Double").arg(QLatin1String(name)), [fn](C& c) { return Dbl(fn(D(c, 0), D(c, 1))); });
+    lib.AddFunction(QStringLiteral("function %1(const ANow, AThen: TDateTime): Double").arg(QLatin1String(name)), [fn = fn](C& c) { return Dbl(fn(D(c, 0), D(c, 1))); });
   using TCompare = int (*)(TDateTime, TDateTime);
   for (auto [name, fn] : std::initializer_list<std::pair<const char*, TCompare>>{
            {"CompareDateTime", CompareDateTime}, {"CompareDate", CompareDate}, {"CompareTime", CompareTime}})
-    lib.AddFunction(QStringLiteral("function %1(const A, B: TDateTime): Integer").arg(QLatin1String(name)), [fn](C& c) { return Int(fn(D(c, 0), D(c, 1))); });
+    lib.AddFunction(QStringLiteral("function %1(const A, B: TDateTime): Integer").arg(QLatin1String(name)), [fn = fn](C& c) { return Int(fn(D(c, 0), D(c, 1))); });
   using TSame = bool (*)(TDateTime, TDateTime);
   for (auto [name, fn] : std::initializer_list<std::pair<const char*, TSame>>{
            {"SameDateTime", SameDateTime}, {"SameDate", SameDate}, {"SameTime", SameTime}, {"IsSameDay", SameDate}})
-    lib.AddFunction(QStringLiteral("function %1(const A, B: TDateTime): Boolean").arg(QLatin1String(name)), [fn](C& c) { return Bool(fn(D(c, 0), D(c, 1))); });
+    lib.AddFunction(QStringLiteral("function %1(const A, B: TDateTime): Boolean").arg(QLatin1String(name)), [fn = fn](C& c) { return Bool(fn(D(c, 0), D(c, 1))); });
   lib.AddFunction(QStringLiteral("function WeeksBetween(const ANow, AThen: TDateTime): Integer"), [](C& c) { return Int(WeeksBetween(D(c, 0), D(c, 1))); });
   lib.AddFunction(QStringLiteral("function MilliSecondsBetween(const ANow, AThen: TDateTime): Int64"), [](C& c) { return Int64(MilliSecondsBetween(D(c, 0), D(c, 1))); });
   lib.AddFunction(QStringLiteral("function IncMilliSecond(const AValue: TDateTime; ANumberOfMilliSeconds: Int64 = 1): TDateTime"), [](C& c) { return Date(IncMilliSecond(D(c, 0), I(c, 1))); });

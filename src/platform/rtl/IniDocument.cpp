@@ -36,13 +36,29 @@ void TIniDocument::Parse(const QString& text) {
       int eq = t.indexOf(QLatin1Char('='));
       line.IsKey = true;
       line.Key = eq < 0 ? t : Trim(t.left(eq));
+      line.Folded = Fold(line.Key);
       line.Value = eq < 0 ? QString() : Trim(t.mid(eq + 1));
       if (line.Key.isEmpty()) line.IsKey = false;
     }
-    FSections.last().Lines.append(line);
+    TSection& current = FSections.last();
+    if (line.IsKey && !current.KeyLines.contains(line.Folded))
+      current.KeyLines.insert(line.Folded, int(current.Lines.size()));
+    current.Lines.append(line);
   };
   for (const QString& line : SplitTextLines(text)) addLine(line);
   Reindex();
+}
+
+void TIniDocument::IndexKeys(TSection& section) {
+  section.KeyLines.clear();
+  for (int j = 0; j < section.Lines.size(); ++j) {
+    const TLine& line = section.Lines[j];
+    if (line.IsKey && !section.KeyLines.contains(line.Folded)) section.KeyLines.insert(line.Folded, j);
+  }
+}
+
+int TIniDocument::FindLine(const TSection& section, const QString& folded) {
+  return section.KeyLines.value(folded, -1);
 }
 
 void TIniDocument::Reindex() {
@@ -84,11 +100,10 @@ QStringList TIniDocument::Lines() const {
 bool TIniDocument::Read(const QString& section, const QString& key, QString& value) const {
   const QString k = Fold(Trim(key));
   for (int i : SectionIndexes(section))
-    for (const TLine& line : FSections[i].Lines)
-      if (line.IsKey && Fold(line.Key) == k) {
-        value = Unquote(line.Value);
-        return true;
-      }
+    if (const int j = FindLine(FSections[i], k); j >= 0) {
+      value = Unquote(FSections[i].Lines[j].Value);
+      return true;
+    }
   return false;
 }
 
@@ -97,16 +112,17 @@ bool TIniDocument::Write(const QString& section, const QString& key, const QStri
   const QString k = Fold(name);
   const QList<int> indexes = SectionIndexes(section);
   for (int i : indexes)
-    for (TLine& line : FSections[i].Lines)
-      if (line.IsKey && Fold(line.Key) == k) {
-        if (line.Value == value) return false;
-        line.Value = value;
-        line.Raw = line.Key + QLatin1Char('=') + value;
-        return true;
-      }
+    if (const int j = FindLine(FSections[i], k); j >= 0) {
+      TLine& line = FSections[i].Lines[j];
+      if (line.Value == value) return false;
+      line.Value = value;
+      line.Raw = line.Key + QLatin1Char('=') + value;
+      return true;
+    }
   TLine line;
   line.IsKey = true;
   line.Key = name;
+  line.Folded = k;
   line.Value = value;
   line.Raw = name + QLatin1Char('=') + value;
   if (!indexes.isEmpty()) {
@@ -114,6 +130,7 @@ bool TIniDocument::Write(const QString& section, const QString& key, const QStri
     int at = int(lines.size());
     while (at > 0 && IsBlankLine(lines[at - 1].Raw)) --at;  // before the blank lines that close it
     lines.insert(at, line);
+    IndexKeys(FSections[indexes.first()]);
     return true;
   }
   TSection s;
@@ -121,6 +138,7 @@ bool TIniDocument::Write(const QString& section, const QString& key, const QStri
   s.Header = QLatin1Char('[') + s.Name + QLatin1Char(']');
   s.HasHeader = true;
   s.Lines.append(line);
+  IndexKeys(s);
   if (FSections.isEmpty()) FSections.append(TSection{});
   FSections.append(s);
   Reindex();
@@ -134,24 +152,29 @@ bool TIniDocument::ValueExists(const QString& section, const QString& key) const
   return Read(section, key, ignored);
 }
 
+// Files with thousands of keys or sections are read whole at start-up: the names already seen are
+// kept in sets, so that listing them stays linear.
 QStringList TIniDocument::Keys(const QString& section) const {
   QStringList keys;
-  QStringList folded;
+  QSet<QString> seen;
   for (int i : SectionIndexes(section))
     for (const TLine& line : FSections[i].Lines)
-      if (line.IsKey && !folded.contains(Fold(line.Key))) {
+      if (line.IsKey && !seen.contains(line.Folded)) {
         keys << line.Key;
-        folded << Fold(line.Key);
+        seen.insert(line.Folded);
       }
   return keys;
 }
 
 QStringList TIniDocument::Sections() const {
-  QStringList names, folded;
+  QStringList names;
+  QSet<QString> seen;
   for (const TSection& s : FSections)
-    if (s.HasHeader && !folded.contains(Fold(s.Name))) {
+    if (s.HasHeader) {
+      const QString folded = Fold(s.Name);
+      if (seen.contains(folded)) continue;
       names << s.Name;
-      folded << Fold(s.Name);
+      seen.insert(folded);
     }
   return names;
 }
@@ -179,10 +202,11 @@ bool TIniDocument::DeleteKey(const QString& section, const QString& key) {
   for (int i : SectionIndexes(section)) {
     QList<TLine>& lines = FSections[i].Lines;
     for (int j = int(lines.size()) - 1; j >= 0; --j)
-      if (lines[j].IsKey && Fold(lines[j].Key) == k) {
+      if (lines[j].IsKey && lines[j].Folded == k) {
         lines.removeAt(j);
         deleted = true;
       }
+    if (deleted) IndexKeys(FSections[i]);
   }
   return deleted;
 }

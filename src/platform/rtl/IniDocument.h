@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,7 @@ private:
   struct TLine {
     QString Raw;      // as read, or as last written
     QString Key;      // empty for a comment, a blank line or text that is no key
+    QString Folded;   // Key case-folded once, so that look-ups compare without folding again
     QString Value;    // as read, trimmed
     bool IsKey = false;
   };
@@ -49,9 +51,13 @@ private:
     QString Header;   // the "[name]" line as read
     bool HasHeader = false;
     QList<TLine> Lines;
+    QHash<QString, int> KeyLines;  // folded key -> index of its first line in Lines
   };
   static QString Fold(const QString& s) { return s.toCaseFolded(); }
   QList<int> SectionIndexes(const QString& section) const;
+  static void IndexKeys(TSection& section);
+  // The index in Lines of the folded key's first line, -1 when the section lacks it.
+  static int FindLine(const TSection& section, const QString& folded);
   void Reindex();
   QString Unquote(const QString& value) const;
 

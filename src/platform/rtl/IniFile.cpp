@@ -29,9 +29,16 @@ void LoadDocument(TIniDocument& doc, const QString& fileName) {
   doc.SetCodePage(codePage);
 }
 
+void FillStrings(TStringList& strings, const QStringList& items) {
+  strings.Clear();
+  strings.AddStrings(items);
+}
+
+}  // namespace
+
 // Every write replaces the file by a rename, so its inode changes even when the time and size do
 // not; the three together tell whether the file is still the one last read.
-qint64 FileStamp(const QString& fileName) {
+qint64 IniFileStamp(const QString& fileName) {
   struct stat st;
   if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return -2;
   quint64 h = quint64(st.st_ino);
@@ -40,12 +47,6 @@ qint64 FileStamp(const QString& fileName) {
   return qint64(h & 0x3FFFFFFFFFFFFFFFull);
 }
 
-void FillStrings(TStringList& strings, const QStringList& items) {
-  strings.Clear();
-  strings.AddStrings(items);
-}
-
-}  // namespace
 
 TCustomIniFile::TCustomIniFile(const QString& fileName)
     : FFileName(fileName), FDocument(std::make_unique<TIniDocument>(false)) {}
@@ -155,7 +156,7 @@ TIniFile::TIniFile(const QString& fileName) : TCustomIniFile(fileName) {
 }
 
 void TIniFile::Refresh() const {
-  qint64 stamp = FileStamp(FileName());
+  qint64 stamp = IniFileStamp(FileName());
   if (stamp == FLoadedStamp) return;
   LoadDocument(Document(), FileName());
   FLoadedStamp = stamp;
@@ -164,7 +165,7 @@ void TIniFile::Refresh() const {
 void TIniFile::Changed() {
   try {
     UpdateFile();
-    FLoadedStamp = FileStamp(FileName());
+    FLoadedStamp = IniFileStamp(FileName());
   } catch (...) {
     // The file still holds the old text; so shall the next read.
     FLoadedStamp = -1;

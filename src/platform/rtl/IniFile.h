@@ -16,6 +16,10 @@
 class TStringList;
 class TIniDocument;
 
+// Changes whenever the file is replaced or rewritten: readers that keep a parsed file compare it
+// to know when to read again. -2 when the file is not there.
+qint64 IniFileStamp(const QString& fileName);
+
 class TCustomIniFile {
 public:
   explicit TCustomIniFile(const QString& fileName);

@@ -135,6 +135,33 @@ TEST_F(IniFileTest, MemIniFileWritesOnlyOnUpdate) {
   EXPECT_EQ(lines.Count(), 6);
 }
 
+TEST_F(IniFileTest, LookUpsFollowEditsOfTheText) {
+  TMemIniFile mem(FDir.filePath(QStringLiteral("edits.ini")));
+  mem.SetText(QStringLiteral("[A]\nx=1\nX=2\n\n[B]\ny=3\n[a]\nz=4\nx=5\n"));
+  const auto read = [&](const char* section, const char* key) {
+    return mem.ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("-"));
+  };
+  // The first line of a key wins, also over a later section of the same name.
+  EXPECT_EQ(read("a", "x"), "1");
+  EXPECT_EQ(read("A", "z"), "4");
+  // A new key lands before the blank line that closes the first section; the lines after it move.
+  mem.WriteString(QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("n"));
+  mem.WriteString(QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("9"));
+  EXPECT_EQ(read("A", "new"), "n");
+  EXPECT_EQ(read("A", "x"), "9");
+  EXPECT_EQ(mem.Text(), QStringLiteral("[A]\nx=9\nX=2\nnew=n\n\n[B]\ny=3\n[a]\nz=4\nx=5\n"));
+  // Deleting removes every line of the key; the same key of the later section is found then.
+  mem.DeleteKey(QStringLiteral("a"), QStringLiteral("x"));
+  EXPECT_EQ(read("A", "x"), "-");
+  EXPECT_EQ(read("A", "new"), "n");
+  EXPECT_EQ(read("A", "z"), "4");
+  EXPECT_EQ(mem.ReadSection(QStringLiteral("A")), (QStringList{"new", "z"}));
+  mem.EraseSection(QStringLiteral("B"));
+  EXPECT_EQ(read("B", "y"), "-");
+  EXPECT_EQ(read("A", "new"), "n");
+  EXPECT_EQ(mem.ReadSections(), (QStringList{"A"}));
+}
+
 using kelvat::test::TUnwritableFolder;
 
 TEST_F(IniFileTest, FailedWriteReportsAndLeavesTheOldFileWhole) {
