@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QFontMetricsF>
+#include <QVarLengthArray>
+#include <unordered_map>
 
 namespace {
 
@@ -23,37 +25,64 @@ QPen FramePen(const TfrxFrame& f, double s) {
   return pen;
 }
 
-void PaintText(QPainter& p, const TPreparedItem& item, const QRectF& r, double s) {
+// Metrics of the fonts a page uses, made once per font and device.
+class TMetricsCache {
+public:
+  explicit TMetricsCache(QPaintDevice* device) : FDevice(device) {}
+  const QFontMetricsF& Of(const QFont& font) {
+    const QString key = font.key();
+    auto it = FCache.find(key);
+    if (it == FCache.end()) it = FCache.emplace(key, QFontMetricsF(font, FDevice)).first;
+    return it->second;
+  }
+
+private:
+  QPaintDevice* FDevice;
+  std::unordered_map<QString, QFontMetricsF> FCache;
+};
+
+void PaintText(QPainter& p, const TPreparedItem& item, const QRectF& r, double s, TMetricsCache& metrics) {
   if (item.Lines.isEmpty()) return;
-  p.save();
-  p.setFont(item.Font);
-  p.setPen(ToQColor(item.FontColor));
-  p.setClipRect(r.adjusted(-1, -1, 1, 1));
+  const QFontMetricsF& fm = metrics.Of(item.Font);
+  if (p.font() != item.Font) p.setFont(item.Font);
+  const QColor colour = ToQColor(item.FontColor);
+  if (p.pen().color() != colour || p.pen().style() != Qt::SolidLine) p.setPen(colour);
   // A sideways memo: turn the painter and lay the lines out in the turned box.
   QRectF box = r;
-  if (item.Rotation != 0) {
+  const bool turned = item.Rotation != 0;
+  if (turned) {
+    p.save();
     p.translate(r.center());
     p.rotate(-item.Rotation);
     const bool sideways = item.Rotation == 90 || item.Rotation == 270;
     const QSizeF size = sideways ? QSizeF(r.height(), r.width()) : r.size();
     box = QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height());
   }
-  const QFontMetricsF fm(item.Font, p.device());
   const double lineHeight = item.LineHeight * s;
   const double textHeight = item.Lines.size() * lineHeight;
   double y = box.top() + item.GapY * s;
   if (item.VAlign == vaBottom) y = box.bottom() - item.GapY * s - textHeight;
   else if (item.VAlign == vaCenter) y = box.top() + (box.height() - textHeight) / 2;
   const double left = box.left() + item.GapX * s, right = box.right() - item.GapX * s;
+  QVarLengthArray<double, 8> widths;
+  bool overflows = textHeight + 2 * item.GapY * s > box.height() + 1;
   for (const QString& line : item.Lines) {
-    const double w = fm.horizontalAdvance(line);
+    widths.append(fm.horizontalAdvance(line));
+    overflows = overflows || widths.last() > right - left + 1;
+  }
+  // Text wider or taller than its view is cut at the view's edges, as on the designer's page.
+  if (overflows) {
+    if (!turned) p.save();
+    p.setClipRect(box.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+  }
+  for (int i = 0; i < item.Lines.size(); ++i) {
     double x = left;
-    if (item.HAlign == haRight) x = right - w;
-    else if (item.HAlign == haCenter) x = left + (right - left - w) / 2;
-    p.drawText(QPointF(x, y + fm.ascent()), line);
+    if (item.HAlign == haRight) x = right - widths[i];
+    else if (item.HAlign == haCenter) x = left + (right - left - widths[i]) / 2;
+    p.drawText(QPointF(x, y + fm.ascent()), item.Lines[i]);
     y += lineHeight;
   }
-  p.restore();
+  if (turned || overflows) p.restore();
 }
 
 void PaintFrame(QPainter& p, const TPreparedItem& item, const QRectF& r, double s) {
@@ -112,6 +141,7 @@ void PaintPicture(QPainter& p, const TPreparedItem& item, const QRectF& r) {
 }  // namespace
 
 void PaintPreparedPage(QPainter& p, const TPreparedPage& page, double s) {
+  TMetricsCache metrics(p.device());
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -129,7 +159,7 @@ void PaintPreparedPage(QPainter& p, const TPreparedPage& page, double s) {
     }
     if (item.Fill != clNone) p.fillRect(r, ToQColor(item.Fill));
     switch (item.Kind) {
-      case pkText: PaintText(p, item, r, s); break;
+      case pkText: PaintText(p, item, r, s, metrics); break;
       case pkPicture: PaintPicture(p, item, r); break;
       case pkCustom:
         if (item.Paint) {
