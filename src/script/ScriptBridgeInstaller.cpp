@@ -10,6 +10,7 @@
 #include "shell/ScriptBridge.h"
 #include "shell/Startup.h"
 #include "shell/frmMainKelvat.h"
+#include "platform/vcl/WidgetBridge.h"
 
 #include <QWidget>
 #include <memory>
@@ -24,7 +25,7 @@ public:
 
   void OpenErrorChannel(TfrmMainKelvat& mainForm) override {
     mainForm.HandleNeeded();
-    QWidget* window = mainForm.Handle();
+    QWidget* window = WidgetOf(&mainForm);
     kelvat::OpenErrorChannel(window ? static_cast<std::uint32_t>(window->winId()) : 0);
   }
 

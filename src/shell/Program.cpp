@@ -7,6 +7,7 @@
 #include "shell/FixedDialogs.h"
 #include "shell/frmKelvatAbout.h"
 #include "shell/frmMainKelvat.h"
+#include "platform/vcl/WidgetBridge.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -72,8 +73,11 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
   // designer channel of a "/debug" run needs one) sits hidden at the screen's corner until its
   // first showing places it, and a box centred on it would sit there too.
   auto ui = std::make_unique<TQtUserInterface>(
-      [](TForm* form) { return form && form->Handle() && form->Handle()->isVisible() ? form->Handle() : nullptr; },
-      [](TControl* control) { return control ? control->Handle() : nullptr; });
+      [](TForm* form) {
+        QWidget* window = WidgetOf(form);
+        return window && window->isVisible() ? window : nullptr;
+      },
+      [](TControl* control) { return WidgetOf(control); });
   TQtUserInterface* qtUI = ui.get();
   SetUserInterface(std::move(ui));
 
@@ -87,7 +91,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     std::unique_ptr<TFirstShownFilter> firstShown;
     if (hooks.FirstShown) {
       frmMainKelvat->HandleNeeded();
-      firstShown = std::make_unique<TFirstShownFilter>(frmMainKelvat->Handle(), hooks.FirstShown);
+      firstShown = std::make_unique<TFirstShownFilter>(WidgetOf(frmMainKelvat), hooks.FirstShown);
     }
     Application->Run();
   } catch (const Exception& error) {

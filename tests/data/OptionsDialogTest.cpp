@@ -13,6 +13,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/RecorderUserInterface.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WidgetBridge.h"
 
 #include <QApplication>
 #include <QDir>
@@ -206,14 +207,14 @@ TEST_F(OptionsDialogTest, LongCaptionsShowWhole) {
   // The example path wraps inside the label's own size.
   EXPECT_EQ(Dialog.lbPath->Width(), 422);
   EXPECT_EQ(Dialog.lbPath->Height(), 38);
-  auto* path = qobject_cast<QLabel*>(Dialog.lbPath->Handle());
+  auto* path = qobject_cast<QLabel*>(WidgetOf(Dialog.lbPath));
   ASSERT_NE(path, nullptr);
   EXPECT_TRUE(path->wordWrap());
   EXPECT_LE(path->heightForWidth(422), 38);
 
   // The two-line radio caption: its carriage return is a line break of a label beside the button.
   Dialog.PageControl1->SetActivePage(Dialog.TabSettings);
-  auto* radio = qobject_cast<QRadioButton*>(Dialog.rbSettingsIniAppData->Handle());
+  auto* radio = qobject_cast<QRadioButton*>(WidgetOf(Dialog.rbSettingsIniAppData));
   ASSERT_NE(radio, nullptr);
   EXPECT_TRUE(radio->text().isEmpty());
   auto* caption = radio->findChild<QLabel*>();

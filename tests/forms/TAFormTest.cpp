@@ -3,6 +3,7 @@
 #include "forms/TAForm.h"
 
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WidgetBridge.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -97,7 +98,7 @@ TEST_F(TAFormTest, ModalFormIsAWindowOfItsOwnWithoutATransientParent) {
     dialog.SetBorderStyle(c.style);
     bool checked = false;
     QTimer::singleShot(0, [&] {
-      QWidget* widget = dialog.Handle();
+      QWidget* widget = WidgetOf(&dialog);
       ASSERT_NE(widget, nullptr);
       EXPECT_TRUE(widget->isWindow());
       EXPECT_EQ(widget->windowType(), Qt::Window);

@@ -32,6 +32,25 @@ Qt::ToolButtonStyle ToolStyle(TButtonLayout layout, bool hasText) {
   return layout == blGlyphTop || layout == blGlyphBottom ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon;
 }
 
+// How a speed button's properties show on its QToolButton.
+void PushSpeedFlat(const TSpeedButton& c, QToolButton& w) { w.setAutoRaise(c.Flat()); }
+void PushSpeedDown(const TSpeedButton& c, QToolButton& w) {
+  w.setCheckable(c.GroupIndex() != 0);
+  w.setChecked(c.Down());
+}
+void PushSpeedCaption(const TSpeedButton& c, QToolButton& w) {
+  w.setText(c.Caption());
+  w.setToolButtonStyle(ToolStyle(c.Layout(), !c.Caption().isEmpty()));
+}
+void PushSpeedGlyph(const TSpeedButton& c, QToolButton& w) {
+  w.setIcon(c.Icon());
+  w.setToolButtonStyle(ToolStyle(c.Layout(), !c.Caption().isEmpty()));
+}
+const TWidgetPush<TSpeedButton, QToolButton> SpeedButtonPushes[] = {PushSpeedFlat, PushSpeedDown, PushSpeedCaption,
+                                                                   PushSpeedGlyph};
+
+void PushBitBtnGlyph(const TBitBtn& c, QPushButton& w) { w.setIcon(c.Icon()); }
+
 }  // namespace
 
 // ---- TSpeedButton -----------------------------------------------------------------------------
@@ -63,7 +82,7 @@ TSpeedButton::~TSpeedButton() { DestroyWidget(); }
 
 void TSpeedButton::SetFlat(bool value) {
   FFlat = value;
-  if (auto* b = qobject_cast<QToolButton*>(Handle())) b->setAutoRaise(value);
+  PushWidget(*this, PushSpeedFlat);
 }
 
 void TSpeedButton::SetDown(bool value) {
@@ -82,9 +101,9 @@ void TSpeedButton::SetDown(bool value) {
     for (TControl* c : Parent()->ControlList())
       if (auto* s = dynamic_cast<TSpeedButton*>(c); s && s != this && s->FGroupIndex == FGroupIndex && s->FDown) {
         s->FDown = false;
-        s->InitWidget();
+        PushWidget(*s, PushSpeedDown);
       }
-  InitWidget();
+  PushWidget(*this, PushSpeedDown);
 }
 
 void TSpeedButton::Click() {
@@ -95,33 +114,15 @@ void TSpeedButton::Click() {
 QWidget* TSpeedButton::CreateWidget(QWidget* parentWidget) {
   auto* button = new QToolButton(parentWidget);
   button->setFocusPolicy(Qt::NoFocus);
-  QObject::connect(button, &QToolButton::clicked, [this] { CallSafely(this, [this] { Click(); }); });
+  ConnectWidgetClick(this, button, [this] { Click(); });
   return button;
 }
 
-void TSpeedButton::InitWidget() {
-  auto* b = qobject_cast<QToolButton*>(Handle());
-  if (!b) return;
-  TWidgetUpdate guard(this);
-  b->setAutoRaise(FFlat);
-  b->setCheckable(FGroupIndex != 0);
-  b->setChecked(FDown);
-  UpdateGlyph();
-}
+void TSpeedButton::InitWidget() { PushWidget(*this, SpeedButtonPushes); }
 
-void TSpeedButton::TextChanged() {
-  if (auto* b = qobject_cast<QToolButton*>(Handle())) {
-    b->setText(Caption());
-    b->setToolButtonStyle(ToolStyle(Layout(), !Caption().isEmpty()));
-  }
-}
+void TSpeedButton::TextChanged() { PushWidget(*this, PushSpeedCaption); }
 
-void TSpeedButton::UpdateGlyph() {
-  if (auto* b = qobject_cast<QToolButton*>(Handle())) {
-    b->setIcon(Icon());
-    b->setToolButtonStyle(ToolStyle(Layout(), !Caption().isEmpty()));
-  }
-}
+void TSpeedButton::UpdateGlyph() { PushWidget(*this, PushSpeedGlyph); }
 
 // ---- TBitBtn ----------------------------------------------------------------------------------
 
@@ -166,6 +167,4 @@ void TBitBtn::InitWidget() {
   UpdateGlyph();
 }
 
-void TBitBtn::UpdateGlyph() {
-  if (auto* b = qobject_cast<QPushButton*>(Handle())) b->setIcon(Icon());
-}
+void TBitBtn::UpdateGlyph() { PushWidget(*this, PushBitBtnGlyph); }

@@ -4,7 +4,6 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
-#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WidgetBridge.h"
 
 #include <QApplication>
@@ -160,6 +159,7 @@ void TControl::SetParent(TWinControl* value) {
   }
   UpdateAnchorRules();
   if (FParent && FAlign != alNone) FParent->Realign();
+  ParentChanged();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -861,24 +861,9 @@ bool TWinControl::OwnsKeyEvent(QObject* watched) const {
 }
 
 bool TWinControl::HandleDialogKey(quint16 key) {
+  if (WantsKey(key)) return false;
   TForm* form = GetParentForm(this);
-  if (!form) return false;
-  if (key == VK_RETURN) {
-    if (auto* button = dynamic_cast<TButton*>(this)) {
-      button->Click();
-      return true;
-    }
-    if (auto* memo = dynamic_cast<TMemo*>(this); memo && memo->WantReturns()) return false;
-  }
-  for (TWinControl* c : form->TabOrderList()) {
-    auto* button = dynamic_cast<TButton*>(c);
-    if (!button || !button->Visible() || !button->Enabled() || !button->CanFocus()) continue;
-    if ((key == VK_RETURN && button->Default()) || (key == VK_ESCAPE && button->Cancel())) {
-      button->Click();
-      return true;
-    }
-  }
-  return false;
+  return form && form->DialogKey(key);
 }
 
 bool TWinControl::WidgetEvent(QObject* watched, QEvent* event) {

@@ -192,8 +192,8 @@ public:
   void BringToFront();
   void SendToBack();
 
-  // The bridge. Handle is the widget, made on demand (null before, and without a QApplication).
-  QWidget* Handle() const { return FWidget; }
+  // The widget is made on demand (never before the control's form needs it, nor without a
+  // QApplication). The widget itself is the bridge's (WidgetOf in platform/vcl/WidgetBridge.h).
   bool HandleAllocated() const { return FWidget != nullptr; }
   void HandleNeeded();
 
@@ -206,17 +206,18 @@ public:
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
 
-  // Called by the widget bridge for every event on the control's widget (and its inner widgets);
-  // true swallows the event. Overrides handle their class's own and call up.
-  virtual bool WidgetEvent(QObject* watched, QEvent* event);
-  // Handles a key event the class library's way (the form first with KeyPreview, then the
-  // control). Used by the bridge; public so tests and derived controls can feed keys.
+  // The mouse events the class library's way; used by the bridge, public so tests can feed them.
   void DoMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void DoMouseUp(TMouseButton button, TShiftState shift, int x, int y);
   void DoMouseMove(TShiftState shift, int x, int y);
   virtual void DblClick();
 
 protected:
+  // The widget (null until made). Only the control's own .cpp and the bridge touch it.
+  QWidget* Handle() const { return FWidget; }
+  // Called by the widget bridge for every event on the control's widget (and its inner widgets);
+  // true swallows the event. Overrides handle their class's own and call up.
+  virtual bool WidgetEvent(QObject* watched, QEvent* event);
   // Makes the class's widget under parentWidget (null for a top-level window). The base makes a
   // plain QWidget.
   virtual QWidget* CreateWidget(QWidget* parentWidget);
@@ -232,6 +233,9 @@ protected:
   virtual void VisibleChanged();
   virtual void BoundsChanged(bool resized);
   virtual void Resize();
+  // The control moved to another parent (or left its parent): roles it holds in its form (the
+  // default and cancel buttons) follow.
+  virtual void ParentChanged() {}
   // True when a left-button press and release on the control is its click; buttons and check
   // boxes take their click from the widget instead.
   virtual bool ClickFromMouse() const { return true; }
@@ -264,6 +268,7 @@ private:
   friend class TWinControl;
   friend class TForm;
   friend class TControlEventFilter;
+  friend class TWidgetBridge;
   void OwnFontChanged();
 
   TWinControl* FParent = nullptr;
@@ -301,6 +306,10 @@ class TGraphicControl : public TControl {
 public:
   explicit TGraphicControl(TComponent* AOwner);
 };
+
+// The roles a control can hold in its form's dialog keys: Enter clicks the default, Escape the
+// cancel control.
+enum TDialogRole { drDefault, drCancel };
 
 class TWinControl : public TControl {
   KELVAT_CLASS(TWinControl)
@@ -351,12 +360,14 @@ public:
   void DoEnter();
   void DoExit();
 
-  // The widget child controls' widgets go into (the form's client area, a sheet's page).
-  virtual QWidget* ClientWidget() const;
-
-  bool WidgetEvent(QObject* watched, QEvent* event) override;
+  // True when the control uses key itself, so the form's dialog handling leaves it alone (a memo
+  // that wants Return for its new lines, a focused button that Return clicks).
+  virtual bool WantsKey(quint16 key) const { return false; }
 
 protected:
+  // The widget child controls' widgets go into (the form's client area, a sheet's page).
+  virtual QWidget* ClientWidget() const;
+  bool WidgetEvent(QObject* watched, QEvent* event) override;
   // The rectangle aligned children share, in client coordinates.
   virtual QRect AlignRect() const { return ClientRect(); }
   virtual void AlignControls();
@@ -375,6 +386,7 @@ protected:
 private:
   friend class TControl;
   friend class TForm;
+  friend class TWidgetBridge;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
 

@@ -489,8 +489,36 @@ void TForm::DestroyWidget() {
   TWinControl::DestroyWidget();
 }
 
+void TForm::SetDialogRole(TWinControl* control, TDialogRole role, bool holds) {
+  QList<TWinControl*>& holders = FDialogRoles[role];
+  const bool held = holders.contains(control);
+  if (holds == held) return;
+  if (holds) {
+    holders.append(control);
+    // Either may go first: the form forgets a freed holder, the holder a freed form.
+    control->FreeNotification(this);
+  } else {
+    holders.removeAll(control);
+  }
+}
+
+bool TForm::DialogKey(quint16 key) {
+  if (key != VK_RETURN && key != VK_ESCAPE) return false;
+  const QList<TWinControl*>& holders = FDialogRoles[key == VK_RETURN ? drDefault : drCancel];
+  if (holders.isEmpty()) return false;
+  for (TWinControl* c : TabOrderList()) {
+    if (!holders.contains(c) || !c->Visible() || !c->Enabled() || !c->CanFocus()) continue;
+    c->Click();
+    return true;
+  }
+  return false;
+}
+
 void TForm::Notification(TComponent* component, TOperation operation) {
   TWinControl::Notification(component, operation);
+  if (operation == opRemove)
+    for (QList<TWinControl*>& holders : FDialogRoles)
+      holders.removeIf([component](TWinControl* c) { return static_cast<TComponent*>(c) == component; });
   if (operation == opRemove && component == FMenu) {
     FMenu = nullptr;
     RebuildMenuBar();

@@ -93,8 +93,11 @@ public:
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
 
-  QWidget* ClientWidget() const override;
-  bool WidgetEvent(QObject* watched, QEvent* event) override;
+  // Enter and Escape on the form click its default and cancel buttons (the first visible,
+  // enabled one in tab order): a control takes or drops such a role by telling its form.
+  void SetDialogRole(TWinControl* control, TDialogRole role, bool holds);
+  // Return and Escape that no control used: clicks the holder of the key's role; true when one did.
+  bool DialogKey(quint16 key);
 
   // Frame sizes for the border style (left/right border, caption plus top border, bottom border).
   int FrameLeft() const;
@@ -104,6 +107,8 @@ public:
   int MenuHeight() const;
 
 protected:
+  QWidget* ClientWidget() const override;
+  bool WidgetEvent(QObject* watched, QEvent* event) override;
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
   QRect WidgetGeometry() const override;
@@ -137,6 +142,7 @@ private:
   QEventLoop* FModalLoop = nullptr;
   QWidget* FClientWidget = nullptr;
   QWidget* FMenuBar = nullptr;
+  QList<TWinControl*> FDialogRoles[2];  // by TDialogRole
   bool FShownOnce = false;
   bool FReleased = false;
   bool FShowWhenLoaded = false;

@@ -269,7 +269,7 @@ void TMainMenu::BuildMenuBar(QMenuBar* bar) {
 }
 
 void TMainMenu::MenuChanged() {
-  if (FForm && FForm->Handle()) {
+  if (FForm && FForm->HandleAllocated()) {
     // The bar's height depends on whether any entry is visible; the form recomputes both.
     TForm* form = FForm;
     form->SetMenu(nullptr);

@@ -73,9 +73,6 @@ public:
 
   TNotifyEvent OnClick;
 
-  // The bridge: the action standing for this item in the Qt menu (made by the menu's rebuild).
-  QAction* Handle() const { return FAction; }
-
 private:
   friend class TMenu;
   friend class TMainMenu;
@@ -126,13 +123,13 @@ class TMainMenu : public TMenu {
 public:
   explicit TMainMenu(TComponent* AOwner);
 
-  // The bridge: fills a form's menu bar with the tree. The form calls it on changes.
-  void BuildMenuBar(QMenuBar* bar);
   void MenuChanged() override;
   // The form whose Menu this is (set by TForm::SetMenu).
   TForm* Form() const { return FForm; }
 
 private:
+  // The bridge: fills a form's menu bar with the tree. The form calls it on changes.
+  void BuildMenuBar(QMenuBar* bar);
   friend class TForm;
   TForm* FForm = nullptr;
 };

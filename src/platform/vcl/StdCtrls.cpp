@@ -86,6 +86,19 @@ void Later(QObject* context, std::function<void()> fn) {
 
 // ---- TLabel -----------------------------------------------------------------------------------
 
+namespace {
+
+// How a label's properties show on its QLabel.
+void PushLabelAlignment(const TLabel& c, QLabel& w) { w.setAlignment(ToQtAlignment(c.Alignment()) | ToQtLayout(c.Layout())); }
+void PushLabelWordWrap(const TLabel& c, QLabel& w) { w.setWordWrap(c.WordWrap()); }
+void PushLabelTransparent(const TLabel& c, QLabel& w) { w.setAutoFillBackground(!c.Transparent()); }
+void PushLabelCaption(const TLabel& c, QLabel& w) { w.setText(StripAccelerators(c.Caption())); }
+void PushLabelTextFormat(const TLabel&, QLabel& w) { w.setTextFormat(Qt::PlainText); }
+const TWidgetPush<TLabel, QLabel> LabelPushes[] = {PushLabelTextFormat, PushLabelAlignment, PushLabelWordWrap,
+                                                   PushLabelTransparent, PushLabelCaption};
+
+}  // namespace
+
 KELVAT_REGISTER_CLASS(TLabel)
 const TClassInfo& TLabel::StaticClassInfo() {
   static const TClassInfo info =
@@ -93,8 +106,8 @@ const TClassInfo& TLabel::StaticClassInfo() {
           .Creatable()
           .String(QStringLiteral("Caption"), &TLabel::Caption, &TLabel::SetCaption)
           .Boolean(QStringLiteral("AutoSize"), &TLabel::AutoSize, &TLabel::SetAutoSize)
-          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TLabel::Alignment, &TLabel::SetAlignment)
-          .Enumeration(QStringLiteral("Layout"), EnumTypeOf<TTextLayout>(), &TLabel::Layout, &TLabel::SetLayout)
+          .Enumeration(QStringLiteral("Alignment"), &TLabel::Alignment, &TLabel::SetAlignment)
+          .Enumeration(QStringLiteral("Layout"), &TLabel::Layout, &TLabel::SetLayout)
           .Boolean(QStringLiteral("WordWrap"), &TLabel::WordWrap, &TLabel::SetWordWrap)
           .Boolean(QStringLiteral("Transparent"), &TLabel::Transparent, &TLabel::SetTransparent)
           .Object<TWinControl>(QStringLiteral("FocusControl"), &TLabel::FocusControl, &TLabel::SetFocusControl)
@@ -114,23 +127,23 @@ void TLabel::SetAutoSize(bool value) {
 
 void TLabel::SetAlignment(TAlignment value) {
   FAlignment = value;
-  InitWidget();
+  PushWidget(*this, PushLabelAlignment);
 }
 
 void TLabel::SetLayout(TTextLayout value) {
   FLayout = value;
-  InitWidget();
+  PushWidget(*this, PushLabelAlignment);
 }
 
 void TLabel::SetWordWrap(bool value) {
   FWordWrap = value;
-  InitWidget();
+  PushWidget(*this, PushLabelWordWrap);
   AdjustSize();
 }
 
 void TLabel::SetTransparent(bool value) {
   FTransparent = value;
-  InitWidget();
+  PushWidget(*this, PushLabelTransparent);
 }
 
 void TLabel::SetFocusControl(TWinControl* value) {
@@ -146,18 +159,10 @@ void TLabel::Notification(TComponent* component, TOperation operation) {
 
 QWidget* TLabel::CreateWidget(QWidget* parentWidget) { return new QLabel(parentWidget); }
 
-void TLabel::InitWidget() {
-  auto* label = qobject_cast<QLabel*>(Handle());
-  if (!label) return;
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(ToQtAlignment(FAlignment) | ToQtLayout(FLayout));
-  label->setWordWrap(FWordWrap);
-  label->setAutoFillBackground(!FTransparent);
-  label->setText(StripAccelerators(Caption()));
-}
+void TLabel::InitWidget() { PushWidget(*this, LabelPushes); }
 
 void TLabel::TextChanged() {
-  InitWidget();
+  PushWidget(*this, PushLabelCaption);
   AdjustSize();
 }
 
@@ -188,23 +193,53 @@ void TLabel::AdjustSize() {
   SetBounds(Left(), Top(), width, height);
 }
 
-// ---- TButton ----------------------------------------------------------------------------------
+// ---- TButtonControl ---------------------------------------------------------------------------
 
-KELVAT_REGISTER_CLASS(TButton)
-const TClassInfo& TButton::StaticClassInfo() {
+KELVAT_REGISTER_CLASS(TButtonControl)
+const TClassInfo& TButtonControl::StaticClassInfo() {
   static const TClassInfo info =
-      TClassBuilder<TButton>(QStringLiteral("TButton"), &TWinControl::StaticClassInfo())
-          .Creatable()
-          .String(QStringLiteral("Caption"), &TButton::Caption, &TButton::SetCaption)
-          .Boolean(QStringLiteral("Default"), &TButton::Default, &TButton::SetDefault)
-          .Boolean(QStringLiteral("Cancel"), &TButton::Cancel, &TButton::SetCancel)
-          .Integer(QStringLiteral("ModalResult"), &TButton::ModalResult, &TButton::SetModalResult, QStringLiteral("TModalResult"))
-          .Boolean(QStringLiteral("WordWrap"), &TButton::WordWrap, &TButton::SetWordWrap)
+      TClassBuilder<TButtonControl>(QStringLiteral("TButtonControl"), &TWinControl::StaticClassInfo())
+          .String(QStringLiteral("Caption"), &TButtonControl::Caption, &TButtonControl::SetCaption)
+          .Boolean(QStringLiteral("WordWrap"), &TButtonControl::WordWrap, &TButtonControl::SetWordWrap)
           .Build();
   return info;
 }
 
-TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {}
+
+void TButtonControl::SetWordWrap(bool value) {
+  FWordWrap = value;
+  TextChanged();
+}
+
+void TButtonControl::TextChanged() {
+  if (auto* b = qobject_cast<QAbstractButton*>(Handle())) b->setText(Caption());
+}
+
+// ---- TButton ----------------------------------------------------------------------------------
+
+namespace {
+
+void PushButtonDefault(const TButton& c, QPushButton& w) { w.setDefault(c.Default()); }
+// Enter is the form's to give to the default button, not Qt's.
+void PushButtonAutoDefault(const TButton&, QPushButton& w) { w.setAutoDefault(false); }
+const TWidgetPush<TButton, QPushButton> ButtonPushes[] = {PushButtonAutoDefault, PushButtonDefault};
+
+}  // namespace
+
+KELVAT_REGISTER_CLASS(TButton)
+const TClassInfo& TButton::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TButton>(QStringLiteral("TButton"), &TButtonControl::StaticClassInfo())
+          .Creatable()
+          .Boolean(QStringLiteral("Default"), &TButton::Default, &TButton::SetDefault)
+          .Boolean(QStringLiteral("Cancel"), &TButton::Cancel, &TButton::SetCancel)
+          .Integer(QStringLiteral("ModalResult"), &TButton::ModalResult, &TButton::SetModalResult, QStringLiteral("TModalResult"))
+          .Build();
+  return info;
+}
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
   SetTabStop(true);
   SetColor(clBtnFace);
   SetParentColor(false);
@@ -213,31 +248,80 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
 
 void TButton::SetDefault(bool value) {
   FDefault = value;
-  if (auto* b = qobject_cast<QPushButton*>(Handle())) b->setDefault(value);
+  PushWidget(*this, PushButtonDefault);
+  TellForm();
+}
+
+void TButton::SetCancel(bool value) {
+  FCancel = value;
+  TellForm();
+}
+
+void TButton::ParentChanged() {
+  TButtonControl::ParentChanged();
+  TellForm();
+}
+
+void TButton::TellForm() {
+  TForm* form = GetParentForm(this);
+  if (FRoleForm && FRoleForm != form) {
+    FRoleForm->SetDialogRole(this, drDefault, false);
+    FRoleForm->SetDialogRole(this, drCancel, false);
+  }
+  FRoleForm = form;
+  if (!form) return;
+  form->SetDialogRole(this, drDefault, FDefault);
+  form->SetDialogRole(this, drCancel, FCancel);
+}
+
+void TButton::Notification(TComponent* component, TOperation operation) {
+  TButtonControl::Notification(component, operation);
+  if (operation == opRemove && component == FRoleForm) FRoleForm = nullptr;
+}
+
+void TButton::KeyPress(QChar& key) {
+  TButtonControl::KeyPress(key);
+  if (key == QLatin1Char('\r')) {
+    Click();
+    key = QChar();
+  }
 }
 
 void TButton::Click() {
   if (FModalResult != mrNone)
     if (TForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
-  TWinControl::Click();
+  TButtonControl::Click();
 }
 
 QWidget* TButton::CreateWidget(QWidget* parentWidget) {
   auto* button = new QPushButton(parentWidget);
-  button->setAutoDefault(false);
-  QObject::connect(button, &QPushButton::clicked, [this] { CallSafely(this, [this] { Click(); }); });
+  ConnectWidgetClick(this, button, [this] { WidgetClicked(); });
   return button;
 }
 
-void TButton::InitWidget() {
-  if (auto* b = qobject_cast<QPushButton*>(Handle())) b->setDefault(FDefault);
-}
-
-void TButton::TextChanged() {
-  if (auto* b = qobject_cast<QAbstractButton*>(Handle())) b->setText(Caption());
-}
+void TButton::InitWidget() { PushWidget(*this, ButtonPushes); }
 
 // ---- TEdit ------------------------------------------------------------------------------------
+
+namespace {
+
+// How an edit's properties show on its QLineEdit.
+void PushEditMaxLength(const TEdit& c, QLineEdit& w) { w.setMaxLength(c.MaxLength() > 0 ? c.MaxLength() : 32767); }
+void PushEditReadOnly(const TEdit& c, QLineEdit& w) { w.setReadOnly(c.ReadOnly()); }
+void PushEditPasswordChar(const TEdit& c, QLineEdit& w) {
+  w.setEchoMode(c.PasswordChar().isNull() ? QLineEdit::Normal : QLineEdit::Password);
+}
+void PushEditAlignment(const TEdit& c, QLineEdit& w) { w.setAlignment(ToQtAlignment(c.Alignment()) | Qt::AlignVCenter); }
+void PushEditTextHint(const TEdit& c, QLineEdit& w) { w.setPlaceholderText(c.TextHint()); }
+void PushEditBorderStyle(const TEdit& c, QLineEdit& w) { w.setFrame(c.BorderStyle() != bsNone); }
+void PushEditText(const TEdit& c, QLineEdit& w) {
+  if (w.text() != c.Text()) w.setText(c.Text());
+}
+const TWidgetPush<TEdit, QLineEdit> EditPushes[] = {PushEditMaxLength, PushEditReadOnly,   PushEditPasswordChar,
+                                                    PushEditAlignment, PushEditTextHint,   PushEditBorderStyle,
+                                                    PushEditText};
+
+}  // namespace
 
 KELVAT_REGISTER_CLASS(TEdit)
 const TClassInfo& TEdit::StaticClassInfo() {
@@ -268,17 +352,17 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
 
 void TEdit::SetMaxLength(int value) {
   FMaxLength = std::max(0, value);
-  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+  PushWidget(*this, PushEditMaxLength);
 }
 
 void TEdit::SetReadOnly(bool value) {
   FReadOnly = value;
-  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setReadOnly(value);
+  PushWidget(*this, PushEditReadOnly);
 }
 
 void TEdit::SetPasswordChar(QChar value) {
   FPasswordChar = value;
-  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setEchoMode(value.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+  PushWidget(*this, PushEditPasswordChar);
 }
 
 void TEdit::SetCharCase(TEditCharCase value) {
@@ -289,17 +373,17 @@ void TEdit::SetCharCase(TEditCharCase value) {
 
 void TEdit::SetAlignment(TAlignment value) {
   FAlignment = value;
-  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setAlignment(ToQtAlignment(value) | Qt::AlignVCenter);
+  PushWidget(*this, PushEditAlignment);
 }
 
 void TEdit::SetTextHint(const QString& value) {
   FTextHint = value;
-  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setPlaceholderText(value);
+  PushWidget(*this, PushEditTextHint);
 }
 
 void TEdit::SetBorderStyle(TBorderStyle value) {
   FBorderStyle = value == bsNone ? bsNone : bsSingle;
-  if (auto* e = qobject_cast<QLineEdit*>(Handle())) e->setFrame(FBorderStyle != bsNone);
+  PushWidget(*this, PushEditBorderStyle);
 }
 
 int TEdit::SelStart() const {
@@ -351,26 +435,12 @@ QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
   return edit;
 }
 
-void TEdit::InitWidget() {
-  auto* e = qobject_cast<QLineEdit*>(Handle());
-  if (!e) return;
-  TWidgetUpdate guard(this);
-  e->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
-  e->setReadOnly(FReadOnly);
-  e->setEchoMode(FPasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
-  e->setAlignment(ToQtAlignment(FAlignment) | Qt::AlignVCenter);
-  e->setPlaceholderText(FTextHint);
-  e->setFrame(FBorderStyle != bsNone);
-  e->setText(Text());
-}
+void TEdit::InitWidget() { PushWidget(*this, EditPushes); }
 
 void TEdit::TextChanged() {
   // Pushing the model into a new widget is no change of the text.
   const bool pushing = UpdatingWidget();
-  if (auto* e = qobject_cast<QLineEdit*>(Handle()); e && e->text() != Text()) {
-    TWidgetUpdate guard(this);
-    e->setText(Text());
-  }
+  PushWidget(*this, PushEditText);
   if (!pushing) Change();
 }
 
@@ -540,22 +610,34 @@ void TMemo::KeyPress(QChar& key) {
 
 // ---- TCheckBox --------------------------------------------------------------------------------
 
+namespace {
+
+void PushCheckState(const TCheckBox& c, QCheckBox& w) {
+  w.setCheckState(c.State() == cbChecked ? Qt::Checked : c.State() == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+void PushCheckAllowGrayed(const TCheckBox& c, QCheckBox& w) { w.setTristate(c.AllowGrayed()); }
+// The box on the right of its caption for taLeftJustify, as the class library draws it.
+void PushCheckAlignment(const TCheckBox& c, QCheckBox& w) {
+  w.setLayoutDirection(c.Alignment() == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+}
+const TWidgetPush<TCheckBox, QCheckBox> CheckBoxPushes[] = {PushCheckAllowGrayed, PushCheckState, PushCheckAlignment};
+
+}  // namespace
+
 KELVAT_REGISTER_CLASS(TCheckBox)
 const TClassInfo& TCheckBox::StaticClassInfo() {
   static const TClassInfo info =
-      TClassBuilder<TCheckBox>(QStringLiteral("TCheckBox"), &TWinControl::StaticClassInfo())
+      TClassBuilder<TCheckBox>(QStringLiteral("TCheckBox"), &TButtonControl::StaticClassInfo())
           .Creatable()
-          .String(QStringLiteral("Caption"), &TCheckBox::Caption, &TCheckBox::SetCaption)
           .Boolean(QStringLiteral("Checked"), &TCheckBox::Checked, &TCheckBox::SetChecked)
-          .Enumeration(QStringLiteral("State"), EnumTypeOf<TCheckBoxState>(), &TCheckBox::State, &TCheckBox::SetState)
+          .Enumeration(QStringLiteral("State"), &TCheckBox::State, &TCheckBox::SetState)
           .Boolean(QStringLiteral("AllowGrayed"), &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed)
-          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TCheckBox::Alignment, &TCheckBox::SetAlignment)
-          .Boolean(QStringLiteral("WordWrap"), &TCheckBox::WordWrap, &TCheckBox::SetWordWrap)
+          .Enumeration(QStringLiteral("Alignment"), &TCheckBox::Alignment, &TCheckBox::SetAlignment)
           .Build();
   return info;
 }
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
   SetTabStop(true);
   SetParentColor(true);
   SetBounds(0, 0, 97, 17);
@@ -564,16 +646,18 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
 void TCheckBox::SetState(TCheckBoxState value) {
   if (value == FState) return;
   FState = value;
-  if (auto* c = qobject_cast<QCheckBox*>(Handle())) {
-    TWidgetUpdate guard(this);
-    c->setCheckState(value == cbChecked ? Qt::Checked : value == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
-  }
+  PushWidget(*this, PushCheckState);
   Click();
 }
 
 void TCheckBox::SetAllowGrayed(bool value) {
   FAllowGrayed = value;
-  if (auto* c = qobject_cast<QCheckBox*>(Handle())) c->setTristate(value);
+  PushWidget(*this, PushCheckAllowGrayed);
+}
+
+void TCheckBox::SetAlignment(TAlignment value) {
+  FAlignment = value;
+  PushWidget(*this, PushCheckAlignment);
 }
 
 void TCheckBox::Toggle() {
@@ -584,49 +668,40 @@ void TCheckBox::Toggle() {
   }
 }
 
+void TCheckBox::WidgetClicked() {
+  // The model decides the next state, so Qt's own toggling is undone by pushing the model's.
+  Toggle();
+  PushWidget(*this, PushCheckState);
+}
+
 QWidget* TCheckBox::CreateWidget(QWidget* parentWidget) {
   auto* box = new QCheckBox(parentWidget);
-  // The model decides the next state, so Qt's own toggling is undone by pushing the model's.
-  QObject::connect(box, &QCheckBox::clicked, [this, box] {
-    CallSafely(this, [this, box] {
-      if (UpdatingWidget()) return;
-      Toggle();
-      TWidgetUpdate guard(this);
-      box->setCheckState(FState == cbChecked ? Qt::Checked : FState == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
-    });
-  });
+  ConnectWidgetClick(this, box, [this] { WidgetClicked(); });
   return box;
 }
 
-void TCheckBox::InitWidget() {
-  auto* c = qobject_cast<QCheckBox*>(Handle());
-  if (!c) return;
-  TWidgetUpdate guard(this);
-  c->setTristate(FAllowGrayed);
-  c->setCheckState(FState == cbChecked ? Qt::Checked : FState == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
-  c->setLayoutDirection(FAlignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
-}
-
-void TCheckBox::TextChanged() {
-  if (auto* c = qobject_cast<QAbstractButton*>(Handle())) c->setText(Caption());
-}
+void TCheckBox::InitWidget() { PushWidget(*this, CheckBoxPushes); }
 
 // ---- TRadioButton -----------------------------------------------------------------------------
+
+namespace {
+
+void PushRadioChecked(const TRadioButton& c, QRadioButton& w) { w.setChecked(c.Checked()); }
+
+}  // namespace
 
 KELVAT_REGISTER_CLASS(TRadioButton)
 const TClassInfo& TRadioButton::StaticClassInfo() {
   static const TClassInfo info =
-      TClassBuilder<TRadioButton>(QStringLiteral("TRadioButton"), &TWinControl::StaticClassInfo())
+      TClassBuilder<TRadioButton>(QStringLiteral("TRadioButton"), &TButtonControl::StaticClassInfo())
           .Creatable()
-          .String(QStringLiteral("Caption"), &TRadioButton::Caption, &TRadioButton::SetCaption)
           .Boolean(QStringLiteral("Checked"), &TRadioButton::Checked, &TRadioButton::SetChecked)
-          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TRadioButton::Alignment, &TRadioButton::SetAlignment)
-          .Boolean(QStringLiteral("WordWrap"), &TRadioButton::WordWrap, &TRadioButton::SetWordWrap)
+          .Enumeration(QStringLiteral("Alignment"), &TRadioButton::Alignment, &TRadioButton::SetAlignment)
           .Build();
   return info;
 }
 
-TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner) {
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
   SetParentColor(true);
   SetBounds(0, 0, 113, 17);
 }
@@ -634,10 +709,7 @@ TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner) {
 void TRadioButton::SetChecked(bool value) {
   if (value == FChecked) return;
   FChecked = value;
-  if (auto* r = qobject_cast<QRadioButton*>(Handle())) {
-    TWidgetUpdate guard(this);
-    r->setChecked(value);
-  }
+  PushWidget(*this, PushRadioChecked);
   if (value) {
     SetTabStop(true);
     if (Parent())
@@ -649,32 +721,20 @@ void TRadioButton::SetChecked(bool value) {
   }
 }
 
+void TRadioButton::WidgetClicked() {
+  if (!FChecked) SetChecked(true);
+  PushWidget(*this, PushRadioChecked);
+}
+
 QWidget* TRadioButton::CreateWidget(QWidget* parentWidget) {
   auto* radio = new QRadioButton(parentWidget);
   // Exclusivity is the model's: Qt's automatic grouping would uncheck without telling it.
   radio->setAutoExclusive(false);
-  QObject::connect(radio, &QRadioButton::clicked, [this, radio] {
-    CallSafely(this, [this, radio] {
-      if (UpdatingWidget()) return;
-      if (!FChecked) SetChecked(true);
-      TWidgetUpdate guard(this);
-      radio->setChecked(FChecked);
-    });
-  });
+  ConnectWidgetClick(this, radio, [this] { WidgetClicked(); });
   return radio;
 }
 
-void TRadioButton::InitWidget() {
-  if (auto* r = qobject_cast<QRadioButton*>(Handle())) {
-    TWidgetUpdate guard(this);
-    r->setChecked(FChecked);
-  }
-}
-
-void TRadioButton::SetWordWrap(bool value) {
-  FWordWrap = value;
-  TextChanged();
-}
+void TRadioButton::InitWidget() { PushWidget(*this, PushRadioChecked); }
 
 void TRadioButton::TextChanged() {
   auto* r = qobject_cast<QRadioButton*>(Handle());
@@ -682,7 +742,7 @@ void TRadioButton::TextChanged() {
   // A button's own text is one line, where a carriage return shows as a blank; a wrapped caption
   // is a label of its own beside the indicator, and a click on it is a click on the button.
   auto* label = r->findChild<TRadioCaptionLabel*>();
-  if (!FWordWrap) {
+  if (!WordWrap()) {
     delete label;
     delete r->layout();
     r->setText(Caption());

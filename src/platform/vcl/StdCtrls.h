@@ -46,35 +46,59 @@ private:
   TWinControl* FFocusControl = nullptr;
 };
 
-class TButton : public TWinControl {
+// What the push-button family shares: the Caption shown on the widget, WordWrap, and the click
+// taken from the widget's own signal rather than from the mouse (so Space and accelerators click
+// too). Button, bit button, check box and radio button derive from it; the speed button, a
+// graphic control, takes its click the same way through ConnectWidgetClick (WidgetBridge.h).
+class TButtonControl : public TWinControl {
+  KELVAT_CLASS(TButtonControl)
+public:
+  explicit TButtonControl(TComponent* AOwner);
+
+  // A wrapped caption breaks at its carriage returns and at the control's width.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
+
+protected:
+  bool ClickFromMouse() const override { return false; }
+  // The widget was clicked: a button clicks, a check box toggles.
+  virtual void WidgetClicked() { Click(); }
+  void TextChanged() override;
+
+private:
+  bool FWordWrap = false;
+};
+
+class TButton : public TButtonControl {
   KELVAT_CLASS(TButton)
 public:
   explicit TButton(TComponent* AOwner);
 
-  // Default: Enter on the form clicks it; Cancel: Escape does.
+  // Default: Enter on the form clicks it; Cancel: Escape does. The button tells its form.
   bool Default() const { return FDefault; }
   void SetDefault(bool value);
   bool Cancel() const { return FCancel; }
-  void SetCancel(bool value) { FCancel = value; }
+  void SetCancel(bool value);
   // A non-zero ModalResult is handed to the parent form when clicked, which ends its modal loop.
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult value) { FModalResult = value; }
-  bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool value) { FWordWrap = value; }
 
   void Click() override;
 
 protected:
-  bool ClickFromMouse() const override { return false; }
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
-  void TextChanged() override;
+  void ParentChanged() override;
+  void Notification(TComponent* component, TOperation operation) override;
+  // Return on the focused button clicks it.
+  void KeyPress(QChar& key) override;
 
 private:
+  void TellForm();
   bool FDefault = false;
   bool FCancel = false;
   TModalResult FModalResult = 0;
-  bool FWordWrap = false;
+  TForm* FRoleForm = nullptr;  // the form that knows this button's roles
 };
 
 KELVAT_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
@@ -161,6 +185,7 @@ public:
   void SetWordWrap(bool value);
   bool WantReturns() const { return FWantReturns; }
   void SetWantReturns(bool value) { FWantReturns = value; }
+  bool WantsKey(quint16 key) const override { return key == VK_RETURN && FWantReturns; }
   bool WantTabs() const { return FWantTabs; }
   void SetWantTabs(bool value);
   int MaxLength() const { return FMaxLength; }
@@ -196,7 +221,7 @@ private:
 
 KELVAT_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
 
-class TCheckBox : public TWinControl {
+class TCheckBox : public TButtonControl {
   KELVAT_CLASS(TCheckBox)
 public:
   explicit TCheckBox(TComponent* AOwner);
@@ -209,27 +234,23 @@ public:
   bool AllowGrayed() const { return FAllowGrayed; }
   void SetAllowGrayed(bool value);
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment value) { FAlignment = value; }
-  bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool value) { FWordWrap = value; }
+  void SetAlignment(TAlignment value);
 
   // The user's click: unchecked -> checked -> (grayed when allowed) -> unchecked.
   void Toggle();
 
 protected:
-  bool ClickFromMouse() const override { return false; }
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
-  void TextChanged() override;
+  void WidgetClicked() override;
 
 private:
   TCheckBoxState FState = cbUnchecked;
   bool FAllowGrayed = false;
   TAlignment FAlignment = taRightJustify;
-  bool FWordWrap = false;
 };
 
-class TRadioButton : public TWinControl {
+class TRadioButton : public TButtonControl {
   KELVAT_CLASS(TRadioButton)
 public:
   explicit TRadioButton(TComponent* AOwner);
@@ -239,20 +260,16 @@ public:
   void SetChecked(bool value);
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment value) { FAlignment = value; }
-  // A wrapped caption breaks at its carriage returns and at the control's width.
-  bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool value);
 
 protected:
-  bool ClickFromMouse() const override { return false; }
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
   void TextChanged() override;
+  void WidgetClicked() override;
 
 private:
   bool FChecked = false;
   TAlignment FAlignment = taRightJustify;
-  bool FWordWrap = false;
 };
 
 KELVAT_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)

@@ -30,6 +30,13 @@ TControl* ControlOfWidget(const QWidget* w) {
   return nullptr;
 }
 
+void ConnectWidgetClick(TControl* control, QAbstractButton* button, std::function<void()> handler) {
+  QObject::connect(button, &QAbstractButton::clicked, [control, handler = std::move(handler)] {
+    if (TWidgetBridge::Updating(control)) return;
+    CallSafely(control, handler);
+  });
+}
+
 bool WidgetsAvailable() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 QColor ToQColor(TColor color) {

@@ -5,12 +5,70 @@
 
 #include "platform/vcl/Controls.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QCursor>
 #include <QFont>
 #include <QKeyEvent>
 #include <QObject>
 #include <QWidget>
+
+#include <cstddef>
+#include <functional>
+
+// The bridge's way to a control's widget; the model's public members never show one.
+class TWidgetBridge {
+public:
+  static QWidget* Widget(const TControl* control) { return control ? control->FWidget : nullptr; }
+  static bool Updating(const TControl* control) { return control->FUpdatingWidget > 0; }
+  // Where the children's widgets go (a form's client area under its menu bar).
+  static QWidget* ClientWidget(const TWinControl* control) { return control ? control->ClientWidget() : nullptr; }
+  // While one is alive, what the widget signals is the model's own writing, not the user's.
+  class TUpdate {
+  public:
+    explicit TUpdate(TControl& control) : FControl(control) { ++FControl.FUpdatingWidget; }
+    ~TUpdate() { --FControl.FUpdatingWidget; }
+    TUpdate(const TUpdate&) = delete;
+    TUpdate& operator=(const TUpdate&) = delete;
+
+  private:
+    TControl& FControl;
+  };
+};
+
+// The control's widget, null before it is made.
+inline QWidget* WidgetOf(const TControl* control) { return TWidgetBridge::Widget(control); }
+
+// How one property of a control shows on its widget, written once per property in the control's
+// .cpp and used both by the property's setter and when the widget is made:
+//   void PushMaxLength(const TEdit& edit, QLineEdit& widget) { widget.setMaxLength(...); }
+//   const TWidgetPush<TEdit, QLineEdit> EditPushes[] = {PushMaxLength, PushReadOnly, ...};
+//   void TEdit::SetMaxLength(int value) { FMaxLength = value; PushWidget(*this, PushMaxLength); }
+//   void TEdit::InitWidget() { PushWidget(*this, EditPushes); }
+template <class C, class W>
+using TWidgetPush = void (*)(const C& control, W& widget);
+
+// Writes one property into the control's widget, when it has one of type W.
+template <class C, class W>
+void PushWidget(C& control, TWidgetPush<C, W> push) {
+  if (auto* widget = qobject_cast<W*>(WidgetOf(&control))) {
+    TWidgetBridge::TUpdate guard(control);
+    push(control, *widget);
+  }
+}
+
+// Writes every property of the list: a new widget takes the model's whole state.
+template <class C, class W, std::size_t N>
+void PushWidget(C& control, const TWidgetPush<C, W> (&pushes)[N]) {
+  if (auto* widget = qobject_cast<W*>(WidgetOf(&control))) {
+    TWidgetBridge::TUpdate guard(control);
+    for (TWidgetPush<C, W> push : pushes) push(control, *widget);
+  }
+}
+
+// A button widget's clicked signal (the user's click, Space, an accelerator) reaches the model
+// as handler, through CallSafely, never while the model itself writes into the widget.
+void ConnectWidgetClick(TControl* control, QAbstractButton* button, std::function<void()> handler);
 
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);

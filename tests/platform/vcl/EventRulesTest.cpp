@@ -5,6 +5,7 @@
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WidgetBridge.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +39,7 @@ TEST_F(EventRules, EditChangesInCodeAndByTheUserFireOnChange) {
   edit->SetText(QStringLiteral("one"));  // no change, no event
   EXPECT_EQ(Changes, 1);
   Form->Show();
-  auto* widget = qobject_cast<QLineEdit*>(edit->Handle());
+  auto* widget = qobject_cast<QLineEdit*>(WidgetOf(edit));
   ASSERT_NE(widget, nullptr);
   EXPECT_EQ(widget->text(), QStringLiteral("one"));
   widget->setText(QStringLiteral("typed"));  // as the user's typing
@@ -62,7 +63,7 @@ TEST_F(EventRules, ComboBoxChangesInCodeAreSilent) {
   EXPECT_EQ(combo->ItemIndex(), 2);
   // The user's choice: OnClick, then OnChange (there is no OnSelect).
   Form->Show();
-  auto* widget = qobject_cast<QComboBox*>(combo->Handle());
+  auto* widget = qobject_cast<QComboBox*>(WidgetOf(combo));
   ASSERT_NE(widget, nullptr);
   EXPECT_EQ(widget->count(), 4);
   // The user's choice, as Qt reports it: the index and edit text move, then activated.
@@ -99,7 +100,7 @@ TEST_F(EventRules, MemoLinesAndTextAreOneValue) {
   EXPECT_EQ(memo->Lines()->Count(), 2);
   EXPECT_EQ(Changes, 1);
   Form->Show();
-  auto* widget = qobject_cast<QPlainTextEdit*>(memo->Handle());
+  auto* widget = qobject_cast<QPlainTextEdit*>(WidgetOf(memo));
   ASSERT_NE(widget, nullptr);
   EXPECT_EQ(widget->toPlainText(), QStringLiteral("a\nb"));
   memo->Lines()->Add(QStringLiteral("c"));
@@ -120,7 +121,7 @@ TEST_F(EventRules, CheckedInCodeClicksAndRadioButtonsExcludeEachOther) {
   box->SetChecked(true);
   EXPECT_EQ(clicks, 1);
   Form->Show();
-  qobject_cast<QCheckBox*>(box->Handle())->click();  // the user's click
+  qobject_cast<QCheckBox*>(WidgetOf(box))->click();  // the user's click
   EXPECT_FALSE(box->Checked());
   EXPECT_EQ(clicks, 2);
   box->SetAllowGrayed(true);
@@ -153,7 +154,7 @@ TEST_F(EventRules, ExceptionsInHandlersReachTheDefaultHandler) {
   auto* button = Add<TButton>();
   button->OnClick = [](TObject*) { throw EConvertError(QStringLiteral("'abc' is not a valid integer value")); };
   Form->Show();
-  qobject_cast<QPushButton*>(button->Handle())->click();
+  qobject_cast<QPushButton*>(WidgetOf(button))->click();
   ASSERT_EQ(Recorder->CallsOf(QStringLiteral("ShowException")).size(), 1);
   // The default handler ends the message with a period, as the class library's does.
   EXPECT_EQ(Recorder->CallsOf(QStringLiteral("ShowException")).at(0).Text,
@@ -161,7 +162,7 @@ TEST_F(EventRules, ExceptionsInHandlersReachTheDefaultHandler) {
   EXPECT_EQ(Recorder->CallsOf(QStringLiteral("ShowException")).at(0).Caption, QStringLiteral("EConvertError"));
 
   button->OnClick = [](TObject*) { Abort(); };  // silent
-  qobject_cast<QPushButton*>(button->Handle())->click();
+  qobject_cast<QPushButton*>(WidgetOf(button))->click();
   EXPECT_EQ(Recorder->CallsOf(QStringLiteral("ShowException")).size(), 1);
 
   QString seen;
@@ -170,7 +171,7 @@ TEST_F(EventRules, ExceptionsInHandlersReachTheDefaultHandler) {
     seen = e.Message();
   };
   button->OnClick = [](TObject*) { throw std::runtime_error("plain"); };
-  qobject_cast<QPushButton*>(button->Handle())->click();
+  qobject_cast<QPushButton*>(WidgetOf(button))->click();
   EXPECT_EQ(seen, QStringLiteral("plain"));
   EXPECT_EQ(Recorder->CallsOf(QStringLiteral("ShowException")).size(), 1);
 }

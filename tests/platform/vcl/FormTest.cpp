@@ -3,6 +3,7 @@
 #include "VclTestSupport.h"
 
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WidgetBridge.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -25,16 +26,16 @@ TEST_F(Forms, ShowFiresOnShowOnceVisible) {
   QStringList log;
   form->OnShow = [&](TObject*) {
     log << QStringLiteral("show");
-    EXPECT_NE(form->Handle(), nullptr);  // made, not yet shown
-    EXPECT_FALSE(form->Handle()->isVisible());
+    EXPECT_NE(WidgetOf(form), nullptr);  // made, not yet shown
+    EXPECT_FALSE(WidgetOf(form)->isVisible());
   };
   form->OnHide = [&](TObject*) { log << QStringLiteral("hide"); };
   EXPECT_FALSE(form->Visible());
   form->Show();
   form->Show();
-  ASSERT_NE(form->Handle(), nullptr);
-  EXPECT_TRUE(form->Handle()->isVisible());
-  EXPECT_EQ(form->Handle()->windowTitle(), QStringLiteral("Records"));
+  ASSERT_NE(WidgetOf(form), nullptr);
+  EXPECT_TRUE(WidgetOf(form)->isVisible());
+  EXPECT_EQ(WidgetOf(form)->windowTitle(), QStringLiteral("Records"));
   form->Hide();
   EXPECT_EQ(log, (QStringList{"show", "hide"}));
 }
@@ -163,7 +164,7 @@ TEST_F(Forms, CloseDoesWhatOnCloseChooses) {
     auto* form = new TForm(Application);
     form->OnClose = [&](TObject*, TCloseAction& action) { action = c.Action; };
     form->Show();
-    QPointer<QWidget> widget = form->Handle();
+    QPointer<QWidget> widget = WidgetOf(form);
     form->Close();
     QCoreApplication::processEvents();  // caFree releases after the events in progress
     const bool freed = !Screen->FormList().contains(form);
@@ -199,10 +200,10 @@ TEST_F(Forms, ClosingTheWindowGoesThroughClose) {
     canClose = false;
   };
   form->Show();
-  form->Handle()->close();
+  WidgetOf(form)->close();
   EXPECT_TRUE(asked);
   EXPECT_TRUE(form->Visible());
-  EXPECT_TRUE(form->Handle()->isVisible());
+  EXPECT_TRUE(WidgetOf(form)->isVisible());
 }
 
 TEST_F(Forms, OnDestroyFiresAndMainFormIsForgotten) {

@@ -40,7 +40,7 @@ protected:
     Edit = new TEdit(Form);
     Edit->SetParent(Form);
     Form->Show();
-    QApplication::setActiveWindow(Form->Handle());
+    QApplication::setActiveWindow(WidgetOf(Form));
     Edit->SetFocus();
   }
   // Sends a key press and release to the focused widget, as typing would.
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(Keyboard, HandlersSeeKeysAndMayChangeOrDropThem) {
-  ASSERT_EQ(QApplication::focusWidget(), Edit->Handle());
+  ASSERT_EQ(QApplication::focusWidget(), WidgetOf(Edit));
   QStringList log;
   Edit->OnKeyDown = [&](TObject*, quint16& key, TShiftState shift) {
     log << QStringLiteral("down %1 %2").arg(key).arg(shift);
@@ -74,7 +74,7 @@ TEST_F(Keyboard, HandlersSeeKeysAndMayChangeOrDropThem) {
   Type(Qt::Key_C, QStringLiteral("C"), Qt::ShiftModifier);
   EXPECT_EQ(Edit->Text(), QStringLiteral("bC"));
   // Delete swallowed by OnKeyDown: the widget never sees it.
-  qobject_cast<QLineEdit*>(Edit->Handle())->setCursorPosition(0);
+  qobject_cast<QLineEdit*>(WidgetOf(Edit))->setCursorPosition(0);
   Type(Qt::Key_Delete, QString());
   EXPECT_EQ(Edit->Text(), QStringLiteral("bC"));
   EXPECT_EQ(log, (QStringList{"down 65 0", "press a", "up 65", "down 88 0", "press x", "up 88",
@@ -124,6 +124,43 @@ TEST_F(Keyboard, EnterAndEscapeClickTheDefaultAndCancelButtons) {
   Type(Qt::Key_Return, QStringLiteral("\r"));
   Type(Qt::Key_Escape, QStringLiteral("\x1b"));
   EXPECT_EQ(clicks, (QStringList{"ok", "cancel"}));
+}
+
+TEST_F(Keyboard, ButtonRolesFollowTheButtonToItsFormAndEndWithIt) {
+  QStringList clicks;
+  // Default set before the button has a parent, as the form loader may set it.
+  auto* ok = new TButton(Form);
+  ok->SetDefault(true);
+  ok->OnClick = [&](TObject*) { clicks << QStringLiteral("ok"); };
+  ok->SetParent(Form);
+  auto* memo = new TMemo(Form);
+  memo->SetParent(Form);
+  memo->SetFocus();
+  Type(Qt::Key_Return, QStringLiteral("\r"));  // the memo wants its new line
+  EXPECT_TRUE(clicks.isEmpty());
+  EXPECT_EQ(memo->Text(), QStringLiteral("\r\n"));
+
+  Edit->SetFocus();
+  Type(Qt::Key_Return, QStringLiteral("\r"));
+  auto* other = new TButton(Form);
+  other->SetParent(Form);
+  other->OnClick = [&](TObject*) { clicks << QStringLiteral("other"); };
+  other->SetFocus();
+  Type(Qt::Key_Return, QStringLiteral("\r"));  // the focused button clicks itself only
+  EXPECT_EQ(clicks, (QStringList{"ok", "other"}));
+
+  // A button that leaves its form, or is freed, no longer answers there.
+  auto* elsewhere = new TForm(Application);
+  ok->SetParent(elsewhere);
+  Edit->SetFocus();
+  Type(Qt::Key_Return, QStringLiteral("\r"));
+  ok->SetParent(Form);
+  ok->SetDefault(false);
+  other->SetCancel(true);
+  delete other;
+  Type(Qt::Key_Return, QStringLiteral("\r"));
+  Type(Qt::Key_Escape, QStringLiteral("\x1b"));
+  EXPECT_EQ(clicks, (QStringList{"ok", "other"}));
 }
 
 TEST_F(Keyboard, FocusMovesInTabOrderAndWraps) {

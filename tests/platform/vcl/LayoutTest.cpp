@@ -4,6 +4,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WidgetBridge.h"
 
 #include <QWidget>
 
@@ -119,8 +120,8 @@ TEST_F(Layout, FormClientAreaIsInsideItsFrameAndMenu) {
   EXPECT_EQ(form->Width(), 731);
   // The widget has the client area's size once shown.
   form->Show();
-  ASSERT_NE(form->ClientWidget(), nullptr);
-  EXPECT_EQ(form->ClientWidget()->size(), QSize(731, form->ClientHeight()));
+  ASSERT_NE(TWidgetBridge::ClientWidget(form), nullptr);
+  EXPECT_EQ(TWidgetBridge::ClientWidget(form)->size(), QSize(731, form->ClientHeight()));
 }
 
 TEST_F(Layout, ControlsAreWidgetsOfTheirParentOnceShown) {
@@ -131,17 +132,17 @@ TEST_F(Layout, ControlsAreWidgetsOfTheirParentOnceShown) {
   auto* edit = new TEdit(form);
   edit->SetParent(panel);
   edit->SetBounds(3, 4, 60, 21);
-  EXPECT_EQ(edit->Handle(), nullptr);  // no widget before the form needs one
+  EXPECT_EQ(WidgetOf(edit), nullptr);  // no widget before the form needs one
   form->Show();
-  ASSERT_NE(edit->Handle(), nullptr);
-  EXPECT_EQ(edit->Handle()->parentWidget(), panel->Handle());
-  EXPECT_EQ(edit->Handle()->geometry(), QRect(3, 4, 60, 21));
+  ASSERT_NE(WidgetOf(edit), nullptr);
+  EXPECT_EQ(WidgetOf(edit)->parentWidget(), WidgetOf(panel));
+  EXPECT_EQ(WidgetOf(edit)->geometry(), QRect(3, 4, 60, 21));
   edit->SetVisible(false);
-  EXPECT_FALSE(edit->Handle()->isVisible());
+  EXPECT_FALSE(WidgetOf(edit)->isVisible());
   auto* late = new TButton(form);  // parented after the form has its window
   late->SetParent(form);
-  EXPECT_NE(late->Handle(), nullptr);
-  EXPECT_TRUE(late->Handle()->isVisible());
+  EXPECT_NE(WidgetOf(late), nullptr);
+  EXPECT_TRUE(WidgetOf(late)->isVisible());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WidgetBridge.h"
 
 #include <QElapsedTimer>
 #include <QAction>
@@ -51,8 +52,8 @@ TEST_F(Widgets, MouseEventsReachOnlyTheControlUnderThePointer) {
   };
   label->OnClick = [&](TObject*) { log << QStringLiteral("label click"); };
   Form->Show();
-  Click(label->Handle(), QPoint(5, 5));
-  Click(panel->Handle(), QPoint(150, 60));
+  Click(WidgetOf(label), QPoint(5, 5));
+  Click(WidgetOf(panel), QPoint(150, 60));
   EXPECT_EQ(log, (QStringList{"label click", "panel down 0 8 150,60", "panel click"}));
 }
 
@@ -71,7 +72,7 @@ TEST_F(Widgets, MenuBarFollowsTheItemTreeAndReportsChoices) {
   int clicks = 0;
   close->OnClick = [&](TObject*) { ++clicks; };
   Form->Show();
-  auto* bar = Form->Handle()->findChild<QMenuBar*>();
+  auto* bar = WidgetOf(Form)->findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->actions().size(), 2);
   EXPECT_TRUE(bar->isVisible());
@@ -114,7 +115,7 @@ TEST_F(Widgets, PageChangesByTheUserMayBeRefused) {
   pages->SetActivePageIndex(0);  // in code: no events
   EXPECT_EQ(changes, 1);
   Form->Show();
-  auto* bar = pages->Handle()->findChild<QTabBar*>();
+  auto* bar = WidgetOf(pages)->findChild<QTabBar*>();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->count(), 2);
   EXPECT_EQ(bar->tabText(1), QStringLiteral("Notes"));
@@ -167,7 +168,7 @@ TEST_F(Widgets, LinkLabelsReportLinksAndShowOtherMarkupAsText) {
     kind = t;
   };
   Form->Show();
-  auto* label = qobject_cast<QLabel*>(link->Handle());
+  auto* label = qobject_cast<QLabel*>(WidgetOf(link));
   ASSERT_NE(label, nullptr);
   EXPECT_FALSE(label->openExternalLinks());
   EXPECT_TRUE(label->text().contains(QStringLiteral("&lt;b&gt;")));
