@@ -3,6 +3,7 @@
 // going through the class library's key events first.
 #include "platform/grid/NextGrid.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WidgetBridge.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -39,7 +40,7 @@ protected:
       for (int c = 0; c < 5; ++c) Grid->SetCells(c, r, QString::number(r * 10 + c));
     Form->Show();
     QApplication::processEvents();
-    View = Grid->Handle()->findChild<QTableView*>();
+    View = WidgetOf(Grid)->findChild<QTableView*>();
     ASSERT_NE(View, nullptr);
   }
   void TearDown() override {
@@ -48,7 +49,7 @@ protected:
   }
   QWidget* FooterStrip() const {
     // The footer is the frame's child that is neither the view nor the scroll bar.
-    for (QWidget* w : Grid->Handle()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* w : WidgetOf(Grid)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (w != View && !qobject_cast<QScrollBar*>(w)) return w;
     return nullptr;
   }

@@ -47,11 +47,11 @@ TEST_F(Forms, AFailingShowHandlerIsReportedAndTheWindowStillAppears) {
   form->OnShow = [](TObject*) { throw EInvalidOperation(QStringLiteral("show failed")); };
   for (int round = 0; round < 2; ++round) {
     form->Show();
-    ASSERT_NE(form->Handle(), nullptr);
+    ASSERT_NE(WidgetOf(form), nullptr);
     EXPECT_TRUE(form->Visible());
-    EXPECT_TRUE(form->Handle()->isVisible()) << "round " << round;
+    EXPECT_TRUE(WidgetOf(form)->isVisible()) << "round " << round;
     form->Hide();
-    EXPECT_FALSE(form->Handle()->isVisible());
+    EXPECT_FALSE(WidgetOf(form)->isVisible());
   }
   // Shown modally, the form runs its loop as it would have without the handler.
   bool shownDuringLoop = false;
@@ -80,8 +80,8 @@ TEST_F(Forms, SizesAreClampedToWhatAScreenCanShow) {
   }
   form->SetClientHeight(0);
   form->Show();
-  EXPECT_TRUE(form->Handle()->isVisible());
-  EXPECT_GE(form->Handle()->height(), 1);
+  EXPECT_TRUE(WidgetOf(form)->isVisible());
+  EXPECT_GE(WidgetOf(form)->height(), 1);
 }
 
 TEST_F(Forms, AFormMadeVisibleWhileLoadingAppearsOnceLoaded) {
