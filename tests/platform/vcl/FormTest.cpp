@@ -56,7 +56,7 @@ TEST_F(Forms, AFailingShowHandlerIsReportedAndTheWindowStillAppears) {
   // Shown modally, the form runs its loop as it would have without the handler.
   bool shownDuringLoop = false;
   QTimer::singleShot(0, [&] {
-    shownDuringLoop = form->Handle()->isVisible();
+    shownDuringLoop = WidgetOf(form)->isVisible();
     form->SetModalResult(mrOk);
   });
   EXPECT_EQ(form->ShowModal(), mrOk);
