@@ -26,6 +26,7 @@ TPascalEngine::~TPascalEngine() = default;
 
 void TPascalEngine::Clear() {
   if (FRuntime && FRuntime->Depth > 0) return;  // never pull a program out from under itself
+  FPrepared.clear();
   FProgram.reset();
   FHost->Clear();
   auto write = FRuntime->Write;
@@ -106,6 +107,7 @@ bool TPascalEngine::CompileText(const QString& text) {
   }
   FErrorMsg.clear();
   FErrorRow = FErrorCol = 0;
+  FPrepared.clear();  // their nodes point into the program being replaced
   auto prog = std::make_unique<TProgram>();
   FReadFiles.clear();
   try {
@@ -171,15 +173,48 @@ TVariant TPascalEngine::Call(const QString& name, QList<TVariant>& args, bool wr
   return r->Result ? ToVariant(result) : TVariant();
 }
 
-TVariant TPascalEngine::Evaluate(const QString& expression) {
+TExpr* TPascalEngine::CompileExpression(const QString& expression, TArena& arena) {
   if (!FProgram) throw TScriptError{QStringLiteral("No program is loaded"), 0, 0};
+  TCompiler c(StandardLibrary(), arena, nullptr);
+  c.SetHost(FHost.get());
+  return c.CompileExpression(expression, *FProgram);  // a compile error leaves as TScriptError
+}
+
+TVariant TPascalEngine::Evaluate(const QString& expression) {
   // The expression's nodes live only for this evaluation, so repeated evaluations do not grow
   // the program.
   TArena scratch;
-  TCompiler c(StandardLibrary(), scratch, nullptr);
-  c.SetHost(FHost.get());
-  TExpr* e = c.CompileExpression(expression, *FProgram);  // a compile error leaves as TScriptError
+  return Run(CompileExpression(expression, scratch));
+}
+
+TExpressionHandle TPascalEngine::Prepare(const QString& expression) {
+  TPrepared p;
+  p.Arena = std::make_shared<TArena>();
+  p.Expr = CompileExpression(expression, *p.Arena);
+  const quint64 id = ++FLastPrepared;
+  FPrepared.insert(id, std::move(p));
+  return TExpressionHandle{id};
+}
+
+TVariant TPascalEngine::Evaluate(TExpressionHandle expression) {
+  auto it = FPrepared.constFind(expression.Id);
+  if (it == FPrepared.constEnd())
+    throw TScriptError{QStringLiteral("The expression is not prepared for the current program"), 0, 0};
+  // Released from inside its own evaluation (by the host), its nodes last until it returns.
+  std::shared_ptr<TArena> keep = it->Arena;
+  return Run(it->Expr);
+}
+
+void TPascalEngine::Release(TExpressionHandle expression) { FPrepared.remove(expression.Id); }
+
+TVariant TPascalEngine::Run(TExpr* e) {
   TRuntime& rt = *FRuntime;
+  // Counted as running, so that the host cannot compile or clear the program under it.
+  ++rt.Depth;
+  struct TDepth {
+    TRuntime& RT;
+    ~TDepth() { --RT.Depth; }
+  } depth{rt};
   int outerRow = rt.ErrRow, outerCol = rt.ErrCol;
   rt.ErrRow = rt.ErrCol = 0;
   TFrame main{rt.Globals.data(), nullptr, &rt};

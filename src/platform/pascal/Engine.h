@@ -9,6 +9,7 @@
 #include "platform/rtl/Variant.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -18,8 +19,16 @@
 
 namespace kelvat::pascal {
 
+struct TArena;
+struct TExpr;
 struct TProgram;
 struct TRuntime;
+
+// An expression prepared by TPascalEngine::Prepare; the default one is none.
+struct TExpressionHandle {
+  quint64 Id = 0;
+  explicit operator bool() const { return Id != 0; }
+};
 
 class TPascalEngine {
 public:
@@ -56,6 +65,13 @@ public:
   TVariant CallFunction1(const QString& name, QList<TVariant>& args);
   // Evaluates an expression against the program's globals and routines.
   TVariant Evaluate(const QString& expression);
+  // The same in two steps, for an expression evaluated many times (a report field per row): the
+  // text is compiled once; a compile error leaves as TScriptError with its position in the text.
+  // A handle serves until the program is compiled again, loaded or cleared; evaluating it after
+  // that raises TScriptError instead of running code of the program that is gone.
+  TExpressionHandle Prepare(const QString& expression);
+  TVariant Evaluate(TExpressionHandle expression);
+  void Release(TExpressionHandle expression);
 
   // The compiled form, in a versioned and checked format of the engine's own (ILCode.cpp).
   // GetILCode is false when no program is compiled. SetILCode loads nothing and is false for
@@ -83,11 +99,19 @@ private:
   QList<QPair<QString, QString>> FReadFiles;   // filled while compiling
   const QList<QPair<QString, QString>>* FStoredFiles = nullptr;  // served first while loading
   bool FLoaded = false;  // the program came from SetILCode
+  struct TPrepared {
+    std::shared_ptr<TArena> Arena;  // the expression's nodes, kept by an evaluation in progress
+    TExpr* Expr = nullptr;
+  };
+  QHash<quint64, TPrepared> FPrepared;  // for the current program only
+  quint64 FLastPrepared = 0;            // handles are never reused
 
   bool ReadFile(const QString& name, QString& text, QString& fullPath);
   bool CompileText(const QString& text);
   void InitGlobals();
   TVariant Call(const QString& name, QList<TVariant>& args, bool writeBack);
+  TExpr* CompileExpression(const QString& expression, TArena& arena);
+  TVariant Run(TExpr* e);
 };
 
 }  // namespace kelvat::pascal

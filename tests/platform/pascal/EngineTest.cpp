@@ -83,6 +83,41 @@ TEST_F(PascalEngine, EvaluatesExpressionsInTheRunningProgram) {
   EXPECT_THROW(E.Evaluate(QStringLiteral("1 div (Length(Name) - 3)")), TScriptError);
 }
 
+TEST_F(PascalEngine, APreparedExpressionSeesTheProgramAsItRunsUntilTheProgramIsReplaced) {
+  Run("var Total: Integer; Name: String;\n"
+      "procedure Add(n: Integer); begin Total := Total + n; end;\n"
+      "begin Name := 'row'; end.");
+  auto field = E.Prepare(QStringLiteral("Name + IntToStr(Total)"));
+  ASSERT_TRUE(field);
+  for (int i = 1; i <= 3; ++i) {
+    E.CallFunction(QStringLiteral("Add"), {TVariant(i)});
+    EXPECT_EQ(E.Evaluate(field).ToString(), QStringLiteral("row%1").arg(i * (i + 1) / 2));
+  }
+  // A compile error names its place in the text; a run-time error leaves as the script's.
+  try {
+    E.Prepare(QStringLiteral("Total +\n  Nope"));
+    FAIL() << "no error";
+  } catch (const TScriptError& e) {
+    EXPECT_EQ(e.Message, QStringLiteral("Undeclared identifier: 'Nope'"));
+    EXPECT_EQ(e.Row, 2);
+    EXPECT_EQ(e.Col, 3);
+  }
+  auto failing = E.Prepare(QStringLiteral("100 div (Total - 6)"));
+  EXPECT_THROW(E.Evaluate(failing), TScriptError);
+  EXPECT_EQ(E.Evaluate(field).ToString(), QStringLiteral("row6"));  // the others go on
+  // Released, recompiled or cleared: the handle is refused, never run against freed code, and
+  // a handle made for the new program is not mistaken for it.
+  E.Release(failing);
+  EXPECT_THROW(E.Evaluate(failing), TScriptError);
+  Run("var Name: String; begin Name := 'new'; end.");
+  auto fresh = E.Prepare(QStringLiteral("Name"));
+  EXPECT_THROW(E.Evaluate(field), TScriptError);
+  EXPECT_EQ(E.Evaluate(fresh).ToString(), QStringLiteral("new"));
+  E.Clear();
+  EXPECT_THROW(E.Evaluate(fresh), TScriptError);
+  EXPECT_THROW(E.Evaluate(kelvat::pascal::TExpressionHandle()), TScriptError);
+}
+
 TEST_F(PascalEngine, IncludesAndUnitsFromTheIncludePath) {
   QTemporaryDir dir;
   auto write = [&](const char* name, const char* text) {
