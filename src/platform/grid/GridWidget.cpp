@@ -68,6 +68,7 @@ TGridView::TGridView(TGridWidget* parts, QWidget* parent) : QTableView(parent), 
 
 void TGridView::updateGeometries() {
   QTableView::updateGeometries();
+  Parts->PlaceFixed();
   Parts->PlaceInputEditors();
 }
 
@@ -86,13 +87,16 @@ void TFooterStrip::paintEvent(QPaintEvent*) {
   const QHeaderView* header = Parts->View->horizontalHeader();
   p.setPen(ToQColor(grid->GridLinesColor()));
   p.drawLine(0, 0, width(), 0);
+  // The scrolling columns first, the fixed ones over them.
+  for (int pass = 0; pass < 2; ++pass)
   for (int c = 0; c < grid->ColumnCount(); ++c) {
-    if (header->isSectionHidden(c)) continue;
-    const int x = header->sectionViewportPosition(c), w = header->sectionSize(c);
+    if (header->isSectionHidden(c) || Parts->IsFixed(c) != (pass == 1)) continue;
+    const int x = Parts->SectionX(c), w = header->sectionSize(c);
     if (x + w < 0 || x > width()) continue;
     const TColumnFooter* footer = grid->Columns()->Item(c)->Footer();
     QRect cell(x, 1, w, height() - 1);
-    if (footer->Color() != clBtnFace) p.fillRect(cell, ToQColor(footer->Color()));
+    if (footer->Color() != clBtnFace || pass == 1)
+      p.fillRect(cell, footer->Color() != clBtnFace ? ToQColor(footer->Color()) : palette().button().color());
     p.setPen(ToQColor(grid->GridLinesColor()));
     p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
     QString text;
@@ -250,27 +254,58 @@ bool TGridDelegate::eventFilter(QObject* object, QEvent* event) {
 
 // ---- TGridWidget ------------------------------------------------------------------------------
 
+namespace {
+
+// What both views share: their own header, the grid's model, no frame, no wrapping.
+TGridHeader* SetUpView(TGridWidget* parts, QTableView* view, QAbstractItemModel* model) {
+  auto* header = new TGridHeader(parts, view);
+  view->setHorizontalHeader(header);
+  header->setSectionsClickable(true);
+  header->setHighlightSections(false);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setMinimumSectionSize(0);
+  header->setTextElideMode(Qt::ElideRight);
+  view->setModel(model);
+  view->setFrameStyle(QFrame::NoFrame);
+  view->setWordWrap(false);
+  view->setSortingEnabled(false);
+  view->verticalHeader()->setMinimumSectionSize(1);
+  return header;
+}
+
+}  // namespace
+
 TGridWidget::TGridWidget(TNextGrid* grid, QWidget* parent) : Grid(grid) {
   Frame = new QFrame(parent);
   Frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   View = new TGridView(this, Frame);
-  View->setFrameStyle(QFrame::NoFrame);
-  Header = new TGridHeader(this, View);
-  View->setHorizontalHeader(Header);
-  Header->setSectionsClickable(true);
-  Header->setHighlightSections(false);
-  Header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  Header->setMinimumSectionSize(0);
-  Header->setTextElideMode(Qt::ElideRight);
-  View->setModel(Grid->Model());
+  Header = SetUpView(this, View, Grid->Model());
   Delegate = new TGridDelegate(this);
   Delegate->setParent(View);
   View->setItemDelegate(Delegate);
-  View->setSortingEnabled(false);
-  View->setWordWrap(false);
+  Fixed = new QTableView(View);
+  Fixed->setObjectName(QStringLiteral("fixed"));
+  FixedHeader = SetUpView(this, Fixed, Grid->Model());
+  {
+    QItemSelectionModel* own = Fixed->selectionModel();
+    Fixed->setSelectionModel(View->selectionModel());
+    delete own;
+  }
+  Fixed->setItemDelegate(Delegate);
+  Fixed->setFocusPolicy(Qt::NoFocus);
+  Fixed->verticalHeader()->hide();
+  Fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Fixed->hide();
+  QObject::connect(Fixed->verticalScrollBar(), &QScrollBar::valueChanged, View->verticalScrollBar(), &QScrollBar::setValue);
+  QObject::connect(View->verticalScrollBar(), &QScrollBar::valueChanged, Fixed->verticalScrollBar(), &QScrollBar::setValue);
+  QObject::connect(View->verticalHeader(), &QHeaderView::sectionResized, Fixed,
+                   [this](int row, int, int size) { Fixed->setRowHeight(row, size); });
+  QObject::connect(FixedHeader, &QHeaderView::sectionResized, Fixed, [this](int c, int, int size) {
+    if (!Applying && Header->sectionSize(c) != size) Header->resizeSection(c, size);
+  });
   View->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   View->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  View->verticalHeader()->setMinimumSectionSize(1);
   View->verticalHeader()->setFixedWidth(12);
   Input = new QWidget(View);
   Input->setObjectName(QStringLiteral("input"));
@@ -289,9 +324,14 @@ TGridWidget::TGridWidget(TNextGrid* grid, QWidget* parent) : Grid(grid) {
   QObject::connect(inner, &QScrollBar::valueChanged, HBar, &QScrollBar::setValue);
   QObject::connect(HBar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
 
-  QObject::connect(Header, &QHeaderView::sectionClicked, Frame, [this](int c) {
-    CallSafely(Grid, [&] { Grid->HeaderClick(c); });
-  });
+  for (QHeaderView* header : {static_cast<QHeaderView*>(Header), static_cast<QHeaderView*>(FixedHeader)}) {
+    QObject::connect(header, &QHeaderView::sectionClicked, Frame, [this](int c) {
+      CallSafely(Grid, [&] { Grid->HeaderClick(c); });
+    });
+    QObject::connect(header, &QHeaderView::sectionDoubleClicked, Frame, [this](int c) {
+      CallSafely(Grid, [&] { Grid->HeaderDblClick(c); });
+    });
+  }
   // goCanHideColumn: the header's own menu shows and hides columns.
   Header->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(Header, &QWidget::customContextMenuRequested, Frame, [this](const QPoint& pos) {
@@ -309,11 +349,9 @@ TGridWidget::TGridWidget(TNextGrid* grid, QWidget* parent) : Grid(grid) {
       if (c < Grid->ColumnCount()) CallSafely(Grid, [&] { Grid->Columns()->Item(c)->SetVisible(chosen->isChecked()); });
     }
   });
-  QObject::connect(Header, &QHeaderView::sectionDoubleClicked, Frame, [this](int c) {
-    CallSafely(Grid, [&] { Grid->HeaderDblClick(c); });
-  });
   QObject::connect(Header, &QHeaderView::sectionResized, Frame, [this](int c, int, int size) {
     if (!Footer) return;
+    PlaceFixed();
     PlaceInputEditors();
     Footer->update();
     if (!Applying) CallSafely(Grid, [&] { Grid->UserResizedColumn(c, size); });
@@ -330,12 +368,14 @@ TGridWidget::TGridWidget(TNextGrid* grid, QWidget* parent) : Grid(grid) {
     --Applying;
     CallSafely(Grid, [&] { Grid->UserMoveRow(oldVisual, newVisual); });
   });
-  QObject::connect(View, &QAbstractItemView::clicked, Frame, [this](const QModelIndex& i) {
-    CallSafely(Grid, [&] { Grid->CellClick(i.column(), i.row()); });
-  });
-  QObject::connect(View, &QAbstractItemView::doubleClicked, Frame, [this](const QModelIndex& i) {
-    CallSafely(Grid, [&] { Grid->CellDblClick(i.column(), i.row()); });
-  });
+  for (QTableView* view : Views()) {
+    QObject::connect(view, &QAbstractItemView::clicked, Frame, [this](const QModelIndex& i) {
+      CallSafely(Grid, [&] { Grid->CellClick(i.column(), i.row()); });
+    });
+    QObject::connect(view, &QAbstractItemView::doubleClicked, Frame, [this](const QModelIndex& i) {
+      CallSafely(Grid, [&] { Grid->CellDblClick(i.column(), i.row()); });
+    });
+  }
   QObject::connect(View->selectionModel(), &QItemSelectionModel::selectionChanged, Frame,
                    [this](const QItemSelection&, const QItemSelection&) { SyncSelectionFromView(); });
   QObject::connect(View->selectionModel(), &QItemSelectionModel::currentChanged, Frame,
@@ -346,6 +386,48 @@ bool TGridWidget::IsInputEditor(const QObject* object) const {
   for (const QWidget* w : InputEditors)
     if (w == object || (w && w->isAncestorOf(qobject_cast<const QWidget*>(object)))) return true;
   return false;
+}
+
+QList<QTableView*> TGridWidget::Views() const {
+  QList<QTableView*> views{View};
+  if (Fixed) views << Fixed;
+  return views;
+}
+
+int TGridWidget::SectionX(int c) const {
+  if (!IsFixed(c)) return Header->sectionViewportPosition(c);
+  const int position = Header->sectionPosition(c);
+  return View->isRightToLeft() ? View->viewport()->width() - position - Header->sectionSize(c) : position;
+}
+
+void TGridWidget::PlaceFixed() {
+  if (!Fixed || !Input) return;
+  const int fixedCols = std::min(Grid->FixedCols(), Grid->ColumnCount());
+  int width = 0;
+  for (int c = 0; c < fixedCols; ++c)
+    if (!Header->isSectionHidden(c)) width += Header->sectionSize(c);
+  if (width == 0) {
+    Fixed->hide();
+    return;
+  }
+  ++Applying;
+  for (int c = 0; c < Grid->ColumnCount(); ++c) {
+    Fixed->setColumnHidden(c, c >= fixedCols || Header->isSectionHidden(c));
+    if (c < fixedCols && Fixed->columnWidth(c) != Header->sectionSize(c)) Fixed->setColumnWidth(c, Header->sectionSize(c));
+    FixedHeader->setSectionResizeMode(c, (Grid->Options() & goLockFixedCols) ? QHeaderView::Fixed : Header->sectionResizeMode(c));
+  }
+  FixedHeader->InputHeight = Header->InputHeight;
+  FixedHeader->setVisible(!Header->isHidden());
+  FixedHeader->setFixedHeight(Header->height());
+  --Applying;
+  const QRect vp = View->viewport()->geometry();
+  const int top = Header->isHidden() ? vp.y() : Header->geometry().y();
+  const int x = View->isRightToLeft() ? vp.right() + 1 - width : vp.x();
+  Fixed->setGeometry(x, top, width, vp.bottom() + 1 - top);
+  Fixed->verticalScrollBar()->setValue(View->verticalScrollBar()->value());
+  Fixed->show();
+  Fixed->raise();
+  Input->raise();
 }
 
 void TGridWidget::Layout() {
@@ -424,8 +506,9 @@ void TGridWidget::PlaceInputEditors() {
       editor->hide();
       continue;
     }
-    editor->setGeometry(Header->sectionViewportPosition(c), 0, Header->sectionSize(c) - 1, Header->InputHeight);
+    editor->setGeometry(SectionX(c), 0, Header->sectionSize(c) - 1, Header->InputHeight);
     editor->show();
+    if (IsFixed(c)) editor->raise();
   }
 }
 
@@ -479,20 +562,22 @@ void TGridWidget::Apply(TGridAspect aspect) {
     case gaOptions: {
       const TGridOptions o = Grid->Options();
       const bool lines = (o & goGrid) && (Grid->GridLinesStyle() == lsNormal || Grid->GridLinesStyle() == lsActiveRows);
-      View->setShowGrid(lines);
+      for (QTableView* view : Views()) view->setShowGrid(lines);
       Header->setVisible(o & goHeader);
       View->verticalHeader()->setVisible(o & goIndicator);
       View->verticalHeader()->setSectionResizeMode((o & goRowResizing) ? QHeaderView::Interactive : QHeaderView::Fixed);
       View->verticalHeader()->setSectionsMovable(o & goRowMoving);
       Header->setSectionsMovable(!(o & goDisableColumnMoving));
-      View->setSelectionBehavior((o & goSelectFullRow) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-      View->setSelectionMode((o & goMultiSelect) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+      for (QTableView* view : Views()) {
+        view->setSelectionBehavior((o & goSelectFullRow) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+        view->setSelectionMode((o & goMultiSelect) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+      }
       QAbstractItemView::EditTriggers triggers = QAbstractItemView::NoEditTriggers;
       if (!Grid->ReadOnly()) {
         triggers = QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
         if (o & goSecondClickEdit) triggers |= QAbstractItemView::SelectedClicked;
       }
-      View->setEditTriggers(triggers);
+      for (QTableView* view : Views()) view->setEditTriggers(triggers);
       View->setTabKeyNavigation(!Grid->TabLeaveControl() || Grid->WantTabs());
       View->setVerticalScrollBarPolicy(Grid->HideScrollBar() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
       --Applying;
@@ -513,15 +598,17 @@ void TGridWidget::Apply(TGridAspect aspect) {
       p.setColor(QPalette::Active, QPalette::Highlight, ToQColor(Grid->SelectionColor()));
       p.setColor(QPalette::Inactive, QPalette::Highlight, ToQColor(Grid->InactiveSelectionColor()));
       p.setColor(QPalette::HighlightedText, ToQColor(Grid->HighlightedTextColor()));
-      View->setPalette(p);
-      View->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(ToQColor(Grid->GridLinesColor()).name()));
-      Header->setStyleSheet(Grid->HeaderStyle() == hsFlat ? QStringLiteral("QHeaderView::section { border: 0px; padding: 2px; }")
-                                                          : QString());
+      const QString headerStyle =
+          Grid->HeaderStyle() == hsFlat ? QStringLiteral("QHeaderView::section { border: 0px; padding: 2px; }") : QString();
+      for (QTableView* view : Views()) {
+        view->setPalette(p);
+        view->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(ToQColor(Grid->GridLinesColor()).name()));
+        view->horizontalHeader()->setStyleSheet(headerStyle);
+      }
       break;
     }
     case gaSizes: {
-      QHeaderView* rows = View->verticalHeader();
-      rows->setDefaultSectionSize(Grid->DefaultRowHeight());
+      for (QTableView* view : Views()) view->verticalHeader()->setDefaultSectionSize(Grid->DefaultRowHeight());
       Header->InputHeight = (Grid->Options() & goInput) ? Grid->InputSize() : 0;
       Header->setFixedHeight(Grid->HeaderHeight() + Header->InputHeight);
       --Applying;
@@ -548,6 +635,7 @@ void TGridWidget::Apply(TGridAspect aspect) {
         ++Applying;
         View->viewport()->update();
       }
+      PlaceFixed();
       PlaceInputEditors();
       Footer->update();
       break;
@@ -555,6 +643,7 @@ void TGridWidget::Apply(TGridAspect aspect) {
     case gaCaptions:
       Header->setFixedHeight(Grid->HeaderHeight() + Header->InputHeight);
       Header->viewport()->update();
+      PlaceFixed();
       break;
     case gaFooter:
       Footer->update();
@@ -586,21 +675,24 @@ void TGridWidget::Apply(TGridAspect aspect) {
       // Rows of their own height or hidden are rare: without them there is nothing to walk.
       if (!Grid->FRowsCustomised && !RowsHidden) break;
       RowsHidden = false;
-      QHeaderView* rows = View->verticalHeader();
       const TGridData& data = Grid->Data();
       for (int r = 0; r < data.RowCount(); ++r) {
         const TRowInfo& info = data.Row(r);
-        if (info.Height >= 0) rows->resizeSection(r, info.Height);
-        if (!info.Visible || View->isRowHidden(r)) View->setRowHidden(r, !info.Visible);
+        for (QTableView* view : Views()) {
+          if (info.Height >= 0) view->verticalHeader()->resizeSection(r, info.Height);
+          if (!info.Visible || view->isRowHidden(r)) view->setRowHidden(r, !info.Visible);
+        }
         RowsHidden = RowsHidden || !info.Visible;
       }
       break;
     }
     case gaSort: {
       const TNxCustomColumn* sorted = Grid->SortedColumn();
-      Header->setSortIndicatorShown(sorted && Grid->SortedStyle() != soNone);
-      if (sorted)
-        Header->setSortIndicator(sorted->Index(), sorted->SortKind() == skAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+      for (QHeaderView* header : {static_cast<QHeaderView*>(Header), static_cast<QHeaderView*>(FixedHeader)}) {
+        header->setSortIndicatorShown(sorted && Grid->SortedStyle() != soNone);
+        if (sorted)
+          header->setSortIndicator(sorted->Index(), sorted->SortKind() == skAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+      }
       View->viewport()->update();
       break;
     }
@@ -644,7 +736,7 @@ void TNextGrid::BoundsChanged(bool resized) {
 void TNextGrid::FontChanged() {
   TWinControl::FontChanged();
   if (FWidgetParts) {
-    FWidgetParts->View->setFont(ToQFont(*Font()));
+    for (QTableView* view : FWidgetParts->Views()) view->setFont(ToQFont(*Font()));
     FWidgetParts->Apply(gaColors);
     FWidgetParts->Apply(gaSizes);
   }
@@ -734,19 +826,30 @@ int TNextGrid::VisibleRows() const {
   return first < 0 ? 0 : last - first + 1;
 }
 
+namespace {
+
+// The cell under a point of the grid's client area: the fixed columns' view first, it lies on top.
+QModelIndex CellAt(const TGridWidget& parts, int X, int Y) {
+  for (QTableView* view : {parts.Fixed, static_cast<QTableView*>(parts.View)}) {
+    if (!view->isVisible() && view == parts.Fixed) continue;
+    const QPoint p = view->viewport()->mapFrom(parts.Frame, QPoint(X, Y));
+    if (view->viewport()->rect().contains(p)) return view->indexAt(p);
+  }
+  return QModelIndex();
+}
+
+}  // namespace
+
 int TNextGrid::GetRowAtPos(int X, int Y) const {
   if (!FWidgetParts) return -1;
-  const QPoint p = FWidgetParts->View->viewport()->mapFrom(FWidgetParts->Frame, QPoint(X, Y));
-  if (!FWidgetParts->View->viewport()->rect().contains(p)) return -1;
-  return FWidgetParts->View->rowAt(p.y());
+  const QModelIndex i = CellAt(*FWidgetParts, X, Y);
+  return i.isValid() ? i.row() : -1;
 }
 
 TNxCustomColumn* TNextGrid::GetColumnAtPos(int X, int Y) const {
   if (!FWidgetParts) return nullptr;
-  const QPoint p = FWidgetParts->View->viewport()->mapFrom(FWidgetParts->Frame, QPoint(X, Y));
-  if (!FWidgetParts->View->viewport()->rect().contains(p)) return nullptr;
-  const int c = FWidgetParts->View->columnAt(p.x());
-  return c >= 0 ? FColumns->Item(c) : nullptr;
+  const QModelIndex i = CellAt(*FWidgetParts, X, Y);
+  return i.isValid() ? FColumns->Item(i.column()) : nullptr;
 }
 
 int TNextGrid::HeaderHeight() const {

@@ -82,6 +82,10 @@ public:
   QWidget* Input = nullptr;
   TFooterStrip* Footer = nullptr;
   QScrollBar* HBar = nullptr;
+  // FixedCols: a second view over the rows' left part showing the fixed columns, which stay while
+  // the others scroll under it.
+  QTableView* Fixed = nullptr;
+  TGridHeader* FixedHeader = nullptr;
   QList<QWidget*> InputEditors;  // one per column, in column order
   int Applying = 0;              // >0 while the model writes into the widgets
   bool RowsHidden = false;       // the view hides rows
@@ -91,6 +95,12 @@ public:
   // header, the footer's sections under the columns.
   void Layout();
   void PlaceInputEditors();
+  void PlaceFixed();
+  // Where column c starts in the viewport's coordinates: fixed columns do not scroll.
+  int SectionX(int c) const;
+  bool IsFixed(int c) const { return c < Grid->FixedCols(); }
+  // The views that show rows: the main one, and the fixed columns' one.
+  QList<QTableView*> Views() const;
   void RebuildInput();
   void SyncSelectionToView();
   void SyncSelectionFromView();

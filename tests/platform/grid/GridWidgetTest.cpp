@@ -327,3 +327,49 @@ TEST_F(TGridWidgetTest, ColumnsMadeInsideAnUpdateShowAtItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TGridWidgetTest, FixedColumnsStayWhileTheOthersScroll) {
+  Grid->SetOptions(Grid->Options() | goFooter | goInput);
+  for (int c = 0; c < 5; ++c) Grid->Columns()->Item(c)->SetWidth(120);
+  Grid->SetGridLinesColor(0x0000FF);
+  for (int c = 0; c < 5; ++c) Grid->Columns()->Item(c)->SetInputValue(QStringLiteral("in%1").arg(c));
+  Grid->SetFixedCols(1);
+  QApplication::processEvents();
+  auto* fixed = View->findChild<QTableView*>(QStringLiteral("fixed"));
+  ASSERT_NE(fixed, nullptr);
+  ASSERT_TRUE(fixed->isVisible());
+  QWidget* footer = Grid->Handle()->findChild<QWidget*>(QStringLiteral("footer"));
+  QList<QLineEdit*> editors(5);
+  for (QLineEdit* e : View->findChild<QWidget*>(QStringLiteral("input"))->findChildren<QLineEdit*>())
+    editors[e->text().mid(2).toInt()] = e;
+
+  View->horizontalScrollBar()->setValue(90);
+  QApplication::processEvents();
+  ASSERT_GT(View->horizontalScrollBar()->value(), 0);
+  // The fixed column's view stays at the rows' left edge, as wide as the column, over the rows.
+  EXPECT_EQ(fixed->geometry().x(), View->viewport()->geometry().x());
+  EXPECT_EQ(fixed->width(), 120);
+  EXPECT_TRUE(fixed->isColumnHidden(1));
+  EXPECT_FALSE(fixed->isColumnHidden(0));
+  EXPECT_EQ(fixed->verticalScrollBar()->value(), View->verticalScrollBar()->value());
+  // Its footer section and its input editor stay with it; the next column's slide under it.
+  QImage image(footer->size(), QImage::Format_ARGB32);
+  footer->render(&image);
+  EXPECT_EQ(image.pixelColor(119, footer->height() / 2), QColor(255, 0, 0));
+  EXPECT_EQ(editors[0]->x(), 0);
+  EXPECT_EQ(editors[1]->x(), 120 - View->horizontalScrollBar()->value());
+
+  // Scrolling down moves both views; a cell of the fixed column is found under the mouse.
+  View->verticalScrollBar()->setValue(10);
+  EXPECT_EQ(fixed->verticalScrollBar()->value(), 10);
+  const QPoint inFixed = fixed->viewport()->mapTo(Grid->Handle(), QPoint(5, 2));
+  EXPECT_EQ(Grid->GetColumnAtPos(inFixed.x(), inFixed.y()), Grid->Columns()->Item(0));
+  EXPECT_EQ(Grid->GetRowAtPos(inFixed.x(), inFixed.y()), fixed->rowAt(2));
+
+  Grid->SetFixedCols(0);
+  EXPECT_FALSE(fixed->isVisible());
+}
+
+}  // namespace
