@@ -5,6 +5,7 @@
 #include "platform/db/SQLiteConnection.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WidgetBridge.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,12 +67,12 @@ struct TShownGrid {
     for (int c : {2, 4}) Grid->Columns()->Item(c)->Footer()->SetFormulaKind(fkSum);
     Form->Show();
     QApplication::processEvents();
-    View = Grid->Handle()->findChild<QTableView*>();
+    View = WidgetOf(Grid)->findChild<QTableView*>();
   }
   ~TShownGrid() { delete Form; }
   // Paints the whole grid now (header, rows, footer) into an image, so every cell is drawn
   // whatever the platform does with the window.
-  void Paint() { Picture = Grid->Handle()->grab(); }
+  void Paint() { Picture = WidgetOf(Grid)->grab(); }
   QPixmap Picture;
   TForm* Form;
   TNextGrid* Grid;

@@ -340,7 +340,7 @@ TEST_F(TGridWidgetTest, FixedColumnsStayWhileTheOthersScroll) {
   auto* fixed = View->findChild<QTableView*>(QStringLiteral("fixed"));
   ASSERT_NE(fixed, nullptr);
   ASSERT_TRUE(fixed->isVisible());
-  QWidget* footer = Grid->Handle()->findChild<QWidget*>(QStringLiteral("footer"));
+  QWidget* footer = WidgetOf(Grid)->findChild<QWidget*>(QStringLiteral("footer"));
   QList<QLineEdit*> editors(5);
   for (QLineEdit* e : View->findChild<QWidget*>(QStringLiteral("input"))->findChildren<QLineEdit*>())
     editors[e->text().mid(2).toInt()] = e;
@@ -364,7 +364,7 @@ TEST_F(TGridWidgetTest, FixedColumnsStayWhileTheOthersScroll) {
   // Scrolling down moves both views; a cell of the fixed column is found under the mouse.
   View->verticalScrollBar()->setValue(10);
   EXPECT_EQ(fixed->verticalScrollBar()->value(), 10);
-  const QPoint inFixed = fixed->viewport()->mapTo(Grid->Handle(), QPoint(5, 2));
+  const QPoint inFixed = fixed->viewport()->mapTo(WidgetOf(Grid), QPoint(5, 2));
   EXPECT_EQ(Grid->GetColumnAtPos(inFixed.x(), inFixed.y()), Grid->Columns()->Item(0));
   EXPECT_EQ(Grid->GetRowAtPos(inFixed.x(), inFixed.y()), fixed->rowAt(2));
 
