@@ -52,10 +52,11 @@ void BuildSQLiteSchema(IInitStages& stages, const TStartupState& state) {
   const QList<TSchemaStatement> statements = stages.BuildCreateTableSQL(tablesIni, QString());
   if (statements.isEmpty()) return;
   const auto exec = [&](const QString& sql) { stages.ExecSQLite(sql); };
-  if (!ExecuteSchema(tablesIni, {{QString(), QStringLiteral("BEGIN"), QString()}}, exec)) return;
-  ExecuteSchema(tablesIni, statements, exec);
-  // What ran before a failure is kept; the rest is tried again on the next start.
-  if (!ExecuteSchema(tablesIni, {{QString(), QStringLiteral("COMMIT"), QString()}}, exec)) {
+  const QList<TSchemaStatement> begin{{QString(), QStringLiteral("BEGIN"), QString()}};
+  // Nothing to commit when not even the transaction began; what ran before a failing table is
+  // kept, and the rest is tried again on the next start.
+  if (ExecuteSchema(tablesIni, begin + statements, exec) == 0) return;
+  if (ExecuteSchema(tablesIni, {{QString(), QStringLiteral("COMMIT"), QString()}}, exec) == 0) {
     try {
       stages.ExecSQLite(QStringLiteral("ROLLBACK"));
     } catch (const std::exception&) {
@@ -137,8 +138,8 @@ bool StartMySQL(IInitStages& stages, TStartupState& state) {
 
 }  // namespace
 
-bool ExecuteSchema(const QString& tablesIni, const QList<TSchemaStatement>& statements,
-                   const std::function<void(const QString&)>& exec) {
+qsizetype ExecuteSchema(const QString& tablesIni, const QList<TSchemaStatement>& statements,
+                        const std::function<void(const QString&)>& exec) {
   for (qsizetype i = 0; i < statements.size(); ++i) {
     const TSchemaStatement& statement = statements.at(i);
     QString error = statement.Error;
@@ -159,9 +160,9 @@ bool ExecuteSchema(const QString& tablesIni, const QList<TSchemaStatement>& stat
       if (!statements.at(j).Table.isEmpty()) skipped << statements.at(j).Table;
     if (!skipped.isEmpty()) message += QStringLiteral("\rTables skipped: ") + skipped.join(QStringLiteral(", "));
     UI().ShowMessage(message);
-    return false;
+    return i;
   }
-  return true;
+  return statements.size();
 }
 
 void RunStartup(IInitStages& stages, TForm* owner, TAForm* mainForm, TStartupState& state) {

@@ -38,9 +38,9 @@ void RunStartup(IInitStages& stages, TForm* owner, TAForm* mainForm, TStartupSta
 
 // Runs schema statements one by one through exec. The first that fails, or that the builder could
 // not make, stops the loop and is shown as "Exception raised with message: ", tables.ini and the
-// table, the error's text, and the tables skipped after it; false then.
-bool ExecuteSchema(const QString& tablesIni, const QList<TSchemaStatement>& statements,
-                   const std::function<void(const QString&)>& exec);
+// table, the error's text, and the tables skipped after it. Returns how many ran.
+qsizetype ExecuteSchema(const QString& tablesIni, const QList<TSchemaStatement>& statements,
+                        const std::function<void(const QString&)>& exec);
 
 // The folder the application lives in, from the command line: APP_FOLDER when given (after an
 // optional "/debug"), else the folder of the executable as invoked (ExecutableFolder); with a

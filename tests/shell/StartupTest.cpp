@@ -143,6 +143,17 @@ TEST_F(StartupTest, SQLiteFailuresAndWhatFollowsThem) {
   }
   Recorder->Clear();
   {
+    // A transaction that cannot begin (the file is locked) skips every table and commits nothing.
+    TRecordingInitStages stages;
+    stages.FailingStatement = "BEGIN";
+    RunStartup(stages, nullptr, nullptr, State);
+    EXPECT_EQ(stages.Log.filter("ExecSQLite"), QStringList({"ExecSQLite(BEGIN)"}));
+    EXPECT_EQ(Recorder->Messages(),
+              QStringList({"Exception raised with message: near \"x\": syntax error\rTables skipped: a, b"}));
+    EXPECT_TRUE(State.DatabaseReady);
+  }
+  Recorder->Clear();
+  {
     TRecordingInitStages stages;
     stages.ProbeRaises = true;
     RunStartup(stages, nullptr, nullptr, State);
