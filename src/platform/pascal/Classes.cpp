@@ -36,7 +36,7 @@ struct TBuiltinClasses {
         {"EExternal", "Exception"}, {"EIntError", "EExternal"}, {"EDivByZero", "EIntError"},
         {"ERangeError", "EIntError"}, {"EIntOverflow", "EIntError"}, {"EMathError", "EExternal"},
         {"EInvalidOp", "EMathError"}, {"EZeroDivide", "EMathError"}, {"EOverflow", "EMathError"},
-        {"EStackOverflow", "Exception"},
+        {"EStackOverflow", "Exception"}, {"EOutOfMemory", "Exception"},
     };
     for (auto& row : table) Add(row[0], row[1]);
   }

@@ -3,6 +3,7 @@
 #include "platform/pascal/Compiler.h"
 #include "platform/pascal/Convert.h"
 #include "platform/pascal/HostNodes.h"
+#include "platform/pascal/ScriptStack.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,7 +149,9 @@ void TPascalEngine::Execute() {
   rt.ErrRow = rt.ErrCol = 0;
   TFrame main{rt.Globals.data(), nullptr, &rt};
   try {
-    for (TStmt* s : FProgram->Mains) s->Exec(main);
+    RunOnScriptStack([&] {
+      for (TStmt* s : FProgram->Mains) s->Exec(main);
+    });
   } catch (const Exception& e) {
     throw RunError(rt, e.ClassName(), e.Message());
   } catch (const std::bad_alloc&) {
@@ -219,11 +222,16 @@ TVariant TPascalEngine::Run(TExpr* e) {
   rt.ErrRow = rt.ErrCol = 0;
   TFrame main{rt.Globals.data(), nullptr, &rt};
   try {
-    TValue v = e->Eval(main);
+    TValue v;
+    RunOnScriptStack([&] { v = e->Eval(main); });
     rt.ErrRow = outerRow;
     rt.ErrCol = outerCol;
     if (e->Type->Kind == tkChar) return TVariant(QString(QChar(char16_t(v.I))));
     return ToVariant(v);
+  } catch (const std::bad_alloc&) {
+    rt.ErrRow = outerRow;
+    rt.ErrCol = outerCol;
+    throw TScriptError{QStringLiteral("Out of memory"), e->Row, e->Col, QStringLiteral("EOutOfMemory")};
   } catch (const Exception& ex) {
     TScriptError err = RunError(rt, ex.ClassName(), ex.Message());
     if (err.Row == 0) { err.Row = e->Row; err.Col = e->Col; }

@@ -1,5 +1,6 @@
 // Calls: frames on the runtime's value stack, a bounded depth, var arguments copied back.
 #include "platform/pascal/Exprs.h"
+#include "platform/pascal/ScriptStack.h"
 
 namespace kelvat::pascal {
 
@@ -25,7 +26,7 @@ struct TRawFrameGuard {
 [[gnu::always_inline]] inline TValue* PushFrame(TFrame& f, TRoutine* r, const TNode* site) {
   TRuntime& rt = *f.RT;
   rt.EnsureStack();
-  if (rt.Depth >= TRuntime::MaxDepth || rt.Sp + r->FrameSize + 1 > rt.StackEnd)
+  if (rt.Sp + r->FrameSize + 1 > rt.StackEnd || !NativeRoomLeft()) [[unlikely]]
     RaiseAt(f, site, EStackOverflowError());
   TValue* base = rt.Sp;
   rt.Sp += r->FrameSize;
@@ -53,7 +54,7 @@ void StoreBack(TFrame& f, const std::vector<TArg>& args, TValue* base) {
 }  // namespace
 
 Exception EStackOverflowError() {
-  return Exception(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow: calls nested deeper than %1").arg(TRuntime::MaxDepth));
+  return Exception(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
 }
 
 [[gnu::always_inline]] static inline void RunBody(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* site) {

@@ -5,6 +5,7 @@
 #include "platform/pascal/Convert.h"
 #include "platform/pascal/Exprs.h"
 #include "platform/pascal/Lexer.h"
+#include "platform/pascal/ScriptStack.h"
 
 #include "platform/rtl/Component.h"
 #include "platform/rtl/TypeInfo.h"
@@ -290,13 +291,15 @@ void THostEvent::Store(TFrame& f, TValue v) {
   });
 }
 
-TValue RunRoutine(TRuntime& rt, TRoutine* r, QList<TVariant>& args, bool writeBack, bool skipRunning) {
+namespace {
+
+TValue RunRoutineHere(TRuntime& rt, TRoutine* r, QList<TVariant>& args, bool writeBack, bool skipRunning) {
   if (skipRunning && (r->Active > 0 || std::find(rt.Running.begin(), rt.Running.end(), r) != rt.Running.end()))
     return TValue();
   if (args.size() > qsizetype(r->Params.size()))
     throw TScriptError{QStringLiteral("Too many arguments for '%1'").arg(r->Name), r->Row, r->Col};
   rt.EnsureStack();
-  if (rt.Depth >= TRuntime::MaxDepth || rt.Sp + r->FrameSize + 1 > rt.StackEnd)
+  if (rt.Sp + r->FrameSize + 1 > rt.StackEnd || !NativeRoomLeft())
     throw TScriptError{EStackOverflowError().Message(), r->Row, r->Col, QStringLiteral("EStackOverflow")};
   int outerRow = rt.ErrRow, outerCol = rt.ErrCol;
   rt.ErrRow = rt.ErrCol = 0;
@@ -338,6 +341,14 @@ TValue RunRoutine(TRuntime& rt, TRoutine* r, QList<TVariant>& args, bool writeBa
   } catch (const std::exception& e) {
     throw fail(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()));
   }
+}
+
+}  // namespace
+
+TValue RunRoutine(TRuntime& rt, TRoutine* r, QList<TVariant>& args, bool writeBack, bool skipRunning) {
+  TValue result;
+  RunOnScriptStack([&] { result = RunRoutineHere(rt, r, args, writeBack, skipRunning); });
+  return result;
 }
 
 }  // namespace kelvat::pascal

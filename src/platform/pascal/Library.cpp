@@ -118,7 +118,7 @@ TLibrary::TLibrary() {
                         "EOSError", "EArgumentException", "EArgumentOutOfRangeException", "EInvalidCast",
                         "EInvalidOperation", "EAccessViolation", "EExternal", "EIntError", "EDivByZero",
                         "ERangeError", "EIntOverflow", "EMathError", "EInvalidOp", "EZeroDivide",
-                        "EOverflow", "EStackOverflow"}) {
+                        "EOverflow", "EStackOverflow", "EOutOfMemory"}) {
     TType* t = Arena.NewType(tkClass);
     t->Name = QString::fromLatin1(n);
     t->Class = const_cast<TScriptClass*>(BuiltinClass(t->Name));

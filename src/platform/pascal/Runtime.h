@@ -25,8 +25,9 @@ struct TFrame {
 enum TFlow : int { flNormal = 0, flBreak, flContinue, flExit };
 
 struct TRuntime {
-  static constexpr int MaxDepth = 1000;
-  static constexpr size_t StackSlots = 1 << 18;
+  // Call depth is bounded by the native budget (platform/pascal/ScriptStack.h) and by these
+  // slots of the value stack.
+  static constexpr size_t StackSlots = 1 << 21;
 
   // Zeroed memory is a row of empty values; calloc leaves the pages untouched until a call
   // reaches them, so a small program never pays for the whole stack.

@@ -50,7 +50,12 @@ TFlow TTryExcept::Exec(TFrame& f) {
     if (!h && !Else && !Handlers.empty()) throw;
     return run(h);
   } catch (const std::bad_alloc&) {
-    throw;
+    // Running out of memory anywhere is the script's EOutOfMemory, which a handler may catch.
+    cls = QStringLiteral("EOutOfMemory");
+    msg = QStringLiteral("Out of memory");
+    const THandler* h = handle();
+    if (!h && !Else && !Handlers.empty()) throw;
+    return run(h);
   } catch (const std::exception& e) {
     cls = QStringLiteral("Exception");
     msg = QString::fromLocal8Bit(e.what());

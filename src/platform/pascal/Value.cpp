@@ -26,6 +26,25 @@ QString& TValue::MutableS() {
   return static_cast<TStrBox*>(B)->S;
 }
 
+void TValue::FreeNested(TBox* b) {
+  // While a box is being freed, the boxes its elements release wait here instead of being
+  // freed inside its destructor.
+  thread_local std::vector<TBox*> pending;
+  thread_local bool freeing = false;
+  if (freeing) {
+    pending.push_back(b);
+    return;
+  }
+  freeing = true;
+  delete b;
+  while (!pending.empty()) {
+    TBox* next = pending.back();
+    pending.pop_back();
+    delete next;
+  }
+  freeing = false;
+}
+
 TValue CloneValue(const TValue& v) {
   if (!v.Boxed()) return v;
   if (v.K == vkRecord) {

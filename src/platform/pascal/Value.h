@@ -81,7 +81,15 @@ public:
 
   bool Boxed() const { return K >= vkStr && K <= vkObject && B; }
   void Retain() const { if (Boxed()) ++B->Refs; }
-  void Release() { if (Boxed() && --B->Refs == 0) delete B; }
+  void Release() {
+    if (Boxed() && --B->Refs == 0) {
+      if (K == vkArray || K == vkRecord) FreeNested(B);
+      else delete B;
+    }
+  }
+  // Frees an array or record box and what only it held, one box at a time, so a value nested a
+  // million deep is freed without recursion.
+  static void FreeNested(TBox* b);
 
   // The text of a string value; an empty string may be kept box-less.
   const QString& S() const;

@@ -47,6 +47,41 @@ TEST(PascalErrors, CompileErrorsNameTheProblemAndItsPlace) {
   }
 }
 
+// Deep recursion runs on a native stack of its own with a measured budget: ten thousand frames
+// and more work, also through long expressions, and past the budget the script's stack overflow
+// error ends the run instead of the process.
+TEST(PascalErrors, DeepRecursionWorksAndEndsWithStackOverflow) {
+  auto run = [](const QString& source, QString& out) -> QString {
+    TPascalEngine e;
+    e.SetWriter([&](const QString& s) { out += s; });
+    e.SetText(source);
+    if (!e.Compile()) return e.ErrorMsg();
+    try {
+      e.Execute();
+    } catch (const TScriptError& err) {
+      return err.ClassName;
+    }
+    return QString();
+  };
+  QString out;
+  EXPECT_EQ(run(QStringLiteral("function F(n: Integer): Integer;\nvar s: String;\nbegin s := IntToStr(n);\n"
+                               "  if n = 0 then Result := 0 else try Result := F(n - 1) + 1; finally s := ''; end; end;\n"
+                               "begin WriteLn(F(10000)); end."), out), QString());
+  EXPECT_EQ(out, QStringLiteral("10000\n"));
+  // 800 calls, each from inside a 1,990-term sum.
+  out.clear();
+  QString sum = QStringLiteral("function F(n: Integer): Integer;\nbegin if n = 0 then Result := 0 else Result := F(n - 1)") +
+                QStringLiteral(" + 1").repeated(1989) + QStringLiteral(";\nend;\nbegin WriteLn(F(800)); end.");
+  QString cls = run(sum, out);
+  EXPECT_TRUE((cls.isEmpty() && out == u"1591200\n") || cls == u"EStackOverflow") << cls.toStdString();
+  // Recursion through the host's re-entry is bounded the same way (PascalHost tests it); a
+  // Variant array nested a million deep is freed without recursion.
+  out.clear();
+  EXPECT_EQ(run(QStringLiteral("var v: Variant; i: Integer;\nbegin v := 0; for i := 1 to 1000000 do v := VarArrayOf([v]);\n"
+                               "v := 0; WriteLn('freed'); end."), out), QString());
+  EXPECT_EQ(out, QStringLiteral("freed\n"));
+}
+
 TEST(PascalErrors, RunTimeErrorsLeaveExecuteWithPosition) {
   const TErrorCase cases[] = {
       {"div by zero", "var i: Integer;\nbegin\n  i := 0;\n  i := 10 div i;\nend.", "Division by zero", 4, 11},

@@ -288,15 +288,26 @@ TEST_F(PascalHost, HostExceptionsAreCaughtInTheScript) {
   Run(QStringLiteral("begin try Form1.Grid1.BestFit(bfBoth); except on E: EConvertError do WriteLn(E.ClassName, ': ', E.Message); end; end."));
   EXPECT_EQ(Out, QStringLiteral("EConvertError: bad value\n"));
   // Uncaught, it leaves Execute as the engine's one error type, with the position.
-  E.SetText(QStringLiteral("begin\n  Form1.Grid1.BestFit(bfBoth);\nend."));
-  ASSERT_TRUE(E.Compile());
-  try {
-    E.Execute();
-    FAIL() << "no error";
-  } catch (const TScriptError& e) {
-    EXPECT_EQ(e.Message, QStringLiteral("bad value"));
-    EXPECT_EQ(e.Row, 2);
-  }
+  auto uncaught = [this]() -> TScriptError {
+    E.SetText(QStringLiteral("begin\n  Form1.Grid1.BestFit(bfBoth);\nend."));
+    EXPECT_TRUE(E.Compile());
+    try {
+      E.Execute();
+    } catch (const TScriptError& e) {
+      return e;
+    }
+    ADD_FAILURE() << "no error";
+    return {};
+  };
+  TScriptError e = uncaught();
+  EXPECT_EQ(e.Message, QStringLiteral("bad value"));
+  EXPECT_EQ(e.Row, 2);
+  // Running out of memory in the host is the script's EOutOfMemory, caught or not.
+  Out.clear();
+  OnCall = [](TCallRecord&, QList<TVariant>&) -> TVariant { throw std::bad_alloc(); };
+  Run(QStringLiteral("begin try Form1.Grid1.BestFit(bfBoth); except on E: EOutOfMemory do WriteLn(E.ClassName, ': ', E.Message); end; end."));
+  EXPECT_EQ(Out, QStringLiteral("EOutOfMemory: Out of memory\n"));
+  EXPECT_EQ(uncaught().ClassName, QStringLiteral("EOutOfMemory"));
 }
 
 TEST_F(PascalHost, EventsCallTheAssignedProcedure) {
