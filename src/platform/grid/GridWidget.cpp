@@ -783,6 +783,12 @@ bool TNextGrid::WidgetEvent(QObject* watched, QEvent* event) {
   return TWinControl::WidgetEvent(watched, event);
 }
 
+bool TNextGrid::WantsKey(quint16 key) const {
+  if (key == VK_RETURN) return FWantReturns || InputSelected();
+  if (key == VK_ESCAPE) return InputSelected();
+  return false;
+}
+
 void TNextGrid::EditCell(int ACol, int ARow) {
   if (!FWidgetParts || !CanEditCell(ACol, ARow)) return;
   const QModelIndex index = FModel->index(ARow, ACol);

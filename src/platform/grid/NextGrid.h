@@ -234,9 +234,12 @@ public:
   const TGridData& Data() const { return FData; }
   bool FooterValid(int ACol) const;
   void EnsureFooter(int ACol) const;
-  bool WidgetEvent(QObject* watched, QEvent* event) override;
+  // Return with WantReturns, and Return and Escape in the input line, are the grid's own, not
+  // the form's default and cancel buttons'.
+  bool WantsKey(quint16 key) const override;
 
 protected:
+  bool WidgetEvent(QObject* watched, QEvent* event) override;
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
   void DestroyWidget() override;

@@ -3,6 +3,7 @@
 // going through the class library's key events first.
 #include "platform/grid/NextGrid.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WidgetBridge.h"
 
 #include <QAbstractItemView>
@@ -262,6 +263,23 @@ TEST_F(TGridWidgetTest, EnterInTheInputLineAsksToAddTheRow) {
   ASSERT_EQ(Grid->RowCount(), 51);
   EXPECT_EQ(Grid->Cells(0, 50), QStringLiteral("new"));
   EXPECT_EQ(editors[0]->text(), QString());
+
+  // Return and Escape in the input line are the grid's, not the form's buttons'.
+  auto* cancel = new TButton(Form);
+  cancel->SetParent(Form);
+  cancel->SetCancel(true);
+  auto* ok = new TButton(Form);
+  ok->SetParent(Form);
+  ok->SetDefault(true);
+  int clicks = 0;
+  cancel->OnClick = ok->OnClick = [&](TObject*) { ++clicks; };
+  QApplication::processEvents();
+  editors[0]->setFocus();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+  QApplication::sendEvent(editors[0], &escape);
+  QApplication::sendEvent(editors[0], &enter);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(asked, 3);
 }
 
 TEST_F(TGridWidgetTest, BestFitMeasuresTheWidestCellOnce) {
