@@ -5,9 +5,8 @@
 #include "data/SchemaBuilder.h"
 #include "data/TableDefinitions.h"
 #include "data/TableOptions.h"
+#include "InputFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,12 +21,8 @@ void CheckStatements(const QStringList& statements) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 64 * 1024) return 0;
-  static QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("tables.ini"));
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-  file.write(reinterpret_cast<const char*>(data), qint64(size));
-  file.close();
+  const QString path = WriteInputFile(QStringLiteral("tables.ini"), data, size);
+  if (path.isEmpty()) return 0;
 
   SetDialect(size % 2 == 0);
   LoadTablesIni(path);

@@ -27,6 +27,7 @@ const QString OptionsSection = QStringLiteral("Options");
 const QString MySQLSection = QStringLiteral("mysql");
 const QString GridsSection = QStringLiteral("Grids");
 const int DefaultMySQLPort = 3306;
+const int MaxSavedGridColumns = 4096;
 
 QString WithSeparator(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -180,8 +181,10 @@ void LoadGridsSettings(const TGridLayoutForms& forms) {
     for (IGridLayout* grid : form.Grids) {
       const QString countKey = GridKey(form, *grid, QStringLiteral("ColCount"));
       if (ini.ValueExists(GridsSection, countKey)) {
+        // A count no grid could have comes from a damaged file; taking it would add columns
+        // for minutes before the first window shows.
         const int count = ini.ReadInteger(GridsSection, countKey, 0);
-        if (count > 0) grid->AddTextColumns(count);
+        if (count > 0 && count <= MaxSavedGridColumns) grid->AddTextColumns(count);
       }
       for (int i = 0; i < grid->ColCount(); ++i) {
         const QString widthKey = GridKey(form, *grid, QString::number(i));

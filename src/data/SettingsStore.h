@@ -100,7 +100,7 @@ void SetGridLayoutSource(std::function<TGridLayoutForms()> source);
 TGridLayoutForms GridLayoutForms();
 
 // Adds the saved number of plain text columns to each grid, then sets the saved widths of the
-// columns it has; keys that are absent change nothing.
+// columns it has; keys that are absent change nothing, and so does a count above 4096.
 void LoadGridsSettings(const TGridLayoutForms& forms);
 // Proves that settings.ini can be written (its folder takes a new file), then saves the column
 // count and widths of every grid that ran its query, all in one write of the file, and only when

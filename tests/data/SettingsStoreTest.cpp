@@ -356,6 +356,14 @@ TEST_F(SettingsTest, GridLayoutAppliesOnlyWhatIsPresent) {
   EXPECT_EQ(orders.Widths(), QList<int>({40, 2, 250}));
   EXPECT_EQ(calls.Widths(), QList<int>({10, 64, 64}));
   EXPECT_EQ(other.Widths(), QList<int>({9}));
+
+  // A count no grid could have is passed over; its widths still go to the columns there are.
+  for (const char* count : {"4097", "2000000000"}) {
+    TIniFile(SettingsIniFileName()).WriteString("Grids", "frmCustomer.grdCalls.ColCount", count);
+    TStandInGrid damaged("grdCalls", {5, 6}, false);
+    LoadGridsSettings({{"frmCustomer", {&damaged}}});
+    EXPECT_EQ(damaged.Widths(), QList<int>({10, 6})) << count;
+  }
 }
 
 TEST_F(SettingsTest, UnwritableSettingsShowTheErrorAndSaveNothing) {
