@@ -1,6 +1,6 @@
 // Runs each benchmark program on the engine and its Lua twin with lua5.4 in the same run, best
 // CPU time of several runs each, and prints the time ratio per program and the geometric mean
-// (target: mean at most 1.0, no program above 2.0). Both sides count compiling and running the
+// (target: mean at most 0.8, no program above 1.5). Both sides count compiling and running the
 // program and nothing else: the engine runs in this process (as it does in the runtime), and
 // Lua's process start-up, measured on an empty chunk, is taken off its times. The console
 // runner's own start-up is printed apart. Also times compiling a 10,000-line script
