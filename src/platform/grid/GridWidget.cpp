@@ -299,8 +299,14 @@ TGridWidget::TGridWidget(TNextGrid* grid, QWidget* parent) : Grid(grid) {
   Fixed->hide();
   QObject::connect(Fixed->verticalScrollBar(), &QScrollBar::valueChanged, View->verticalScrollBar(), &QScrollBar::setValue);
   QObject::connect(View->verticalScrollBar(), &QScrollBar::valueChanged, Fixed->verticalScrollBar(), &QScrollBar::setValue);
-  QObject::connect(View->verticalHeader(), &QHeaderView::sectionResized, Fixed,
-                   [this](int row, int, int size) { Fixed->setRowHeight(row, size); });
+  QObject::connect(View->verticalHeader(), &QHeaderView::sectionResized, Fixed, [this](int row, int, int size) {
+    Fixed->setRowHeight(row, size);
+    // A row the user resized keeps its height when the rows are sorted or moved.
+    if (!Applying && row < Grid->RowCount()) {
+      Grid->FData.Row(row).Height = size;
+      Grid->FRowsCustomised = true;
+    }
+  });
   QObject::connect(FixedHeader, &QHeaderView::sectionResized, Fixed, [this](int c, int, int size) {
     if (!Applying && Header->sectionSize(c) != size) Header->resizeSection(c, size);
   });
@@ -678,8 +684,9 @@ void TGridWidget::Apply(TGridAspect aspect) {
       const TGridData& data = Grid->Data();
       for (int r = 0; r < data.RowCount(); ++r) {
         const TRowInfo& info = data.Row(r);
+        const int height = info.Height >= 0 ? info.Height : Grid->DefaultRowHeight();
         for (QTableView* view : Views()) {
-          if (info.Height >= 0) view->verticalHeader()->resizeSection(r, info.Height);
+          if (view->rowHeight(r) != height) view->setRowHeight(r, height);
           if (!info.Visible || view->isRowHidden(r)) view->setRowHidden(r, !info.Visible);
         }
         RowsHidden = RowsHidden || !info.Visible;

@@ -391,3 +391,28 @@ TEST_F(TGridWidgetTest, FixedColumnsStayWhileTheOthersScroll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TGridWidgetTest, RowHeightsAndHiddenRowsTravelWithTheirRowsWhenSorted) {
+  Grid->SetOptions(Grid->Options() | goRowResizing);
+  View->verticalHeader()->resizeSection(1, 40);  // the user's: row 1 holds 10
+  Grid->SetRowVisible(2, false);                 // row 2 holds 20
+  EXPECT_EQ(Grid->RowHeight(1), 40);
+  Grid->SortColumn(Grid->Columns()->Item(0), false);
+  QApplication::processEvents();
+  // Where the two rows went:
+  int tall = -1, hidden = -1;
+  for (int r = 0; r < Grid->RowCount(); ++r) {
+    if (Grid->Cells(0, r) == QStringLiteral("10")) tall = r;
+    if (Grid->Cells(0, r) == QStringLiteral("20")) hidden = r;
+  }
+  ASSERT_GE(tall, 0);
+  ASSERT_GE(hidden, 0);
+  EXPECT_EQ(View->rowHeight(tall), 40);
+  EXPECT_TRUE(View->isRowHidden(hidden));
+  EXPECT_FALSE(View->isRowHidden(2 == hidden ? 3 : 2));
+  EXPECT_EQ(View->rowHeight(1 == tall ? 0 : 1), Grid->DefaultRowHeight());
+}
+
+}  // namespace
