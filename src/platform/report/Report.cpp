@@ -147,10 +147,12 @@ void TfrxReport::AddFunction(const QString& declaration, const QString& category
 bool TfrxReport::PrepareReport(bool clearLastReport) {
   FErrorText.clear();
   if (clearLastReport) FPrepared.Clear();
+  if (OnStartReport) OnStartReport(this);
   TReportPreparer preparer(*this);
-  if (preparer.Run()) return true;
-  FErrorText = preparer.ErrorText();
-  return false;
+  const bool ok = preparer.Run();
+  if (!ok) FErrorText = preparer.ErrorText();
+  if (OnStopReport) OnStopReport(this);
+  return ok;
 }
 
 void TfrxReport::ShowReport() {

@@ -157,6 +157,10 @@ public:
   std::function<TVariant(const QString& methodName, QList<TVariant>& params)> OnUserFunction;
   // Called before each view is printed, with the view.
   std::function<void(TfrxComponent* sender)> OnBeforePrint;
+  // Called once as each preparation starts and once as it ends (whatever the outcome), so a host
+  // can keep state per preparation (a message shown once, not once per row).
+  std::function<void(TfrxReport* report)> OnStartReport;
+  std::function<void(TfrxReport* report)> OnStopReport;
   // Called when the preview is shown.
   std::function<void(TObject* sender)> OnPreview;
   // Opens the designer (installed by the designer's layer); DesignReport does nothing without it.

@@ -320,6 +320,9 @@ TEST_F(ReportEngine, ReportScriptEventsFunctionsAndTheBeforePrintHook) {
     ++seen[sender->Name()];
     if (sender->Name() == u"Hidden") sender->SetVisible(false);
   };
+  QStringList phases;
+  Report->OnStartReport = [&](TfrxReport*) { phases << QStringLiteral("start"); };
+  Report->OnStopReport = [&](TfrxReport*) { phases << QStringLiteral("stop"); };
   ASSERT_TRUE(Report->LoadFromFile(FixturePath(QStringLiteral("script.fr3"))));
   for (int run = 0; run < 2; ++run) {  // a second preparation starts from the template again
     calls.clear();
@@ -338,6 +341,7 @@ TEST_F(ReportEngine, ReportScriptEventsFunctionsAndTheBeforePrintHook) {
     EXPECT_EQ(seen.value(QStringLiteral("Words")), 3);
     EXPECT_EQ(seen.value(QStringLiteral("Counted")), 1);
   }
+  EXPECT_EQ(phases, (QStringList{"start", "stop", "start", "stop"}));
 }
 
 TEST_F(ReportEngine, FaultsStopThePreparationWithTheirPlace) {

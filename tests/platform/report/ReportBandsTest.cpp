@@ -1,0 +1,140 @@
+// Expressions in memos and how the bands run, checked on the prepared pages themselves: each
+// case is a small template written here.
+#include "ReportTestSupport.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+class ReportBands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureApplication();
+    Db.SetDatabase(Dir.filePath(QStringLiteral("test.db")));
+    Db.SetFailIfMissing(false);
+    Db.Open();
+    Db.Execute(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT, amount REAL, note TEXT)"));
+    Db.Execute(QStringLiteral("INSERT INTO t VALUES (1, 'Ann', 10, NULL), (2, 'Bob', 2.5, 'x'), (3, 'Cid', 7, 'y')"));
+    Rows = Db.Query(QStringLiteral("SELECT * FROM t ORDER BY id"));
+    Report = new TfrxReport(&Owner);
+    auto* ds = new TfrxDBDataset(&Owner);
+    ds->SetUserName(QStringLiteral("Report"));
+    ds->SetDataSet(Rows.get());
+    Report->DataSets().Add(ds);
+  }
+
+  // The texts of every page's items, page by page, in the order they were placed.
+  QList<QStringList> Texts() const {
+    QList<QStringList> pages;
+    for (const TPreparedPage& p : Report->PreparedPages().Pages) {
+      QStringList texts;
+      for (const TPreparedItem& i : p.Items)
+        if (i.Kind == pkText) texts.append(i.Text());
+      pages.append(texts);
+    }
+    return pages;
+  }
+
+  QTemporaryDir Dir;
+  TSQLiteConnection Db;
+  std::unique_ptr<TDataSet> Rows;
+  TComponent Owner{nullptr};
+  TfrxReport* Report = nullptr;
+};
+
+QString Escape(QString text) {
+  return text.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;"))
+      .replace(QLatin1Char('>'), QLatin1String("&gt;")).replace(QLatin1Char('"'), QLatin1String("&quot;"));
+}
+
+TEST_F(ReportBands, ExpressionsInMemos) {
+  const struct {
+    const char* text;
+    QString row1;  // the memo on the first row
+  } cases[] = {
+      {"[<Report.\"name\">]", QStringLiteral("Ann")},
+      {"[Report.\"name\"]", QStringLiteral("Ann")},
+      {"<[Report.\"note\"]>", QStringLiteral("<>")},  // NULL reads empty
+      {"[<Report.\"amount\"> * 2 + 1]", QStringLiteral("21")},
+      {"[IIF(<Report.\"amount\"> > 5, 'big', 'small')]", QStringLiteral("big")},
+      {"[Copy('[abc]', 2, 3)] and [UpperCase('x]')]", QStringLiteral("abc and X]")},
+      {"[FormatFloat('0.00', <Report.\"amount\"> / 3)]", QStringLiteral("3.33")},
+      {"[Line] [Line#] [Page] [Page#] [TotalPages] [TotalPages#]", QStringLiteral("1 1 1 1 1 1")},
+      {"[<Line>]/[<Page#>]", QStringLiteral("1/1")},
+      {"[Date]", DateToStr(Date())},
+      {"[SUM(<Report.\"amount\">)] [COUNT(MasterData1)] [AVG(<Report.\"amount\">)]", QStringLiteral("10 1 10")},
+      {"[MIN(<Report.\"name\">)] [MAX(<Report.\"amount\">)]", QStringLiteral("Ann 10")},
+      {"no [expressions", QStringLiteral("no [expressions")},
+      {"a < b", QStringLiteral("a < b")},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
+        "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Height=\"20\" DataSetName=\"Report\">"
+        "<TfrxMemoView Name=\"Memo1\" Width=\"700\" Height=\"20\" Text=\"%1\"/></TfrxMasterData></TfrxReportPage></TfrxReport>")
+                                              .arg(Escape(QString::fromUtf8(c.text)))));
+    ASSERT_TRUE(Report->PrepareReport()) << c.text << ": " << Report->ErrorText().toStdString();
+    const QList<QStringList> pages = Texts();
+    ASSERT_EQ(pages.size(), 1) << c.text;
+    ASSERT_EQ(pages[0].size(), 3) << c.text;
+    EXPECT_EQ(pages[0][0], c.row1) << c.text;
+  }
+  // Running aggregates and lines go on row by row.
+  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
+      "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Height=\"20\" DataSetName=\"Report\">"
+      "<TfrxMemoView Name=\"Memo1\" Width=\"700\" Height=\"20\" Text=\"[Line]:[SUM(&lt;Report.&quot;amount&quot;&gt;)]\"/>"
+      "</TfrxMasterData></TfrxReportPage></TfrxReport>")));
+  ASSERT_TRUE(Report->PrepareReport());
+  EXPECT_EQ(Texts().value(0), (QStringList{QStringLiteral("1:10"), QStringLiteral("2:12.5"), QStringLiteral("3:19.5")}));
+}
+
+TEST_F(ReportBands, HeadersRepeatChildrenFollowAndColumnsFrameThePage) {
+  // Rows 300 pixels high: two fit a page, so the three rows need two pages.
+  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
+      "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperHeight=\"200\" TopMargin=\"0\" BottomMargin=\"0\">"
+      "<TfrxPageHeader Name=\"PH\" Top=\"0\" Height=\"20\" PrintOnFirstPage=\"False\"><TfrxMemoView Name=\"PHm\" Width=\"200\" Height=\"20\" Text=\"page head [Page]\"/></TfrxPageHeader>"
+      "<TfrxColumnHeader Name=\"CH\" Top=\"30\" Height=\"20\"><TfrxMemoView Name=\"CHm\" Width=\"200\" Height=\"20\" Text=\"column head\"/></TfrxColumnHeader>"
+      "<TfrxHeader Name=\"DH\" Top=\"60\" Height=\"20\" ReprintOnNewPage=\"True\"><TfrxMemoView Name=\"DHm\" Width=\"200\" Height=\"20\" Text=\"data head\"/></TfrxHeader>"
+      "<TfrxMasterData Name=\"MasterData1\" Top=\"90\" Height=\"300\" DataSetName=\"Report\" Child=\"Child1\"><TfrxMemoView Name=\"Row\" Width=\"200\" Height=\"20\" Text=\"row [Report.&quot;id&quot;]\"/></TfrxMasterData>"
+      "<TfrxChild Name=\"Child1\" Top=\"400\" Height=\"20\"><TfrxMemoView Name=\"Ch\" Width=\"200\" Height=\"20\" Text=\"child [Report.&quot;id&quot;]\"/></TfrxChild>"
+      "<TfrxFooter Name=\"DF\" Top=\"430\" Height=\"20\"><TfrxMemoView Name=\"DFm\" Width=\"200\" Height=\"20\" Text=\"data foot [COUNT(MasterData1)]\"/></TfrxFooter>"
+      "<TfrxColumnFooter Name=\"CF\" Top=\"460\" Height=\"20\"><TfrxMemoView Name=\"CFm\" Width=\"200\" Height=\"20\" Text=\"column foot\"/></TfrxColumnFooter>"
+      "<TfrxPageFooter Name=\"PF\" Top=\"490\" Height=\"20\" PrintOnLastPage=\"False\"><TfrxMemoView Name=\"PFm\" Width=\"200\" Height=\"20\" Text=\"page foot [Page]\"/></TfrxPageFooter>"
+      "</TfrxReportPage></TfrxReport>")));
+  ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+  const QList<QStringList> pages = Texts();
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_EQ(pages[0], (QStringList{"column head", "data head", "row 1", "child 1", "row 2", "child 2", "column foot",
+                                   "page foot 1"}));
+  EXPECT_EQ(pages[1], (QStringList{"page head 2", "column head", "data head", "row 3", "child 3", "data foot 3",
+                                   "column foot"}));
+  // The page footer sits at the bottom of the page, whatever the data above it.
+  const TPreparedPage& first = Report->PreparedPages().Pages[0];
+  const double pageHeight = 200 * 96 / 25.4;
+  for (const TPreparedItem& i : first.Items)
+    if (i.Name == u"PFm") EXPECT_NEAR(i.Rect.bottom(), pageHeight, 0.01);
+}
+
+TEST_F(ReportBands, ABandWithoutADataSetPrintsItsRowCountAndAnEmptySetPrintsNothing) {
+  Db.Execute(QStringLiteral("CREATE TABLE empty (id INTEGER)"));
+  std::unique_ptr<TDataSet> none = Db.Query(QStringLiteral("SELECT id FROM empty"));
+  auto* ds = new TfrxDBDataset(&Owner);
+  ds->SetUserName(QStringLiteral("Nothing"));
+  ds->SetDataSet(none.get());
+  Report->DataSets().Add(ds);
+  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
+      "<TfrxReport><TfrxReportPage Name=\"Page1\">"
+      "<TfrxMasterData Name=\"Counted\" Top=\"0\" Height=\"20\" RowCount=\"2\"><TfrxMemoView Name=\"A\" Width=\"200\" Height=\"20\" Text=\"line [Line]\"/></TfrxMasterData>"
+      "<TfrxHeader Name=\"H\" Top=\"30\" Height=\"20\"><TfrxMemoView Name=\"Hm\" Width=\"200\" Height=\"20\" Text=\"empty head\"/></TfrxHeader>"
+      "<TfrxMasterData Name=\"Empty\" Top=\"60\" Height=\"20\" DataSetName=\"Nothing\"><TfrxMemoView Name=\"B\" Width=\"200\" Height=\"20\" Text=\"never\"/></TfrxMasterData>"
+      "<TfrxReportSummary Name=\"S\" Top=\"90\" Height=\"20\"><TfrxMemoView Name=\"Sm\" Width=\"200\" Height=\"20\" Text=\"end\"/></TfrxReportSummary>"
+      "</TfrxReportPage></TfrxReport>")));
+  ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+  EXPECT_EQ(Texts().value(0), (QStringList{"line 1", "line 2", "end"}));
+  // A result set freed while the report still names it reads as no rows.
+  none.reset();
+  ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+  EXPECT_EQ(Texts().value(0), (QStringList{"line 1", "line 2", "end"}));
+}
+
+}  // namespace
