@@ -20,15 +20,35 @@ template <class Op, template <class> class K, template <class> class LK, templat
 TExpr* IntShape(TArena& a, TExpr* x, TExpr* y);
 template <class Op>
 TExpr* IntBin(TArena& a, TExpr* x, TExpr* y) { return IntShape<Op, TIntBinK, TIntBinLK, TIntBinLL, TIntBinEL, TIntBin, TIntBinLE>(a, x, y); }
+// The operator an arithmetic functor stands for in a shape; -1 for the others (comparisons,
+// bit operations).
+template <class Op>
+constexpr int ArithOp() {
+  if constexpr (std::is_same_v<Op, OAdd> || std::is_same_v<Op, FAdd>) return opAdd;
+  else if constexpr (std::is_same_v<Op, OSub> || std::is_same_v<Op, FSub>) return opSub;
+  else if constexpr (std::is_same_v<Op, OMul> || std::is_same_v<Op, FMul>) return opMul;
+  else return -1;
+}
+template <class Op>
+TExpr* Described(TExpr* n, TShape::TKind kind, int slot) {
+  if constexpr (ArithOp<Op>() >= 0) n->Shape = TShape{kind, uint8_t(ArithOp<Op>()), slot};
+  return n;
+}
+
 template <class Op>
 TExpr* FloatBin(TArena& a, TExpr* x, TExpr* y) {
   int sx = LocalSlotOf(x);
   if (y->IsConst() && !x->IsConst()) {
     TFrame dummy{nullptr, nullptr, nullptr};
-    if (sx >= 0) { auto* n = a.New<TFloatBinLK<Op>>(); n->Slot = sx; n->K = y->EvalFloat(dummy); return n; }
+    if (sx >= 0) {
+      auto* n = a.New<TFloatBinLK<Op>>();
+      n->Slot = sx;
+      n->K = y->EvalFloat(dummy);
+      return Described<Op>(n, TShape::shLocalFloatK, sx);
+    }
     auto* n = a.New<TFloatBinK<Op>>(); n->A = x; n->K = y->EvalFloat(dummy); return n;
   }
-  if (sx >= 0) { auto* n = a.New<TFloatBinLE<Op>>(); n->Slot = sx; n->B = y; return n; }
+  if (sx >= 0) { auto* n = a.New<TFloatBinLE<Op>>(); n->Slot = sx; n->B = y; return Described<Op>(n, TShape::shLocalFloatE, sx); }
   auto* n = a.New<TFloatBin<Op>>(); n->A = x; n->B = y; return n;
 }
 
@@ -41,10 +61,7 @@ TExpr* CmpByKind(TArena& a, int kind, TExpr* x, TExpr* y) {
   return StrCmp<Cmp>(a, x, y);
 }
 
-int LocalSlotOf(TExpr* e) {
-  auto* v = dynamic_cast<TVar<TLocalSlot>*>(e);
-  return v ? v->W.Slot : -1;
-}
+int LocalSlotOf(TExpr* e) { return e->Shape.Kind == TShape::shLocal ? e->Shape.Slot : -1; }
 
 // Integer operators and comparisons on locals and constants avoid the operand calls.
 template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class EL, template <class> class Gen, template <class> class LE>
@@ -53,13 +70,25 @@ TExpr* IntShape(TArena& a, TExpr* x, TExpr* y) {
   if (y->IsConst() && !x->IsConst()) {
     TFrame dummy{nullptr, nullptr, nullptr};
     int64_t k = y->EvalInt(dummy);
-    if (sx >= 0) { auto* n = a.New<LK<Op>>(); n->Slot = sx; n->K = k; return n; }
+    if (sx >= 0) {
+      auto* n = a.New<LK<Op>>();
+      n->Slot = sx;
+      n->K = k;
+      if constexpr (std::is_same_v<LK<Op>, TIntBinLK<Op>>) Described<Op>(n, TShape::shLocalIntK, sx);
+      return n;
+    }
     auto* n = a.New<K<Op>>(); n->A = x; n->K = k; return n;
   }
   if (sx >= 0 && sy >= 0) { auto* n = a.New<LL<Op>>(); n->SlotA = sx; n->SlotB = sy; return n; }
   if (sy >= 0) { auto* n = a.New<EL<Op>>(); n->A = x; n->Slot = sy; return n; }
   if constexpr (requires { LE<Op>::B; }) {
-    if (sx >= 0 && !y->IsConst()) { auto* n = a.New<LE<Op>>(); n->Slot = sx; n->B = y; return n; }
+    if (sx >= 0 && !y->IsConst()) {
+      auto* n = a.New<LE<Op>>();
+      n->Slot = sx;
+      n->B = y;
+      if constexpr (std::is_same_v<LE<Op>, TIntBinLE<Op>>) Described<Op>(n, TShape::shLocalIntE, sx);
+      return n;
+    }
   }
   auto* n = a.New<Gen<Op>>(); n->A = x; n->B = y; return n;
 }
@@ -115,6 +144,7 @@ TVariantBin* NewVariantBin(TArena& a, TOp op) {
 
 TStmt* TCompiler::AccumulateForm(int slot, TExpr* rhs, TType* t, const TToken& at) {
   auto make = [&](auto* n) { n->Row = at.Row; n->Col = at.Col; return n; };
+  const TShape& sh = rhs->Shape;
   if (t->Kind == tkInt || t->Kind == tkChar || t->Kind == tkEnum) {
     auto inc = [&](int64_t by) {
       auto* n = make(A.New<TIncLocal>());
@@ -123,16 +153,20 @@ TStmt* TCompiler::AccumulateForm(int slot, TExpr* rhs, TType* t, const TToken& a
       n->T = t;
       return n;
     };
-    if (auto* b = dynamic_cast<TIntBinLK<OAdd>*>(rhs); b && b->Slot == slot) return inc(b->K);
-    if (auto* b = dynamic_cast<TIntBinLK<OSub>*>(rhs); b && b->Slot == slot) return inc(int64_t(0 - uint64_t(b->K)));
-    auto accum = [&](auto* b, auto* n) -> TStmt* {
+    if (sh.Is(TShape::shLocalIntK, slot)) {
+      if (sh.Op == opAdd) return inc(static_cast<TIntBinLK<OAdd>*>(rhs)->K);
+      if (sh.Op == opSub) return inc(int64_t(0 - uint64_t(static_cast<TIntBinLK<OSub>*>(rhs)->K)));
+    }
+    auto accum = [&](TExpr* e, auto* n) -> TStmt* {
       n->Slot = slot;
-      n->E = b->B;
+      n->E = e;
       n->T = t;
       return n;
     };
-    if (auto* b = dynamic_cast<TIntBinLE<OAdd>*>(rhs); b && b->Slot == slot) return accum(b, make(A.New<TIntAccumLocal<OAdd>>()));
-    if (auto* b = dynamic_cast<TIntBinLE<OSub>*>(rhs); b && b->Slot == slot) return accum(b, make(A.New<TIntAccumLocal<OSub>>()));
+    if (sh.Is(TShape::shLocalIntE, slot)) {
+      if (sh.Op == opAdd) return accum(static_cast<TIntBinLE<OAdd>*>(rhs)->B, make(A.New<TIntAccumLocal<OAdd>>()));
+      if (sh.Op == opSub) return accum(static_cast<TIntBinLE<OSub>*>(rhs)->B, make(A.New<TIntAccumLocal<OSub>>()));
+    }
     return nullptr;
   }
   if (t->Kind == tkFloat && t->Sub != vtSingle && t->Sub != vtCurrency) {
@@ -141,16 +175,22 @@ TStmt* TCompiler::AccumulateForm(int slot, TExpr* rhs, TType* t, const TToken& a
       n->E = e;
       return n;
     };
-    if (auto* b = dynamic_cast<TFloatBinLK<FAdd>*>(rhs); b && b->Slot == slot)
-      return accum(make(A.New<TFloatAccumLocal<FAdd>>()), MakeConst(TValue::Float(b->K), L.Double, at));
-    if (auto* b = dynamic_cast<TFloatBinLE<FAdd>*>(rhs); b && b->Slot == slot) return accum(make(A.New<TFloatAccumLocal<FAdd>>()), b->B);
-    if (auto* b = dynamic_cast<TFloatBinLE<FSub>*>(rhs); b && b->Slot == slot) return accum(make(A.New<TFloatAccumLocal<FSub>>()), b->B);
-    if (auto* b = dynamic_cast<TFloatBinLE<FMul>*>(rhs); b && b->Slot == slot) return accum(make(A.New<TFloatAccumLocal<FMul>>()), b->B);
+    if (sh.Is(TShape::shLocalFloatK, slot) && sh.Op == opAdd)
+      return accum(make(A.New<TFloatAccumLocal<FAdd>>()), MakeConst(TValue::Float(static_cast<TFloatBinLK<FAdd>*>(rhs)->K), L.Double, at));
+    if (sh.Is(TShape::shLocalFloatE, slot)) {
+      switch (sh.Op) {
+        case opAdd: return accum(make(A.New<TFloatAccumLocal<FAdd>>()), static_cast<TFloatBinLE<FAdd>*>(rhs)->B);
+        case opSub: return accum(make(A.New<TFloatAccumLocal<FSub>>()), static_cast<TFloatBinLE<FSub>*>(rhs)->B);
+        case opMul: return accum(make(A.New<TFloatAccumLocal<FMul>>()), static_cast<TFloatBinLE<FMul>*>(rhs)->B);
+        default: break;
+      }
+    }
     return nullptr;
   }
   if (t->Kind == tkVariant) {
-    auto* b = dynamic_cast<TVariantBin*>(rhs);
-    if (!b || b->A.Mode != omLocal || b->A.Slot != slot) return nullptr;
+    if (sh.Kind != TShape::shVariantOp) return nullptr;
+    auto* b = static_cast<TVariantBin*>(rhs);
+    if (b->A.Mode != omLocal || b->A.Slot != slot) return nullptr;
     auto accum = [&](auto* n) -> TStmt* {
       n->Slot = slot;
       n->E = b->B;
@@ -234,7 +274,8 @@ TExpr* TCompiler::Coerce(TExpr* e, TType* t, const TToken& at) {
   TType* s = e->Type;
   if (s->Kind == tkVoid) FailAt(msg::ExpressionHasNoValue, e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
   if (s == t) return e;
-  if (auto* br = dynamic_cast<TBracket*>(e)) {
+  if (e->Shape.Kind == TShape::shBracket) {
+    auto* br = static_cast<TBracket*>(e);
     if (t->IsWideSet()) {
       auto* n = Node<TWideSetBuild>(at);
       n->Type = t;
@@ -401,6 +442,7 @@ TExpr* TCompiler::MakeVar(const TSymbol& s, const TToken& at) {
   } else if (s.Level == FScope->Level) {
     auto* n = Node<TVar<TLocalSlot>>(at);
     n->W.Slot = s.Slot;
+    n->Shape = TShape{TShape::shLocal, 0, s.Slot};
     v = n;
   } else {
     auto* n = Node<TVar<TOuterSlot>>(at);
@@ -640,8 +682,10 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
   auto incompatible = [&]() -> TExpr* {
     FailAt(msg::IncompatibleTypes.arg(TypeName(ta), TypeName(tb)), at.Row, at.Col);
   };
-  if (dynamic_cast<TBracket*>(a) && tb->Kind == tkSet) { a = Coerce(a, tb, at); ta = tb; }
-  if (dynamic_cast<TBracket*>(b) && ta->Kind == tkSet) { b = Coerce(b, ta, at); tb = ta; }
+  // The operands' shapes as they came; conversions below build new nodes.
+  const bool bracketA = a->Shape.Kind == TShape::shBracket, bracketB = b->Shape.Kind == TShape::shBracket;
+  if (bracketA && tb->Kind == tkSet) { a = Coerce(a, tb, at); ta = tb; }
+  if (bracketB && ta->Kind == tkSet) { b = Coerce(b, ta, at); tb = ta; }
   TExpr* r = nullptr;
   bool logical = op == opAnd || op == opOr;
   if (ta->Kind == tkSet && tb->Kind == tkSet && (ta->IsWideSet() || tb->IsWideSet())) {
@@ -716,7 +760,7 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
         if ((ta->Kind == tkString || ta->Kind == tkChar) && (tb->Kind == tkString || tb->Kind == tkChar)) {
           auto* n = Node<TConcat>(at);
           n->Type = L.String;
-          if (auto* c = dynamic_cast<TConcat*>(a)) n->Parts = c->Parts;
+          if (a->Shape.Kind == TShape::shConcat) n->Parts = static_cast<TConcat*>(a)->Parts;
           else n->Parts.push_back(Coerce(a, L.String, at));
           n->Parts.push_back(Coerce(b, L.String, at));
           r = n;
@@ -808,7 +852,7 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
   }
   r->Row = at.Row;
   r->Col = at.Col;
-  if (a->IsConst() && b->IsConst() && !dynamic_cast<TBracket*>(a) && !dynamic_cast<TBracket*>(b)) return Fold(r);
+  if (a->IsConst() && b->IsConst() && a->Shape.Kind != TShape::shBracket && b->Shape.Kind != TShape::shBracket) return Fold(r);
   r->Depth = std::max(a->Depth, b->Depth) + 1;
   if (r->Depth > 2000) FailAt(msg::ExpressionTooComplex, at.Row, at.Col);
   return r;

@@ -987,8 +987,9 @@ TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
   }
   if (t->Kind == tkArray) NoteWrite(rhs, true);
   rhs = Coerce(rhs, t, at);
-  if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs))
-    if (TStmt* s = AccumulateForm(lv->W.Slot, rhs, t, at)) return s;
+  const int local = lhs->Shape.Kind == TShape::shLocal ? lhs->Shape.Slot : -1;  // a local of this routine
+  if (local >= 0)
+    if (TStmt* s = AccumulateForm(local, rhs, t, at)) return s;
   switch (t->Kind) {
     case tkInt: case tkChar: case tkEnum: case tkSet: {
       if (t->IsWideSet()) {
@@ -997,9 +998,9 @@ TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
         s->R = rhs;
         return s;
       }
-      if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs)) {
+      if (local >= 0) {
         auto* s = Node<TAssignLocalInt>(at);
-        s->Slot = lv->W.Slot;
+        s->Slot = local;
         s->R = rhs;
         s->T = t;
         return s;
@@ -1016,9 +1017,9 @@ TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
       return s;
     }
     case tkFloat: {
-      if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs)) {
+      if (local >= 0) {
         auto* s = Node<TAssignLocalFloat>(at);
-        s->Slot = lv->W.Slot;
+        s->Slot = local;
         s->R = rhs;
         s->T = t;
         s->Round = t->Sub == vtSingle || t->Sub == vtCurrency;
@@ -1030,7 +1031,7 @@ TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
       return s;
     }
     case tkString:
-      if (auto* c = dynamic_cast<TConcat*>(rhs); c && SameVariable(c->Parts[0], lhs)) {
+      if (auto* c = rhs->Shape.Kind == TShape::shConcat ? static_cast<TConcat*>(rhs) : nullptr; c && SameVariable(c->Parts[0], lhs)) {
         auto* s = Node<TAppendStr>(at);
         s->L = lhs;
         if (c->Parts.size() == 2) {
@@ -1047,18 +1048,17 @@ TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
     default: {
       bool clone = t->Kind == tkRecord || (t->Kind == tkArray && !t->Dynamic);
       TType* rt = rhs->Type;
-      if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs);
-          lv && t->Kind == tkVariant && (rt->Kind == tkInt || rt->Kind == tkFloat || rt->Kind == tkBool)) {
+      if (local >= 0 && t->Kind == tkVariant && (rt->Kind == tkInt || rt->Kind == tkFloat || rt->Kind == tkBool)) {
         auto* s = Node<TAssignLocalVariantNumber>(at);
-        s->Slot = lv->W.Slot;
+        s->Slot = local;
         s->R = rhs;
         s->K = rt->Kind == tkInt ? vkInt : rt->Kind == tkFloat ? vkFloat : vkBool;
         s->Sub = rt->Sub;
         return s;
       }
-      if (auto* lv = dynamic_cast<TVar<TLocalSlot>*>(lhs); lv && !clone) {
+      if (local >= 0 && !clone) {
         auto* s = Node<TAssignLocalValue>(at);
-        s->Slot = lv->W.Slot;
+        s->Slot = local;
         s->R = rhs;
         return s;
       }

@@ -19,6 +19,7 @@ struct TTypeRef final : TExpr {
 
 // [a, b..c] before the compiler knows whether it is a set or an array.
 struct TBracket final : TExpr {
+  TBracket() { Shape.Kind = TShape::shBracket; }
   std::vector<std::pair<TExpr*, TExpr*>> Items;
   TValue Eval(TFrame&) override { return TValue::Int(0); }
 };

@@ -269,6 +269,7 @@ struct TNotB final : TExpr {
 
 // Strings.
 struct TConcat final : TExpr {
+  TConcat() { Shape.Kind = TShape::shConcat; }
   std::vector<TExpr*> Parts;
   QString EvalStr(TFrame& f) override {
     QString s = Parts[0]->EvalStr(f);
@@ -347,6 +348,7 @@ struct TVariantOperand {
 };
 
 struct TVariantBin : TExpr {
+  TVariantBin() { Shape.Kind = TShape::shVariantOp; }
   TVariantOperand A, B;
   TOp Op;
   bool Pure = false;  // both operands free of side effects: the integer path may be tried first

@@ -27,8 +27,32 @@ struct TVarInt {
   TVarIntState State = viNone;
 };
 
+// What the compiler knew of an expression's shape when it built the node, kept with it (as a
+// code generator keeps an expression descriptor): the emitters that take the expression as an
+// operand (a binary operator, a conversion, an assignment) choose their specialised node from
+// this, not by probing the class of a node just built. Nodes built elsewhere stay shOther, which
+// only ever costs a specialisation.
+struct TShape {
+  enum TKind : uint8_t {
+    shOther,
+    shLocal,        // a local variable in Slot
+    shBracket,      // a constructor [a, b..c], set or array by its context (TBracket)
+    shConcat,       // a string concatenation (TConcat), which an append extends
+    shLocalIntK,    // the local in Slot, Op (opAdd, opSub) an integer constant (TIntBinLK)
+    shLocalIntE,    // the local in Slot, Op (opAdd, opSub) an integer expression (TIntBinLE)
+    shLocalFloatK,  // the same on floats, Op opAdd (TFloatBinLK<FAdd>)
+    shLocalFloatE,  // Op opAdd, opSub or opMul (TFloatBinLE)
+    shVariantOp,    // a Variant operator (TVariantBin)
+  };
+  TKind Kind = shOther;
+  uint8_t Op = 0;  // TOp, for the operator shapes
+  int Slot = -1;
+  bool Is(TKind k, int slot) const { return Kind == k && Slot == slot; }
+};
+
 struct TExpr : TNode {
   TType* Type = nullptr;
+  TShape Shape;
   int Depth = 1;  // height of the expression tree, bounded so evaluation cannot exhaust the stack
   virtual TValue Eval(TFrame& f) = 0;
   virtual int64_t EvalInt(TFrame& f) { return Eval(f).I; }
