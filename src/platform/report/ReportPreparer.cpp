@@ -159,7 +159,6 @@ void TReportPreparer::PlanBand(TfrxBand* band) {
 int TReportPreparer::AddExpression(const QString& text, bool valueName) {
   const QString pascal = TranslateExpression(text, FRefs, valueName);
   FExpressions.append(pascal);
-  FExpressionNames.append(QStringLiteral("frx__E%1").arg(FExpressions.size() - 1));
   FExpressionOwners.append(FPlanOwner);
   return int(FExpressions.size()) - 1;
 }
@@ -245,33 +244,18 @@ bool TReportPreparer::Plan() {
 
 QString TReportPreparer::GenerateProgram() {
   const QString script = TranslateScript(R.ScriptText(), FRefs);
-  const int main = MainBlockOffset(script);
-  const QString head = main < 0 ? script + QLatin1Char('\n') : script.left(main);
-  FFunctionsRow = int(head.count(QLatin1Char('\n'))) + 1;
-  QString functions;
-  FFunctionRows.clear();
-  int row = FFunctionsRow;
-  for (int i = 0; i < FExpressions.size(); ++i) {
-    FFunctionRows.append(row);
-    // One line per function, so an error's row names its expression.
-    functions += QStringLiteral("function %1: Variant; begin Result := %2; end;\n").arg(FExpressionNames[i], FExpressions[i]);
-    row += 1 + int(FExpressions[i].count(QLatin1Char('\n')));
-  }
-  return head + functions + (main < 0 ? QStringLiteral("begin\nend.\n") : script.mid(main));
+  return MainBlockOffset(script) < 0 ? script + QStringLiteral("\nbegin\nend.\n") : script;
 }
 
-QString TReportPreparer::CompileErrorText() const {
-  const int row = FEngine->ErrorRow();
-  const int generatedEnd = FFunctionRows.isEmpty() ? FFunctionsRow : FFunctionRows.last() + 1 +
-                                                                          int(FExpressions.last().count(QLatin1Char('\n')));
-  if (row >= FFunctionsRow && row < generatedEnd) {
-    int i = int(FFunctionRows.size()) - 1;
-    while (i > 0 && FFunctionRows[i] > row) --i;
-    return QStringLiteral("%1: %2").arg(FExpressionOwners[i], FEngine->ErrorMsg());
+void TReportPreparer::PrepareExpressions() {
+  FHandles.clear();
+  for (int i = 0; i < FExpressions.size(); ++i) {
+    try {
+      FHandles.append(FEngine->Prepare(FExpressions[i]));
+    } catch (const TScriptError& e) {
+      throw TStop{QStringLiteral("%1: %2").arg(FExpressionOwners[i], e.Message)};
+    }
   }
-  // In the report script: the rows after the generated functions are the script's own again.
-  const int scriptRow = row >= generatedEnd ? row - (generatedEnd - FFunctionsRow) : row;
-  return QStringLiteral("%1 at %2:%3").arg(FEngine->ErrorMsg()).arg(scriptRow).arg(FEngine->ErrorCol());
 }
 
 void TReportPreparer::RegisterHost() {
@@ -391,7 +375,7 @@ void TReportPreparer::ResetAggregates(TfrxBand* resetBand) {
 
 TVariant TReportPreparer::Evaluate(int expression) {
   try {
-    return FEngine->CallFunction(FExpressionNames[expression], {});
+    return FEngine->Evaluate(FHandles[expression]);
   } catch (const TScriptError& e) {
     throw TStop{QStringLiteral("%1: %2").arg(FExpressionOwners[expression], e.Message)};
   } catch (const Exception& e) {
@@ -788,7 +772,9 @@ bool TReportPreparer::Run() {
     Plan();
     RegisterHost();
     FEngine->SetText(GenerateProgram());
-    if (!FEngine->Compile()) throw TStop{CompileErrorText()};
+    if (!FEngine->Compile())
+      throw TStop{QStringLiteral("%1 at %2").arg(FEngine->ErrorMsg(), FEngine->ErrorPos())};
+    PrepareExpressions();
     const bool doublePass = FRefs.UsesTotalPages || R.BoolAttr(QStringLiteral("EngineOptions.DoublePass"), false);
     FTotalPages = 0;
     Pass();

@@ -1,7 +1,7 @@
 // TReportPreparer: one preparation of a report. It links the bands of each page (headers and
 // footers to their data bands, groups, details, children), compiles every expression of the
-// template once into one program on the script engine (the report script with a function per
-// expression), then runs the data through the bands into prepared pages: page headers and
+// template once on the script engine (the report script is the program, each expression a prepared
+// handle evaluated per row), then runs the data through the bands into prepared pages: page headers and
 // footers, repeated headers, group breaks, stretched and split bands, aggregates. When an
 // expression reads the total page count it runs twice, the second time knowing it.
 #pragma once
@@ -14,7 +14,7 @@
 #include <QList>
 #include <memory>
 
-namespace kelvat::pascal { class TPascalEngine; }
+#include "platform/pascal/Engine.h"
 
 class TReportPreparer {
 public:
@@ -91,10 +91,8 @@ private:
   QHash<TfrxBand*, TDataNode*> FFooterOf;  // a footer or group footer -> its data node
   QHash<TfrxBand*, TDataNode*> FNodeOf;    // a data band -> its node
   QSet<TfrxBand*> FPageBands;              // bands whose views read the page number
-  int FFunctionsRow = 0;                   // where the generated functions start, 1-based
-  QList<int> FFunctionRows;                // the row each generated function starts on
   QStringList FExpressions;                // Pascal text per expression
-  QStringList FExpressionNames;            // the generated functions' names
+  QList<kelvat::pascal::TExpressionHandle> FHandles;  // each expression prepared on the engine
   QStringList FExpressionOwners;           // the object each came from, for error texts
   QList<TFieldRef> FFields;
   QList<TAggregate> FAggregates;
@@ -143,7 +141,8 @@ private:
   TPreparedItem MakeItem(TfrxView* view, bool& ok);
   // The band's views as prepared items, running the hooks and events first unless rebuilding.
   QList<TPreparedItem> BuildItems(TfrxBand* band, QList<TfrxSubreport*>* subreports, bool events);
-  QString CompileErrorText() const;
+  // Every expression prepared once on the compiled program.
+  void PrepareExpressions();
   QString ExpandText(const QList<TPart>& parts, const TfrxMemoView* memo);
   QString ExpandChangedText(const TfrxMemoView* memo);
   void Place(QList<TPreparedItem>& items, double y);

@@ -2,6 +2,7 @@
 #include "platform/report/ReportText.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 namespace {
@@ -15,6 +16,19 @@ const QPaintDevice& Device96() {
     return i;
   }();
   return image;
+}
+
+// Metrics by font: a report uses a handful of fonts over thousands of memos. Preparation runs on
+// the GUI thread only.
+const QFontMetricsF& Metrics(const QFont& font) {
+  static QHash<QString, QFontMetricsF> cache;
+  const QString key = font.key();
+  auto it = cache.constFind(key);
+  if (it == cache.constEnd()) {
+    if (cache.size() > 256) cache.clear();
+    it = cache.insert(key, QFontMetricsF(font, &Device96()));
+  }
+  return *it;
 }
 
 }  // namespace
@@ -34,17 +48,17 @@ QFont ReportFont(const TFont& font) {
 }
 
 double ReportTextWidth(const QString& text, const QFont& font) {
-  return QFontMetricsF(font, &Device96()).horizontalAdvance(text);
+  return Metrics(font).horizontalAdvance(text);
 }
 
 double ReportLineHeight(const QFont& font, double lineSpacing) {
-  return QFontMetricsF(font, &Device96()).height() + lineSpacing;
+  return Metrics(font).height() + lineSpacing;
 }
 
 QStringList BreakLines(const QString& text, const QFont& font, double width, bool wordWrap) {
   const QStringList paragraphs = text.split(QLatin1Char('\n'));
   if (!wordWrap) return paragraphs;
-  const QFontMetricsF fm(font, &Device96());
+  const QFontMetricsF& fm = Metrics(font);
   QStringList lines;
   for (const QString& paragraph : paragraphs) {
     if (fm.horizontalAdvance(paragraph) <= width) {
