@@ -34,8 +34,11 @@ struct TRawFrameGuard {
 }
 
 [[gnu::always_inline]] inline void LoadArgs(TFrame& f, const std::vector<TArg>& args, TValue* base) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const TArg& a = args[i];
+  // The bounds are read once: the arguments' evaluation cannot change the list.
+  const TArg* first = args.data();
+  const size_t n = args.size();
+  for (size_t i = 0; i < n; ++i) {
+    const TArg& a = first[i];
     // The slot is empty here, so a number can be written straight in.
     if (a.RawKind == vkInt || a.RawKind == vkBool) { int64_t v = a.E->EvalInt(f); base[i].K = TValueKind(a.RawKind); base[i].Sub = a.RawSub; base[i].I = v; }
     else if (a.RawKind == vkFloat) { double v = a.E->EvalFloat(f); base[i].K = vkFloat; base[i].Sub = a.RawSub; base[i].D = v; }

@@ -22,8 +22,8 @@
 
 namespace kelvat::pascal {
 
-thread_local char* NativeFloor = nullptr;
-thread_local char* NativeLowWater = nullptr;
+thread_local constinit char* NativeFloor = nullptr;
+thread_local constinit char* NativeLowWater = nullptr;
 
 namespace {
 

@@ -9,9 +9,9 @@
 namespace kelvat::pascal {
 
 // The lowest address a script call may start at on this thread; nullptr outside a script run.
-extern thread_local char* NativeFloor;
+extern thread_local constinit char* NativeFloor;
 // The deepest address a script call reached in the current run.
-extern thread_local char* NativeLowWater;
+extern thread_local constinit char* NativeLowWater;
 
 // Runs fn on this thread's script stack; when a script already runs there (a host callback
 // that calls a script again), fn runs in place. Exceptions thrown by fn reach the caller.
