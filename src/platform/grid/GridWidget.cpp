@@ -129,6 +129,19 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     if (vertical) painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
     painter->restore();
   }
+  if (ao & aoHintMarks) {
+    // A cell with a hint shows a small mark in its upper right corner.
+    const TCellAttributes* attributes = grid->FindCellAttributes(index.column(), index.row());
+    if (attributes && !attributes->Hint.isEmpty()) {
+      const QPoint corner = option.rect.topRight();
+      const QPoint mark[3] = {corner, corner - QPoint(5, 0), corner + QPoint(0, 5)};
+      painter->save();
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(QColor(Qt::red));
+      painter->drawPolygon(mark, 3);
+      painter->restore();
+    }
+  }
   if ((ao & aoIndicateSelectedCell) && (grid->Options() & goSelectFullRow) && index.row() == grid->SelectedRow() &&
       index.column() == grid->SelectedColumn()) {
     painter->save();

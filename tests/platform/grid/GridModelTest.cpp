@@ -354,6 +354,22 @@ TEST_F(TGridModelTest, CellEditIsAskedAndARefusalLeavesTheCell) {
   EXPECT_DOUBLE_EQ(grid->Cell(0, 1).RawFloat(), 7.5);
   EXPECT_EQ(after, (QStringList{"1:7.5"}));
 
+  // The view's edits and check-box clicks take the same road.
+  auto checks = OneColumn(ckCheckBox, {"False"});
+  checks->Columns()->Item(0)->SetOptions(checks->Columns()->Item(0)->Options() | coEditing);
+  int checkAsked = 0;
+  checks->OnEditAccept = [&](TObject*, int, int, const QString& value, bool& accept) {
+    ++checkAsked;
+    accept = value == QStringLiteral("True");
+  };
+  QAbstractItemModel* model = checks->Model();
+  EXPECT_TRUE(model->flags(model->index(0, 0)) & Qt::ItemIsUserCheckable);
+  EXPECT_TRUE(model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(model->data(model->index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  EXPECT_FALSE(model->setData(model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+  EXPECT_EQ(checks->Cells(0, 0), QStringLiteral("True"));
+  EXPECT_EQ(checkAsked, 2);
+
   grid->SetReadOnly(true);
   EXPECT_FALSE(grid->ApplyCellEdit(0, 1, QStringLiteral("7.5")));
   grid->SetReadOnly(false);

@@ -416,3 +416,22 @@ TEST_F(TGridWidgetTest, RowHeightsAndHiddenRowsTravelWithTheirRowsWhenSorted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TGridWidgetTest, HintMarksShowOnCellsWithAHint) {
+  Grid->CellAttributes(2, 1).Hint = QStringLiteral("note");
+  Grid->CellAttributesChanged(2, 1);
+  const QRect cell = View->visualRect(View->model()->index(1, 2));
+  const QPoint corner = cell.topRight() + QPoint(-1, 1);
+  auto markAt = [&] {
+    const QImage image = View->viewport()->grab().toImage();
+    return image.pixelColor(corner) == QColor(Qt::red);
+  };
+  EXPECT_FALSE(markAt());
+  Grid->SetAppearanceOptions(Grid->AppearanceOptions() | aoHintMarks);
+  EXPECT_TRUE(markAt());
+  EXPECT_EQ(View->model()->data(View->model()->index(1, 2), Qt::ToolTipRole).toString(), QStringLiteral("note"));
+}
+
+}  // namespace
