@@ -7,6 +7,7 @@
 #include "platform/rtl/TypeInfo.h"
 
 #include <QHash>
+#include <QSizeF>
 
 namespace {
 
@@ -187,8 +188,12 @@ const TClassInfo& TfrxReportPage::StaticClassInfo() {
 void TfrxReportPage::ReadAttributes() {
   TfrxComponent::ReadAttributes();
   FLandscape = Attribute(QStringLiteral("Orientation")).compare(QLatin1String("poLandscape"), Qt::CaseInsensitive) == 0;
-  FPaperWidth = FloatAttr(QStringLiteral("PaperWidth"), 210);
-  FPaperHeight = FloatAttr(QStringLiteral("PaperHeight"), 297);
+  // A paper given only by its size code takes that paper's measures.
+  static const QHash<int, QSizeF> papers = {{1, {215.9, 279.4}}, {5, {215.9, 355.6}}, {8, {297, 420}},
+                                            {9, {210, 297}}, {11, {148, 210}}, {13, {182, 257}}};
+  const QSizeF paper = papers.value(IntAttr(QStringLiteral("PaperSize"), 9), QSizeF(210, 297));
+  FPaperWidth = FloatAttr(QStringLiteral("PaperWidth"), FLandscape ? paper.height() : paper.width());
+  FPaperHeight = FloatAttr(QStringLiteral("PaperHeight"), FLandscape ? paper.width() : paper.height());
   if (FLandscape && FPaperWidth < FPaperHeight) std::swap(FPaperWidth, FPaperHeight);
   FMargins[0] = FloatAttr(QStringLiteral("LeftMargin"), 10);
   FMargins[1] = FloatAttr(QStringLiteral("TopMargin"), 10);
@@ -208,6 +213,7 @@ void TfrxBand::ReadAttributes() {
   FStretched = BoolAttr(QStringLiteral("Stretched"), false);
   FAllowSplit = BoolAttr(QStringLiteral("AllowSplit"), false);
   FKeepTogether = BoolAttr(QStringLiteral("KeepTogether"), false);
+  FKeepChild = BoolAttr(QStringLiteral("KeepChild"), false);
   FStartNewPage = BoolAttr(QStringLiteral("StartNewPage"), false);
   FPrintOnFirstPage = BoolAttr(QStringLiteral("PrintOnFirstPage"), true);
   FPrintOnLastPage = BoolAttr(QStringLiteral("PrintOnLastPage"), true);

@@ -618,6 +618,10 @@ bool TReportPreparer::PrintBand(TfrxBand* band, double fixedY) {
     return h;
   };
   double height = heightOf(items);
+  // A band kept with its child moves to the next page with it when the two do not fit together.
+  if (fixedY < 0 && child && band->KeepChild() && FCurY > FDataTop && FCurY + height <= FBottom + 0.01 &&
+      FCurY + height + child->Height() > FBottom + 0.01 && FDataTop + height + child->Height() <= FBottom + 0.01)
+    NewPage();
   if (fixedY >= 0) {
     Place(items, fixedY);
   } else {
@@ -676,6 +680,35 @@ bool TReportPreparer::PrintBand(TfrxBand* band, double fixedY) {
   return true;
 }
 
+void TReportPreparer::KeepGroupTogether(TDataNode* node, int level, int row, int count, const QStringList& values) {
+  // The outermost group opening here that asks to be kept on one page: when its rows (at their
+  // design heights) would run past the page and it could fit on a fresh one, it starts one.
+  int keep = -1;
+  for (int g = level; g < node->Groups.size() && keep < 0; ++g)
+    if (node->Groups[g].Header->KeepTogether()) keep = g;
+  if (keep < 0 || FCurY <= FDataTop) return;
+  TDataSet* rows = node->DataSet ? node->DataSet->Rows() : nullptr;
+  int inGroup = 1;
+  if (rows) {
+    for (int r = row + 1; r < count; ++r) {
+      rows->Next();
+      bool same = true;
+      for (int g = 0; g <= keep && same; ++g) same = VarToStr(Evaluate(node->Groups[g].Condition)) == values[g];
+      if (!same) break;
+      ++inGroup;
+    }
+    rows->First();
+    for (int i = 0; i < row; ++i) rows->Next();
+  }
+  double height = 0;
+  for (int g = keep; g < node->Groups.size(); ++g) {
+    height += node->Groups[g].Header->Height();
+    if (node->Groups[g].Footer) height += node->Groups[g].Footer->Height();
+  }
+  height += inGroup * node->Band->Height();
+  if (FCurY + height > FBottom + 0.01 && FDataTop + height <= FBottom + 0.01) NewPage();
+}
+
 void TReportPreparer::RunNode(TDataNode* node) {
   TDataSet* rows = node->DataSet ? node->DataSet->Rows() : nullptr;
   const int count = node->DataSet ? (rows ? rows->RecordCount() : 0) : node->Band->RowCount();
@@ -710,6 +743,7 @@ void TReportPreparer::RunNode(TDataNode* node) {
         for (int g = int(node->Groups.size()) - 1; g >= changed; --g) PrintBand(node->Groups[g].Footer);
         moveTo(row);
       }
+      KeepGroupTogether(node, changed, row, count, values);
       for (int g = changed; g < node->Groups.size(); ++g) {
         node->Groups[g].Last = values[g];
         ResetAggregates(node->Groups[g].Footer);

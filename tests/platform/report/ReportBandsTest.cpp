@@ -137,4 +137,50 @@ TEST_F(ReportBands, ABandWithoutADataSetPrintsItsRowCountAndAnEmptySetPrintsNoth
   EXPECT_EQ(Texts().value(0), (QStringList{"line 1", "line 2", "end"}));
 }
 
+TEST_F(ReportBands, GroupsKeptTogetherChildrenKeptWithTheirBandAndSubreportsInPlace) {
+  Db.Execute(QStringLiteral("CREATE TABLE g (grp TEXT, n INTEGER)"));
+  // Group A: 2 rows; group B: 6 rows. 100-pixel rows on a page with room for about 7.
+  Db.Execute(QStringLiteral("INSERT INTO g VALUES ('A', 1), ('A', 2), ('B', 3), ('B', 4), ('B', 5), ('B', 6), ('B', 7), ('B', 8)"));
+  std::unique_ptr<TDataSet> rows = Db.Query(QStringLiteral("SELECT * FROM g ORDER BY grp, n"));
+  auto* ds = new TfrxDBDataset(&Owner);
+  ds->SetUserName(QStringLiteral("G"));
+  ds->SetDataSet(rows.get());
+  Report->DataSets().Add(ds);
+  const QString xml = QStringLiteral(
+      "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperSize=\"11\" Orientation=\"poLandscape\" TopMargin=\"0\" BottomMargin=\"0\">"
+      "<TfrxGroupHeader Name=\"GH\" Top=\"0\" Height=\"20\" Condition=\"G.&quot;grp&quot;\" KeepTogether=\"%1\">"
+      "<TfrxMemoView Name=\"GHm\" Width=\"200\" Height=\"20\" Text=\"group [G.&quot;grp&quot;]\"/></TfrxGroupHeader>"
+      "<TfrxMasterData Name=\"MD\" Top=\"30\" Height=\"70\" DataSetName=\"G\" Child=\"CB\" KeepChild=\"True\">"
+      "<TfrxMemoView Name=\"R\" Width=\"200\" Height=\"20\" Text=\"row [G.&quot;n&quot;]\"/></TfrxMasterData>"
+      "<TfrxChild Name=\"CB\" Top=\"110\" Height=\"30\"><TfrxMemoView Name=\"C\" Width=\"200\" Height=\"20\" Text=\"child [G.&quot;n&quot;]\"/></TfrxChild>"
+      "<TfrxGroupFooter Name=\"GF\" Top=\"150\" Height=\"20\"><TfrxMemoView Name=\"GFm\" Width=\"200\" Height=\"20\" Text=\"end [G.&quot;grp&quot;]\"/></TfrxGroupFooter>"
+      "<TfrxReportSummary Name=\"S\" Top=\"180\" Height=\"40\"><TfrxSubreport Name=\"Sub\" Width=\"100\" Height=\"20\" Page=\"Page2\"/></TfrxReportSummary>"
+      "</TfrxReportPage>"
+      "<TfrxReportPage Name=\"Page2\"><TfrxMasterData Name=\"Inner\" Height=\"20\" RowCount=\"2\">"
+      "<TfrxMemoView Name=\"I\" Width=\"200\" Height=\"20\" Text=\"inner [Line]\"/></TfrxMasterData></TfrxReportPage></TfrxReport>");
+  // A5 landscape: 148 mm high, about 559 pixels.
+  ASSERT_TRUE(Report->LoadFromString(xml.arg(QStringLiteral("False"))));
+  ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+  ASSERT_NEAR(Report->PreparedPages().Pages[0].Height, 148 * 96 / 25.4, 0.01);
+  QList<QStringList> pages = Texts();
+  ASSERT_GE(pages.size(), 2);
+  // Without keeping, group B starts on the first page; a row never leaves its child behind.
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("group B")));
+  for (const QStringList& page : pages)
+    for (int i = 0; i < page.size(); ++i)
+      if (page[i].startsWith(QLatin1String("row "))) {
+        ASSERT_LT(i + 1, page.size());
+        EXPECT_EQ(page[i + 1], QStringLiteral("child ") + page[i].mid(4));
+      }
+  // The sub-report's page prints where the sub-report stands, not as a page of its own.
+  EXPECT_EQ(pages.last().mid(pages.last().size() - 2), (QStringList{"inner 1", "inner 2"}));
+
+  ASSERT_TRUE(Report->LoadFromString(xml.arg(QStringLiteral("True"))));
+  ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+  pages = Texts();
+  ASSERT_GE(pages.size(), 2);
+  EXPECT_FALSE(pages[0].contains(QStringLiteral("group B")));
+  EXPECT_EQ(pages[1].value(0), QStringLiteral("group B"));
+}
+
 }  // namespace
