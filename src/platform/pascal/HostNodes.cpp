@@ -63,6 +63,16 @@ void TInstanceCheck::Misfit(TFrame& f, const TNode* site) {
   RaiseAt(f, site, EInvalidCast(QStringLiteral("Invalid class typecast")));
 }
 
+namespace {
+
+// Assignments to members without write code do not compile; a var argument's write-back still
+// reaches them.
+[[noreturn]] void ReadOnlyMember(TFrame& f, const TNode* site, const QString& name) {
+  RaiseAt(f, site, EPropertyError(QStringLiteral("Property %1 is read-only").arg(name)));
+}
+
+}  // namespace
+
 inline TVariant THostProp::Read(TFrame& f) {
   TObject* o = HostInstance(f, this, Obj, Name, Fixed);
   if (!Get) return AtSite(f, this, [&] { return Host->GetProp(o, Cls, Name); });
@@ -74,6 +84,7 @@ inline void THostProp::Write(TFrame& f, const TVariant& v) {
   TObject* o = HostInstance(f, this, Obj, Name, Fixed);
   if (!Get) return AtSite(f, this, [&] { Host->SetProp(o, Cls, Name, v); });
   Check(f, this, o);
+  if (!Set) ReadOnlyMember(f, this, Name);
   AtSite(f, this, [&] { Set(o, v); });
 }
 
@@ -108,6 +119,7 @@ void THostIndexProp::Store(TFrame& f, TValue v) {
   args.append(ToVariant(v));
   if (!Get) return AtSite(f, this, [&] { Host->CallMethod(o, Cls, SetName, args); });
   Check(f, this, o);
+  if (!Put) ReadOnlyMember(f, this, GetName.chopped(4));
   AtSite(f, this, [&] { Put(o, args.data(), int(args.size())); });
 }
 

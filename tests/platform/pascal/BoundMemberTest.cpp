@@ -143,6 +143,12 @@ TEST_F(PascalBoundMembers, MembersWithoutWriteCodeAreReadOnly) {
     EXPECT_FALSE(E.Compile()) << source;
     EXPECT_EQ(E.ErrorMsg(), QStringLiteral("Cannot assign to a read-only property")) << source;
   }
+  // Handed on as a var argument, the write-back is a script error, not a call of missing code.
+  Run(QStringLiteral("procedure Bump(var n: Integer); begin n := n + 1; end;\n"
+                     "procedure Put(var s: string); begin s := 'x'; end;\n"
+                     "begin try Bump(Form1.Edit1.TextLen); except on E: Exception do WriteLn(E.Message); end;\n"
+                     "  try Put(Form1.Edit1.Chars[1]); except on E: Exception do WriteLn(E.Message); end; end."));
+  EXPECT_EQ(Out, QStringLiteral("Property TEXTLEN is read-only\nProperty CHARS is read-only\n"));
 }
 
 TEST_F(PascalBoundMembers, AnObjectOfAnotherClassNeverReachesTheCode) {
