@@ -1,6 +1,7 @@
 // The grid component's costs, each in one run: loading a 100,000-row, 6-column result set into
 // a shown grid beside the sqlite3 command-line tool writing the same rows to /dev/null (target at
-// most 1.0 times the tool); scrolling one page and repainting at 1,000 and at 100,000 rows (the
+// most 1.0 times the tool; the same with the statement run first is printed for the record);
+// scrolling one page and repainting at 1,000 and at 100,000 rows (the
 // cost must not grow with the rows); footer sums of 100,000 rows after one cell change (< 10 ms).
 #include "platform/db/SQLiteConnection.h"
 #include "platform/grid/NextGrid.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
   // 1. Loading and showing, beside the tool.
   {
     TShownGrid shown;
-    std::vector<double> ours, peer;
+    std::vector<double> ours, withQuery, peer;
     double checksum = 0;
     for (int run = 0; run < Runs; ++run) {
       shown.Grid->ClearRows();
@@ -113,6 +114,18 @@ int main(int argc, char** argv) {
       shown.Paint();
       ours.push_back(timer.nsecsElapsed() / 1e6);
       checksum += shown.Grid->FooterValue(4);
+
+      // For the record: the same with the statement run first, as a grid's refresh does.
+      shown.Grid->ClearRows();
+      shown.Paint();
+      timer.restart();
+      {
+        TSQLiteConnection db(file);
+        auto fresh = db.Query(sql);
+        shown.Grid->LoadFromDataSet(*fresh, {0, 1, 2, 3, 4, 5});
+        shown.Paint();
+        withQuery.push_back(timer.nsecsElapsed() / 1e6);
+      }
 
       QProcess process;
       process.setStandardOutputFile(QStringLiteral("/dev/null"));
@@ -129,6 +142,9 @@ int main(int argc, char** argv) {
     std::printf("grid load: %d rows x 6 typed columns from a result set into a shown grid %.1f ms, "
                 "sqlite3 to /dev/null %.1f ms, ratio %.2f (target <= 1.0) [checksum %.0f]\n",
                 Rows, oursMs, peerMs, ratio, checksum);
+    std::printf("grid load with the query: opening the file, running the statement, loading and showing "
+                "%.1f ms, ratio %.2f to the tool\n",
+                Median(withQuery), Median(withQuery) / peerMs);
     ok = ok && ratio <= 1.0;
   }
 
