@@ -22,6 +22,19 @@ struct TStop {
   QString Message;
 };
 
+// Puts a result set on a row, stepping from where it is (rows are read in full, so this is cheap
+// for the short steps a report takes).
+void MoveTo(TDataSet* rows, int row) {
+  if (!rows || rows->RecordCount() == 0) return;
+  int current = rows->RecNo() - 1;
+  if (rows->Eof()) {
+    rows->Last();
+    current = rows->RecordCount() - 1;
+  }
+  for (; current < row && current < rows->RecordCount() - 1; ++current) rows->Next();
+  for (; current > row; --current) rows->Prior();
+}
+
 void ReadAllAttributes(TfrxComponent& c) {
   for (TfrxComponent* child : c.Objects()) ReadAllAttributes(*child);
   c.ReadAttributes();
@@ -680,7 +693,7 @@ bool TReportPreparer::PrintBand(TfrxBand* band, double fixedY) {
   return true;
 }
 
-void TReportPreparer::KeepGroupTogether(TDataNode* node, int level, int row, int count, const QStringList& values) {
+void TReportPreparer::KeepGroupTogether(TDataNode* node, int level, const QList<int>& rest, const QStringList& values) {
   // The outermost group opening here that asks to be kept on one page: when its rows (at their
   // design heights) would run past the page and it could fit on a fresh one, it starts one.
   int keep = -1;
@@ -690,15 +703,14 @@ void TReportPreparer::KeepGroupTogether(TDataNode* node, int level, int row, int
   TDataSet* rows = node->DataSet ? node->DataSet->Rows() : nullptr;
   int inGroup = 1;
   if (rows) {
-    for (int r = row + 1; r < count; ++r) {
-      rows->Next();
+    for (int i = 1; i < rest.size(); ++i) {
+      MoveTo(rows, rest[i]);
       bool same = true;
       for (int g = 0; g <= keep && same; ++g) same = VarToStr(Evaluate(node->Groups[g].Condition)) == values[g];
       if (!same) break;
       ++inGroup;
     }
-    rows->First();
-    for (int i = 0; i < row; ++i) rows->Next();
+    MoveTo(rows, rest[0]);
   }
   double height = 0;
   for (int g = keep; g < node->Groups.size(); ++g) {
@@ -713,12 +725,19 @@ void TReportPreparer::RunNode(TDataNode* node) {
   TDataSet* rows = node->DataSet ? node->DataSet->Rows() : nullptr;
   const int count = node->DataSet ? (rows ? rows->RecordCount() : 0) : node->Band->RowCount();
   const int savedRecNo = rows ? rows->RecNo() : 0;
-  if (count == 0 && !node->Band->PrintIfDetailEmpty()) return;
-  auto moveTo = [rows](int row) {
-    if (!rows) return;
-    rows->First();
-    for (int i = 0; i < row; ++i) rows->Next();
-  };
+  auto moveTo = [rows](int row) { MoveTo(rows, row); };
+  // The rows the filter lets through; none, and the band with its header and footer is left out.
+  QList<int> visible;
+  visible.reserve(count);
+  FCurrentNode = node;
+  for (int row = 0; row < count; ++row) {
+    moveTo(row);
+    if (node->Filter < 0 || Evaluate(node->Filter).ToBoolean()) visible.append(row);
+  }
+  if (visible.isEmpty() && !node->Band->PrintIfDetailEmpty()) {
+    if (rows) moveTo(std::max(0, savedRecNo - 1));
+    return;
+  }
   node->Line = 0;
   node->Running = true;
   FRunning.append(node);
@@ -727,11 +746,10 @@ void TReportPreparer::RunNode(TDataNode* node) {
   ResetAggregates(node->Footer);
   PrintBand(node->Header);
   int previous = -1;
-  if (rows) rows->First();
-  for (int row = 0; row < count; ++row) {
-    if (rows && row > 0) rows->Next();
+  for (int v = 0; v < visible.size(); ++v) {
+    const int row = visible[v];
+    moveTo(row);
     FCurrentNode = node;
-    if (node->Filter >= 0 && !Evaluate(node->Filter).ToBoolean()) continue;
     QStringList values;
     for (const TGroup& g : node->Groups) values.append(VarToStr(Evaluate(g.Condition)));
     int changed = -1;
@@ -743,7 +761,7 @@ void TReportPreparer::RunNode(TDataNode* node) {
         for (int g = int(node->Groups.size()) - 1; g >= changed; --g) PrintBand(node->Groups[g].Footer);
         moveTo(row);
       }
-      KeepGroupTogether(node, changed, row, count, values);
+      KeepGroupTogether(node, changed, visible.mid(v), values);
       for (int g = changed; g < node->Groups.size(); ++g) {
         node->Groups[g].Last = values[g];
         ResetAggregates(node->Groups[g].Footer);

@@ -138,7 +138,7 @@ private:
   TPreparedPage& Page();
   bool PrintBand(TfrxBand* band, double fixedY = -1);
   void RunNode(TDataNode* node);
-  void KeepGroupTogether(TDataNode* node, int level, int row, int count, const QStringList& values);
+  void KeepGroupTogether(TDataNode* node, int level, const QList<int>& rest, const QStringList& values);
   TPreparedItem MakeItem(TfrxView* view, bool& ok);
   // The band's views as prepared items, running the hooks and events first unless rebuilding.
   QList<TPreparedItem> BuildItems(TfrxBand* band, QList<TfrxSubreport*>* subreports, bool events);

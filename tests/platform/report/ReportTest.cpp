@@ -160,7 +160,7 @@ TEST_F(ReportEngine, ListWithHeadersFootersAndTotalsOverThreePages) {
 
 TEST_F(ReportEngine, MasterDetailWithGroupHeadersAndFooters) {
   Db.Execute(QStringLiteral("CREATE TABLE c (id INTEGER, name TEXT, region TEXT)"));
-  Db.Execute(QStringLiteral("INSERT INTO c VALUES (1, 'Ann', 'North'), (2, 'Bob', 'North'), (3, 'Cid', 'South')"));
+  Db.Execute(QStringLiteral("INSERT INTO c VALUES (1, 'Ann', 'North'), (2, 'Bob', 'North'), (3, 'Cid', 'South'), (4, 'Dan', 'South')"));
   Db.Execute(QStringLiteral("CREATE TABLE o (customer_id INTEGER, item TEXT, amount REAL)"));
   Db.Execute(QStringLiteral("INSERT INTO o VALUES (1, 'Apples', 10), (1, 'Pears', 2.5), (2, 'Plums', 4),"
                             " (3, 'Figs', 7), (3, 'Kiwis', 1), (3, 'Limes', 0.25)"));
@@ -177,8 +177,10 @@ TEST_F(ReportEngine, MasterDetailWithGroupHeadersAndFooters) {
       QStringLiteral("Plums"), QStringLiteral("Customer total 4.00"), QStringLiteral("Customers in North: 2"),
       QStringLiteral("Region South (group 2)"), QStringLiteral("Customer Cid"), QStringLiteral("Figs"),
       QStringLiteral("Kiwis"), QStringLiteral("Limes"), QStringLiteral("0.25"), QStringLiteral("Customer total 8.25"),
-      QStringLiteral("Customers in South: 1"), QStringLiteral("Grand total 24.75")}));
+      QStringLiteral("Customer Dan"), QStringLiteral("Customers in South: 2"), QStringLiteral("Grand total 24.75")}));
   EXPECT_FALSE(pages[0].contains(QStringLiteral("Region North (group 3)")));
+  // A customer without orders has no order lines and no total of them.
+  EXPECT_EQ(pages[0].count(QStringLiteral("Customer total")), 3);
 }
 
 // A memo body of the given number of words, numbered so their order can be checked.
