@@ -1,6 +1,6 @@
 // TStandInComponent: holds the place, name and owner of a main-form component whose class the
-// runtime does not have yet (the script engine, the report engine and its exports, the HTTP
-// client, the media player), so that scripts and the form loader find every component by the
+// runtime does not have yet (the script engine, the report engine and its exports, the TLS
+// handler, the media player), so that scripts and the form loader find every component by the
 // name they expect. It remembers the class it stands for and does nothing else.
 #pragma once
 

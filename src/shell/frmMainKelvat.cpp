@@ -6,6 +6,7 @@
 #include "platform/db/MyQuery.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/db/SQLiteConnection.h"
+#include "platform/net/IdHTTP.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/rtl/Paths.h"
@@ -115,7 +116,8 @@ TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
   frxDialogControls1 = StandIn(this, "frxDialogControls1", "TfrxDialogControls");
   frxGradientObject1 = StandIn(this, "frxGradientObject1", "TfrxGradientObject");
   frxRichObject1 = StandIn(this, "frxRichObject1", "TfrxRichObject");
-  IdHTTP = StandIn(this, "IdHTTP", "TIdHTTP");
+  IdHTTP = new TIdHTTP(this);
+  IdHTTP->SetName(QStringLiteral("IdHTTP"));
   IdSSLIOHandlerSocketOpenSSL = StandIn(this, "IdSSLIOHandlerSocketOpenSSL", "TIdSSLIOHandlerSocketOpenSSL");
   MediaPlayer = StandIn(this, "MediaPlayer", "TMediaPlayer");
   BalloonHint = StandIn(this, "BalloonHint", "TBalloonHint");

@@ -12,6 +12,7 @@
 
 class IInitStages;
 class TButton;
+class TIdHTTP;
 class TDateTimePicker;
 class TfrxDBDataset;
 class TfrxDesigner;
@@ -64,7 +65,7 @@ public:
   TComponent* frxDialogControls1;
   TComponent* frxGradientObject1;
   TComponent* frxRichObject1;
-  TComponent* IdHTTP;
+  TIdHTTP* IdHTTP;
   TComponent* IdSSLIOHandlerSocketOpenSSL;
   TComponent* MediaPlayer;
   TComponent* BalloonHint;

@@ -5,6 +5,7 @@
 #include "forms/TAForm.h"
 #include "platform/db/MyQuery.h"
 #include "platform/db/SQLiteConnection.h"
+#include "platform/net/IdHTTP.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -78,6 +79,7 @@ TEST_F(MainFormTest, ComponentsAreFoundByTheirNames) {
     ASSERT_NE(component, nullptr) << name.toStdString();
     EXPECT_EQ(component->Owner(), Form.get());
   }
+  EXPECT_NE(dynamic_cast<TIdHTTP*>(Form->FindComponent("IdHTTP")), nullptr);
   struct ListCase { const char* name; int size; };
   for (const ListCase& c : {ListCase{"ImageListButtonIcons", 16}, ListCase{"ImageListImageDataBase", 24},
                             ListCase{"ImageListButtonEdit", 16}}) {

@@ -1,0 +1,21 @@
+// The settings of the internet layer for the run: which certificate authorities are trusted
+// and where the SMS gateways are. The program fills them from its settings at start-up; tests
+// point them at their local peers.
+#pragma once
+
+#include <QString>
+
+struct TNetSettings {
+  // A file of trusted CA certificates (PEM); empty means the system's store.
+  QString CAFile;
+  // The SOAP gateway: its endpoint and the namespace its operations live in.
+  QString TurboSmsEndpoint = QStringLiteral("https://turbosms.in.ua/api/soap.html");
+  QString TurboSmsNamespace = QStringLiteral("http://turbosms.in.ua/api/Turbo");
+  // The form-post gateway's base address (scheme and host).
+  QString ClickatellAddress = QStringLiteral("https://api.clickatell.com");
+  // An SMS gateway reached over plain http would carry the account's password in the clear, so
+  // such an address is refused unless this is set.
+  bool AllowHttpGateways = false;
+};
+
+TNetSettings& NetSettings();
