@@ -177,16 +177,18 @@ void TfrmMySQLLogin::FormShow(TObject* Sender) {
 }
 
 void TfrmMySQLLogin::FillDatabaseList() {
+  const QStringList names = Connection().GetDatabaseNames();
   TStringList* items = cbDatabase->Items();
+  items->BeginUpdate();
   items->Clear();
-  for (const QString& name : Connection().GetDatabaseNames()) {
+  for (const QString& name : names) {
     const QString lower = name.toLower();
     if (lower == QLatin1String("information_schema") || lower == QLatin1String("mysql") ||
         lower == QLatin1String("performance_schema"))
       continue;
     items->Add(name);
   }
-  cbDatabase->ItemsChanged();
+  items->EndUpdate();
 }
 
 void TfrmMySQLLogin::cbDatabaseDropDown(TObject* Sender) {

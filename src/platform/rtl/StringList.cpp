@@ -9,6 +9,35 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <exception>
+
+namespace {
+
+// BeginUpdate ... EndUpdate around a change of several steps, closed also when a step raises
+// (a duplicate in a list that refuses them), so the list never stays in its update state.
+class TUpdateScope {
+public:
+  explicit TUpdateScope(TStringList& list) : FList(list), FExceptions(std::uncaught_exceptions()) { FList.BeginUpdate(); }
+  ~TUpdateScope() noexcept(false) {
+    if (std::uncaught_exceptions() == FExceptions) {
+      FList.EndUpdate();
+      return;
+    }
+    try {
+      FList.EndUpdate();
+    } catch (...) {
+      // The step's exception is the one that goes on.
+    }
+  }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+  TStringList& FList;
+  int FExceptions;
+};
+
+}  // namespace
 
 TStringList::TStringList(const TStringList& other) { Assign(other); }
 
@@ -17,10 +46,34 @@ TStringList& TStringList::operator=(const TStringList& other) {
   return *this;
 }
 
-TStringList::~TStringList() { Clear(); }
+TStringList::~TStringList() {
+  // Whoever listens may be going too: a list being freed tells nobody.
+  OnChanging = nullptr;
+  OnChange = nullptr;
+  Clear();
+}
+
+void TStringList::BeginUpdate() {
+  if (FUpdateCount == 0) Changing();
+  ++FUpdateCount;
+}
+
+void TStringList::EndUpdate() {
+  if (FUpdateCount == 0) return;
+  if (--FUpdateCount == 0) Changed();
+}
+
+void TStringList::Changing() {
+  if (FUpdateCount == 0 && OnChanging) OnChanging(this);
+}
+
+void TStringList::Changed() {
+  if (FUpdateCount == 0 && OnChange) OnChange(this);
+}
 
 void TStringList::Assign(const TStringList& other) {
   if (this == &other) return;
+  TUpdateScope update(*this);
   Clear();
   // The copy refers to the same objects but never owns them: one list frees each object.
   FItems = other.FItems;
@@ -53,7 +106,9 @@ QString TStringList::Strings(int index) const {
 void TStringList::SetStrings(int index, const QString& value) {
   if (FSorted) throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
   CheckIndex(index);
+  Changing();
   FItems[index].String = value;
+  Changed();
 }
 
 TObject* TStringList::Objects(int index) const {
@@ -63,8 +118,10 @@ TObject* TStringList::Objects(int index) const {
 
 void TStringList::SetObjects(int index, TObject* object) {
   CheckIndex(index);
+  Changing();
   if (FItems[index].Object != object) FreeObject(FItems[index].Object);
   FItems[index].Object = object;
+  Changed();
 }
 
 int TStringList::CompareStrings(const QString& a, const QString& b) const {
@@ -91,10 +148,12 @@ int TStringList::AddObject(const QString& s, TObject* object) {
 }
 
 void TStringList::AddStrings(const TStringList& other) {
+  TUpdateScope update(*this);
   for (const TItem& item : other.FItems) AddObject(item.String, item.Object);
 }
 
 void TStringList::AddStrings(const QStringList& other) {
+  TUpdateScope update(*this);
   for (const QString& s : other) Add(s);
 }
 
@@ -108,34 +167,45 @@ void TStringList::InsertObject(int index, const QString& s, TObject* object) {
 }
 
 void TStringList::InsertItem(int index, const QString& s, TObject* object) {
+  Changing();
   FItems.insert(index, TItem{s, object});
+  Changed();
 }
 
 void TStringList::Delete(int index) {
   CheckIndex(index);
+  Changing();
   TObject* object = FItems[index].Object;
   FItems.removeAt(index);
   FreeObject(object);
+  Changed();
 }
 
 void TStringList::Clear() {
+  if (FItems.isEmpty()) return;
+  Changing();
   QList<TItem> items;
   items.swap(FItems);
   if (FOwnsObjects)
     for (const TItem& item : items) delete item.Object;
+  Changed();
 }
 
 void TStringList::Exchange(int index1, int index2) {
   CheckIndex(index1);
   CheckIndex(index2);
+  Changing();
   FItems.swapItemsAt(index1, index2);
+  Changed();
 }
 
 void TStringList::Move(int curIndex, int newIndex) {
   if (curIndex == newIndex) return;
   CheckIndex(curIndex);
   CheckIndex(newIndex);
+  Changing();
   FItems.move(curIndex, newIndex);
+  Changed();
 }
 
 int TStringList::IndexOf(const QString& s) const {
@@ -187,8 +257,11 @@ bool TStringList::Find(const QString& s, int& index) const {
 }
 
 void TStringList::SortItems() {
+  if (FItems.size() < 2) return;
+  Changing();
   std::stable_sort(FItems.begin(), FItems.end(),
                    [this](const TItem& a, const TItem& b) { return CompareStrings(a.String, b.String) < 0; });
+  Changed();
 }
 
 void TStringList::Sort() { SortItems(); }
@@ -201,7 +274,9 @@ void TStringList::CustomSort(const TStringListSortCompare& compare) {
   QList<TItem> sorted;
   sorted.reserve(FItems.size());
   for (int i : order) sorted.append(FItems[i]);
+  Changing();
   FItems.swap(sorted);
+  Changed();
 }
 
 void TStringList::SetSorted(bool value) {
@@ -241,6 +316,7 @@ QStringList SplitTextLines(const QString& text) {
 }
 
 void TStringList::SetText(const QString& text) {
+  TUpdateScope update(*this);
   Clear();
   for (const QString& line : SplitTextLines(text)) Add(line);
 }
@@ -280,6 +356,7 @@ void TStringList::SetDelimitedText(const QString& text) {
 }
 
 void TStringList::ParseDelimited(const QString& text, QChar delimiter, QChar quote, bool strict) {
+  TUpdateScope update(*this);
   Clear();
   const int n = int(text.size());
   int p = 0;
@@ -327,7 +404,9 @@ void TStringList::SetValueFromIndex(int index, const QString& value) {
   CheckIndex(index);
   QString name = Names(index);
   if (value.isEmpty()) { Delete(index); return; }
+  Changing();
   FItems[index].String = name + FNameValueSeparator + value;
+  Changed();
 }
 
 QString TStringList::Values(const QString& name) const {
@@ -345,11 +424,14 @@ void TStringList::SetValues(const QString& name, const QString& value) {
   if (i < 0) {
     Add(line);
   } else if (FSorted) {
+    TUpdateScope update(*this);
     TObject* object = FItems[i].Object;
     FItems.removeAt(i);
     AddObject(line, object);
   } else {
+    Changing();
     FItems[i].String = line;
+    Changed();
   }
 }
 
@@ -373,9 +455,8 @@ void TStringList::LoadFromFile(const QString& fileName) {
     text = DecodeUtf8OrAnsi(bytes, &bom);
   }
   FWriteBOM = bom;
-  BeginUpdate();
+  TUpdateScope update(*this);
   SetText(text);
-  EndUpdate();
 }
 
 void TStringList::SaveToFile(const QString& fileName) const {

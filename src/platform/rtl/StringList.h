@@ -1,13 +1,15 @@
 // TStringList: an ordered list of strings, each with an optional attached object, with the library's
 // text forms (Text with CR LF, CommaText, DelimitedText), name=value pairs, sorting with a
-// duplicates policy, optional case sensitivity, and UTF-8 files with or without a byte-order mark.
+// duplicates policy, optional case sensitivity, UTF-8 files with or without a byte-order mark, and
+// OnChanging/OnChange around every change (once for a bracket of BeginUpdate/EndUpdate), through
+// which the controls that show a list follow it.
 #pragma once
+
+#include "platform/rtl/Object.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
-
-class TObject;
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
@@ -17,7 +19,7 @@ QStringList SplitTextLines(const QString& text);
 class TStringList;
 using TStringListSortCompare = std::function<int(TStringList& list, int index1, int index2)>;
 
-class TStringList {
+class TStringList : public TObject {
 public:
   TStringList() = default;
   explicit TStringList(bool ownsObjects) : FOwnsObjects(ownsObjects) {}
@@ -104,8 +106,16 @@ public:
   void SetWriteBOM(bool value) { FWriteBOM = value; }
 
   QStringList ToQStringList() const;
-  void BeginUpdate() { ++FUpdateCount; }
-  void EndUpdate() { --FUpdateCount; }
+
+  // OnChanging fires before and OnChange after each change of the strings or their objects. Between
+  // BeginUpdate and the matching EndUpdate they fire once: OnChanging at the first BeginUpdate,
+  // OnChange at the last EndUpdate (as the class library does, also when nothing changed). Copies
+  // and Assign never take the events along.
+  void BeginUpdate();
+  void EndUpdate();
+  int UpdateCount() const { return FUpdateCount; }
+  std::function<void(TObject* Sender)> OnChange;
+  std::function<void(TObject* Sender)> OnChanging;
 
   // Compares two strings with the list's case sensitivity (the locale's order).
   int CompareStrings(const QString& a, const QString& b) const;
@@ -116,6 +126,8 @@ private:
     TObject* Object = nullptr;
   };
   void CheckIndex(int index) const;
+  void Changing();
+  void Changed();
   void InsertItem(int index, const QString& s, TObject* object);
   void FreeObject(TObject* object);
   void SortItems();

@@ -18,9 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
+#include <QScopedValueRollback>
 #include <QStyle>
-#include <QTimer>
 
 namespace {
 
@@ -66,20 +65,6 @@ QString StripAccelerators(QString text) {
   text.remove(QLatin1Char('&'));
   text.replace(QChar(1), QLatin1Char('&'));
   return text;
-}
-
-// Controls whose deferred work may outlive them check here first.
-QSet<const void*>& LiveControls() {
-  static QSet<const void*> live;
-  return live;
-}
-
-// Defers fn to the end of the events in progress (or runs it now without an event loop).
-void Later(QObject* context, std::function<void()> fn) {
-  if (QCoreApplication::instance())
-    QTimer::singleShot(0, context ? context : QCoreApplication::instance(), std::move(fn));
-  else
-    fn();
 }
 
 }  // namespace
@@ -454,6 +439,36 @@ void TEdit::KeyPress(QChar& key) {
 
 // ---- TMemo ------------------------------------------------------------------------------------
 
+namespace {
+
+// How a memo's properties show on its QPlainTextEdit.
+void PushMemoReadOnly(const TMemo& c, QPlainTextEdit& w) { w.setReadOnly(c.ReadOnly()); }
+void PushMemoWantTabs(const TMemo& c, QPlainTextEdit& w) { w.setTabChangesFocus(!c.WantTabs()); }
+void PushMemoWordWrap(const TMemo& c, QPlainTextEdit& w) {
+  w.setLineWrapMode(c.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+void PushMemoScrollBars(const TMemo& c, QPlainTextEdit& w) {
+  const bool h = c.ScrollBars() == ssHorizontal || c.ScrollBars() == ssBoth;
+  const bool v = c.ScrollBars() == ssVertical || c.ScrollBars() == ssBoth;
+  w.setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  w.setVerticalScrollBarPolicy(v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+void PushMemoText(const TMemo& c, QPlainTextEdit& w) {
+  QString shown = c.Text();
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  if (w.toPlainText() != shown) w.setPlainText(shown);
+}
+const TWidgetPush<TMemo, QPlainTextEdit> MemoPushes[] = {PushMemoReadOnly, PushMemoWantTabs, PushMemoWordWrap,
+                                                         PushMemoScrollBars, PushMemoText};
+
+// Lines.Text ends with a line break; the memo's text does not carry the last one.
+QString WithoutLastBreak(QString text) {
+  if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
+  return text;
+}
+
+}  // namespace
+
 KELVAT_REGISTER_CLASS(TMemo)
 const TClassInfo& TMemo::StaticClassInfo() {
   static const TClassInfo info =
@@ -461,108 +476,73 @@ const TClassInfo& TMemo::StaticClassInfo() {
           .Creatable()
           .Strings(QStringLiteral("Lines"), &TMemo::Lines)
           .Boolean(QStringLiteral("ReadOnly"), &TMemo::ReadOnly, &TMemo::SetReadOnly)
-          .Enumeration(QStringLiteral("ScrollBars"), EnumTypeOf<TScrollStyle>(), &TMemo::ScrollBars, &TMemo::SetScrollBars)
+          .Enumeration(QStringLiteral("ScrollBars"), &TMemo::ScrollBars, &TMemo::SetScrollBars)
           .Boolean(QStringLiteral("WordWrap"), &TMemo::WordWrap, &TMemo::SetWordWrap)
           .Boolean(QStringLiteral("WantReturns"), &TMemo::WantReturns, &TMemo::SetWantReturns)
           .Boolean(QStringLiteral("WantTabs"), &TMemo::WantTabs, &TMemo::SetWantTabs)
           .Integer(QStringLiteral("MaxLength"), &TMemo::MaxLength, &TMemo::SetMaxLength)
-          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TMemo::Alignment, &TMemo::SetAlignment)
+          .Enumeration(QStringLiteral("Alignment"), &TMemo::Alignment, &TMemo::SetAlignment)
           .Event(QStringLiteral("OnChange"), &TMemo::OnChange)
           .Build();
   return info;
 }
 
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), FLines(new TStringList) {
-  LiveControls().insert(this);
+  FLines->OnChange = [this](TObject*) { LinesChanged(); };
   SetTabStop(true);
   SetBounds(0, 0, 185, 89);
 }
 
 TMemo::~TMemo() {
-  LiveControls().remove(this);
   DestroyWidget();
   delete FLines;
 }
 
-TStringList* TMemo::Lines() const {
-  ScheduleSync();
-  return FLines;
-}
-
 void TMemo::SetLines(const TStringList* value) {
   if (value) FLines->Assign(*value); else FLines->Clear();
-  LinesChanged();
-}
-
-QString TMemo::Text() const {
-  SyncFromLines();
-  return FSyncedText;
 }
 
 void TMemo::SetText(const QString& value) {
-  FLines->SetText(value);
+  {
+    QScopedValueRollback<bool> writing(FWritingLines, true);
+    FLines->SetText(value);
+  }
   // A memo keeps exactly what was set, without the string list's trailing line break.
-  if (FSyncedText == value) return;
-  FSyncedText = value;
-  PushText();
+  if (FText == value) return;
+  FText = value;
+  PushWidget(*this, PushMemoText);
   Change();
 }
 
-void TMemo::LinesChanged() { SyncFromLines(); }
-
-void TMemo::ScheduleSync() const {
-  if (FSyncScheduled) return;
-  FSyncScheduled = true;
-  const TMemo* self = this;
-  Later(nullptr, [self] {
-    if (!LiveControls().contains(self)) return;
-    self->FSyncScheduled = false;
-    CallSafely(const_cast<TMemo*>(self), [self] { self->SyncFromLines(); });
-  });
+void TMemo::LinesChanged() {
+  if (!FWritingLines) TextTaken(WithoutLastBreak(FLines->Text()));
 }
 
-void TMemo::SyncFromLines() const {
-  // Lines.Text ends with a line break; the memo's text does not carry the last one.
-  QString text = FLines->Text();
-  if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
-  QString current = FSyncedText;
-  if (current.endsWith(QLatin1String("\r\n"))) current.chop(2);
-  if (text == current) return;
-  auto* self = const_cast<TMemo*>(this);
-  self->FSyncedText = text;
-  self->PushText();
-  self->Change();
-}
-
-void TMemo::PushText() {
-  if (auto* e = qobject_cast<QPlainTextEdit*>(Handle())) {
-    QString shown = FSyncedText;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (e->toPlainText() != shown) {
-      TWidgetUpdate guard(this);
-      e->setPlainText(shown);
-    }
-  }
+void TMemo::TextTaken(const QString& text) {
+  if (text == WithoutLastBreak(FText)) return;
+  FText = text;
+  PushWidget(*this, PushMemoText);
+  Change();
 }
 
 void TMemo::SetReadOnly(bool value) {
   FReadOnly = value;
-  if (auto* e = qobject_cast<QPlainTextEdit*>(Handle())) e->setReadOnly(value);
+  PushWidget(*this, PushMemoReadOnly);
 }
 
 void TMemo::SetScrollBars(TScrollStyle value) {
   FScrollBars = value;
-  InitWidget();
+  PushWidget(*this, PushMemoScrollBars);
 }
 
 void TMemo::SetWordWrap(bool value) {
   FWordWrap = value;
-  InitWidget();
+  PushWidget(*this, PushMemoWordWrap);
 }
 
 void TMemo::SetWantTabs(bool value) {
   FWantTabs = value;
-  if (auto* e = qobject_cast<QPlainTextEdit*>(Handle())) e->setTabChangesFocus(!value);
+  PushWidget(*this, PushMemoWantTabs);
 }
 
 void TMemo::SetAlignment(TAlignment value) { FAlignment = value; }
@@ -578,29 +558,19 @@ QWidget* TMemo::CreateWidget(QWidget* parentWidget) {
     CallSafely(this, [this, edit] {
       QString text = edit->toPlainText();
       text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-      if (text == FSyncedText) return;
-      FSyncedText = text;
-      FLines->SetText(text);
+      if (text == FText) return;
+      FText = text;
+      {
+        QScopedValueRollback<bool> writing(FWritingLines, true);
+        FLines->SetText(text);
+      }
       Change();
     });
   });
   return edit;
 }
 
-void TMemo::InitWidget() {
-  auto* e = qobject_cast<QPlainTextEdit*>(Handle());
-  if (!e) return;
-  TWidgetUpdate guard(this);
-  e->setReadOnly(FReadOnly);
-  e->setTabChangesFocus(!FWantTabs);
-  e->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-  const bool h = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
-  const bool v = FScrollBars == ssVertical || FScrollBars == ssBoth;
-  e->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  e->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  SyncFromLines();
-  PushText();
-}
+void TMemo::InitWidget() { PushWidget(*this, MemoPushes); }
 
 void TMemo::KeyPress(QChar& key) {
   TWinControl::KeyPress(key);
@@ -763,6 +733,27 @@ void TRadioButton::TextChanged() {
 
 // ---- TComboBox --------------------------------------------------------------------------------
 
+namespace {
+
+// How a combo box's properties show on its QComboBox.
+void PushComboEditable(const TComboBox& c, QComboBox& w) {
+  w.setEditable(c.Style() == csDropDown || c.Style() == csSimple);
+  w.setInsertPolicy(QComboBox::NoInsert);
+}
+void PushComboDropDownCount(const TComboBox& c, QComboBox& w) { w.setMaxVisibleItems(c.DropDownCount()); }
+void PushComboSelection(const TComboBox& c, QComboBox& w) {
+  w.setCurrentIndex(c.ItemIndex());
+  if (w.isEditable()) w.setEditText(c.Text());
+}
+void PushComboItems(const TComboBox& c, QComboBox& w) {
+  w.clear();
+  w.addItems(c.Items()->ToQStringList());
+  PushComboSelection(c, w);
+}
+const TWidgetPush<TComboBox, QComboBox> ComboBoxPushes[] = {PushComboEditable, PushComboDropDownCount, PushComboItems};
+
+}  // namespace
+
 KELVAT_REGISTER_CLASS(TComboBox)
 const TClassInfo& TComboBox::StaticClassInfo() {
   static const TClassInfo info =
@@ -771,7 +762,7 @@ const TClassInfo& TComboBox::StaticClassInfo() {
           .Strings(QStringLiteral("Items"), &TComboBox::Items)
           .Integer(QStringLiteral("ItemIndex"), &TComboBox::ItemIndex, &TComboBox::SetItemIndex)
           .String(QStringLiteral("Text"), &TComboBox::Text, &TComboBox::SetText)
-          .Enumeration(QStringLiteral("Style"), EnumTypeOf<TComboBoxStyle>(), &TComboBox::Style, &TComboBox::SetStyle)
+          .Enumeration(QStringLiteral("Style"), &TComboBox::Style, &TComboBox::SetStyle)
           .Integer(QStringLiteral("DropDownCount"), &TComboBox::DropDownCount, &TComboBox::SetDropDownCount)
           .Boolean(QStringLiteral("Sorted"), &TComboBox::Sorted, &TComboBox::SetSorted)
           .Integer(QStringLiteral("MaxLength"), &TComboBox::MaxLength, &TComboBox::SetMaxLength)
@@ -785,116 +776,59 @@ const TClassInfo& TComboBox::StaticClassInfo() {
 }
 
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(new TStringList) {
-  LiveControls().insert(this);
+  FItems->OnChange = [this](TObject*) { ItemsChanged(); };
   SetTabStop(true);
   SetBounds(0, 0, 145, 21);
 }
 
 TComboBox::~TComboBox() {
-  LiveControls().remove(this);
   DestroyWidget();
   delete FItems;
 }
 
-TStringList* TComboBox::Items() const {
-  ScheduleSync();
-  return FItems;
-}
-
 void TComboBox::SetItems(const TStringList* value) {
   if (value) FItems->Assign(*value); else FItems->Clear();
-  ItemsChanged();
 }
 
-void TComboBox::ScheduleSync() const {
-  if (FSyncScheduled) return;
-  FSyncScheduled = true;
-  const TComboBox* self = this;
-  Later(nullptr, [self] {
-    if (!LiveControls().contains(self)) return;
-    self->FSyncScheduled = false;
-    CallSafely(const_cast<TComboBox*>(self), [self] { self->SyncFromItems(); });
-  });
-}
-
-void TComboBox::SyncFromItems() const {
-  const QStringList items = FItems->ToQStringList();
-  if (items == FSyncedItems) return;
-  auto* self = const_cast<TComboBox*>(this);
-  self->FSyncedItems = items;
-  if (FItemIndex >= items.size()) self->FItemIndex = -1;
-  self->PushItems();
-}
-
-void TComboBox::ItemsChanged() { SyncFromItems(); }
-
-void TComboBox::PushItems() {
-  auto* box = qobject_cast<QComboBox*>(Handle());
-  if (!box) return;
-  TWidgetUpdate guard(this);
-  const QString text = TControl::Text();
-  box->clear();
-  box->addItems(FSyncedItems);
-  box->setCurrentIndex(FItemIndex);
-  if (box->isEditable()) box->setEditText(text);
-}
-
-int TComboBox::ItemIndex() const {
-  SyncFromItems();
-  return FItemIndex;
+void TComboBox::ItemsChanged() {
+  if (FItemIndex >= FItems->Count()) FItemIndex = -1;
+  PushWidget(*this, PushComboItems);
 }
 
 void TComboBox::SetItemIndex(int value) {
-  SyncFromItems();
   if (value < -1 || value >= FItems->Count()) value = -1;
   FItemIndex = value;
   TControl::SetText(value >= 0 ? FItems->Strings(value) : QString());
-  if (auto* box = qobject_cast<QComboBox*>(Handle())) {
-    TWidgetUpdate guard(this);
-    box->setCurrentIndex(value);
-    if (box->isEditable()) box->setEditText(TControl::Text());
-  }
+  PushWidget(*this, PushComboSelection);
 }
 
 QString TComboBox::Text() const { return TControl::Text(); }
 
 void TComboBox::SetText(const QString& value) {
-  SyncFromItems();
   if (FStyle == csDropDownList) {
     // Only an item's text can be shown: anything else selects nothing.
-    const int index = FItems->IndexOf(value);
-    SetItemIndex(index);
+    SetItemIndex(FItems->IndexOf(value));
     return;
   }
   FItemIndex = FItems->IndexOf(value);
   TControl::SetText(value);
-  if (auto* box = qobject_cast<QComboBox*>(Handle())) {
-    TWidgetUpdate guard(this);
-    box->setCurrentIndex(FItemIndex);
-    box->setEditText(value);
-  }
+  PushWidget(*this, PushComboSelection);
 }
 
 void TComboBox::SetStyle(TComboBoxStyle value) {
   if (value == FStyle) return;
   FStyle = value;
-  if (auto* box = qobject_cast<QComboBox*>(Handle())) {
-    TWidgetUpdate guard(this);
-    box->setEditable(FStyle == csDropDown || FStyle == csSimple);
-    PushItems();
-  }
+  PushWidget(*this, PushComboEditable);
+  PushWidget(*this, PushComboItems);
   if (FStyle == csDropDownList && FItemIndex < 0) TControl::SetText(QString());
 }
 
 void TComboBox::SetDropDownCount(int value) {
   FDropDownCount = std::max(1, value);
-  if (auto* box = qobject_cast<QComboBox*>(Handle())) box->setMaxVisibleItems(FDropDownCount);
+  PushWidget(*this, PushComboDropDownCount);
 }
 
-void TComboBox::SetSorted(bool value) {
-  FItems->SetSorted(value);
-  ItemsChanged();
-}
+void TComboBox::SetSorted(bool value) { FItems->SetSorted(value); }
 
 bool TComboBox::DroppedDown() const {
   auto* box = qobject_cast<QComboBox*>(Handle());
@@ -908,11 +842,10 @@ void TComboBox::SetDroppedDown(bool value) {
 }
 
 void TComboBox::Clear() {
-  FItems->Clear();
   FItemIndex = -1;
   TControl::SetText(QString());
-  SyncFromItems();
-  PushItems();
+  FItems->Clear();
+  PushWidget(*this, PushComboItems);
 }
 
 void TComboBox::Change() {
@@ -924,7 +857,6 @@ void TComboBox::Select() {
 }
 
 void TComboBox::UserSelect(int index) {
-  SyncFromItems();
   if (index < -1 || index >= FItems->Count()) return;
   FItemIndex = index;
   TControl::SetText(index >= 0 ? FItems->Strings(index) : QString());
@@ -940,8 +872,6 @@ void TComboBox::UserType(const QString& text) {
 
 QWidget* TComboBox::CreateWidget(QWidget* parentWidget) {
   auto* box = new QComboBox(parentWidget);
-  box->setEditable(FStyle == csDropDown || FStyle == csSimple);
-  box->setInsertPolicy(QComboBox::NoInsert);
   // activated is the user's choice only; currentIndexChanged also follows changes made in code.
   QObject::connect(box, QOverload<int>::of(&QComboBox::activated), [this](int index) {
     if (UpdatingWidget()) return;
@@ -958,13 +888,7 @@ QWidget* TComboBox::CreateWidget(QWidget* parentWidget) {
   return box;
 }
 
-void TComboBox::InitWidget() {
-  auto* box = qobject_cast<QComboBox*>(Handle());
-  if (!box) return;
-  SyncFromItems();
-  box->setMaxVisibleItems(FDropDownCount);
-  PushItems();
-}
+void TComboBox::InitWidget() { PushWidget(*this, ComboBoxPushes); }
 
 // ---- TGroupBox --------------------------------------------------------------------------------
 

@@ -168,14 +168,12 @@ public:
   explicit TMemo(TComponent* AOwner);
   ~TMemo() override;
 
-  // Lines and Text are one value: Text is Lines.Text. Changes made to Lines reach the widget (and
-  // OnChange) when the events in progress are done, or at once through Text/SetText/LinesChanged.
-  TStringList* Lines() const;
+  // Lines and Text are one value: Text is Lines.Text without its last line break. A change of
+  // Lines reaches the widget and OnChange at once (once for a BeginUpdate/EndUpdate bracket).
+  TStringList* Lines() const { return FLines; }
   void SetLines(const TStringList* value);
-  QString Text() const;
+  QString Text() const { return FText; }
   void SetText(const QString& value);
-  // Tells the memo that Lines were changed directly, so the widget and OnChange follow now.
-  void LinesChanged();
 
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool value);
@@ -203,13 +201,13 @@ protected:
   void KeyPress(QChar& key) override;
 
 private:
-  void SyncFromLines() const;
-  void ScheduleSync() const;
-  void PushText();
+  void LinesChanged();
+  // Takes text as the memo's: the widget shows it and OnChange fires, when it differs.
+  void TextTaken(const QString& text);
 
   TStringList* FLines;
-  mutable QString FSyncedText;  // Lines' text as last seen by the widget and OnChange
-  mutable bool FSyncScheduled = false;
+  QString FText;              // Lines' text as the widget and OnChange last saw it
+  bool FWritingLines = false;  // the memo itself is writing Lines from its text
   bool FReadOnly = false;
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
@@ -280,11 +278,11 @@ public:
   explicit TComboBox(TComponent* AOwner);
   ~TComboBox() override;
 
-  // Items and the widget's list follow each other as Lines do for a memo.
-  TStringList* Items() const;
+  // The widget's list follows Items at once (once for a BeginUpdate/EndUpdate bracket).
+  TStringList* Items() const { return FItems; }
   void SetItems(const TStringList* value);
   // -1 for no selection; setting it (or Text, or Items) in code never fires OnChange.
-  int ItemIndex() const;
+  int ItemIndex() const { return FItemIndex; }
   void SetItemIndex(int value);
   QString Text() const;
   void SetText(const QString& value);
@@ -300,8 +298,6 @@ public:
   void SetAutoComplete(bool value) { FAutoComplete = value; }
   bool DroppedDown() const;
   void SetDroppedDown(bool value);
-  // Tells the box that Items were changed directly, so the widget follows now.
-  void ItemsChanged();
   void Clear();
 
   // The user's choice in the list: OnClick, then OnSelect (OnChange when OnSelect is not assigned);
@@ -322,13 +318,9 @@ protected:
   void InitWidget() override;
 
 private:
-  void SyncFromItems() const;
-  void ScheduleSync() const;
-  void PushItems();
+  void ItemsChanged();
 
   TStringList* FItems;
-  mutable QStringList FSyncedItems;
-  mutable bool FSyncScheduled = false;
   int FItemIndex = -1;
   TComboBoxStyle FStyle = csDropDown;
   int FDropDownCount = 8;

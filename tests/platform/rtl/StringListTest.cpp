@@ -1,10 +1,12 @@
 // TStringList: the text forms as the library writes and parses them, name=value pairs, sorting
-// with each duplicates policy, owned objects, and UTF-8 files with and without a byte-order mark.
+// with each duplicates policy, owned objects, UTF-8 files with and without a byte-order mark, and
+// the change events around every change and update bracket.
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/StringList.h"
 
 #include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 #include "QtPrinters.h"
 
@@ -131,6 +133,68 @@ TEST(StringList, ObjectsAndOwnership) {
   } catch (const EStringListError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("List index out of bounds (0)"));
   }
+}
+
+TEST(StringList, EveryChangeIsAnnouncedOnceAndABracketOnlyAtItsEnds) {
+  TStringList list;
+  QStringList log;
+  list.OnChanging = [&](TObject* sender) {
+    EXPECT_EQ(sender, &list);
+    log << QStringLiteral("changing %1").arg(list.Count());
+  };
+  list.OnChange = [&](TObject*) { log << QStringLiteral("change %1").arg(list.Count()); };
+  struct TCase {
+    const char* Name;
+    std::function<void()> Step;
+    int Events;  // OnChanging plus OnChange
+  } cases[] = {
+      {"Add", [&] { list.Add(QStringLiteral("b")); }, 2},
+      {"Insert", [&] { list.Insert(0, QStringLiteral("a")); }, 2},
+      {"SetStrings", [&] { list.SetStrings(1, QStringLiteral("c")); }, 2},
+      {"Exchange", [&] { list.Exchange(0, 1); }, 2},
+      {"Move", [&] { list.Move(0, 1); }, 2},
+      {"SetValues", [&] { list.SetValues(QStringLiteral("k"), QStringLiteral("v")); }, 2},
+      {"Sort", [&] { list.Sort(); }, 2},
+      {"SetText (several lines at once)", [&] { list.SetText(QStringLiteral("x\r\ny\r\nz")); }, 2},
+      {"CommaText", [&] { list.SetCommaText(QStringLiteral("p,q")); }, 2},
+      {"Delete", [&] { list.Delete(0); }, 2},
+      {"Clear", [&] { list.Clear(); }, 2},
+      {"Clear of an empty list", [&] { list.Clear(); }, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    log.clear();
+    c.Step();
+    EXPECT_EQ(log.size(), c.Events) << log.join(QLatin1Char('|')).toStdString();
+  }
+
+  log.clear();
+  list.BeginUpdate();
+  list.BeginUpdate();
+  list.Add(QStringLiteral("1"));
+  list.Add(QStringLiteral("2"));
+  list.EndUpdate();
+  EXPECT_EQ(log, QStringList{"changing 0"});
+  list.EndUpdate();
+  EXPECT_EQ(log, (QStringList{"changing 0", "change 2"}));
+  list.EndUpdate();  // one too many changes nothing
+  EXPECT_EQ(list.UpdateCount(), 0);
+
+  // A step that raises inside a bracket of the list's own still closes it.
+  list.SetSorted(true);
+  list.SetDuplicates(dupError);
+  TStringList duplicates;
+  duplicates.SetCommaText(QStringLiteral("3,3"));
+  log.clear();
+  EXPECT_THROW(list.AddStrings(duplicates), EStringListError);
+  EXPECT_EQ(list.UpdateCount(), 0);
+  EXPECT_EQ(log, (QStringList{"changing 2", "change 3"}));
+
+  // A copy takes the strings, never the listeners.
+  TStringList copy(list);
+  log.clear();
+  copy.Add(QStringLiteral("4"));
+  EXPECT_TRUE(log.isEmpty());
 }
 
 TEST(StringList, FilesWithAndWithoutByteOrderMark) {

@@ -7,6 +7,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WidgetBridge.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -104,13 +105,61 @@ TEST_F(EventRules, MemoLinesAndTextAreOneValue) {
   ASSERT_NE(widget, nullptr);
   EXPECT_EQ(widget->toPlainText(), QStringLiteral("a\nb"));
   memo->Lines()->Add(QStringLiteral("c"));
-  QCoreApplication::processEvents();  // direct changes to Lines reach the widget after the event
   EXPECT_EQ(widget->toPlainText(), QStringLiteral("a\nb\nc"));
   EXPECT_EQ(Changes, 2);
   widget->setPlainText(QStringLiteral("x\ny"));
   EXPECT_EQ(memo->Lines()->Strings(1), QStringLiteral("y"));
   EXPECT_EQ(memo->Text(), QStringLiteral("x\r\ny"));
   EXPECT_EQ(Changes, 3);
+}
+
+TEST_F(EventRules, MemoLinesAndComboItemsFollowTheirListsOncePerUpdate) {
+  auto* memo = Add<TMemo>();
+  auto* combo = Add<TComboBox>();
+  memo->OnChange = Count;
+  Form->Show();
+  auto* memoWidget = qobject_cast<QPlainTextEdit*>(WidgetOf(memo));
+  auto* comboWidget = qobject_cast<QComboBox*>(WidgetOf(combo));
+  ASSERT_NE(memoWidget, nullptr);
+  ASSERT_NE(comboWidget, nullptr);
+  int comboRebuilds = 0;
+  QObject::connect(comboWidget->model(), &QAbstractItemModel::rowsInserted, [&] { ++comboRebuilds; });
+
+  // Without a bracket every change shows at once.
+  memo->Lines()->Add(QStringLiteral("one"));
+  combo->Items()->Add(QStringLiteral("one"));
+  EXPECT_EQ(memoWidget->toPlainText(), QStringLiteral("one"));
+  EXPECT_EQ(comboWidget->count(), 1);
+  memo->Lines()->Insert(0, QStringLiteral("zero"));
+  combo->Items()->Delete(0);
+  EXPECT_EQ(memoWidget->toPlainText(), QStringLiteral("zero\none"));
+  EXPECT_EQ(comboWidget->count(), 0);
+  EXPECT_EQ(Changes, 2);
+  EXPECT_EQ(comboRebuilds, 1);
+
+  // Inside one they show once, when the bracket closes.
+  memo->Lines()->BeginUpdate();
+  combo->Items()->BeginUpdate();
+  for (const char* line : {"a", "b", "c"}) {
+    memo->Lines()->Add(QString::fromLatin1(line));
+    combo->Items()->Add(QString::fromLatin1(line));
+  }
+  memo->Lines()->Delete(0);
+  EXPECT_EQ(memoWidget->toPlainText(), QStringLiteral("zero\none"));
+  EXPECT_EQ(comboWidget->count(), 0);
+  memo->Lines()->EndUpdate();
+  combo->Items()->EndUpdate();
+  EXPECT_EQ(memoWidget->toPlainText(), QStringLiteral("one\na\nb\nc"));
+  EXPECT_EQ(memo->Text(), QStringLiteral("one\r\na\r\nb\r\nc"));
+  EXPECT_EQ(comboWidget->count(), 3);
+  EXPECT_EQ(Changes, 3);
+  EXPECT_EQ(comboRebuilds, 2);
+
+  // A selection the items no longer hold is dropped.
+  combo->SetItemIndex(2);
+  combo->Items()->Delete(2);
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  EXPECT_EQ(comboWidget->currentIndex(), -1);
 }
 
 TEST_F(EventRules, CheckedInCodeClicksAndRadioButtonsExcludeEachOther) {
