@@ -22,6 +22,7 @@ struct TPreparedItem {
   TColor Fill = clNone;
   // Text: the lines as broken when the page was prepared, the font and layout.
   QStringList Lines;
+  QList<bool> Wrapped;     // justified text: the line's paragraph goes on in the next line
   QFont Font;              // pixel size in template pixels
   TColor FontColor = clBlack;
   TfrxHAlign HAlign = haLeft;

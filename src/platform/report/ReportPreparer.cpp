@@ -544,7 +544,7 @@ TPreparedItem TReportPreparer::MakeItem(TfrxView* view, bool& ok) {
     item.LineHeight = ReportLineHeight(item.Font, memo->LineSpacing());
     const bool sideways = item.Rotation == 90 || item.Rotation == 270;
     const double width = (sideways ? view->Height() : view->Width()) - 2 * item.GapX;
-    item.Lines = BreakLines(text, item.Font, width, memo->WordWrap());
+    item.Lines = BreakLines(text, item.Font, width, memo->WordWrap(), item.HAlign == haBlock ? &item.Wrapped : nullptr);
     if (memo->StretchMode() == smActualHeight && !sideways)
       item.Rect.setHeight(item.Lines.size() * item.LineHeight + 2 * item.GapY);
     else if (memo->StretchMode() == smMaxHeight && !sideways)
@@ -663,6 +663,8 @@ bool TReportPreparer::PrintBand(TfrxBand* band, double fixedY) {
           const int fit = std::max(0, int((room - i.Rect.top() - i.GapY) / i.LineHeight));
           TPreparedItem first = i, second = i;
           first.Lines = i.Lines.mid(0, fit);
+          first.Wrapped = i.Wrapped.mid(0, fit);
+          second.Wrapped = i.Wrapped.mid(fit);
           first.Rect.setHeight(room - i.Rect.top());
           second.Lines = i.Lines.mid(fit);
           second.Rect = QRectF(i.Rect.left(), 0, i.Rect.width(), second.Lines.size() * i.LineHeight + 2 * i.GapY);

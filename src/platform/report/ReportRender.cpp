@@ -76,6 +76,22 @@ void PaintText(QPainter& p, const TPreparedItem& item, const QRectF& r, double s
     p.setClipRect(box.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
   }
   for (int i = 0; i < item.Lines.size(); ++i) {
+    // Justified: the blanks of a line that wraps widen until it fills the line.
+    if (item.HAlign == haBlock && item.Wrapped.value(i)) {
+      const QStringList words = item.Lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      if (words.size() > 1) {
+        double wordsWidth = 0;
+        for (const QString& w : words) wordsWidth += fm.horizontalAdvance(w);
+        const double gap = (right - left - wordsWidth) / (words.size() - 1);
+        double x = left;
+        for (const QString& w : words) {
+          p.drawText(QPointF(x, y + fm.ascent()), w);
+          x += fm.horizontalAdvance(w) + gap;
+        }
+        y += lineHeight;
+        continue;
+      }
+    }
     double x = left;
     if (item.HAlign == haRight) x = right - widths[i];
     else if (item.HAlign == haCenter) x = left + (right - left - widths[i]) / 2;

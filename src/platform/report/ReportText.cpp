@@ -55,14 +55,18 @@ double ReportLineHeight(const QFont& font, double lineSpacing) {
   return Metrics(font).height() + lineSpacing;
 }
 
-QStringList BreakLines(const QString& text, const QFont& font, double width, bool wordWrap) {
+QStringList BreakLines(const QString& text, const QFont& font, double width, bool wordWrap, QList<bool>* wrapped) {
   const QStringList paragraphs = text.split(QLatin1Char('\n'));
+  if (wrapped) wrapped->fill(false, paragraphs.size());
   if (!wordWrap) return paragraphs;
+  if (wrapped) wrapped->clear();
   const QFontMetricsF& fm = Metrics(font);
   QStringList lines;
   for (const QString& paragraph : paragraphs) {
+    const qsizetype first = lines.size();
     if (fm.horizontalAdvance(paragraph) <= width) {
       lines.append(paragraph);
+      if (wrapped) wrapped->append(false);
       continue;
     }
     QString line;
@@ -92,6 +96,8 @@ QStringList BreakLines(const QString& text, const QFont& font, double width, boo
       i = j;
     }
     lines.append(line);
+    if (wrapped)
+      for (qsizetype k = first; k < lines.size(); ++k) wrapped->append(k + 1 < lines.size());
   }
   return lines;
 }

@@ -13,7 +13,10 @@
 QFont ReportFont(const TFont& font);
 // The lines of text within width (template pixels): paragraphs at line breaks, then words wrapped
 // when wordWrap is set (a word wider than the line is cut between characters).
-QStringList BreakLines(const QString& text, const QFont& font, double width, bool wordWrap);
+// With wrapped, each line is marked when its paragraph goes on in the next line (what justified
+// text spreads out).
+QStringList BreakLines(const QString& text, const QFont& font, double width, bool wordWrap,
+                       QList<bool>* wrapped = nullptr);
 // Height of one line in template pixels: the font's height plus the extra spacing.
 double ReportLineHeight(const QFont& font, double lineSpacing);
 // Width of a text in template pixels.

@@ -183,4 +183,31 @@ TEST_F(ReportBands, GroupsKeptTogetherChildrenKeptWithTheirBandAndSubreportsInPl
   EXPECT_EQ(pages[1].value(0), QStringLiteral("group B"));
 }
 
+TEST_F(ReportBands, JustifiedTextFillsEveryLineButTheLast) {
+  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
+      "<TfrxReport><TfrxReportPage Name=\"Page1\" LeftMargin=\"0\" TopMargin=\"0\"><TfrxReportTitle Name=\"T\" Height=\"200\">"
+      "<TfrxMemoView Name=\"J\" Left=\"0\" Width=\"300\" Height=\"200\" HAlign=\"haBlock\" Font.Name=\"Arial\" Font.Size=\"12\""
+      " Text=\"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma tau end\"/>"
+      "</TfrxReportTitle></TfrxReportPage></TfrxReport>")));
+  ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+  const TPreparedItem& item = Report->PreparedPages().Pages[0].Items[0];
+  ASSERT_GE(item.Lines.size(), 3);
+  const QString pdf = Dir.filePath(QStringLiteral("justified.pdf"));
+  TfrxPDFExport filter(nullptr);
+  filter.SetShowDialog(false);
+  filter.SetFileName(pdf);
+  ASSERT_TRUE(Report->Export(&filter));
+  const QList<TWordBox> words = PdfWords(pdf, 1);
+  // Each wrapped line's last word ends at the memo's right side less its gap; the last line's
+  // ("end") does not.
+  for (int i = 0; i + 1 < item.Lines.size(); ++i) {
+    const TWordBox* last = FindWord(words, item.Lines[i].split(QLatin1Char(' ')).last());
+    ASSERT_NE(last, nullptr) << item.Lines[i].toStdString();
+    EXPECT_NEAR(last->XMax, Points(300 - 2), 1.0) << item.Lines[i].toStdString();
+  }
+  const TWordBox* end = FindWord(words, QStringLiteral("end"));
+  ASSERT_NE(end, nullptr);
+  EXPECT_LT(end->XMax, Points(300 - 2) - 20);
+}
+
 }  // namespace
