@@ -6,8 +6,8 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
 #include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/UserInterface.h"
 
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -156,7 +156,9 @@ bool TfrxReport::PrepareReport(bool clearLastReport) {
 }
 
 void TfrxReport::ShowReport() {
+  // The interactive road says why nothing shows; the callers of PrepareReport read ErrorText.
   if (PrepareReport()) ShowPreparedReport();
+  else UI().ShowMessage(FErrorText);
 }
 
 void TfrxReport::ShowPreparedReport() {
@@ -183,9 +185,16 @@ bool TfrxReport::Print() {
 bool TfrxReport::Export(TfrxCustomExportFilter* filter) {
   if (!filter || FPrepared.Pages.isEmpty()) return false;
   if (filter->ShowDialog()) {
-    const QString path = QFileDialog::getSaveFileName(nullptr, QString(), filter->FileName(), filter->FilterDesc());
-    if (path.isEmpty()) return false;
+    TFileDialogOptions options;
+    options.Filter = filter->FilterDesc() + QStringLiteral("|*") + filter->DefaultExt();
+    options.FileName = filter->FileName();
+    options.DefaultExt = filter->DefaultExt().mid(1);
+    options.OverwritePrompt = filter->OverwritePrompt();
+    QString path;
+    if (!UI().SaveFileDialog(options, path) || path.isEmpty()) return false;
     filter->SetFileName(path.endsWith(filter->DefaultExt(), Qt::CaseInsensitive) ? path : path + filter->DefaultExt());
   }
-  return filter->WritePages(FPrepared);
+  if (!filter->WritePages(FPrepared)) return false;
+  if (filter->OpenAfterExport()) UI().OpenDocument(filter->FileName());
+  return true;
 }

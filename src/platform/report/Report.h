@@ -175,14 +175,15 @@ public:
   bool PrepareReport(bool clearLastReport = true);
   const TPreparedReport& PreparedPages() const { return FPrepared; }
   QString ErrorText() const { return FErrorText; }
-  // Prepares and shows the modal preview; ShowPreparedReport shows what is prepared.
+  // Prepares and shows the modal preview (or the reason the preparation failed);
+  // ShowPreparedReport shows what is prepared.
   void ShowReport();
   void ShowPreparedReport();
   // Prints the prepared pages: through the print dialog when PrintOptions().ShowDialog, else on
   // the remembered printer (or the default one). False when cancelled or nothing is prepared.
   bool Print();
   // Writes the prepared pages through the filter; asks for the file name first when the filter
-  // shows its dialog.
+  // shows its dialog, and opens the file with the desktop afterwards when the filter says so.
   bool Export(TfrxCustomExportFilter* filter);
   // The prepared pages painted on a paged device (a printer, a PDF writer).
   bool PrintTo(QPagedPaintDevice& device) const;

@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -124,10 +123,8 @@ private:
   }
 
   void ExportPdf() {
-    QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Adobe Acrobat (*.pdf)"));
-    if (path.isEmpty()) return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-    WritePreparedPdf(path, R.PreparedPages());
+    TfrxPDFExport filter(nullptr);
+    R.Export(&filter);
   }
 };
 

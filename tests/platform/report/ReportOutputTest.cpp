@@ -3,6 +3,7 @@
 #include "ReportTestSupport.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/vcl/RecorderUserInterface.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -96,6 +97,33 @@ TEST_F(ReportOutput, PreviewShowsThePagesWithTheButtonsAskedFor) {
   Report->ShowReport();
   EXPECT_TRUE(checked);
   EXPECT_EQ(previews, 1);
+}
+
+TEST_F(ReportOutput, ExportAsksForTheFileAndOpensItWhenTheFilterSaysSo) {
+  TScopedRecorder recorder;
+  ASSERT_TRUE(Report->LoadFromFile(FixturePath(QStringLiteral("list.fr3"))));
+  TfrxPDFExport filter(nullptr);
+  EXPECT_FALSE(Report->Export(&filter));  // nothing prepared
+  ASSERT_TRUE(Report->PrepareReport());
+  recorder->AnswerCancel();
+  EXPECT_FALSE(Report->Export(&filter));
+  const QString path = Dir.filePath(QStringLiteral("chosen"));
+  recorder->AnswerFile(path);
+  filter.SetOpenAfterExport(true);
+  ASSERT_TRUE(Report->Export(&filter));
+  EXPECT_EQ(filter.FileName(), path + QStringLiteral(".pdf"));
+  EXPECT_EQ(PdfPages(filter.FileName()).size(), 3);
+  ASSERT_FALSE(recorder->Calls().isEmpty());
+  EXPECT_EQ(recorder->Calls().last().Kind, QStringLiteral("OpenDocument"));
+  EXPECT_EQ(recorder->Calls().last().Text, path + QStringLiteral(".pdf"));
+  // A preparation that fails says why when the preview was asked for.
+  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
+      "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
+      "<TfrxMemoView Name=\"M\" Text=\"[1 +]\"/></TfrxReportTitle></TfrxReportPage></TfrxReport>")));
+  Report->ShowReport();
+  ASSERT_FALSE(recorder->Calls().isEmpty());
+  EXPECT_EQ(recorder->Calls().last().Kind, QStringLiteral("ShowMessage"));
+  EXPECT_TRUE(recorder->Calls().last().Text.startsWith(QStringLiteral("M: "))) << recorder->Calls().last().Text.toStdString();
 }
 
 TEST_F(ReportOutput, PrintingPaintsThePreparedPagesOnThePrinter) {
