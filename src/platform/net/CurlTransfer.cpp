@@ -32,9 +32,9 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-TCurlHeaders::~TCurlHeaders() { curl_slist_free_all(FList); }
+TCurlStringList::~TCurlStringList() { curl_slist_free_all(FList); }
 
-void TCurlHeaders::Add(const QByteArray& line) { FList = curl_slist_append(FList, line.constData()); }
+void TCurlStringList::Add(const QByteArray& line) { FList = curl_slist_append(FList, line.constData()); }
 
 TCurlTransfer::TCurlTransfer() {
   GlobalInit();

@@ -15,13 +15,13 @@
 typedef void CURL;
 struct curl_slist;
 
-// The headers of a request, freed with the list.
-class TCurlHeaders {
+// A list of texts that libcurl takes (request headers, mail recipients), freed with the object.
+class TCurlStringList {
 public:
-  TCurlHeaders() = default;
-  ~TCurlHeaders();
-  TCurlHeaders(const TCurlHeaders&) = delete;
-  TCurlHeaders& operator=(const TCurlHeaders&) = delete;
+  TCurlStringList() = default;
+  ~TCurlStringList();
+  TCurlStringList(const TCurlStringList&) = delete;
+  TCurlStringList& operator=(const TCurlStringList&) = delete;
   void Add(const QByteArray& line);
   curl_slist* List() const { return FList; }
 

@@ -67,7 +67,7 @@ QByteArray TIdHTTP::Perform(const QString& url, const QByteArray* postBody) {
   FCookiesOn = true;
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_USERAGENT, UserAgent.constData());
-  TCurlHeaders headers;
+  TCurlStringList headers;
   headers.Add("Accept: " + Accept);
   headers.Add("Accept-Charset: " + AcceptCharset);
   if (postBody) {

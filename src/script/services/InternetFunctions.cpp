@@ -4,6 +4,7 @@
 
 #include "platform/net/IdHTTP.h"
 #include "platform/net/NetErrors.h"
+#include "platform/net/SmtpClient.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileReplace.h"
 #include "platform/rtl/StringList.h"
@@ -90,4 +91,28 @@ bool OpenURL(const QString& url) {
       scheme != QLatin1String("mailto"))
     return false;
   return UI().OpenDocument(url.trimmed());
+}
+
+bool SendMail(const QString& host, const QString& userName, const QString& password, int port,
+              const QString& fromAddress, const QString& recipient, const QString& subject,
+              const QString& msg, const QString& fileName) {
+  TOutgoingMail mail;
+  mail.From = fromAddress.trimmed();
+  mail.Recipient = recipient.trimmed();
+  mail.Subject = subject.trimmed();
+  mail.Body = msg;
+  for (const QString& line : SplitTextLines(fileName))
+    if (!line.isEmpty()) mail.Attachments.append(line);
+  TSmtpAccount account;
+  account.Host = host.trimmed();
+  account.Port = port;
+  account.UserName = userName;
+  account.Password = password;
+  try {
+    SendMailMessage(account, mail);
+  } catch (const ENetError& e) {
+    ShowError(e.Message());
+    return false;
+  }
+  return true;
 }

@@ -25,3 +25,10 @@ QString HTTPEncode(const QString& text);
 // True when the desktop took it.
 bool OpenURL(const QString& url);
 
+
+// Sends one e-mail over SMTP with STARTTLS required; fileName lists attachment files, one per
+// line. False after any failure, whose message is shown in the "Error" box: a server without
+// STARTTLS, a refused login, a header field holding a line break, a file that cannot be attached.
+bool SendMail(const QString& host, const QString& userName, const QString& password, int port,
+              const QString& fromAddress, const QString& recipient, const QString& subject,
+              const QString& msg, const QString& fileName = QString());
