@@ -64,6 +64,12 @@ void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logical
   QHeaderView::paintSection(painter, rect.adjusted(0, 0, 0, -InputHeight), logicalIndex);
 }
 
+int TGridLineStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                              QStyleHintReturn* returnData) const {
+  if (hint == SH_Table_GridLineColor) return int(ToQColor(Grid->GridLinesColor()).rgba());
+  return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 TGridView::TGridView(TGridWidget* parts, QWidget* parent) : QTableView(parent), Parts(parts) {}
 
 void TGridView::updateGeometries() {
@@ -117,8 +123,14 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   TNextGrid* grid = Parts->Grid;
   QStyleOptionViewItem o(option);
   const TAppearanceOptions ao = grid->AppearanceOptions();
+  // The grid draws its selection with SelectionColor while it has the focus (its editors too),
+  // with InactiveSelectionColor otherwise, whatever the window's own state.
+  const bool focused = ControlOfWidget(QApplication::focusWidget()) == grid;
+  if (focused)
+    o.state |= QStyle::State_Active;
+  else
+    o.state &= ~QStyle::State_Active;
   if (ao & aoHideFocus) o.state &= ~QStyle::State_HasFocus;
-  if ((ao & aoHideSelection) && !Parts->View->hasFocus()) o.state &= ~QStyle::State_Selected;
   if ((ao & aoBoldTextSelection) && (o.state & QStyle::State_Selected)) o.font.setBold(true);
   QStyledItemDelegate::paint(painter, o, index);
   const bool horizontal = grid->GridLinesStyle() == lsHorizontalOnly, vertical = grid->GridLinesStyle() == lsVerticalOnly;
@@ -279,6 +291,9 @@ TGridHeader* SetUpView(TGridWidget* parts, QTableView* view, QAbstractItemModel*
   header->setMinimumSectionSize(0);
   header->setTextElideMode(Qt::ElideRight);
   view->setModel(model);
+  auto* style = new TGridLineStyle(parts->Grid);
+  style->setParent(view);
+  view->setStyle(style);
   view->setFrameStyle(QFrame::NoFrame);
   view->setWordWrap(false);
   view->setSortingEnabled(false);
@@ -608,20 +623,26 @@ void TGridWidget::Apply(TGridAspect aspect) {
       break;
     }
     case gaAppearance:
-      View->viewport()->update();
+      --Applying;
+      Apply(gaColors);
+      ++Applying;
       break;
     case gaColors: {
       QPalette p = View->palette();
       p.setColor(QPalette::Base, ToQColor(Grid->Color()));
       p.setColor(QPalette::Text, ToQColor(Grid->Font()->Color()));
       p.setColor(QPalette::Active, QPalette::Highlight, ToQColor(Grid->SelectionColor()));
-      p.setColor(QPalette::Inactive, QPalette::Highlight, ToQColor(Grid->InactiveSelectionColor()));
-      p.setColor(QPalette::HighlightedText, ToQColor(Grid->HighlightedTextColor()));
+      // aoHideSelection: an unfocused grid's selection looks like any other cell.
+      const bool hide = Grid->AppearanceOptions() & aoHideSelection;
+      p.setColor(QPalette::Inactive, QPalette::Highlight, hide ? ToQColor(Grid->Color()) : ToQColor(Grid->InactiveSelectionColor()));
+      p.setColor(QPalette::Active, QPalette::HighlightedText, ToQColor(Grid->HighlightedTextColor()));
+      p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 hide ? ToQColor(Grid->Font()->Color()) : ToQColor(Grid->HighlightedTextColor()));
       const QString headerStyle =
           Grid->HeaderStyle() == hsFlat ? QStringLiteral("QHeaderView::section { border: 0px; padding: 2px; }") : QString();
       for (QTableView* view : Views()) {
         view->setPalette(p);
-        view->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(ToQColor(Grid->GridLinesColor()).name()));
+        view->viewport()->update();
         view->horizontalHeader()->setStyleSheet(headerStyle);
       }
       break;

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -25,6 +26,18 @@ protected:
 
 private:
   TGridWidget* Parts;
+};
+
+// The application's style, with the grid's line colour (a style sheet would override the
+// palette that carries the selection colours).
+class TGridLineStyle : public QProxyStyle {
+public:
+  explicit TGridLineStyle(TNextGrid* grid) : Grid(grid) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override;
+
+private:
+  TNextGrid* Grid;
 };
 
 class TGridView : public QTableView {

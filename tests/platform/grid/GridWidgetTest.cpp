@@ -435,3 +435,28 @@ TEST_F(TGridWidgetTest, HintMarksShowOnCellsWithAHint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TGridWidgetTest, SelectionColourFollowsTheFocus) {
+  Grid->SetSelectionColor(0x00FF00);          // green
+  Grid->SetInactiveSelectionColor(0xFF0000);  // blue (colours are BGR)
+  auto* other = new TButton(Form);
+  other->SetParent(Form);
+  other->SetBounds(420, 10, 60, 25);
+  Grid->SetSelectedRow(3);
+  QApplication::processEvents();
+  const QPoint inCell = View->visualRect(View->model()->index(3, 1)).center() + QPoint(0, -3);
+  auto colourNow = [&] { return View->viewport()->grab().toImage().pixelColor(inCell); };
+  View->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(colourNow(), QColor(0, 255, 0));
+  WidgetOf(other)->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(colourNow(), QColor(0, 0, 255));
+  // With aoHideSelection an unfocused grid shows no selection at all.
+  Grid->SetAppearanceOptions(Grid->AppearanceOptions() | aoHideSelection);
+  EXPECT_EQ(colourNow(), QColor(255, 255, 255));
+}
+
+}  // namespace
