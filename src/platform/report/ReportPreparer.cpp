@@ -407,6 +407,14 @@ void TReportPreparer::CallEvent(const QString& procedure, TfrxComponent* sender)
   }
 }
 
+QFont TReportPreparer::InternFont(const QFont& font) {
+  // Items of the same font share one, so drawing them compares and looks it up cheaply.
+  for (const QFont& f : FFonts)
+    if (f == font) return f;
+  FFonts.append(font);
+  return font;
+}
+
 TPreparedPage& TReportPreparer::Page() { return R.FPrepared.Pages[FPageIndex]; }
 
 void TReportPreparer::StartPage() {
@@ -462,8 +470,7 @@ void TReportPreparer::NewPage() {
 }
 
 QString TReportPreparer::ExpandChangedText(const TfrxMemoView* memo) {
-  // A script changed the text while preparing: its expressions are evaluated as they come, which
-  // only such texts pay for.
+  // A script changed the text while preparing: its expressions are prepared when first met.
   QString text;
   bool first = true;
   for (const TTextPart& p : SplitExpressions(memo->Text(), memo->ExpressionOpen(), memo->ExpressionClose())) {
@@ -473,7 +480,11 @@ QString TReportPreparer::ExpandChangedText(const TfrxMemoView* memo) {
     }
     TVariant v;
     try {
-      v = FEngine->Evaluate(TranslateExpression(p.Text, FRefs));
+      // Prepared on first sight and kept, as a script tends to set the same text on every row.
+      const QString pascal = TranslateExpression(p.Text, FRefs);
+      auto handle = FChangedTexts.constFind(pascal);
+      if (handle == FChangedTexts.constEnd()) handle = FChangedTexts.insert(pascal, FEngine->Prepare(pascal));
+      v = FEngine->Evaluate(*handle);
     } catch (const TScriptError& e) {
       throw TStop{QStringLiteral("%1: %2").arg(memo->Name(), e.Message)};
     } catch (const Exception& e) {
@@ -535,7 +546,7 @@ TPreparedItem TReportPreparer::MakeItem(TfrxView* view, bool& ok) {
     TFont font;
     font.Assign(memo->Font());
     font.SetStyle(style);
-    item.Font = ReportFont(font);
+    item.Font = InternFont(ReportFont(font));
     item.HAlign = memo->HAlign();
     item.VAlign = memo->VAlign();
     item.Rotation = memo->Rotation();

@@ -93,6 +93,7 @@ private:
   QSet<TfrxBand*> FPageBands;              // bands whose views read the page number
   QStringList FExpressions;                // Pascal text per expression
   QList<kelvat::pascal::TExpressionHandle> FHandles;  // each expression prepared on the engine
+  QHash<QString, kelvat::pascal::TExpressionHandle> FChangedTexts;  // expressions of texts a script set
   QStringList FExpressionOwners;           // the object each came from, for error texts
   QList<TFieldRef> FFields;
   QList<TAggregate> FAggregates;
@@ -111,6 +112,7 @@ private:
   TDataNode* FCurrentNode = nullptr;
   TVariant FCurrentValue;
   QList<TDataNode*> FRunning;  // data nodes in progress, outer first
+  QList<QFont> FFonts;         // the fonts of the prepared items, one each
 
   // Planning.
   bool Plan();
@@ -141,6 +143,7 @@ private:
   void KeepGroupTogether(TDataNode* node, int level, const QList<int>& rest, const QStringList& values);
   TPreparedItem MakeItem(TfrxView* view, bool& ok);
   // The band's views as prepared items, running the hooks and events first unless rebuilding.
+  QFont InternFont(const QFont& font);
   QList<TPreparedItem> BuildItems(TfrxBand* band, QList<TfrxSubreport*>* subreports, bool events);
   // Every expression prepared once on the compiled program.
   void PrepareExpressions();

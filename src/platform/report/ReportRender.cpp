@@ -10,7 +10,7 @@
 #include <QPdfWriter>
 #include <QFontMetricsF>
 #include <QVarLengthArray>
-#include <unordered_map>
+#include <deque>
 
 namespace {
 
@@ -30,15 +30,16 @@ class TMetricsCache {
 public:
   explicit TMetricsCache(QPaintDevice* device) : FDevice(device) {}
   const QFontMetricsF& Of(const QFont& font) {
-    const QString key = font.key();
-    auto it = FCache.find(key);
-    if (it == FCache.end()) it = FCache.emplace(key, QFontMetricsF(font, FDevice)).first;
-    return it->second;
+    // Prepared items share their fonts, so the comparison is mostly of the same font.
+    for (const auto& [f, metrics] : FCache)
+      if (f == font) return metrics;
+    FCache.emplace_back(font, QFontMetricsF(font, FDevice));
+    return FCache.back().second;
   }
 
 private:
   QPaintDevice* FDevice;
-  std::unordered_map<QString, QFontMetricsF> FCache;
+  std::deque<std::pair<QFont, QFontMetricsF>> FCache;
 };
 
 void PaintText(QPainter& p, const TPreparedItem& item, const QRectF& r, double s, TMetricsCache& metrics) {
