@@ -23,6 +23,16 @@ int TGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TGridModel::data(const QModelIndex& index, int role) const {
+  // The view asks from inside Qt's event loop, which no exception may cross: a value that cannot
+  // be shown (a format mask that does not apply) shows nothing.
+  try {
+    return CellData(index, role);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+QVariant TGridModel::CellData(const QModelIndex& index, int role) const {
   const int col = index.column(), row = index.row();
   if (!index.isValid() || col >= FGrid->ColumnCount() || row >= FGrid->RowCount()) return {};
   const TNxCustomColumn* column = FGrid->Columns()->Item(col);

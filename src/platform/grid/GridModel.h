@@ -39,5 +39,6 @@ public:
   void EndMoveRow() { endMoveRows(); }
 
 private:
+  QVariant CellData(const QModelIndex& index, int role) const;
   TNextGrid* FGrid;
 };

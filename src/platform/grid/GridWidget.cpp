@@ -192,11 +192,13 @@ void TGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) con
 }
 
 void TGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-  const TCellValue& cell = Parts->Grid->Cell(index.column(), index.row());
-  if (auto* combo = qobject_cast<QComboBox*>(editor))
-    combo->setCurrentIndex(cell.Kind() == TCellKind::Integer ? int(cell.RawInteger()) : -1);
-  else if (auto* line = qobject_cast<QLineEdit*>(editor))
-    line->setText(Parts->Grid->Cells(index.column(), index.row()));
+  CallSafely(Parts->Grid, [&] {
+    const TCellValue& cell = Parts->Grid->Cell(index.column(), index.row());
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+      combo->setCurrentIndex(cell.Kind() == TCellKind::Integer ? int(cell.RawInteger()) : -1);
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+      line->setText(Parts->Grid->Cells(index.column(), index.row()));
+  });
 }
 
 void TGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
