@@ -664,7 +664,8 @@ bool TReportPreparer::PrintBand(TfrxBand* band, double fixedY) {
         continue;
       }
       QList<TPreparedItem> here, rest;
-      for (TPreparedItem& i : items) {
+      for (const TPreparedItem& original : items) {
+        TPreparedItem i = original;
         if (i.Rect.bottom() <= room) {
           here.append(i);
         } else if (i.Rect.top() >= room) {
@@ -685,6 +686,8 @@ bool TReportPreparer::PrintBand(TfrxBand* band, double fixedY) {
           here.append(i);
         }
       }
+      // Not even one line fits on a fresh page (a font taller than the page): it goes as it is.
+      if (here.isEmpty() && FCurY <= FDataTop + 0.01) break;
       Place(here, FCurY);
       items = rest;
       height = 0;

@@ -95,7 +95,8 @@ QStringList BreakLines(const QString& text, const QFont& font, double width, boo
       }
       i = j;
     }
-    lines.append(line);
+    // A word cut to the end leaves nothing over; an empty paragraph stays one empty line.
+    if (!line.isEmpty() || lines.size() == first) lines.append(line);
     if (wrapped)
       for (qsizetype k = first; k < lines.size(); ++k) wrapped->append(k + 1 < lines.size());
   }

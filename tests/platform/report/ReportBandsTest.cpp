@@ -183,6 +183,21 @@ TEST_F(ReportBands, GroupsKeptTogetherChildrenKeptWithTheirBandAndSubreportsInPl
   EXPECT_EQ(pages[1].value(0), QStringLiteral("group B"));
 }
 
+TEST_F(ReportBands, ABandThatCannotFitAnywhereStillPrintsOnce) {
+  // A line taller than the page in a band that may split, and a band taller than the page.
+  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
+      "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperHeight=\"50\" TopMargin=\"0\" BottomMargin=\"0\">"
+      "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"20\" Stretched=\"True\" AllowSplit=\"True\">"
+      "<TfrxMemoView Name=\"Huge\" Width=\"300\" Height=\"20\" StretchMode=\"smActualHeight\" Font.Size=\"300\" Text=\"W\"/></TfrxReportTitle>"
+      "<TfrxMasterData Name=\"Tall\" Top=\"30\" Height=\"400\" RowCount=\"2\"><TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" Text=\"tall [Line]\"/></TfrxMasterData>"
+      "</TfrxReportPage></TfrxReport>")));
+  ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+  QStringList all;
+  for (const QStringList& page : Texts()) all += page;
+  EXPECT_EQ(all, (QStringList{"W", "tall 1", "tall 2"}));
+  EXPECT_LE(Report->PreparedPages().Count(), 3);
+}
+
 TEST_F(ReportBands, JustifiedTextFillsEveryLineButTheLast) {
   ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
       "<TfrxReport><TfrxReportPage Name=\"Page1\" LeftMargin=\"0\" TopMargin=\"0\"><TfrxReportTitle Name=\"T\" Height=\"200\">"
