@@ -4,6 +4,7 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportRender.h"
+#include "platform/vcl/UserInterface.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -11,6 +12,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
@@ -30,12 +34,21 @@ public:
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QToolBar(this);
     layout->addWidget(bar);
+    auto* body = new QHBoxLayout;
+    layout->addLayout(body, 1);
+    // The outline: the pages by number, to go to one.
+    FOutline = new QListWidget(this);
+    FOutline->setObjectName(QStringLiteral("Outline"));
+    FOutline->setMaximumWidth(140);
+    FOutline->hide();
+    connect(FOutline, &QListWidget::currentRowChanged, this, [this](int row) { if (row >= 0 && row != FIndex) Show(row); });
+    body->addWidget(FOutline);
     FScroll = new QScrollArea(this);
     FScroll->setAlignment(Qt::AlignHCenter);
     FScroll->setBackgroundRole(QPalette::Dark);
     FPage = new QLabel;
     FScroll->setWidget(FPage);
-    layout->addWidget(FScroll, 1);
+    body->addWidget(FScroll, 1);
     const unsigned buttons = R.PreviewOptions().Buttons;
     auto has = [buttons](TfrxPreviewButton b) { return (buttons & PreviewButton(b)) != 0; };
     if (has(pbPrint)) bar->addAction(QStringLiteral("Print"), this, [this] { R.Print(); })->setObjectName(QStringLiteral("Print"));
@@ -70,10 +83,44 @@ public:
       bar->addAction(QStringLiteral(">"), this, [this] { Show(FIndex + 1); })->setObjectName(QStringLiteral("Next"));
       bar->addAction(QStringLiteral(">|"), this, [this] { Show(R.PreparedPages().Count() - 1); })->setObjectName(QStringLiteral("Last"));
     }
+    if (has(pbOutline))
+      bar->addAction(QStringLiteral("Outline"), this, [this] { FOutline->setVisible(!FOutline->isVisible()); })
+          ->setObjectName(QStringLiteral("ShowOutline"));
+    if (has(pbPageSetup))
+      bar->addAction(QStringLiteral("Page setup"), this, [this] { PageSetup(); })->setObjectName(QStringLiteral("PageSetup"));
     if (has(pbEdit) && R.OnDesignReport)
       bar->addAction(QStringLiteral("Edit"), this, [this] { R.DesignReport(); })->setObjectName(QStringLiteral("Edit"));
     if (!has(pbNoClose))
       bar->addAction(QStringLiteral("Close"), this, [this] { accept(); })->setObjectName(QStringLiteral("Close"));
+    FillOutline();
+    Show(0);
+  }
+
+  void FillOutline() {
+    FOutline->clear();
+    for (int i = 0; i < R.PreparedPages().Count(); ++i) FOutline->addItem(QStringLiteral("Page %1").arg(i + 1));
+    if (FPageNo) {
+      FPageNo->setRange(1, std::max(1, R.PreparedPages().Count()));
+      FPageNo->setSuffix(QStringLiteral(" / %1").arg(R.PreparedPages().Count()));
+    }
+  }
+
+  // New paper or margins for every page of the report, which is then prepared again.
+  void ApplyPageLayout(const QPageLayout& layout) {
+    const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    const bool landscape = layout.orientation() == QPageLayout::Landscape;
+    for (TfrxReportPage* page : R.Pages()) {
+      page->SetAttribute(QStringLiteral("PaperWidth"), QString::number(landscape ? mm.height() : mm.width()));
+      page->SetAttribute(QStringLiteral("PaperHeight"), QString::number(landscape ? mm.width() : mm.height()));
+      page->SetAttribute(QStringLiteral("Orientation"), landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
+      page->SetAttribute(QStringLiteral("LeftMargin"), QString::number(margins.left()));
+      page->SetAttribute(QStringLiteral("TopMargin"), QString::number(margins.top()));
+      page->SetAttribute(QStringLiteral("RightMargin"), QString::number(margins.right()));
+      page->SetAttribute(QStringLiteral("BottomMargin"), QString::number(margins.bottom()));
+    }
+    if (!R.PrepareReport()) UI().ShowMessage(R.ErrorText());
+    FillOutline();
     Show(0);
   }
 
@@ -93,6 +140,7 @@ public:
     FPage->setPixmap(QPixmap::fromImage(image));
     FPage->resize(image.size());
     if (FPageNo && FPageNo->value() != FIndex + 1) FPageNo->setValue(FIndex + 1);
+    if (FOutline->currentRow() != FIndex) FOutline->setCurrentRow(FIndex);
   }
 
 private:
@@ -102,6 +150,7 @@ private:
   QComboBox* FZoom = nullptr;
   QLineEdit* FFind = nullptr;
   QSpinBox* FPageNo = nullptr;
+  QListWidget* FOutline = nullptr;
   int FIndex = 0;
   int FFoundItem = -1;
 
@@ -120,6 +169,19 @@ private:
         }
       FFoundItem = -1;
     }
+  }
+
+  void PageSetup() {
+    QPrinter printer;
+    if (TfrxReportPage* page = R.Pages().value(0)) {
+      const QSizeF mm(page->PaperWidth(), page->PaperHeight());
+      printer.setPageLayout(QPageLayout(QPageSize(page->Landscape() ? mm.transposed() : mm, QPageSize::Millimeter),
+                                        page->Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                        QMarginsF(page->LeftMargin(), page->TopMargin(), page->RightMargin(), page->BottomMargin()),
+                                        QPageLayout::Millimeter));
+    }
+    QPageSetupDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) ApplyPageLayout(printer.pageLayout());
   }
 
   void ExportPdf() {

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
 #include <QSpinBox>
@@ -52,7 +53,8 @@ QAction* FindAction(QWidget* w, const char* name) {
 TEST_F(ReportOutput, PreviewShowsThePagesWithTheButtonsAskedFor) {
   ASSERT_TRUE(Report->LoadFromFile(FixturePath(QStringLiteral("list.fr3"))));
   Report->PreviewOptions().Buttons = PreviewButton(pbPrint) | PreviewButton(pbExport) | PreviewButton(pbZoom) |
-                                     PreviewButton(pbFind) | PreviewButton(pbNavigator) | PreviewButton(pbNoClose);
+                                     PreviewButton(pbFind) | PreviewButton(pbNavigator) | PreviewButton(pbNoClose) |
+                                     PreviewButton(pbOutline) | PreviewButton(pbPageSetup);
   int previews = 0;
   Report->OnPreview = [&](TObject*) { ++previews; };
   bool checked = false;
@@ -76,6 +78,17 @@ TEST_F(ReportOutput, PreviewShowsThePagesWithTheButtonsAskedFor) {
     EXPECT_EQ(pageNo->value(), 3);
     FindAction(dialog, "Prior")->trigger();
     EXPECT_EQ(pageNo->value(), 2);
+    EXPECT_NE(FindAction(dialog, "PageSetup"), nullptr);
+    // The outline lists the pages and goes to the one picked.
+    auto* outline = dialog->findChild<QListWidget*>(QStringLiteral("Outline"));
+    ASSERT_NE(outline, nullptr);
+    EXPECT_FALSE(outline->isVisible());
+    FindAction(dialog, "ShowOutline")->trigger();
+    EXPECT_TRUE(outline->isVisible());
+    ASSERT_EQ(outline->count(), 3);
+    EXPECT_EQ(outline->currentRow(), 1);
+    outline->setCurrentRow(0);
+    EXPECT_EQ(pageNo->value(), 1);
     // Zoom changes the drawn page's size in proportion.
     zoom->setCurrentIndex(zoom->findData(1.0));
     const int width100 = page->pixmap().width();
