@@ -96,9 +96,10 @@ TValue Invoke(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* 
   return r->ResultSlot >= 0 ? std::move(base[r->ResultSlot]) : TValue();
 }
 
+// Frames holding boxes, routines bound to host events or without a body: out of line, so the
+// short call above keeps a small native frame, which each level of a recursion holds.
 template <class Take>
-inline auto TCall::Run(TFrame& f, Take take) {
-  TValue* base = PushFrame(f, R, this);
+[[gnu::noinline]] auto TCall::RunSlow(TFrame& f, Take take, TValue* base) {
   if (R->AllRaw) {
     TRawFrameGuard guard{*f.RT, base};
     LoadArgs(f, Args, base);
@@ -115,6 +116,32 @@ inline auto TCall::Run(TFrame& f, Take take) {
   RunBody(*f.RT, R, up, base, this);
   if (HasVar) StoreBack(f, Args, base);
   return take(R->ResultSlot >= 0 ? base + R->ResultSlot : nullptr);
+}
+
+template <class Take>
+inline auto TCall::Run(TFrame& f, Take take) {
+  TValue* base = PushFrame(f, R, this);
+  TRoutine* r = R;
+  if (r->AllRaw && !r->Tracked && r->Body) [[likely]] {
+    // Numbers only: the common call, kept short. The slots keep their bits on the way out.
+    TRuntime& rt = *f.RT;
+    ++rt.Depth;
+    struct TPop {
+      TRuntime& RT;
+      TValue* Base;
+      ~TPop() { RT.Sp = Base; --RT.Depth; }
+    } pop{rt, base};
+    LoadArgs(f, Args, base);
+    const TValue* init = r->SlotInit.data();
+    for (int i = int(Args.size()); i < r->FrameSize; ++i) { base[i].K = init[i].K; base[i].Sub = init[i].Sub; base[i].I = init[i].I; }
+    TFrame* up = &f;
+    for (int i = 0; i < UpDepth; ++i) up = up->Up;
+    TFrame nf{base, up, &rt};
+    r->Body->Exec(nf);
+    if (HasVar) StoreBack(f, Args, base);
+    return take(r->ResultSlot >= 0 ? base + r->ResultSlot : nullptr);
+  }
+  return RunSlow(f, take, base);
 }
 
 // take gets the result slot, or nullptr for a procedure.

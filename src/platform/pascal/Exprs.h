@@ -648,6 +648,8 @@ struct TCall : TExpr {
   bool EvalBool(TFrame& f) override { return EvalInt(f) != 0; }
   template <class Take>
   auto Run(TFrame& f, Take take);
+  template <class Take>
+  auto RunSlow(TFrame& f, Take take, TValue* base);
 };
 // The error a call beyond the depth bound (or the value stack) raises.
 Exception EStackOverflowError();

@@ -32,7 +32,7 @@ namespace {
 #ifdef KELVAT_ASAN_FIBERS
 constexpr size_t RegionSize = size_t(60) << 20;
 #else
-constexpr size_t RegionSize = size_t(256) << 20;
+constexpr size_t RegionSize = size_t(128) << 20;
 #endif
 constexpr size_t GuardSize = size_t(64) << 10;
 // Left below the last script call for what runs between two calls: the evaluation of an
