@@ -34,7 +34,7 @@ class TKelvatRun {
     asan.replace(QStringLiteral("strict_string_checks=1"), QStringLiteral("strict_string_checks=0"));
     if (!asan.isEmpty()) environment.insert(QStringLiteral("ASAN_OPTIONS"), asan);
     FProcess.setProcessEnvironment(environment);
-    FProcess.start(QStringLiteral(KELVAT_BINARY_DIR "/src/shell/kelvat"), {app.path()});
+    FProcess.start(QStringLiteral(KELVAT_BINARY_DIR "/src/app/kelvat"), {app.path()});
   }
   ~TKelvatRun() {
     if (FProcess.state() != QProcess::NotRunning) {

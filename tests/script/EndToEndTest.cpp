@@ -37,7 +37,7 @@ void StartKelvat(QProcess& kelvat, const QString& display, const QStringList& ar
   if (!runtimeFolder.isEmpty()) environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
   kelvat.setProcessEnvironment(environment);
   kelvat.setStandardOutputFile(outputFile);
-  kelvat.start(QStringLiteral(KELVAT_BINARY_DIR "/src/shell/kelvat"), arguments);
+  kelvat.start(QStringLiteral(KELVAT_BINARY_DIR "/src/app/kelvat"), arguments);
 }
 
 // Closes the window and waits for the program to end; true when it ended with exit code 0.

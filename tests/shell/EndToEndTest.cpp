@@ -39,7 +39,7 @@ TEST(EndToEnd, MainWindowClosesWithExitCodeZero) {
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), app.filePath(QStringLiteral(".config")));
   kelvat.setProcessEnvironment(environment);
   kelvat.setProcessChannelMode(QProcess::ForwardedChannels);
-  kelvat.start(QStringLiteral(KELVAT_BINARY_DIR "/src/shell/kelvat"), {app.path()});
+  kelvat.start(QStringLiteral(KELVAT_BINARY_DIR "/src/app/kelvat"), {app.path()});
   ASSERT_TRUE(kelvat.waitForStarted(10000));
 
   const unsigned long window = display.WaitForWindowOf(kelvat);

@@ -68,7 +68,7 @@ TEST(LoginEndToEnd, TypedPasswordConnectsAndCreatesTheSchema) {
   environment.remove(QStringLiteral("KELVAT_REGISTRY_FILE"));
   kelvat.setProcessEnvironment(environment);
   kelvat.setProcessChannelMode(QProcess::ForwardedChannels);
-  kelvat.start(QStringLiteral(KELVAT_BINARY_DIR "/src/shell/kelvat"), {app.path()});
+  kelvat.start(QStringLiteral(KELVAT_BINARY_DIR "/src/app/kelvat"), {app.path()});
   ASSERT_TRUE(kelvat.waitForStarted(10000));
   auto stop = qScopeGuard([&] {
     if (kelvat.state() != QProcess::NotRunning) {

@@ -3,6 +3,8 @@
 
 #include "platform/rtl/TypeInfo.h"
 
+#include <utility>
+
 TPersistent::~TPersistent() = default;
 
 KELVAT_REGISTER_CLASS(TPersistent)
@@ -66,15 +68,20 @@ TComponent::TComponent(TComponent* AOwner) {
 TComponent::~TComponent() {
   FComponentState |= csDestroying;
   // Everyone holding a reference hears first, while this object is still whole.
-  const QList<TComponent*> notifies = FFreeNotifies;
-  FFreeNotifies.clear();
+  const QSet<TComponent*> notifies = std::exchange(FFreeNotifies, {});
   for (TComponent* other : notifies) {
-    other->FFreeNotifies.removeAll(this);
+    other->FFreeNotifies.remove(this);
     other->Notification(this, opRemove);
   }
   DestroyComponents();
   if (FOwner) FOwner->RemoveComponent(this);
 }
+
+namespace {
+
+QString NameKey(const QString& name) { return name.toLower(); }
+
+}  // namespace
 
 void TComponent::SetName(const QString& value) {
   if (value == FName) return;
@@ -84,6 +91,10 @@ void TComponent::SetName(const QString& value) {
     TComponent* same = FOwner->FindComponent(value);
     if (same && same != this)
       throw EComponentError(QStringLiteral("A component named %1 already exists").arg(value));
+  }
+  if (FOwner) {
+    if (!FName.isEmpty()) FOwner->FNames.remove(NameKey(FName));
+    if (!value.isEmpty()) FOwner->FNames.insert(NameKey(value), this);
   }
   FName = value;
 }
@@ -98,9 +109,7 @@ int TComponent::ComponentIndex() const { return FOwner ? int(FOwner->FComponents
 
 TComponent* TComponent::FindComponent(const QString& name) const {
   if (name.isEmpty()) return nullptr;
-  for (TComponent* c : FComponents)
-    if (c->FName.compare(name, Qt::CaseInsensitive) == 0) return c;
-  return nullptr;
+  return FNames.value(NameKey(name), nullptr);
 }
 
 void TComponent::InsertComponent(TComponent* component) {
@@ -117,30 +126,30 @@ void TComponent::InsertComponent(TComponent* component) {
 
 void TComponent::RemoveComponent(TComponent* component) {
   if (!component || component->FOwner != this) return;
-  NotifyAll(component, opRemove);
+  Notification(component, opRemove);
   Remove(component);
 }
 
 void TComponent::DestroyComponents() {
   while (!FComponents.isEmpty()) {
-    TComponent* last = FComponents.takeLast();
-    last->FOwner = nullptr;
-    // Siblings hear of it before it goes, so their references are cleared.
-    NotifyAll(last, opRemove);
+    TComponent* last = FComponents.last();
+    // The owner hears of it before it goes; those that asked hear from its destructor.
+    Notification(last, opRemove);
+    Remove(last);
     delete last;
   }
 }
 
 void TComponent::FreeNotification(TComponent* component) {
   if (!component || component == this) return;
-  if (!FFreeNotifies.contains(component)) FFreeNotifies.append(component);
-  if (!component->FFreeNotifies.contains(this)) component->FFreeNotifies.append(this);
+  FFreeNotifies.insert(component);
+  component->FFreeNotifies.insert(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {
   if (!component) return;
-  FFreeNotifies.removeAll(component);
-  component->FFreeNotifies.removeAll(this);
+  FFreeNotifies.remove(component);
+  component->FFreeNotifies.remove(this);
 }
 
 void TComponent::EndLoading() {
@@ -152,23 +161,33 @@ void TComponent::EndLoading() {
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component) {
     // A component that is going no longer needs to tell us about itself.
-    FFreeNotifies.removeAll(component);
+    FFreeNotifies.remove(component);
   }
-}
-
-void TComponent::NotifyAll(TComponent* component, TOperation operation) {
-  Notification(component, operation);
-  const QList<TComponent*> owned = FComponents;
-  for (TComponent* c : owned)
-    if (c != component && FComponents.contains(c)) c->Notification(component, operation);
 }
 
 void TComponent::Insert(TComponent* component) {
   FComponents.append(component);
+  if (!component->FName.isEmpty()) FNames.insert(NameKey(component->FName), component);
   component->FOwner = this;
 }
 
 void TComponent::Remove(TComponent* component) {
-  FComponents.removeAll(component);
+  // Components leave in the order they came (forms released one by one) or in reverse (an owner
+  // freeing its own): searching from both ends makes either constant time, and the list gives
+  // up its first or last entry without moving the others.
+  for (qsizetype lo = 0, hi = FComponents.size() - 1; lo <= hi; ++lo, --hi) {
+    if (FComponents.at(hi) == component) {
+      FComponents.remove(hi);
+      break;
+    }
+    if (FComponents.at(lo) == component) {
+      FComponents.remove(lo);
+      break;
+    }
+  }
+  if (!component->FName.isEmpty()) {
+    auto it = FNames.find(NameKey(component->FName));
+    if (it != FNames.end() && it.value() == component) FNames.erase(it);
+  }
   component->FOwner = nullptr;
 }

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -75,8 +76,9 @@ class TComponent : public TPersistent {
 public:
   // The owner (may be null) takes the new component into its list and frees it with itself.
   explicit TComponent(TComponent* AOwner);
-  // Tells everyone who asked (FreeNotification, the owner and the owner's components) that this
-  // component goes, frees the owned components (last first), then leaves the owner's list.
+  // Tells those who asked (FreeNotification) that this component goes, frees the owned components
+  // (last first), then leaves the owner's list, which the owner hears. Each step costs the same
+  // however many components the owner holds, so closing a form of thousands stays linear.
   ~TComponent() override;
 
   QString Name() const { return FName; }
@@ -94,7 +96,8 @@ public:
   const QList<TComponent*>& ComponentList() const { return FComponents; }
   // This component's place in its owner's list, -1 without owner.
   int ComponentIndex() const;
-  // The owned component with that name (letter case ignored, as the class library does), or null.
+  // The owned component with that name (letter case ignored, as the class library does), or null;
+  // found through an index of the owned components' names.
   TComponent* FindComponent(const QString& name) const;
 
   // Moves a component into this one's list (out of its previous owner's) / out of it.
@@ -104,6 +107,8 @@ public:
   void DestroyComponents();
 
   // Asks to hear (through Notification with opRemove) when component is freed, and stops asking.
+  // The link goes both ways: either hears of the other's going. Only components that asked hear
+  // of a free; the owner hears of every component that leaves its list.
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
 
@@ -120,10 +125,9 @@ public:
 
 protected:
   // Called with opInsert when a component joins this one's list, with opRemove when a component
-  // this one owns or asked about is freed or leaves. Overrides clear their references and call up.
+  // this one owns leaves (freed or moved) or one it asked about is freed. Overrides clear their
+  // references and call up.
   virtual void Notification(TComponent* component, TOperation operation);
-  // Tells this component and, through its owner, every sibling.
-  void NotifyAll(TComponent* component, TOperation operation);
 
 private:
   void Insert(TComponent* component);
@@ -133,7 +137,8 @@ private:
   qint64 FTag = 0;
   TComponent* FOwner = nullptr;
   QList<TComponent*> FComponents;
-  QList<TComponent*> FFreeNotifies;
+  QHash<QString, TComponent*> FNames;  // the owned components by lower-case name
+  QSet<TComponent*> FFreeNotifies;
   TComponentState FComponentState = 0;
 };
 

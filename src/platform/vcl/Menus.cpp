@@ -301,6 +301,11 @@ void TPopupMenu::Popup(int x, int y) {
   FQMenu->exec(QPoint(x, y));
 }
 
+void TPopupMenu::SetPopupComponent(TComponent* value) {
+  FPopupComponent = value;
+  if (value) value->FreeNotification(this);
+}
+
 void TPopupMenu::Notification(TComponent* component, TOperation operation) {
   TMenu::Notification(component, operation);
   if (operation == opRemove && component == FPopupComponent) FPopupComponent = nullptr;

@@ -146,7 +146,7 @@ public:
   void SetAutoPopup(bool value) { FAutoPopup = value; }
   // The control whose context menu opened this menu.
   TComponent* PopupComponent() const { return FPopupComponent; }
-  void SetPopupComponent(TComponent* value) { FPopupComponent = value; }
+  void SetPopupComponent(TComponent* value);
 
   TNotifyEvent OnPopup;
 

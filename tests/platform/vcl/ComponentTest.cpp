@@ -20,7 +20,70 @@ private:
   QStringList& FLog;
 };
 
+// Records the removals it hears of.
+class TListener : public TComponent {
+public:
+  using TComponent::TComponent;
+  QStringList Heard;
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove) Heard << component->Name();
+  }
+};
+
 }  // namespace
+
+TEST(Component, OnlyTheOwnerAndThoseThatAskedHearOfAFree) {
+  TListener owner(nullptr);
+  auto* asked = new TListener(&owner);
+  auto* silent = new TListener(&owner);
+  auto* outsider = new TListener(nullptr);
+  auto* target = new TComponent(&owner);
+  target->SetName(QStringLiteral("Target"));
+  target->FreeNotification(asked);
+  target->FreeNotification(outsider);
+  delete target;
+  EXPECT_EQ(owner.Heard, QStringList{"Target"});
+  EXPECT_EQ(asked->Heard, QStringList{"Target"});
+  EXPECT_EQ(outsider->Heard, QStringList{"Target"});
+  EXPECT_TRUE(silent->Heard.isEmpty());
+  // A listener that goes first is never told of the other afterwards.
+  auto* later = new TComponent(&owner);
+  later->SetName(QStringLiteral("Later"));
+  later->FreeNotification(outsider);
+  delete outsider;
+  delete later;
+  EXPECT_EQ(owner.Heard, (QStringList{"Target", "Later"}));
+  EXPECT_EQ(asked->Heard, QStringList{"Target"});
+}
+
+TEST(Component, ComponentsLeaveFromEitherEndOrTheMiddleAndStayFoundByName) {
+  TComponent owner(nullptr);
+  QList<TComponent*> made;
+  for (int i = 0; i < 6; ++i) {
+    made << new TComponent(&owner);
+    made.last()->SetName(QStringLiteral("C%1").arg(i));
+  }
+  delete made[0];
+  delete made[5];
+  delete made[2];
+  QStringList names;
+  for (TComponent* c : owner.ComponentList()) names << c->Name();
+  EXPECT_EQ(names, (QStringList{"C1", "C3", "C4"}));
+  EXPECT_EQ(owner.FindComponent(QStringLiteral("c2")), nullptr);
+  made[3]->SetName(QStringLiteral("Renamed"));
+  EXPECT_EQ(owner.FindComponent(QStringLiteral("C3")), nullptr);
+  EXPECT_EQ(owner.FindComponent(QStringLiteral("RENAMED")), made[3]);
+  TComponent other(nullptr);
+  other.InsertComponent(made[4]);
+  EXPECT_EQ(owner.FindComponent(QStringLiteral("C4")), nullptr);
+  EXPECT_EQ(other.FindComponent(QStringLiteral("C4")), made[4]);
+  auto* twin = new TComponent(&owner);
+  twin->SetName(QStringLiteral("C4"));  // free again in the first owner
+  EXPECT_EQ(owner.FindComponent(QStringLiteral("C4")), twin);
+}
 
 TEST(Component, OwnerFreesOwnedLastFirstAndListKeepsOrder) {
   QStringList log;
