@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QDateTime>
+#include <cmath>
 
 namespace {
 
@@ -46,8 +47,8 @@ bool AsDate(const TVariant& v, TDateTime& out) {
 QString DefaultText(const TVariant& v) {
   if (v.VarType() == varDate) {
     const TDateTime d = v.ToDateTime();
-    if (d == int(d)) return DateToStr(d);
-    if (int(d) == 0) return TimeToStr(d);
+    if (d == std::trunc(d)) return DateToStr(d);
+    if (std::trunc(d) == 0) return TimeToStr(d);
     return DateTimeToStr(d);
   }
   return VarToStr(v);

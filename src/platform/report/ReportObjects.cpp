@@ -8,6 +8,9 @@
 
 #include <QHash>
 #include <QSizeF>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -155,8 +158,12 @@ int TfrxComponent::IntAttr(const QString& name, int def) const {
   const QString t = Attribute(name).trimmed();
   const int v = t.toInt(&ok);
   if (ok) return v;
+  // A fractional or out-of-range number from a hand-edited template still gives a usable integer;
+  // converting it unchecked would be undefined.
   const double d = t.toDouble(&ok);
-  return ok ? int(d) : def;
+  if (!ok || !std::isfinite(d)) return def;
+  return int(std::clamp(std::trunc(d), double(std::numeric_limits<int>::min()),
+                        double(std::numeric_limits<int>::max())));
 }
 
 bool TfrxComponent::BoolAttr(const QString& name, bool def) const {
