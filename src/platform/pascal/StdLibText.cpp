@@ -3,6 +3,7 @@
 // StrUtils' search, match and split routines and the file-name helpers. Each is a thin call
 // into rtl.
 #include "platform/pascal/NativeArgs.h"
+#include "platform/pascal/WideSets.h"
 
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SysUtils.h"
@@ -44,6 +45,11 @@ void AddFloatFormat(TLibrary& lib) {
   strings->Elem = lib.String;
   strings->Name = QStringLiteral("TStringDynArray");
   lib.AddType(strings->Name, strings);
+  TType* chars = lib.Arena.NewType(tkSet);
+  chars->Elem = lib.Char;
+  chars->Size = 32;  // the first 256 characters, a wide set
+  chars->Name = QStringLiteral("TSysCharSet");
+  lib.AddType(chars->Name, chars);
 }
 
 }  // namespace
@@ -149,6 +155,7 @@ void AddTextRoutines(TLibrary& lib) {
   });
   lib.AddFunction(QStringLiteral("function SplitString(const S, Delimiters: String): TStringDynArray"), [](C& c) { return StrArray(SplitString(S(c, 0), S(c, 1))); });
   lib.AddFunction(QStringLiteral("function IfThen(AValue: Boolean; const ATrue: String; const AFalse: String = ''): String"), [](C& c) { return c.Args[B(c, 0) ? 1 : 2]; });
+  lib.AddFunction(QStringLiteral("function CharInSet(C: Char; const CharSet: TSysCharSet): Boolean"), [](C& c) { return Bool(TWideSet::Of(c.Args[1]).Has(I(c, 0))); });
 
   // File names, in the class library's Windows form: "\" and "/" both separate.
   lib.AddFunction(QStringLiteral("function ExtractFileName(const FileName: String): String"), [](C& c) { return Str(ExtractFileName(S(c, 0))); });
