@@ -14,10 +14,10 @@ until standard input closes. Each request is answered by its path:
   POST /echo       answers the Content-Type line and the body it got
 """
 import http.server
-import ssl
 import sys
-import threading
 import time
+
+import http_serving
 
 HELLO = "Привет, мир"
 
@@ -70,18 +70,5 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(404, b"no such page")
 
 
-def main():
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    if len(sys.argv) >= 3:
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(sys.argv[1], sys.argv[2])
-        server.socket = context.wrap_socket(server.socket, server_side=True)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    print(server.server_address[1], flush=True)
-    sys.stdin.read()
-    server.shutdown()
-
-
 if __name__ == "__main__":
-    main()
+    http_serving.serve(Handler, *sys.argv[1:3])
