@@ -168,8 +168,8 @@ void FillLookupList(const QString& table, const QString& field, TStringList& lis
   }
 }
 
-TDateTime SQLStrToDateTime(const QString& text) {
-  // Built once: grids and lookup lists call this for every row.
+const TFormatSettings& SQLDateTimeSettings() {
+  // Built once: grids and lookup lists read a date for every row.
   static const TFormatSettings settings = [] {
     TFormatSettings s = TFormatSettings::Create();
     s.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
@@ -181,9 +181,26 @@ TDateTime SQLStrToDateTime(const QString& text) {
     s.DecimalSeparator = QLatin1Char('.');
     return s;
   }();
+  return settings;
+}
+
+TDateTime SQLStrToDateTime(const QString& text) {
   TDateTime result = 0;
-  if (!TryStrToDateTime(text, result, settings)) return 0;
+  if (!TryStrToDateTime(text, result, SQLDateTimeSettings())) return 0;
   return result;
+}
+
+QString SQLDateTimeToStr(TDateTime value) {
+  return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.000"), value, SQLDateTimeSettings());
+}
+
+QString SQLDateToStr(TDateTime value) {
+  return FormatDateTime(QStringLiteral("yyyy-mm-dd"), value, SQLDateTimeSettings());
+}
+
+QString QuoteSQLDate(const QString& text) {
+  const QChar quote = IsMySQL ? QLatin1Char('\'') : QLatin1Char('"');
+  return quote + text + quote;
 }
 
 void DateFormatToSQLite(const QString& format, const QString& kind, QString& result) {

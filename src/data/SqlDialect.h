@@ -7,6 +7,7 @@
 
 #include "data/DatabaseGlobals.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Object.h"
 
 #include <QString>
@@ -31,6 +32,16 @@ inline TObject* LookupIdObject(int id) { return reinterpret_cast<TObject*>(qintp
 
 // "yyyy-mm-dd", "hh:nn:ss.zzz" or both joined by a blank; 0 when the text does not parse.
 TDateTime SQLStrToDateTime(const QString& text);
+// The format settings of the database's date and time texts: "yyyy-mm-dd", "hh:nn:ss.zzz", "-"
+// and ":" whatever the user's locale, "." before the milliseconds; the rest from the locale.
+const TFormatSettings& SQLDateTimeSettings();
+// A date-time as SQL writes it, "yyyy-mm-dd hh:nn:ss.000" (milliseconds always 000), and a date,
+// "yyyy-mm-dd". The time always has ":" between its parts, since that is all the reading side and
+// the databases take.
+QString SQLDateTimeToStr(TDateTime value);
+QString SQLDateToStr(TDateTime value);
+// A date text between the dialect's date quotes: single on MySQL, double on SQLite.
+QString QuoteSQLDate(const QString& text);
 // A display format as the pattern of SQLite's strftime or MySQL's DATE_FORMAT; kind is "DATE"
 // or "TIME" (which set the default first); a format of no known row leaves result as it is.
 void DateFormatToSQLite(const QString& format, const QString& kind, QString& result);

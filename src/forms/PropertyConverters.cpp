@@ -31,7 +31,6 @@ KELVAT_ENUM_TYPE(DefaultMonitorType, "TDefaultMonitor", "dmDesktop", "dmPrimary"
                  "dmActiveForm")
 KELVAT_ENUM_TYPE(ImageAlignmentType, "TImageAlignment", "iaLeft", "iaRight", "iaTop", "iaBottom", "iaCenter")
 KELVAT_ENUM_TYPE(ButtonStyleType, "TButtonStyle", "bsPushButton", "bsCommandLink", "bsSplitButton")
-KELVAT_ENUM_TYPE(CalAlignmentType, "TDTCalAlignment", "dtaLeft", "dtaRight")
 KELVAT_ENUM_TYPE(VerticalAlignmentType, "TVerticalAlignment", "taAlignTop", "taAlignBottom",
                  "taVerticalCenter")
 KELVAT_ENUM_TYPE(GridLinesStyleType, "TGridLinesStyle", "lsNormal", "lsActiveHorzOnly", "lsActiveRows",
@@ -75,7 +74,7 @@ KELVAT_CONVERTER(StrToButtonStyle, ButtonStyleType, "bsPushButton")
 KELVAT_CONVERTER(StrToEditCharCase, EnumTypeOf<TEditCharCase>, "ecNormal")
 KELVAT_CONVERTER(StrToScrollStyle, EnumTypeOf<TScrollStyle>, "ssNone")
 KELVAT_CONVERTER(StrToComboStyle, EnumTypeOf<TComboBoxStyle>, "csDropDownList")
-KELVAT_CONVERTER(StrToCalAlignment, CalAlignmentType, "dtaLeft")
+KELVAT_CONVERTER(StrToCalAlignment, EnumTypeOf<TDTCalAlignment>, "dtaLeft")
 KELVAT_CONVERTER(StrToVerticalAlignment, VerticalAlignmentType, "taVerticalCenter")
 KELVAT_CONVERTER(StrToGridLinesStyle, GridLinesStyleType, "lsActiveRows")
 KELVAT_CONVERTER(StrToGridStyle, GridStyleType, "gsReport")

@@ -8,14 +8,15 @@
 
 #include "forms/TextToValue.h"
 #include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
 // The enumerations the converters read that the visual class library does not declare itself
 // (it declares TPosition, TAlignment, TPanelBevel, TFormBorderStyle, TWindowState, TTextLayout,
-// TEditCharCase, TScrollStyle, TComboBoxStyle and TBorderIcons: EnumTypeOf / SetTypeOf), in
-// their types' order (ordinal 0 first).
+// TEditCharCase, TScrollStyle, TComboBoxStyle, TDTCalAlignment and TBorderIcons: EnumTypeOf /
+// SetTypeOf), in their types' order (ordinal 0 first).
 const TEnumTypeInfo& BiDiModeType();                // bdLeftToRight ... bdRightToLeftReadingOnly
 const TEnumTypeInfo& LeftRightType();               // taLeftJustify, taRightJustify
 const TEnumTypeInfo& BevelKindType();               // bkNone, bkTile, bkSoft, bkFlat
@@ -23,7 +24,6 @@ const TEnumTypeInfo& ControlBorderStyleType();      // bsNone, bsSingle
 const TEnumTypeInfo& DefaultMonitorType();          // dmDesktop ... dmActiveForm
 const TEnumTypeInfo& ImageAlignmentType();          // iaLeft, iaRight, iaTop, iaBottom, iaCenter
 const TEnumTypeInfo& ButtonStyleType();             // bsPushButton, bsCommandLink, bsSplitButton
-const TEnumTypeInfo& CalAlignmentType();            // dtaLeft, dtaRight
 const TEnumTypeInfo& VerticalAlignmentType();       // taAlignTop, taAlignBottom, taVerticalCenter
 const TEnumTypeInfo& GridLinesStyleType();          // lsNormal ... lsVerticalOnly
 const TEnumTypeInfo& GridStyleType();               // gsReport, gsSlides

@@ -32,7 +32,7 @@ TEST(PropertyConverters, EveryEnumerationNameAndItsDefault) {
       {"StrToEditCharCase", StrToEditCharCase, EnumTypeOf<TEditCharCase>(), "ecNormal", {}},
       {"StrToScrollStyle", StrToScrollStyle, EnumTypeOf<TScrollStyle>(), "ssNone", {}},
       {"StrToComboStyle", StrToComboStyle, EnumTypeOf<TComboBoxStyle>(), "csDropDownList", {}},
-      {"StrToCalAlignment", StrToCalAlignment, CalAlignmentType(), "dtaLeft", {}},
+      {"StrToCalAlignment", StrToCalAlignment, EnumTypeOf<TDTCalAlignment>(), "dtaLeft", {}},
       {"StrToVerticalAlignment", StrToVerticalAlignment, VerticalAlignmentType(), "taVerticalCenter", {}},
       {"StrToGridLinesStyle", StrToGridLinesStyle, GridLinesStyleType(), "lsActiveRows", {}},
       {"StrToGridStyle", StrToGridStyle, GridStyleType(), "gsReport", {}},

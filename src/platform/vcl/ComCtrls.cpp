@@ -4,8 +4,12 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetBridge.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <cmath>
 
@@ -60,8 +64,19 @@ void TTabSheet::SetPageIndex(int value) {
   if (!FPageControl) return;
   QList<TTabSheet*>& pages = FPageControl->FPages;
   const int target = std::clamp(value, 0, int(pages.size()) - 1);
-  pages.move(PageIndex(), target);
-  FPageControl->UpdateTabs();
+  const int from = PageIndex();
+  if (from == target) return;
+  const int oldTab = TabIndex();
+  pages.move(from, target);
+  // The tab moves with its page; the bar keeps its selection instead of being built again.
+  auto* bar = qobject_cast<QTabBar*>(FPageControl->FTabBar);
+  if (bar && oldTab >= 0) {
+    TWidgetBridge::TUpdate guard(*FPageControl);
+    bar->moveTab(oldTab, TabIndex());
+    bar->setCurrentIndex(FPageControl->TabIndex());
+  } else {
+    FPageControl->UpdateTabs();
+  }
 }
 
 void TTabSheet::SetTabVisible(bool value) {
@@ -99,6 +114,10 @@ const TClassInfo& TPageControl::StaticClassInfo() {
           .Integer(QStringLiteral("TabIndex"), &TPageControl::TabIndex, &TPageControl::SetTabIndex)
           .Enumeration(QStringLiteral("TabPosition"), EnumTypeOf<TTabPosition>(), &TPageControl::TabPosition, &TPageControl::SetTabPosition)
           .Boolean(QStringLiteral("MultiLine"), &TPageControl::MultiLine, &TPageControl::SetMultiLine)
+          .Enumeration(QStringLiteral("Style"), &TPageControl::Style, &TPageControl::SetStyle)
+          .Field(QStringLiteral("HotTrack"), &TPageControl::FHotTrack)
+          .Field(QStringLiteral("RaggedRight"), &TPageControl::FRaggedRight)
+          .Field(QStringLiteral("ScrollOpposite"), &TPageControl::FScrollOpposite)
           .Event(QStringLiteral("OnChange"), &TPageControl::OnChange)
           .Event(QStringLiteral("OnChanging"), &TPageControl::OnChanging)
           .Build();
@@ -277,6 +296,79 @@ void TPageControl::BoundsChanged(bool resized) {
 
 // ---- TDateTimePicker --------------------------------------------------------------------------
 
+QString PickerFormatToQt(const QString& format) {
+  QString out;
+  QString literal;
+  auto flushLiteral = [&] {
+    if (literal.isEmpty()) return;
+    // Qt reads letters as fields and '' as a quote inside quoted text.
+    out += QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    literal.clear();
+  };
+  for (int i = 0; i < format.size();) {
+    const QChar c = format[i];
+    if (c == QLatin1Char('\'')) {
+      int end = int(format.indexOf(QLatin1Char('\''), i + 1));
+      if (end < 0) end = int(format.size());
+      literal += format.mid(i + 1, end - i - 1);
+      i = end + 1;
+      continue;
+    }
+    int run = 1;
+    while (i + run < format.size() && format[i + run] == c) ++run;
+    QString field;
+    switch (c.unicode()) {
+      case 'd': field = QString(std::min(run, 4), QLatin1Char('d')); break;
+      case 'M': field = QString(std::min(run, 4), QLatin1Char('M')); break;
+      case 'y': field = run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
+      // Qt's h follows the AM/PM field when the format has one, as the picker's does.
+      case 'h': field = run >= 2 ? QStringLiteral("hh") : QStringLiteral("h"); break;
+      case 'H': field = run >= 2 ? QStringLiteral("HH") : QStringLiteral("H"); break;
+      case 'm': case 'n': field = run >= 2 ? QStringLiteral("mm") : QStringLiteral("m"); break;
+      case 's': field = run >= 2 ? QStringLiteral("ss") : QStringLiteral("s"); break;
+      case 't': field = QStringLiteral("AP"); break;
+      default: break;
+    }
+    if (field.isEmpty()) {
+      literal += format.mid(i, run);
+    } else {
+      flushLiteral();
+      out += field;
+    }
+    i += run;
+  }
+  flushLiteral();
+  return out;
+}
+
+namespace {
+
+// The picker's widget is a frame holding its check box and its editor; the box takes no focus of
+// its own, so the editor is the one place keys and focus arrive.
+QCheckBox* PickerBox(QWidget& w) { return w.findChild<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly); }
+QDateTimeEdit* PickerEdit(QWidget& w) { return w.findChild<QDateTimeEdit*>(QString(), Qt::FindDirectChildrenOnly); }
+
+void PushPickerFormat(const TDateTimePicker& c, QWidget& w) {
+  if (QDateTimeEdit* e = PickerEdit(w)) e->setDisplayFormat(PickerFormatToQt(c.DisplayFormat()));
+}
+void PushPickerMode(const TDateTimePicker& c, QWidget& w) {
+  if (QDateTimeEdit* e = PickerEdit(w)) e->setCalendarPopup(c.Kind() != dtkTime && c.DateMode() == dmComboBox);
+}
+void PushPickerValue(const TDateTimePicker& c, QWidget& w) {
+  if (QDateTimeEdit* e = PickerEdit(w)) e->setDateTime(DateTimeToQDateTime(c.DateTime()));
+}
+void PushPickerCheckbox(const TDateTimePicker& c, QWidget& w) {
+  if (QCheckBox* b = PickerBox(w)) b->setVisible(c.ShowCheckbox());
+}
+void PushPickerChecked(const TDateTimePicker& c, QWidget& w) {
+  if (QCheckBox* b = PickerBox(w)) b->setChecked(c.Checked());
+  if (QDateTimeEdit* e = PickerEdit(w)) e->setEnabled(c.Checked());
+}
+const TWidgetPush<TDateTimePicker, QWidget> PickerPushes[] = {PushPickerFormat, PushPickerMode, PushPickerValue,
+                                                              PushPickerCheckbox, PushPickerChecked};
+
+}  // namespace
+
 KELVAT_REGISTER_CLASS(TDateTimePicker)
 const TClassInfo& TDateTimePicker::StaticClassInfo() {
   static const TClassInfo info =
@@ -287,6 +379,8 @@ const TClassInfo& TDateTimePicker::StaticClassInfo() {
           .Float(QStringLiteral("Time"), &TDateTimePicker::Time, &TDateTimePicker::SetTime, QStringLiteral("TTime"))
           .Enumeration(QStringLiteral("Kind"), EnumTypeOf<TDateTimeKind>(), &TDateTimePicker::Kind, &TDateTimePicker::SetKind)
           .Enumeration(QStringLiteral("DateFormat"), EnumTypeOf<TDTDateFormat>(), &TDateTimePicker::DateFormat, &TDateTimePicker::SetDateFormat)
+          .Enumeration(QStringLiteral("DateMode"), &TDateTimePicker::DateMode, &TDateTimePicker::SetDateMode)
+          .Enumeration(QStringLiteral("CalAlignment"), &TDateTimePicker::CalAlignment, &TDateTimePicker::SetCalAlignment)
           .String(QStringLiteral("Format"), &TDateTimePicker::Format, &TDateTimePicker::SetFormat)
           .Boolean(QStringLiteral("ShowCheckbox"), &TDateTimePicker::ShowCheckbox, &TDateTimePicker::SetShowCheckbox)
           .Boolean(QStringLiteral("Checked"), &TDateTimePicker::Checked, &TDateTimePicker::SetChecked)
@@ -307,7 +401,7 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner) {
 
 void TDateTimePicker::SetDateTime(TDateTime value) {
   FDateTime = value;
-  PushValue();
+  PushWidget(*this, PushPickerValue);
 }
 
 TDateTime TDateTimePicker::Date() const { return std::trunc(FDateTime); }
@@ -323,10 +417,29 @@ void TDateTimePicker::SetTime(TDateTime value) {
 }
 
 void TDateTimePicker::SetKind(TDateTimeKind value) { FKind = value; InitWidget(); }
-void TDateTimePicker::SetDateFormat(TDTDateFormat value) { FDateFormat = value; InitWidget(); }
+void TDateTimePicker::SetDateFormat(TDTDateFormat value) { FDateFormat = value; PushWidget(*this, PushPickerFormat); }
 void TDateTimePicker::SetFormat(const QString& value) { FFormat = value; InitWidget(); }
-void TDateTimePicker::SetShowCheckbox(bool value) { FShowCheckbox = value; }
-void TDateTimePicker::SetChecked(bool value) { FChecked = value; }
+void TDateTimePicker::SetDateMode(TDTDateMode value) { FDateMode = value; PushWidget(*this, PushPickerMode); }
+void TDateTimePicker::SetCalAlignment(TDTCalAlignment value) { FCalAlignment = value; }
+
+void TDateTimePicker::SetShowCheckbox(bool value) {
+  FShowCheckbox = value;
+  PushWidget(*this, PushPickerCheckbox);
+  PushWidget(*this, PushPickerChecked);
+}
+
+void TDateTimePicker::SetChecked(bool value) {
+  FChecked = value;
+  PushWidget(*this, PushPickerChecked);
+}
+
+QString TDateTimePicker::DisplayFormat() const {
+  if (!FFormat.isEmpty()) return FFormat;
+  if (FKind == dtkTime) return QStringLiteral("HH:mm:ss");
+  QString format = FDateFormat == dfLong ? QStringLiteral("d MMMM yyyy") : QStringLiteral("dd.MM.yyyy");
+  if (FKind == dtkDateTime) format += QStringLiteral(" HH:mm:ss");
+  return format;
+}
 
 void TDateTimePicker::Change() {
   if (OnChange) OnChange(this);
@@ -338,15 +451,27 @@ void TDateTimePicker::UserChange(TDateTime value) {
   Change();
 }
 
-void TDateTimePicker::PushValue() {
-  if (auto* e = qobject_cast<QDateTimeEdit*>(Handle())) {
-    TWidgetUpdate guard(this);
-    e->setDateTime(DateTimeToQDateTime(FDateTime));
-  }
+void TDateTimePicker::UserCheck(bool value) {
+  if (value == Checked()) return;
+  SetChecked(value);
+  Change();
 }
 
 QWidget* TDateTimePicker::CreateWidget(QWidget* parentWidget) {
-  auto* edit = new QDateTimeEdit(parentWidget);
+  auto* frame = new QWidget(parentWidget);
+  auto* layout = new QHBoxLayout(frame);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  auto* box = new QCheckBox(frame);
+  box->setFocusPolicy(Qt::NoFocus);
+  auto* edit = new QDateTimeEdit(frame);
+  layout->addWidget(box);
+  layout->addWidget(edit, 1);
+  frame->setFocusProxy(edit);
+  QObject::connect(box, &QCheckBox::clicked, [this](bool checked) {
+    if (UpdatingWidget()) return;
+    CallSafely(this, [this, checked] { UserCheck(checked); });
+  });
   QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, [this](const QDateTime& value) {
     if (UpdatingWidget()) return;
     CallSafely(this, [this, value] {
@@ -357,24 +482,29 @@ QWidget* TDateTimePicker::CreateWidget(QWidget* parentWidget) {
       UserChange(v);
     });
   });
-  return edit;
+  return frame;
 }
 
-void TDateTimePicker::InitWidget() {
-  auto* e = qobject_cast<QDateTimeEdit*>(Handle());
-  if (!e) return;
-  TWidgetUpdate guard(this);
-  QString format = FFormat;
-  format.replace(QLatin1String("tt"), QLatin1String("AP"));
-  if (format.isEmpty()) {
-    if (FKind == dtkTime) format = QStringLiteral("HH:mm:ss");
-    else if (FDateFormat == dfLong) format = QStringLiteral("d MMMM yyyy");
-    else format = QStringLiteral("dd.MM.yyyy");
-    if (FKind == dtkDateTime) format += QStringLiteral(" HH:mm:ss");
+void TDateTimePicker::InitWidget() { PushWidget(*this, PickerPushes); }
+
+bool TDateTimePicker::WidgetEvent(QObject* watched, QEvent* event) {
+  // What the box or the editor passed up to the frame has been seen on its way already.
+  if (watched == Handle()) {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (QApplication::focusWidget() != Handle()) return false;
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        if (Handle()->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) return false;
+        break;
+      default: break;
+    }
   }
-  e->setDisplayFormat(format);
-  e->setCalendarPopup(FKind != dtkTime);
-  e->setDateTime(DateTimeToQDateTime(FDateTime));
+  return TWinControl::WidgetEvent(watched, event);
 }
 
 // ---- TMonthCalendar ---------------------------------------------------------------------------
@@ -388,6 +518,12 @@ const TClassInfo& TMonthCalendar::StaticClassInfo() {
           .Float(QStringLiteral("MinDate"), &TMonthCalendar::MinDate, &TMonthCalendar::SetMinDate, QStringLiteral("TDate"))
           .Float(QStringLiteral("MaxDate"), &TMonthCalendar::MaxDate, &TMonthCalendar::SetMaxDate, QStringLiteral("TDate"))
           .Boolean(QStringLiteral("WeekNumbers"), &TMonthCalendar::WeekNumbers, &TMonthCalendar::SetWeekNumbers)
+          .Field(QStringLiteral("AutoSize"), &TMonthCalendar::FAutoSize)
+          .Field(QStringLiteral("BorderWidth"), &TMonthCalendar::FBorderWidth)
+          .Field(QStringLiteral("MaxSelectRange"), &TMonthCalendar::FMaxSelectRange)
+          .Field(QStringLiteral("MultiSelect"), &TMonthCalendar::FMultiSelect)
+          .Field(QStringLiteral("ShowToday"), &TMonthCalendar::FShowToday)
+          .Field(QStringLiteral("ShowTodayCircle"), &TMonthCalendar::FShowTodayCircle)
           .Build();
   return info;
 }

@@ -39,6 +39,7 @@ private:
 };
 
 KELVAT_ENUM(TTabPosition, tpTop, tpBottom, tpLeft, tpRight)
+KELVAT_ENUM(TTabStyle, tsTabs, tsButtons, tsFlatButtons)
 
 class TPageControl : public TWinControl {
   KELVAT_CLASS(TPageControl)
@@ -60,6 +61,15 @@ public:
   void SetTabPosition(TTabPosition value);
   bool MultiLine() const { return FMultiLine; }
   void SetMultiLine(bool value) { FMultiLine = value; }
+  // How the tabs look; Qt draws one kind of tab, so these are kept for the program to read.
+  TTabStyle Style() const { return FStyle; }
+  void SetStyle(TTabStyle value) { FStyle = value; }
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool value) { FHotTrack = value; }
+  bool RaggedRight() const { return FRaggedRight; }
+  void SetRaggedRight(bool value) { FRaggedRight = value; }
+  bool ScrollOpposite() const { return FScrollOpposite; }
+  void SetScrollOpposite(bool value) { FScrollOpposite = value; }
   // The next visible page after current, wrapping.
   TTabSheet* FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const;
   void SelectNextPage(bool goForward, bool checkTabVisible = true);
@@ -90,11 +100,19 @@ private:
   TTabSheet* FActivePage = nullptr;
   TTabPosition FTabPosition = tpTop;
   bool FMultiLine = false;
+  TTabStyle FStyle = tsTabs;
+  bool FHotTrack = false;
+  bool FRaggedRight = false;
+  bool FScrollOpposite = false;
   QWidget* FTabBar = nullptr;
 };
 
 KELVAT_ENUM(TDateTimeKind, dtkDate, dtkTime, dtkDateTime)
 KELVAT_ENUM(TDTDateFormat, dfShort, dfLong)
+// A drop-down calendar or up-down arrows.
+KELVAT_ENUM(TDTDateMode, dmComboBox, dmUpDown)
+// The side of the control the drop-down calendar lines up with.
+KELVAT_ENUM(TDTCalAlignment, dtaLeft, dtaRight)
 
 class TDateTimePicker : public TWinControl {
   KELVAT_CLASS(TDateTimePicker)
@@ -117,9 +135,16 @@ public:
   // locale's.
   QString Format() const { return FFormat; }
   void SetFormat(const QString& value);
+  TDTDateMode DateMode() const { return FDateMode; }
+  void SetDateMode(TDTDateMode value);
+  TDTCalAlignment CalAlignment() const { return FCalAlignment; }
+  void SetCalAlignment(TDTCalAlignment value);
+  // The check box sits in front of the editor, part of the same control; unchecked, the editor
+  // is greyed and the value stands for none. Without the box there is always a value, so Checked
+  // reads true. Setting Checked in code fires nothing.
   bool ShowCheckbox() const { return FShowCheckbox; }
   void SetShowCheckbox(bool value);
-  bool Checked() const { return FChecked; }
+  bool Checked() const { return FChecked || !FShowCheckbox; }
   void SetChecked(bool value);
   TDateTime MinDate() const { return FMinDate; }
   void SetMinDate(TDateTime value) { FMinDate = value; }
@@ -130,20 +155,25 @@ public:
   TNotifyEvent OnCloseUp;
   TNotifyEvent OnDropDown;
 
-  // The user's edit in the widget.
+  // The user's edit in the widget, and the user's click on the check box (both fire OnChange).
   void UserChange(TDateTime value);
+  void UserCheck(bool value);
+  // The display format in the class library's letters: Format, or the kind's own when empty.
+  virtual QString DisplayFormat() const;
 
 protected:
   virtual void Change();
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
+  bool WidgetEvent(QObject* watched, QEvent* event) override;
 
 private:
-  void PushValue();
   TDateTime FDateTime = 0;
   TDateTimeKind FKind = dtkDate;
   TDTDateFormat FDateFormat = dfShort;
   QString FFormat;
+  TDTDateMode FDateMode = dmComboBox;
+  TDTCalAlignment FCalAlignment = dtaLeft;
   bool FShowCheckbox = false;
   bool FChecked = true;
   TDateTime FMinDate = 0;
@@ -163,6 +193,19 @@ public:
   void SetMaxDate(TDateTime value) { FMaxDate = value; }
   bool WeekNumbers() const { return FWeekNumbers; }
   void SetWeekNumbers(bool value);
+  // Kept for the program to read; the calendar selects one day and always shows today.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool value) { FAutoSize = value; }
+  int BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(int value) { FBorderWidth = value; }
+  int MaxSelectRange() const { return FMaxSelectRange; }
+  void SetMaxSelectRange(int value) { FMaxSelectRange = value; }
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool value) { FMultiSelect = value; }
+  bool ShowToday() const { return FShowToday; }
+  void SetShowToday(bool value) { FShowToday = value; }
+  bool ShowTodayCircle() const { return FShowTodayCircle; }
+  void SetShowTodayCircle(bool value) { FShowTodayCircle = value; }
 
   // The user's click on a day: Date changes, then OnClick.
   void UserClick(TDateTime value);
@@ -177,4 +220,15 @@ private:
   TDateTime FMinDate = 0;
   TDateTime FMaxDate = 0;
   bool FWeekNumbers = false;
+  bool FAutoSize = false;
+  int FBorderWidth = 0;
+  int FMaxSelectRange = 31;
+  bool FMultiSelect = false;
+  bool FShowToday = true;
+  bool FShowTodayCircle = true;
 };
+
+// A display format in the picker's letters (d dd ddd dddd, M MM MMM MMMM, y yy yyyy, h hh H HH,
+// m mm or n nn for minutes, s ss, t tt, 'quoted text') as the format Qt's date-time editor takes;
+// every other character is kept as literal text.
+QString PickerFormatToQt(const QString& format);
