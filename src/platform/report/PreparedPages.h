@@ -55,4 +55,9 @@ struct TPreparedReport {
   QList<TPreparedPage> Pages;
   void Clear() { Pages.clear(); }
   int Count() const { return int(Pages.size()); }
+  // The prepared pages in a file of their own (XML; a custom view's drawing is kept as a picture),
+  // so a report prepared once can be shown, printed and exported again without its data.
+  bool SaveToFile(const QString& path) const;
+  // False, and the pages as they were, for a file that is not such a file.
+  bool LoadFromFile(const QString& path);
 };

@@ -174,6 +174,9 @@ public:
   // why) or the template has no page; the prepared pages are then what was made before the failure.
   bool PrepareReport(bool clearLastReport = true);
   const TPreparedReport& PreparedPages() const { return FPrepared; }
+  // The prepared pages kept in a file and read back (the preview's save and load buttons).
+  bool SavePreparedReport(const QString& path) const { return FPrepared.SaveToFile(path); }
+  bool LoadPreparedReport(const QString& path) { return FPrepared.LoadFromFile(path); }
   QString ErrorText() const { return FErrorText; }
   // Prepares and shows the modal preview (or the reason the preparation failed);
   // ShowPreparedReport shows what is prepared.

@@ -52,6 +52,8 @@ public:
     const unsigned buttons = R.PreviewOptions().Buttons;
     auto has = [buttons](TfrxPreviewButton b) { return (buttons & PreviewButton(b)) != 0; };
     if (has(pbPrint)) bar->addAction(QStringLiteral("Print"), this, [this] { R.Print(); })->setObjectName(QStringLiteral("Print"));
+    if (has(pbLoad)) bar->addAction(QStringLiteral("Open"), this, [this] { LoadPrepared(); })->setObjectName(QStringLiteral("Load"));
+    if (has(pbSave)) bar->addAction(QStringLiteral("Save"), this, [this] { SavePrepared(); })->setObjectName(QStringLiteral("Save"));
     if (has(pbExport) || has(pbExportQuick))
       bar->addAction(QStringLiteral("PDF"), this, [this] { ExportPdf(); })->setObjectName(QStringLiteral("Export"));
     if (has(pbZoom)) {
@@ -169,6 +171,30 @@ private:
         }
       FFoundItem = -1;
     }
+  }
+
+  static TFileDialogOptions PreparedFileOptions() {
+    TFileDialogOptions options;
+    options.Filter = QStringLiteral("Prepared report (*.fpx)|*.fpx");
+    options.DefaultExt = QStringLiteral("fpx");
+    return options;
+  }
+
+  void SavePrepared() {
+    QString path;
+    if (!UI().SaveFileDialog(PreparedFileOptions(), path) || path.isEmpty()) return;
+    if (!R.SavePreparedReport(path)) UI().ShowMessage(QStringLiteral("Cannot write %1").arg(path));
+  }
+
+  void LoadPrepared() {
+    QStringList paths;
+    if (!UI().OpenFileDialog(PreparedFileOptions(), paths) || paths.isEmpty()) return;
+    if (!R.LoadPreparedReport(paths.first())) {
+      UI().ShowMessage(QStringLiteral("%1 is not a prepared report").arg(paths.first()));
+      return;
+    }
+    FillOutline();
+    Show(0);
   }
 
   void PageSetup() {

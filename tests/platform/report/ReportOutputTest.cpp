@@ -3,10 +3,12 @@
 #include "ReportTestSupport.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/report/ReportRender.h"
 #include "platform/vcl/RecorderUserInterface.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -137,6 +139,55 @@ TEST_F(ReportOutput, ExportAsksForTheFileAndOpensItWhenTheFilterSaysSo) {
   ASSERT_FALSE(recorder->Calls().isEmpty());
   EXPECT_EQ(recorder->Calls().last().Kind, QStringLiteral("ShowMessage"));
   EXPECT_TRUE(recorder->Calls().last().Text.startsWith(QStringLiteral("M: "))) << recorder->Calls().last().Text.toStdString();
+}
+
+TEST_F(ReportOutput, PreparedPagesSavedAndLoadedPrintTheSame) {
+  ASSERT_TRUE(Report->LoadFromFile(FixturePath(QStringLiteral("shapes.fr3"))));
+  Db.Execute(QStringLiteral("CREATE TABLE people (name TEXT, photo BLOB)"));
+  Db.Execute(QStringLiteral("INSERT INTO people VALUES ('Ann', NULL)"));
+  std::unique_ptr<TDataSet> people = Db.Query(QStringLiteral("SELECT * FROM people"));
+  Report->DataSets().Clear();
+  auto* ds = new TfrxDBDataset(&Owner);
+  ds->SetUserName(QStringLiteral("Report"));
+  ds->SetDataSet(people.get());
+  Report->DataSets().Add(ds);
+  ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+  const TPreparedReport before = Report->PreparedPages();
+  const QString file = Dir.filePath(QStringLiteral("kept.fpx"));
+  ASSERT_TRUE(Report->SavePreparedReport(file));
+  TfrxReport other(nullptr);
+  ASSERT_TRUE(other.LoadPreparedReport(file));
+  const TPreparedReport& after = other.PreparedPages();
+  ASSERT_EQ(after.Count(), before.Count());
+  ASSERT_EQ(after.Pages[0].Items.size(), before.Pages[0].Items.size());
+  for (int i = 0; i < before.Pages[0].Items.size(); ++i) {
+    const TPreparedItem& a = before.Pages[0].Items[i];
+    const TPreparedItem& b = after.Pages[0].Items[i];
+    EXPECT_EQ(a.Kind, b.Kind) << a.Name.toStdString();
+    EXPECT_EQ(a.Rect, b.Rect) << a.Name.toStdString();
+    EXPECT_EQ(a.Lines, b.Lines) << a.Name.toStdString();
+    EXPECT_EQ(a.Fill, b.Fill) << a.Name.toStdString();
+    EXPECT_EQ(a.Picture.isNull(), b.Picture.isNull()) << a.Name.toStdString();
+    EXPECT_EQ(a.Font.family(), b.Font.family()) << a.Name.toStdString();
+  }
+  // Both draw the same page.
+  auto draw = [](const TPreparedPage& page) {
+    QImage image(int(page.Width), int(page.Height), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(96 / 0.0254));
+    image.setDotsPerMeterY(qRound(96 / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintPreparedPage(painter, page, 1);
+    return image;
+  };
+  EXPECT_EQ(draw(before.Pages[0]), draw(after.Pages[0]));
+  // Something else is not taken, and what was loaded stays.
+  QFile junk(Dir.filePath(QStringLiteral("junk.fpx")));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("<TfrxReport/>");
+  junk.close();
+  EXPECT_FALSE(other.LoadPreparedReport(junk.fileName()));
+  EXPECT_EQ(other.PreparedPages().Count(), before.Count());
 }
 
 TEST_F(ReportOutput, PrintingPaintsThePreparedPagesOnThePrinter) {
