@@ -15,6 +15,8 @@
 #include "platform/db/MyQuery.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/db/SQLiteConnection.h"
+#include "platform/net/NetSettings.h"
+#include "platform/rtl/IniFile.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "shell/FixedDialogs.h"
@@ -87,6 +89,7 @@ void TInitStages::UseIdentifierQuote(const QString& quote) {
 }
 
 QString TInitStages::ReadOptionsSettings() {
+  ReadNetSettings(TIniFile(SettingsIniFileName()));
   return ::ReadOptionsSettings([this](const QString& menuName, bool visible) {
     if (auto* item = dynamic_cast<TMenuItem*>(FMainForm.FindComponent(menuName)))
       item->SetVisible(visible);

@@ -1,9 +1,11 @@
 // The settings of the internet layer for the run: which certificate authorities are trusted
-// and where the SMS gateways are. The program fills them from its settings at start-up; tests
-// point them at their local peers.
+// and where the SMS gateways are. Start-up reads them from the [Internet] section of
+// settings.ini (keys named as the fields); tests point them at their local peers.
 #pragma once
 
 #include <QString>
+
+class TCustomIniFile;
 
 struct TNetSettings {
   // A file of trusted CA certificates (PEM); empty means the system's store.
@@ -19,3 +21,5 @@ struct TNetSettings {
 };
 
 TNetSettings& NetSettings();
+// Takes each key present in the [Internet] section; absent keys keep their values.
+void ReadNetSettings(const TCustomIniFile& ini);
