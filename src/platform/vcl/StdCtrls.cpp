@@ -410,12 +410,7 @@ QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
   auto* edit = new QLineEdit(parentWidget);
   QObject::connect(edit, &QLineEdit::textChanged, [this](const QString& text) {
     if (UpdatingWidget()) return;
-    CallSafely(this, [this, text] {
-      QString value = text;
-      if (FCharCase == ecUpperCase) value = value.toUpper();
-      else if (FCharCase == ecLowerCase) value = value.toLower();
-      SetText(value);
-    });
+    CallSafely(this, [this, text] { TextEdited(text); });
   });
   return edit;
 }
@@ -427,6 +422,12 @@ void TEdit::TextChanged() {
   const bool pushing = UpdatingWidget();
   PushWidget(*this, PushEditText);
   if (!pushing) Change();
+}
+
+void TEdit::TextEdited(const QString& text) {
+  if (FCharCase == ecUpperCase) SetText(text.toUpper());
+  else if (FCharCase == ecLowerCase) SetText(text.toLower());
+  else SetText(text);
 }
 
 void TEdit::KeyPress(QChar& key) {

@@ -141,6 +141,8 @@ public:
 protected:
   // Fires OnChange; derived edits (the data-bound ones) hook here.
   virtual void Change();
+  // The user changed the widget's text (typing, cutting, dropping): the base applies CharCase.
+  virtual void TextEdited(const QString& text);
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
   void TextChanged() override;
