@@ -635,6 +635,7 @@ bool TReportPreparer::PrintBand(TfrxBand* band, double fixedY) {
   }
   QList<TfrxSubreport*> subreports;
   QList<TPreparedItem> items = BuildItems(band, &subreports, true);
+  CallEvent(band->OnAfterData(), band);
   auto heightOf = [band](const QList<TPreparedItem>& items) {
     if (!band->Stretched() || items.isEmpty()) return band->Height();
     double h = 0;

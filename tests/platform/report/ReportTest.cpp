@@ -335,7 +335,7 @@ TEST_F(ReportEngine, ReportScriptEventsFunctionsAndTheBeforePrintHook) {
     EXPECT_TRUE(InOrder(pages[0], {QStringLiteral("Row 101 ANN"), QStringLiteral("words1"), QStringLiteral("first"),
                                    QStringLiteral("Row 102 BOB"), QStringLiteral("words2"), QStringLiteral("big"),
                                    QStringLiteral("next"), QStringLiteral("Row 103 CID"), QStringLiteral("words3"),
-                                   QStringLiteral("next"), QStringLiteral("103 counted")}));
+                                   QStringLiteral("next"), QStringLiteral("103 counted, 3 after data")}));
     EXPECT_EQ(pages[0].count(QStringLiteral("big")), 1);
     EXPECT_FALSE(pages[0].contains(QStringLiteral("secret")));
     EXPECT_EQ(calls, (QStringList{QStringLiteral("TOWORDS(50,usd,2,False)"), QStringLiteral("TOWORDS(150,usd,2,False)"),
