@@ -130,7 +130,8 @@ public:
   // template; the data sets added before stay.
   bool LoadFromFile(const QString& path);
   bool LoadFromString(const QString& xml);
-  bool LoadFromBytes(const QByteArray& bytes);
+  // Bytes as a file holds them: UTF-8, UTF-16, or the Windows code page its declaration names.
+  bool LoadFromBytes(const QByteArray& bytes, bool declarationChecked = false);
   bool SaveToFile(const QString& path) const;
   QString SaveToString() const;
   // Clears the template: no pages, no script.

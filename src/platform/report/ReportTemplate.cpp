@@ -2,7 +2,10 @@
 // attributes in order and its child elements, whatever its class, so what is read is written back.
 #include "platform/report/Report.h"
 
+#include "platform/rtl/CodePage.h"
+
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <pugixml.hpp>
 #include <sstream>
@@ -54,9 +57,27 @@ void WriteElement(pugi::xml_node& node, const TfrxComponent& object) {
 
 }  // namespace
 
-bool TfrxReport::LoadFromString(const QString& xml) { return LoadFromBytes(xml.toUtf8()); }
+bool TfrxReport::LoadFromString(const QString& xml) {
+  return LoadFromBytes(xml.toUtf8(), /*declarationChecked=*/true);
+}
 
-bool TfrxReport::LoadFromBytes(const QByteArray& bytes) {
+bool TfrxReport::LoadFromBytes(const QByteArray& original, bool declarationChecked) {
+  QByteArray bytes = original;
+  // A template declared in a Windows code page ("windows-1251") is read through that code page;
+  // the XML library itself reads UTF-8, UTF-16 and Latin-1 only.
+  if (!declarationChecked) {
+    static const QRegularExpression declared(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](?:windows-|cp)(\\d{3,4})[\"']"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const auto m = declared.match(QString::fromLatin1(bytes.left(200)));
+    if (m.hasMatch() && IsSupportedCodePage(m.captured(1).toInt())) {
+      QString text = DecodeCodePage(bytes, m.captured(1).toInt());
+      // The declaration then names what the text now is.
+      const qsizetype end = text.indexOf(QLatin1String("?>"));
+      static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"'][^\"']*[\"']"));
+      if (end > 0) text.replace(0, end, text.left(end).replace(encoding, QStringLiteral("encoding=\"utf-8\"")));
+      bytes = text.toUtf8();
+    }
+  }
   pugi::xml_document doc;
   // Attribute values keep their line breaks (a memo's text); the declaration names the encoding.
   const unsigned options = pugi::parse_default & ~pugi::parse_wconv_attribute;

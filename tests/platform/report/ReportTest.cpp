@@ -97,6 +97,19 @@ TEST_F(ReportEngine, TemplateKeepsWhatItReadsThroughSaveAndLoad) {
   // Line breaks in attributes survive.
   EXPECT_EQ(second.ScriptText(), Report->ScriptText());
 
+  // A template in the Windows Cyrillic code page, as its declaration says.
+  QFile cyrillic(Dir.filePath(QStringLiteral("cp1251.fr3")));
+  ASSERT_TRUE(cyrillic.open(QIODevice::WriteOnly));
+  cyrillic.write("<?xml version=\"1.0\" encoding=\"windows-1251\"?><TfrxReport><TfrxReportPage Name=\"Page1\">"
+                 "<TfrxReportTitle Name=\"T\" Height=\"20\"><TfrxMemoView Name=\"M\" Text=\"\xD1\xF7\xE5\xF2\"/>"
+                 "</TfrxReportTitle></TfrxReportPage></TfrxReport>");
+  cyrillic.close();
+  TfrxReport third(nullptr);
+  ASSERT_TRUE(third.LoadFromFile(cyrillic.fileName()));
+  auto* title = dynamic_cast<TfrxMemoView*>(third.FindObject(QStringLiteral("M")));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->Text(), QStringLiteral("Счет"));
+
   // A file that is no template changes nothing.
   QFile junk(Dir.filePath(QStringLiteral("junk.fr3")));
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
