@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -300,18 +301,31 @@ QString PickerFormatToQt(const QString& format) {
   QString out;
   QString literal;
   auto flushLiteral = [&] {
-    if (literal.isEmpty()) return;
-    // Qt reads letters as fields and '' as a quote inside quoted text.
-    out += QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    // Only letters can be Qt's fields; they go between quotes, a quote doubled inside them.
+    const bool plain = std::none_of(literal.cbegin(), literal.cend(),
+                                    [](QChar ch) { return ch.isLetter() || ch == QLatin1Char('\''); });
+    if (plain)
+      out += literal;
+    else
+      out += QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
     literal.clear();
   };
   for (int i = 0; i < format.size();) {
     const QChar c = format[i];
     if (c == QLatin1Char('\'')) {
-      int end = int(format.indexOf(QLatin1Char('\''), i + 1));
-      if (end < 0) end = int(format.size());
-      literal += format.mid(i + 1, end - i - 1);
-      i = end + 1;
+      // Quoted text up to the closing quote; two quotes stand for one, inside or outside.
+      ++i;
+      while (i < format.size()) {
+        if (format[i] != QLatin1Char('\'')) {
+          literal += format[i++];
+        } else if (i + 1 < format.size() && format[i + 1] == QLatin1Char('\'')) {
+          literal += QLatin1Char('\'');
+          i += 2;
+        } else {
+          ++i;
+          break;
+        }
+      }
       continue;
     }
     int run = 1;
