@@ -83,14 +83,17 @@ QStringList TSoapClient::Call(const QString& operation, const TSoapParams& param
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.List());
   QString error;
   if (!transfer.TryPerform(error)) throw ESOAPError(error);
+  return ParseSoapAnswer(transfer.Body, int(transfer.ResponseCode()));
+}
 
+QStringList ParseSoapAnswer(const QByteArray& body, int httpStatus) {
   pugi::xml_document answer;
-  const bool parsed = answer.load_buffer(transfer.Body.constData(), size_t(transfer.Body.size()));
+  const bool parsed = answer.load_buffer(body.constData(), size_t(body.size()));
   const pugi::xml_node answerBody = parsed ? Child(Child(answer, "Envelope"), "Body") : pugi::xml_node();
   if (const pugi::xml_node fault = Child(answerBody, "Fault"))
     throw ESOAPFault(Text(Child(fault, "faultstring")).trimmed());
-  if (transfer.ResponseCode() >= 400)
-    throw ESOAPError(QStringLiteral("The service answered with HTTP status %1.").arg(transfer.ResponseCode()));
+  if (httpStatus >= 400)
+    throw ESOAPError(QStringLiteral("The service answered with HTTP status %1.").arg(httpStatus));
   if (!answerBody) throw ESOAPError(QStringLiteral("The service's answer is not a SOAP message."));
 
   const pugi::xml_node result = FirstElement(FirstElement(answerBody));

@@ -5,6 +5,7 @@
 // with the fault's text; any other failure ESOAPError.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -24,6 +25,9 @@ private:
   QString FEndpoint;
   QString FNamespace;
 };
+
+// The strings of an answer that came with the given HTTP status; raises as Call does.
+QStringList ParseSoapAnswer(const QByteArray& body, int httpStatus);
 
 // Raises ENetError when address is not an https address, or an http one while the settings
 // allow SMS gateways on plain http.
