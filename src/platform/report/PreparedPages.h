@@ -37,6 +37,8 @@ struct TPreparedItem {
   // Picture:
   QImage Picture;
   bool Stretched = true, KeepAspectRatio = true, Center = false;
+  // Stretched to the bottom of its band once the band's height is known (a memo's smMaxHeight).
+  bool FillsBand = false;
   // Custom views paint themselves.
   std::function<void(QPainter&, const QRectF&, double, double)> Paint;
 

@@ -558,8 +558,10 @@ TPreparedItem TReportPreparer::MakeItem(TfrxView* view, bool& ok) {
     item.Lines = BreakLines(text, item.Font, width, memo->WordWrap(), item.HAlign == haBlock ? &item.Wrapped : nullptr);
     if (memo->StretchMode() == smActualHeight && !sideways)
       item.Rect.setHeight(item.Lines.size() * item.LineHeight + 2 * item.GapY);
-    else if (memo->StretchMode() == smMaxHeight && !sideways)
+    else if (memo->StretchMode() == smMaxHeight && !sideways) {
       item.Rect.setHeight(std::max(view->Height(), item.Lines.size() * item.LineHeight + 2 * item.GapY));
+      item.FillsBand = true;
+    }
   } else if (auto* picture = dynamic_cast<TfrxPictureView*>(view)) {
     item.Kind = pkPicture;
     item.Stretched = picture->Stretched();
@@ -636,10 +638,12 @@ bool TReportPreparer::PrintBand(TfrxBand* band, double fixedY) {
   QList<TfrxSubreport*> subreports;
   QList<TPreparedItem> items = BuildItems(band, &subreports, true);
   CallEvent(band->OnAfterData(), band);
-  auto heightOf = [band](const QList<TPreparedItem>& items) {
+  auto heightOf = [band](QList<TPreparedItem>& items) {
     if (!band->Stretched() || items.isEmpty()) return band->Height();
     double h = 0;
     for (const TPreparedItem& i : items) h = std::max(h, i.Rect.bottom());
+    for (TPreparedItem& i : items)
+      if (i.FillsBand) i.Rect.setBottom(h);
     return h;
   };
   double height = heightOf(items);

@@ -198,6 +198,23 @@ TEST_F(ReportBands, ABandThatCannotFitAnywhereStillPrintsOnce) {
   EXPECT_LE(Report->PreparedPages().Count(), 3);
 }
 
+TEST_F(ReportBands, StretchedMemosTakeTheirTextsHeightOrTheBands) {
+  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
+      "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\" Stretched=\"True\">"
+      "<TfrxMemoView Name=\"Long\" Width=\"100\" Height=\"20\" StretchMode=\"smActualHeight\" Text=\"one two three four five six seven eight nine ten\"/>"
+      "<TfrxMemoView Name=\"Side\" Left=\"110\" Top=\"5\" Width=\"100\" Height=\"10\" StretchMode=\"smMaxHeight\" Text=\"x\"/>"
+      "<TfrxMemoView Name=\"Fixed\" Left=\"220\" Width=\"100\" Height=\"20\" Text=\"y\"/>"
+      "</TfrxReportTitle></TfrxReportPage></TfrxReport>")));
+  ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+  const auto& items = Report->PreparedPages().Pages[0].Items;
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_GT(items[0].Lines.size(), 2);
+  EXPECT_NEAR(items[0].Rect.height(), items[0].Lines.size() * items[0].LineHeight + 2 * items[0].GapY, 0.01);
+  EXPECT_NEAR(items[1].Rect.bottom(), items[0].Rect.bottom(), 0.01);  // down to the band's bottom
+  EXPECT_NEAR(items[1].Rect.top() - items[0].Rect.top(), 5, 0.01);
+  EXPECT_DOUBLE_EQ(items[2].Rect.height(), 20);
+}
+
 TEST_F(ReportBands, JustifiedTextFillsEveryLineButTheLast) {
   ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
       "<TfrxReport><TfrxReportPage Name=\"Page1\" LeftMargin=\"0\" TopMargin=\"0\"><TfrxReportTitle Name=\"T\" Height=\"200\">"
