@@ -275,7 +275,11 @@ TfrxMemoView::~TfrxMemoView() = default;
 
 void TfrxMemoView::ReadAttributes() {
   TfrxView::ReadAttributes();
-  FText = Attribute(QStringLiteral("Text"));
+  // Older templates keep the text as Memo.UTF8 (UTF-8 bytes, one character each) or Memo.UTF8W.
+  if (HasAttribute(QStringLiteral("Text"))) FText = Attribute(QStringLiteral("Text"));
+  else if (HasAttribute(QStringLiteral("Memo.UTF8W"))) FText = Attribute(QStringLiteral("Memo.UTF8W"));
+  else if (HasAttribute(QStringLiteral("Memo.UTF8"))) FText = QString::fromUtf8(Attribute(QStringLiteral("Memo.UTF8")).toLatin1());
+  else FText = Attribute(QStringLiteral("Memo.Text"));
   FText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   FText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   ReadFont(*this, *FFont);

@@ -109,6 +109,13 @@ TEST_F(ReportEngine, TemplateKeepsWhatItReadsThroughSaveAndLoad) {
   auto* title = dynamic_cast<TfrxMemoView*>(third.FindObject(QStringLiteral("M")));
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->Text(), QStringLiteral("Счет"));
+  // The text kept the older ways: UTF-8 bytes one character each, or wide characters.
+  ASSERT_TRUE(third.LoadFromString(QStringLiteral(
+      "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
+      "<TfrxMemoView Name=\"A\" Memo.UTF8=\"%1\"/><TfrxMemoView Name=\"B\" Memo.UTF8W=\"Счет [Page]\"/>"
+      "</TfrxReportTitle></TfrxReportPage></TfrxReport>").arg(QString::fromLatin1(QStringLiteral("Счет").toUtf8()))));
+  EXPECT_EQ(dynamic_cast<TfrxMemoView*>(third.FindObject(QStringLiteral("A")))->Text(), QStringLiteral("Счет"));
+  EXPECT_EQ(dynamic_cast<TfrxMemoView*>(third.FindObject(QStringLiteral("B")))->Text(), QStringLiteral("Счет [Page]"));
 
   // A file that is no template changes nothing.
   QFile junk(Dir.filePath(QStringLiteral("junk.fr3")));
