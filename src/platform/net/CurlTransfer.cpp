@@ -3,6 +3,7 @@
 
 #include "platform/net/NetSettings.h"
 
+#include <QUrl>
 #include <curl/curl.h>
 
 namespace {
@@ -31,6 +32,11 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 }  // namespace
+
+QByteArray ServerUrl(const char* scheme, const QString& host, int port) {
+  const QByteArray name = host.contains(QLatin1Char(':')) ? "[" + host.toLatin1() + "]" : QUrl::toAce(host);
+  return QByteArray(scheme) + "://" + name + ":" + QByteArray::number(port);
+}
 
 TCurlStringList::~TCurlStringList() { curl_slist_free_all(FList); }
 

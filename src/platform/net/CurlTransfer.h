@@ -29,6 +29,10 @@ private:
   curl_slist* FList = nullptr;
 };
 
+// scheme://host:port for libcurl: an IPv6 address in brackets, a name outside ASCII in its
+// ASCII form.
+QByteArray ServerUrl(const char* scheme, const QString& host, int port);
+
 class TCurlTransfer {
 public:
   TCurlTransfer();

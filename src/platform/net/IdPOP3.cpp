@@ -6,7 +6,6 @@
 #include "platform/net/NetErrors.h"
 #include "platform/rtl/TypeInfo.h"
 
-#include <QUrl>
 #include <curl/curl.h>
 
 const TClassInfo& TIdPOP3::StaticClassInfo() {
@@ -35,8 +34,7 @@ void TIdPOP3::Command(const QString& path, const QByteArray& request, bool hasBo
   TCurlTransfer& transfer = *FTransfer;
   transfer.Reset(FConnectTimeout, FReadTimeout);
   CURL* curl = transfer.Handle();
-  const QByteArray url = (FImplicitTLS ? "pop3s://" : "pop3://") + QUrl::toAce(FHost) + ":" +
-                         QByteArray::number(FPort) + "/" + path.toUtf8();
+  const QByteArray url = ServerUrl(FImplicitTLS ? "pop3s" : "pop3", FHost, FPort) + "/" + path.toUtf8();
   curl_easy_setopt(curl, CURLOPT_URL, url.constData());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
   curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));

@@ -4,7 +4,6 @@
 #include "platform/net/CurlTransfer.h"
 
 #include <curl/curl.h>
-#include <QUrl>
 #include <cstring>
 
 namespace {
@@ -30,7 +29,7 @@ void SendMailMessage(const TSmtpAccount& account, const TOutgoingMail& mail) {
   TCurlTransfer transfer;
   transfer.Reset(account.ConnectTimeout, account.ReadTimeout);
   CURL* curl = transfer.Handle();
-  const QByteArray url = "smtp://" + QUrl::toAce(account.Host) + ":" + QByteArray::number(account.Port);
+  const QByteArray url = ServerUrl("smtp", account.Host, account.Port);
   curl_easy_setopt(curl, CURLOPT_URL, url.constData());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
   curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));

@@ -144,6 +144,17 @@ TEST_F(Pop3ClientTest, AServerWithoutStlsIsLeftBeforeTheLogin) {
   }
 }
 
+TEST_F(Pop3ClientTest, ImplicitTlsSpeaksTlsFromTheStart) {
+  TPeerProcess implicit(NetPeer("pop3_peer.py"),
+                        {Certificates().CertFile(QStringLiteral("good")), Certificates().KeyFile(QStringLiteral("good")),
+                         QStringLiteral("ivan"), QStringLiteral("секрет"), QStringLiteral("implicit")});
+  ASSERT_NE(implicit.Port(), 0) << implicit.Error().toStdString();
+  Pop3.SetPort(implicit.Port());
+  Pop3.SetImplicitTLS(true);
+  Pop3.Connect();
+  EXPECT_EQ(Pop3.CheckMessages(), 2);
+}
+
 TEST(MessagePartsTest, PartsAreCopiedOnlyIntoPartsOfTheirKind) {
   TIdMessageParts parts;
   parts.Add(std::make_unique<TIdText>());

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """POP3 peer for the mail client's tests, on 127.0.0.1 only.
 
-Usage: pop3_peer.py CERT KEY USER PASSWORD [nostls]. Prints its port, then one JSON line per event
+Usage: pop3_peer.py CERT KEY USER PASSWORD [nostls|implicit]. Prints its port, then one JSON line per event
 ({"connect": n}, {"command": "...", "tls": bool} with a password shown as "PASS ***",
 {"deleted": [...]} when a QUIT commits deletions), and serves until standard input closes.
-It offers STLS (unless told not to) and refuses USER and PASS before the switch to TLS. Its mailbox holds:
+It offers STLS (unless told not to, or told to speak TLS from the start) and refuses USER and PASS before the switch to TLS. Its mailbox holds:
   1  multipart/mixed: a Cyrillic subject, a quoted-printable UTF-8 text with a line that
      starts with a dot, and a base64 attachment "счёт.pdf" holding the bytes 0..255
   2  a single text/plain part in windows-1251, 8bit
@@ -34,6 +34,7 @@ def mailbox():
 MESSAGES = mailbox()
 LOCK = threading.Lock()
 CONNECTS = [0]
+IMPLICIT = [False]
 
 
 def emit(obj):
@@ -44,7 +45,9 @@ def emit(obj):
 
 def serve(connection, context, user, password, offer_tls):
     deleted = set()
-    tls = False
+    tls = IMPLICIT[0]
+    if tls:
+        connection = context.wrap_socket(connection, server_side=True)
     stream = connection.makefile("rwb")
 
     def send(text):
@@ -121,6 +124,7 @@ def serve(connection, context, user, password, offer_tls):
 def main():
     cert, key, user, password = sys.argv[1:5]
     offer_tls = sys.argv[5:] != ["nostls"]
+    IMPLICIT[0] = sys.argv[5:] == ["implicit"]
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     listener = socket.socket()
