@@ -25,7 +25,6 @@ int Ordinal(const TEnumTypeInfo& type, const char* name) {
 KELVAT_ENUM_TYPE(BiDiModeType, "TBiDiMode", "bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
                  "bdRightToLeftReadingOnly")
 KELVAT_ENUM_TYPE(LeftRightType, "TLeftRight", "taLeftJustify", "taRightJustify")
-KELVAT_ENUM_TYPE(BevelKindType, "TBevelKind", "bkNone", "bkTile", "bkSoft", "bkFlat")
 KELVAT_ENUM_TYPE(ControlBorderStyleType, "TBorderStyle", "bsNone", "bsSingle")
 KELVAT_ENUM_TYPE(DefaultMonitorType, "TDefaultMonitor", "dmDesktop", "dmPrimary", "dmMainForm",
                  "dmActiveForm")
@@ -65,7 +64,7 @@ KELVAT_CONVERTER(StrToPosition, EnumTypeOf<TPosition>, "poScreenCenter")
 KELVAT_CONVERTER(StrToBiDiMode, BiDiModeType, "bdLeftToRight")
 KELVAT_CONVERTER(StrToAlignment, EnumTypeOf<TAlignment>, "taLeftJustify")
 KELVAT_CONVERTER(StrToLeftRight, LeftRightType, "taRightJustify")
-KELVAT_CONVERTER(StrToBevelKind, BevelKindType, "bkNone")
+KELVAT_CONVERTER(StrToBevelKind, EnumTypeOf<TBevelKind>, "bkNone")
 KELVAT_CONVERTER(StrToFormBorderStyle, EnumTypeOf<TFormBorderStyle>, "bsSingle")
 KELVAT_CONVERTER(StrToWindowState, EnumTypeOf<TWindowState>, "wsNormal")
 KELVAT_CONVERTER(StrToDefaultMonitor, DefaultMonitorType, "dmActiveForm")

@@ -19,7 +19,6 @@
 // SetTypeOf), in their types' order (ordinal 0 first).
 const TEnumTypeInfo& BiDiModeType();                // bdLeftToRight ... bdRightToLeftReadingOnly
 const TEnumTypeInfo& LeftRightType();               // taLeftJustify, taRightJustify
-const TEnumTypeInfo& BevelKindType();               // bkNone, bkTile, bkSoft, bkFlat
 const TEnumTypeInfo& ControlBorderStyleType();      // bsNone, bsSingle
 const TEnumTypeInfo& DefaultMonitorType();          // dmDesktop ... dmActiveForm
 const TEnumTypeInfo& ImageAlignmentType();          // iaLeft, iaRight, iaTop, iaBottom, iaCenter

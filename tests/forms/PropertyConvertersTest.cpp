@@ -22,7 +22,7 @@ TEST(PropertyConverters, EveryEnumerationNameAndItsDefault) {
       {"StrToBiDiMode", StrToBiDiMode, BiDiModeType(), "bdLeftToRight", {}},
       {"StrToAlignment", StrToAlignment, EnumTypeOf<TAlignment>(), "taLeftJustify", {}},
       {"StrToLeftRight", StrToLeftRight, LeftRightType(), "taRightJustify", {}},
-      {"StrToBevelKind", StrToBevelKind, BevelKindType(), "bkNone", {}},
+      {"StrToBevelKind", StrToBevelKind, EnumTypeOf<TBevelKind>(), "bkNone", {}},
       {"StrToFormBorderStyle", StrToFormBorderStyle, EnumTypeOf<TFormBorderStyle>(), "bsSingle", {}},
       {"StrToWindowState", StrToWindowState, EnumTypeOf<TWindowState>(), "wsNormal", {}},
       {"StrToDefaultMonitor", StrToDefaultMonitor, DefaultMonitorType(), "dmActiveForm", {}},

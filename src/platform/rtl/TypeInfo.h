@@ -454,6 +454,14 @@ public:
     else static_assert(sizeof(T) == 0, "no published form for this field type");
   }
 
+  // A set held in a field (a TBevelEdges), over its declared element enumeration.
+  template <class E, class K>
+  TClassBuilder& SetField(const QString& name, unsigned K::*field) {
+    static_assert(std::is_base_of_v<K, C>, "the field must belong to the class or a base");
+    return Set(name, SetTypeOf<E>(), [field](const C* c) { return c->*field; },
+               [field](C* c, unsigned value) { c->*field = value; });
+  }
+
   // Adds a shared group of properties, declared once for every class that has them:
   //   template <class C> void DataProperties(TClassBuilder<C>& b) { b.Field("dbTable", &TDataBinding::FTable); }
   //   TClassBuilder<TdbEdit>(...).Group(DataProperties<TdbEdit>)

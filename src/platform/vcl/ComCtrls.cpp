@@ -388,6 +388,7 @@ const TClassInfo& TDateTimePicker::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TDateTimePicker>(QStringLiteral("TDateTimePicker"), &TWinControl::StaticClassInfo())
           .Creatable()
+          .Group(EditBevelProperties<TDateTimePicker>)
           .Float(QStringLiteral("DateTime"), &TDateTimePicker::DateTime, &TDateTimePicker::SetDateTime, QStringLiteral("TDateTime"))
           .Float(QStringLiteral("Date"), &TDateTimePicker::Date, &TDateTimePicker::SetDate, QStringLiteral("TDate"))
           .Float(QStringLiteral("Time"), &TDateTimePicker::Time, &TDateTimePicker::SetTime, QStringLiteral("TTime"))

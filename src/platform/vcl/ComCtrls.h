@@ -114,7 +114,7 @@ KELVAT_ENUM(TDTDateMode, dmComboBox, dmUpDown)
 // The side of the control the drop-down calendar lines up with.
 KELVAT_ENUM(TDTCalAlignment, dtaLeft, dtaRight)
 
-class TDateTimePicker : public TWinControl {
+class TDateTimePicker : public TWinControl, public TEditBevels {
   KELVAT_CLASS(TDateTimePicker)
 public:
   explicit TDateTimePicker(TComponent* AOwner);

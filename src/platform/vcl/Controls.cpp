@@ -93,6 +93,7 @@ const TClassInfo& TControl::StaticClassInfo() {
           .Boolean(QStringLiteral("Visible"), &TControl::Visible, &TControl::SetVisible)
           .Boolean(QStringLiteral("Enabled"), &TControl::Enabled, &TControl::SetEnabled)
           .Object<TFont>(QStringLiteral("Font"), &TControl::Font)
+          .Object<TSizeConstraints>(QStringLiteral("Constraints"), &TControl::Constraints)
           .Boolean(QStringLiteral("ParentFont"), &TControl::ParentFont, &TControl::SetParentFont)
           .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TControl::Color,
                         &TControl::SetColor, &ColorToString, &StringToColor)
@@ -115,7 +116,43 @@ const TClassInfo& TControl::StaticClassInfo() {
   return info;
 }
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(new TFont) {
+KELVAT_REGISTER_CLASS(TSizeConstraints)
+const TClassInfo& TSizeConstraints::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TSizeConstraints>(QStringLiteral("TSizeConstraints"), &TPersistent::StaticClassInfo())
+          .Integer(QStringLiteral("MaxHeight"), &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight, QStringLiteral("TConstraintSize"))
+          .Integer(QStringLiteral("MaxWidth"), &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth, QStringLiteral("TConstraintSize"))
+          .Integer(QStringLiteral("MinHeight"), &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight, QStringLiteral("TConstraintSize"))
+          .Integer(QStringLiteral("MinWidth"), &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth, QStringLiteral("TConstraintSize"))
+          .Build();
+  return info;
+}
+
+int TSizeConstraints::Constrain(int value, int min, int max) {
+  if (max > 0 && value > max) value = max;
+  if (min > 0 && value < min) value = min;
+  return value;
+}
+
+void TSizeConstraints::SetLimit(int& limit, int value) {
+  value = std::max(0, value);
+  if (value == limit) return;
+  limit = value;
+  if (FControl) FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+}
+
+void TSizeConstraints::Assign(const TPersistent* source) {
+  const auto* other = dynamic_cast<const TSizeConstraints*>(source);
+  if (!other) AssignError(source);
+  FMinWidth = other->FMinWidth;
+  FMinHeight = other->FMinHeight;
+  FMaxWidth = other->FMaxWidth;
+  FMaxHeight = other->FMaxHeight;
+  if (FControl) FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+}
+
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner), FFont(new TFont), FConstraints(new TSizeConstraints(this)) {
   FFont->OnChange = [this](TObject*) { OwnFontChanged(); };
 }
 
@@ -125,6 +162,7 @@ TControl::~TControl() {
   if (FParent) FParent->RemoveControl(this);
   FFont->OnChange = nullptr;
   delete FFont;
+  delete FConstraints;
 }
 
 void TControl::SetParent(TWinControl* value) {
@@ -163,8 +201,8 @@ void TControl::SetParent(TWinControl* value) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  width = ClampExtent(width);
-  height = ClampExtent(height);
+  width = ClampExtent(FConstraints->ConstrainWidth(width));
+  height = ClampExtent(FConstraints->ConstrainHeight(height));
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
   const bool resized = width != FWidth || height != FHeight;
   FLeft = left;

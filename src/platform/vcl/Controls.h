@@ -108,6 +108,61 @@ KELVAT_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 KELVAT_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
 using TBorderStyle = TFormBorderStyle;
 
+class TControl;
+
+// A control's limits of size; 0 is no limit. A change of a limit that the control's size breaks
+// resizes the control (a maximum below its minimum gives way to the minimum).
+class TSizeConstraints : public TPersistent {
+  KELVAT_CLASS(TSizeConstraints)
+public:
+  explicit TSizeConstraints(TControl* control = nullptr) : FControl(control) {}
+
+  int MinWidth() const { return FMinWidth; }
+  void SetMinWidth(int value) { SetLimit(FMinWidth, value); }
+  int MinHeight() const { return FMinHeight; }
+  void SetMinHeight(int value) { SetLimit(FMinHeight, value); }
+  int MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int value) { SetLimit(FMaxWidth, value); }
+  int MaxHeight() const { return FMaxHeight; }
+  void SetMaxHeight(int value) { SetLimit(FMaxHeight, value); }
+  void Assign(const TPersistent* source) override;
+
+  // The size as the limits allow it.
+  int ConstrainWidth(int width) const { return Constrain(width, FMinWidth, FMaxWidth); }
+  int ConstrainHeight(int height) const { return Constrain(height, FMinHeight, FMaxHeight); }
+
+private:
+  static int Constrain(int value, int min, int max);
+  void SetLimit(int& limit, int value);
+  TControl* FControl;
+  int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+};
+
+// Bevels round a windowed control's edge: the cut of the inner and outer bevel, their width, the
+// kind of border and the edges that have one. Edits, memos, combo and date boxes keep and publish
+// them (EditBevelProperties); their widgets draw the platform's own frame.
+KELVAT_ENUM(TPanelBevel, bvNone, bvLowered, bvRaised, bvSpace)
+KELVAT_ENUM(TBevelKind, bkNone, bkTile, bkSoft, bkFlat)
+KELVAT_ENUM(TBevelEdge, beLeft, beTop, beRight, beBottom)
+KELVAT_SET(TBevelEdges, TBevelEdge)
+
+struct TEditBevels {
+  TPanelBevel FBevelInner = bvRaised;
+  TPanelBevel FBevelOuter = bvLowered;
+  TBevelKind FBevelKind = bkNone;
+  int FBevelWidth = 1;
+  TBevelEdges FBevelEdges = 0xFu;
+};
+
+template <class C>
+void EditBevelProperties(TClassBuilder<C>& builder) {
+  builder.template SetField<TBevelEdge>(QStringLiteral("BevelEdges"), &TEditBevels::FBevelEdges)
+      .Field(QStringLiteral("BevelInner"), &TEditBevels::FBevelInner)
+      .Field(QStringLiteral("BevelOuter"), &TEditBevels::FBevelOuter)
+      .Field(QStringLiteral("BevelKind"), &TEditBevels::FBevelKind)
+      .Field(QStringLiteral("BevelWidth"), &TEditBevels::FBevelWidth);
+}
+
 class TControl : public TComponent {
   KELVAT_CLASS(TControl)
 public:
@@ -176,6 +231,9 @@ public:
   void SetParentShowHint(bool value);
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* value);
+  // SetBounds keeps the size within these.
+  TSizeConstraints* Constraints() const { return FConstraints; }
+  void SetConstraints(const TSizeConstraints* value) { FConstraints->Assign(value); }
 
   // The window text: a label's, button's or form's Caption, an edit's Text.
   QString Text() const { return FText; }
@@ -282,6 +340,7 @@ private:
   bool FVisible = true;
   bool FEnabled = true;
   TFont* FFont;
+  TSizeConstraints* FConstraints;
   bool FParentFont = true;
   bool FSettingParentFont = false;
   TColor FColor = clWindow;

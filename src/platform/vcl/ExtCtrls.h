@@ -7,7 +7,6 @@
 
 class QTimer;
 
-KELVAT_ENUM(TPanelBevel, bvNone, bvLowered, bvRaised, bvSpace)
 
 class TPanel : public TWinControl {
   KELVAT_CLASS(TPanel)

@@ -313,6 +313,7 @@ const TClassInfo& TEdit::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TEdit>(QStringLiteral("TEdit"), &TWinControl::StaticClassInfo())
           .Creatable()
+          .Group(EditBevelProperties<TEdit>)
           .String(QStringLiteral("Text"), &TEdit::Text, &TEdit::SetText)
           .Integer(QStringLiteral("MaxLength"), &TEdit::MaxLength, &TEdit::SetMaxLength)
           .Boolean(QStringLiteral("ReadOnly"), &TEdit::ReadOnly, &TEdit::SetReadOnly)
@@ -475,6 +476,7 @@ const TClassInfo& TMemo::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TMemo>(QStringLiteral("TMemo"), &TWinControl::StaticClassInfo())
           .Creatable()
+          .Group(EditBevelProperties<TMemo>)
           .Strings(QStringLiteral("Lines"), &TMemo::Lines)
           .Boolean(QStringLiteral("ReadOnly"), &TMemo::ReadOnly, &TMemo::SetReadOnly)
           .Enumeration(QStringLiteral("ScrollBars"), &TMemo::ScrollBars, &TMemo::SetScrollBars)
@@ -760,6 +762,7 @@ const TClassInfo& TComboBox::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TComboBox>(QStringLiteral("TComboBox"), &TWinControl::StaticClassInfo())
           .Creatable()
+          .Group(EditBevelProperties<TComboBox>)
           .Strings(QStringLiteral("Items"), &TComboBox::Items)
           .Integer(QStringLiteral("ItemIndex"), &TComboBox::ItemIndex, &TComboBox::SetItemIndex)
           .String(QStringLiteral("Text"), &TComboBox::Text, &TComboBox::SetText)

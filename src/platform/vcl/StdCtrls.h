@@ -103,7 +103,7 @@ private:
 
 KELVAT_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
 
-class TEdit : public TWinControl {
+class TEdit : public TWinControl, public TEditBevels {
   KELVAT_CLASS(TEdit)
 public:
   explicit TEdit(TComponent* AOwner);
@@ -164,7 +164,7 @@ private:
 
 KELVAT_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
 
-class TMemo : public TWinControl {
+class TMemo : public TWinControl, public TEditBevels {
   KELVAT_CLASS(TMemo)
 public:
   explicit TMemo(TComponent* AOwner);
@@ -274,7 +274,7 @@ private:
 
 KELVAT_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
 
-class TComboBox : public TWinControl {
+class TComboBox : public TWinControl, public TEditBevels {
   KELVAT_CLASS(TComboBox)
 public:
   explicit TComboBox(TComponent* AOwner);

@@ -146,3 +146,35 @@ TEST_F(Layout, ControlsAreWidgetsOfTheirParentOnceShown) {
 }
 
 }  // namespace
+
+TEST_F(Layout, ConstraintsLimitTheSizeAndZeroMeansNoLimit) {
+  auto* form = new TForm(Application);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(0, 0, 100, 50);
+  TSizeConstraints* limits = panel->Constraints();
+  limits->SetMaxWidth(80);  // the control's size breaks the new limit: it gives way
+  EXPECT_EQ(panel->Width(), 80);
+  limits->SetMinHeight(60);
+  EXPECT_EQ(panel->Height(), 60);
+  struct TCase {
+    int Width, Height, ExpectedWidth, ExpectedHeight;
+  } cases[] = {{10, 10, 10, 60}, {500, 500, 80, 500}, {70, 61, 70, 61}};
+  for (const TCase& c : cases) {
+    panel->SetBounds(0, 0, c.Width, c.Height);
+    EXPECT_EQ(panel->Width(), c.ExpectedWidth);
+    EXPECT_EQ(panel->Height(), c.ExpectedHeight);
+  }
+  limits->SetMinWidth(90);  // a maximum below the minimum gives way to it
+  EXPECT_EQ(panel->Width(), 90);
+  SetPropText(panel, QStringLiteral("Constraints.MaxWidth"), QStringLiteral("0"));
+  SetPropText(panel, QStringLiteral("Constraints.MinWidth"), QStringLiteral("0"));
+  panel->SetWidth(400);
+  EXPECT_EQ(panel->Width(), 400);
+  // Aligned children are held to their limits too.
+  auto* client = new TPanel(form);
+  client->SetParent(form);
+  client->Constraints()->SetMaxHeight(40);
+  client->SetAlign(alClient);
+  EXPECT_EQ(client->Height(), 40);
+}

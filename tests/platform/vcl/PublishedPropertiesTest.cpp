@@ -232,6 +232,20 @@ TEST_F(PublishedProperties, EveryPropertyOfEveryClassWritesAndReadsBackByName) {
           EXPECT_EQ(GetPropText(instance, p->Name + ".Name"), QStringLiteral("Arial"));
           EXPECT_EQ(GetPropValue(instance, p->Name + ".Size").ToInteger(), 14);
           EXPECT_EQ(GetPropText(instance, p->Name + ".Style"), QStringLiteral("[fsBold,fsItalic]"));
+        } else if (!p->ClassType()->InheritsFrom(QStringLiteral("TBitmap")) &&
+                   !p->ClassType()->InheritsFrom(QStringLiteral("TPicture"))) {
+          // Any other owned object (Constraints): its own properties by path, then back.
+          auto* sub = dynamic_cast<TPersistent*>(GetPropValue(instance, p->Name).ToObject());
+          ASSERT_NE(sub, nullptr);
+          for (const TPropInfo* q : p->ClassType()->Properties()) {
+            if (q->IsReadOnly() || q->Kind == TTypeKind::tkMethod || q->Kind == TTypeKind::tkClass) continue;
+            const QString path = p->Name + QLatin1Char('.') + q->Name;
+            const QString before = GetPropText(instance, path);
+            const QString text = NextText(sub, q);
+            SetPropText(instance, path, text);
+            EXPECT_EQ(GetPropText(instance, path), text) << path.toStdString();
+            SetPropText(instance, path, before);
+          }
         } else {
           TBitmap source;
           QImage image(7, 5, QImage::Format_ARGB32);
