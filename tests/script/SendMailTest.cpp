@@ -92,7 +92,7 @@ TEST_F(SendMailTest, AMailWithACyrillicSubjectAndAttachmentsArrivesOverStartTls)
 
 TEST_F(SendMailTest, AWrongPasswordIsShownAndGivesFalse) {
   EXPECT_FALSE(Send(QStringLiteral("Тема"), QString(), QStringLiteral("wrong")));
-  EXPECT_FALSE(ShownError().isEmpty());
+  EXPECT_EQ(ShownError(), QStringLiteral("Login denied"));
   EXPECT_EQ(ReceivedMail(1000), QJsonObject());
 }
 
@@ -125,7 +125,7 @@ TEST(SendMailWithoutStartTlsTest, IsRefusedBeforeAnyLogin) {
                         QStringLiteral("ivan@kelvat.test"), QStringLiteral("Тема"), QStringLiteral("text")));
   const QList<TUICall> boxes = recorder->CallsOf(QStringLiteral("MessageDlg"));
   ASSERT_EQ(boxes.size(), 1);
-  EXPECT_FALSE(boxes[0].Text.isEmpty());
+  EXPECT_EQ(boxes[0].Text, QStringLiteral("STARTTLS not supported."));
   QStringList commands;
   for (QString line = peer.ReadLine(2000); !line.isEmpty(); line = peer.ReadLine(1000))
     commands << QJsonDocument::fromJson(line.toUtf8()).object()[QStringLiteral("command")].toString();
