@@ -97,10 +97,11 @@ TEST_F(HttpClientTest, CertificatesAreCheckedForHostAndAuthority) {
   EXPECT_TRUE(hostRefused.contains(QLatin1String("127.0.0.1"))) << hostRefused.toStdString();
   // localhost is named in the good certificate, so the name check passes there.
   EXPECT_EQ(Http.Get(QStringLiteral("https://localhost:%1/hello").arg(good->Port())), QStringLiteral("Привет, мир"));
-  // Without the test CA among the trusted ones the good certificate is refused too.
-  NetSettings().CAFile = QStringLiteral(KELVAT_SOURCE_DIR "/tests/platform/net/http_peer.py");
+  // With only the system's authorities trusted the good certificate is refused too, by the same
+  // client that accepted it a moment ago.
+  NetSettings().CAFile.clear();
   const QString unknownAuthority = Raised([&] { Http.Get(Url("https", *good, "/hello")); });
-  EXPECT_FALSE(unknownAuthority.isEmpty());
+  EXPECT_TRUE(unknownAuthority.contains(QLatin1String("certificate"))) << unknownAuthority.toStdString();
 }
 
 TEST_F(HttpClientTest, CookiesAndFixedHeadersGoWithEveryRequest) {
