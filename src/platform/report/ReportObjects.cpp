@@ -221,6 +221,7 @@ void TfrxBand::ReadAttributes() {
   FAllowSplit = BoolAttr(QStringLiteral("AllowSplit"), false);
   FKeepTogether = BoolAttr(QStringLiteral("KeepTogether"), false);
   FKeepChild = BoolAttr(QStringLiteral("KeepChild"), false);
+  FKeepHeader = BoolAttr(QStringLiteral("KeepHeader"), false);
   FStartNewPage = BoolAttr(QStringLiteral("StartNewPage"), false);
   FPrintOnFirstPage = BoolAttr(QStringLiteral("PrintOnFirstPage"), true);
   FPrintOnLastPage = BoolAttr(QStringLiteral("PrintOnLastPage"), true);

@@ -126,6 +126,7 @@ public:
   bool AllowSplit() const { return FAllowSplit; }
   bool KeepTogether() const { return FKeepTogether; }
   bool KeepChild() const { return FKeepChild; }
+  bool KeepHeader() const { return FKeepHeader; }
   bool StartNewPage() const { return FStartNewPage; }
   bool PrintOnFirstPage() const { return FPrintOnFirstPage; }
   bool PrintOnLastPage() const { return FPrintOnLastPage; }
@@ -141,7 +142,7 @@ public:
 
 private:
   TfrxBandKind FKind;
-  bool FStretched = false, FAllowSplit = false, FKeepTogether = false, FKeepChild = false, FStartNewPage = false;
+  bool FStretched = false, FAllowSplit = false, FKeepTogether = false, FKeepChild = false, FKeepHeader = false, FStartNewPage = false;
   bool FPrintOnFirstPage = true, FPrintOnLastPage = true, FReprintOnNewPage = false;
   bool FPrintIfDetailEmpty = false, FPrintChildIfInvisible = false;
   int FRowCount = 0;

@@ -435,15 +435,18 @@ void TReportPreparer::StartPage() {
   if (FModel->PageFooter) FBottom -= FModel->PageFooter->Height();
   if (FModel->ColumnFooter) FBottom -= FModel->ColumnFooter->Height();
   const bool titleFirst = p->BoolAttr(QStringLiteral("TitleBeforeHeader"), true);
-  if (!FTitleDone && titleFirst) {
+  // The title is content: what follows it may go on to the next page, which it does not reach.
+  double titleTaken = 0;
+  auto printTitle = [&] {
     FTitleDone = true;
+    const double before = FCurY;
+    FDataTop = FCurY;
     PrintBand(FModel->Title);
-  }
+    titleTaken = FCurY - before;
+  };
+  if (!FTitleDone && titleFirst) printTitle();
   if (FModel->PageHeader && (FPageNo > 1 || FModel->PageHeader->PrintOnFirstPage())) PrintBand(FModel->PageHeader);
-  if (!FTitleDone) {
-    FTitleDone = true;
-    PrintBand(FModel->Title);
-  }
+  if (!FTitleDone) printTitle();
   PrintBand(FModel->ColumnHeader);
   // Headers of the data still running, when they ask to be repeated.
   for (TDataNode* n : FRunning) {
@@ -451,7 +454,7 @@ void TReportPreparer::StartPage() {
     for (const TGroup& g : n->Groups)
       if (g.Header->ReprintOnNewPage()) PrintBand(g.Header);
   }
-  FDataTop = FCurY;
+  FDataTop = FCurY - titleTaken;
 }
 
 void TReportPreparer::EndPage(bool last) {
@@ -765,6 +768,11 @@ void TReportPreparer::RunNode(TDataNode* node) {
   TDataNode* outerNode = FCurrentNode;
   FCurrentNode = node;
   ResetAggregates(node->Footer);
+  // A header kept with the data does not stay alone at the foot of a page.
+  if (node->Header && node->Band->KeepHeader() && FCurY > FDataTop) {
+    const double together = node->Header->Height() + node->Band->Height();
+    if (FCurY + together > FBottom + 0.01 && FDataTop + together <= FBottom + 0.01) NewPage();
+  }
   PrintBand(node->Header);
   int previous = -1;
   for (int v = 0; v < visible.size(); ++v) {

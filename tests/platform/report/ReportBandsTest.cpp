@@ -198,6 +198,29 @@ TEST_F(ReportBands, ABandThatCannotFitAnywhereStillPrintsOnce) {
   EXPECT_LE(Report->PreparedPages().Count(), 3);
 }
 
+TEST_F(ReportBands, AHeaderKeptWithItsDataMovesToTheNextPageWithIt) {
+  // The title leaves room for the header but not for the header and a row.
+  const QString xml = QStringLiteral(
+      "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperHeight=\"100\" TopMargin=\"0\" BottomMargin=\"0\">"
+      "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"300\"><TfrxMemoView Name=\"Tm\" Width=\"100\" Height=\"20\" Text=\"title\"/></TfrxReportTitle>"
+      "<TfrxHeader Name=\"H\" Top=\"310\" Height=\"40\"><TfrxMemoView Name=\"Hm\" Width=\"100\" Height=\"20\" Text=\"head\"/></TfrxHeader>"
+      "<TfrxMasterData Name=\"MD\" Top=\"360\" Height=\"60\" DataSetName=\"Report\" KeepHeader=\"%1\">"
+      "<TfrxMemoView Name=\"R\" Width=\"100\" Height=\"20\" Text=\"row [Line]\"/></TfrxMasterData>"
+      "</TfrxReportPage></TfrxReport>");
+  for (const bool keep : {false, true}) {
+    ASSERT_TRUE(Report->LoadFromString(xml.arg(keep ? QStringLiteral("True") : QStringLiteral("False"))));
+    ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
+    const QList<QStringList> pages = Texts();
+    ASSERT_GE(pages.size(), 2);
+    if (keep) {
+      EXPECT_EQ(pages[0], QStringList{"title"});
+      EXPECT_EQ(pages[1].value(0), QStringLiteral("head"));
+    } else {
+      EXPECT_EQ(pages[0], (QStringList{"title", "head"}));
+    }
+  }
+}
+
 TEST_F(ReportBands, StretchedMemosTakeTheirTextsHeightOrTheBands) {
   ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
       "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\" Stretched=\"True\">"
