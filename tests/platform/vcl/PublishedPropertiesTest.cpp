@@ -109,7 +109,7 @@ const TOverride Overrides[] = {
     {"PopupMenu", "Popup1"},        {"Menu", "MainMenu1"},      {"FocusControl", "Target1"},
     {"ActiveControl", "Target1"},   {"PageControl", "Pages2"},  {"ActivePage", "Sheet3"},
     {"ModalResult", "6"},           {"ShortCut", "Ctrl+S"},     {"Lines", "one\r\ntwo\r\n"},
-    {"Items", "a\r\nb\r\nc\r\n"},
+    {"Items", "a\r\nb\r\nc\r\n"}, {"Images", "Images1"},
 };
 
 QString OverrideFor(const QString& property) {
@@ -157,6 +157,7 @@ protected:
     Form->SetName(QStringLiteral("Host"));
     auto* popup = new TPopupMenu(Form);
     popup->SetName(QStringLiteral("Popup1"));
+    (new TImageList(Form))->SetName(QStringLiteral("Images1"));
     auto* menu = new TMainMenu(Form);
     menu->SetName(QStringLiteral("MainMenu1"));
     auto* target = new TEdit(Form);

@@ -3,6 +3,7 @@
 // link labels report links without opening them, and timers tick.
 #include "VclTestSupport.h"
 
+#include "platform/vcl/ButtonedEdit.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -175,6 +177,50 @@ TEST_F(Widgets, LinkLabelsReportLinksAndShowOtherMarkupAsText) {
   label->linkActivated(QStringLiteral("https://example.org/a"));
   EXPECT_EQ(clicked, QStringLiteral("https://example.org/a"));
   EXPECT_EQ(kind, sltURL);
+}
+
+TEST_F(Widgets, ButtonedEditShowsItsButtonsFromTheImagesAndReportsTheirClicks) {
+  auto* images = new TImageList(Form);
+  for (Qt::GlobalColor color : {Qt::red, Qt::green, Qt::blue}) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(color);
+    images->Add(image);
+  }
+  auto* edit = new TButtonedEdit(Form);
+  edit->SetParent(Form);
+  QStringList clicks;
+  edit->OnLeftButtonClick = [&](TObject*) { clicks << QStringLiteral("left"); };
+  edit->OnRightButtonClick = [&](TObject*) { clicks << QStringLiteral("right"); };
+  edit->RightButton()->SetVisible(true);
+  edit->RightButton()->SetImageIndex(0);
+  edit->RightButton()->SetHotImageIndex(1);
+  edit->RightButton()->SetDisabledImageIndex(2);
+  edit->LeftButton()->SetImageIndex(0);  // not Visible: it stays hidden
+  edit->SetImages(images);
+  Form->Show();
+  auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit));
+  ASSERT_NE(line, nullptr);
+  QAction* left = nullptr;
+  QAction* right = nullptr;
+  for (QAction* a : line->actions()) (a->objectName().contains(QLatin1String("Left")) ? left : right) = a;
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  EXPECT_FALSE(left->isVisible());
+  EXPECT_TRUE(right->isVisible());
+  auto colorOf = [&](QIcon::Mode mode) { return right->icon().pixmap(16, 16, mode).toImage().pixelColor(8, 8); };
+  EXPECT_EQ(colorOf(QIcon::Normal), QColor(Qt::red));
+  EXPECT_EQ(colorOf(QIcon::Active), QColor(Qt::green));
+  EXPECT_EQ(colorOf(QIcon::Disabled), QColor(Qt::blue));
+  right->trigger();
+  left->trigger();  // a hidden button takes no click
+  edit->RightButton()->SetEnabled(false);
+  EXPECT_FALSE(right->isEnabled());
+  edit->ButtonClick(false);
+  EXPECT_EQ(clicks, QStringList{"right"});
+  // Without its image list the buttons have nothing to show.
+  delete images;
+  EXPECT_EQ(edit->Images(), nullptr);
+  EXPECT_FALSE(right->isVisible());
 }
 
 TEST_F(Widgets, TimersTickWhileEnabled) {
