@@ -3,6 +3,7 @@
 // most 1.0 times the tool; the same with the statement run first is printed for the record);
 // scrolling one page and repainting at 1,000 and at 100,000 rows (the
 // cost must not grow with the rows); footer sums of 100,000 rows after one cell change (< 10 ms).
+#include "BenchRows.h"
 #include "platform/db/SQLiteConnection.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/vcl/Forms.h"
@@ -21,33 +22,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int Rows = 100000;
-constexpr int Runs = 7;
-
-void MakeTable(TSQLiteConnection& db) {
-  db.Execute(QStringLiteral(
-      "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, price REAL, made TEXT, qty INTEGER, note TEXT)"));
-  db.StartTransaction();
-  TParams params;
-  for (int i = 1; i <= Rows; ++i) {
-    params.SetValue(QStringLiteral("id"), TDbValue::Integer(i));
-    params.SetValue(QStringLiteral("name"), TDbValue::Text(QStringLiteral("customer %1").arg(i)));
-    params.SetValue(QStringLiteral("price"), TDbValue::Float(i * 1.25));
-    params.SetValue(QStringLiteral("made"), TDbValue::Text(QStringLiteral("2024-%1-%2 10:00:00.000")
-                                                               .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                                                               .arg(1 + i % 28, 2, 10, QLatin1Char('0'))));
-    params.SetValue(QStringLiteral("qty"), TDbValue::Integer(i % 1000));
-    params.SetValue(QStringLiteral("note"), TDbValue::Text(QStringLiteral("Заметка номер %1").arg(i)));
-    db.Execute(QStringLiteral("INSERT INTO t VALUES (:id, :name, :price, :made, :qty, :note)"), &params);
-  }
-  db.Commit();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // A shown form with a grid of the six typed columns.
 struct TShownGrid {
@@ -127,13 +101,8 @@ int main(int argc, char** argv) {
         withQuery.push_back(timer.nsecsElapsed() / 1e6);
       }
 
-      QProcess process;
-      process.setStandardOutputFile(QStringLiteral("/dev/null"));
-      timer.restart();
-      process.start(tool, {QStringLiteral("-batch"), file, sql});
-      process.waitForFinished(-1);
-      peer.push_back(timer.nsecsElapsed() / 1e6);
-      if (process.exitCode() != 0) {
+      peer.push_back(ToolMs(tool, file, sql));
+      if (peer.back() < 0) {
         std::fprintf(stderr, "grid: sqlite3 failed\n");
         return 1;
       }

@@ -4,6 +4,7 @@
 #include "shell/InitStages.h"
 
 #include "forms/FormLoader.h"
+#include "forms/TdbStringGridEx.h"
 
 #include "data/DatabaseGlobals.h"
 #include "data/FileHelpers.h"
@@ -66,6 +67,8 @@ void TInitStages::UseSettingsDir(const QString& settingsDir) {
 }
 
 void TInitStages::LoadForms(TAForm* mainForm, const QString& formsXml) {
+  // The record grids keep their column widths in settings.ini from here on.
+  SetGridLayoutSource(&RecordGridLayouts);
   ::LoadForms(mainForm, formsXml);
 }
 

@@ -1,0 +1,122 @@
+// TdbStringGridEx: the record grid. A TNextGrid that shows the rows of a query, keeps each row's
+// record id in a hidden last column and offers its selection as a record id. Its result loader
+// has two modes: plain (dbSQLExecute runs dbSQL and types the columns from the result alone) and
+// typed (the query builder's statement with its field items and their tables.ini types). It also
+// keeps its column widths in settings.ini through the settings store's grid-layout interface.
+#pragma once
+
+#include "data/SettingsStore.h"
+#include "platform/grid/NextGrid.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <pugixml.hpp>
+
+class TDataSet;
+class TdbStringGridEx;
+
+// What the query builder hands the typed loader: the statement, the shown field items (table.field
+// or "#") with their tables.ini types in item order, the base table and the number of link columns
+// that follow the base table's id in the result.
+struct TGridQuery {
+  QString SQL;
+  QStringList FieldItems;
+  QStringList FieldTypes;
+  QString BaseTable;
+  int LinkCount = 0;
+};
+
+// The main form's DoOnGridChange, called after every successful load; installed by the shell.
+using TGridChangeHook = std::function<void(TdbStringGridEx* grid)>;
+void SetGridChangeHook(TGridChangeHook hook);
+
+class TdbStringGridEx : public TNextGrid, public IGridLayout {
+  KELVAT_CLASS(TdbStringGridEx)
+public:
+  explicit TdbStringGridEx(TComponent* AOwner);
+
+  // Plain mode: runs dbSQL; returns the text it ran, also when it failed.
+  QString dbSQLExecute();
+  // Typed mode: loads the result of the query builder's statement.
+  void dbLoadQuery(const TGridQuery& query);
+  void dbClear();
+  void dbFillColumnsName();
+
+  QString dbGeneralTable() const { return FGeneralTable; }
+  void SetdbGeneralTable(const QString& value) {
+    FGeneralTable = value;
+    FTableFromSQL = false;
+  }
+  int dbItemID() const;
+  void SetdbItemID(int value);
+  int dbIndexToID(int row) const;
+  QString sqlValue() const;
+  QString dbGetFKTable() const;
+  QString dbGetFKName() const;
+
+  bool AllowCreate() const { return FAllowCreate; }
+  void SetAllowCreate(bool value);
+  bool SecondClickEdit() const { return FSecondClickEdit; }
+  void SetSecondClickEdit(bool value);
+  bool AllowDelete() const { return FAllowDelete; }
+  void SetAllowDelete(bool value) { FAllowDelete = value; }
+
+  // IGridLayout: the shown columns, never the hidden id column.
+  QString GridName() const override { return Name(); }
+  bool IfUsed() const override { return FIfUsed; }
+  int ColCount() const override;
+  int ColWidth(int index) const override;
+  void SetColWidth(int index, int width) override;
+  void AddTextColumns(int count) override;
+
+  // Published settings (plain storage).
+  QString FParentTable, FListFields, FListFieldsNames, FListFooters, FListControls,
+      FSortField, FCustomOrderBy, FSQL, FGetSqlStatement, FFilter, FIncremSearch;
+  int FParentTableId = -1;
+  int FLimit = 0;
+  bool FAutoExecute = false;
+  bool FSortAsc = true;
+  bool FIfUsed = false;
+  bool FKeepUserSort = false;
+  bool FAllowCreateEmpty = false;
+  bool FAllowEdit = false;
+  QString FOnAfterSort, FOnCellClick, FOnCellDoubleClick, FOnChange, FOnClick, FOnColumnResize,
+      FOnDoubleClick, FOnEnter, FOnExit, FOnFooterClick, FOnHeaderClick, FOnHeaderDoubleClick,
+      FOnKeyDown, FOnKeyPress, FOnKeyUp, FOnLoadProgress, FOnMouseDown, FOnMouseEnter, FOnMouseLeave,
+      FOnMouseMove, FOnMouseUp, FOnResize, FOnSortColumn;
+
+private:
+  // What a load keeps from the grid it replaces.
+  struct TRemembered {
+    int SelectedRow = -1;
+    bool HadColumns = false;
+    QList<int> Widths;
+    int SortColumn = -1;
+    TSortKind SortKind = skAscending;
+  };
+  TRemembered Remember(bool withSort) const;
+  void RememberSort(TRemembered& memory) const;
+  // The columns before the hidden id column.
+  int ShownColumnCount() const;
+  QStringList Captions(const TDataSet& result) const;
+  void SetCaptions(const QStringList& captions, int count);
+  void AddIdColumn(int width);
+  void ApplyFooters();
+  void FinishLoad(const TRemembered& memory, bool typed);
+  void LoadTypedRows(const TDataSet& result, const TGridQuery& query, const QList<int>& linkFields);
+  void ReportChange();
+
+  QString FGeneralTable;
+  bool FTableFromSQL = false;  // dbGeneralTable was taken from dbSQL, so each run takes it again
+  bool FAllowCreate = false;
+  bool FSecondClickEdit = false;
+  bool FAllowDelete = false;
+};
+
+// The grid's forms.xml element ("TdbStringGrid"): its own attributes in their order.
+void LoadStringGridAttributes(TdbStringGridEx& grid, const pugi::xml_node& element);
+
+// Every record grid of every form of the application, in form-list and ownership order: what the
+// settings store saves and restores the column widths of.
+TGridLayoutForms RecordGridLayouts();
