@@ -17,6 +17,14 @@ QString TScriptProcedures::*ScriptProcedureField(const char* name) {
       {"dbOnMouseDown", &TScriptProcedures::FOnMouseDown},   {"dbOnMouseEnter", &TScriptProcedures::FOnMouseEnter},
       {"dbOnMouseLeave", &TScriptProcedures::FOnMouseLeave}, {"dbOnMouseMove", &TScriptProcedures::FOnMouseMove},
       {"dbOnMouseUp", &TScriptProcedures::FOnMouseUp},       {"dbOnResize", &TScriptProcedures::FOnResize},
+      {"dbOnAfterSort", &TScriptProcedures::FOnAfterSort},   {"dbOnCellClick", &TScriptProcedures::FOnCellClick},
+      {"dbOnCellDoubleClick", &TScriptProcedures::FOnCellDoubleClick},
+      {"dbOnColumnResize", &TScriptProcedures::FOnColumnResize},
+      {"dbOnFooterClick", &TScriptProcedures::FOnFooterClick},
+      {"dbOnHeaderClick", &TScriptProcedures::FOnHeaderClick},
+      {"dbOnHeaderDoubleClick", &TScriptProcedures::FOnHeaderDoubleClick},
+      {"dbOnLoadProgress", &TScriptProcedures::FOnLoadProgress},
+      {"dbOnSortColumn", &TScriptProcedures::FOnSortColumn},
   };
   for (const auto& f : fields)
     if (std::strcmp(f.Name, name) == 0) return f.Field;

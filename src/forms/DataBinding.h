@@ -24,6 +24,9 @@ struct TScriptProcedures {
   QString FOnAfterClick, FOnChange, FOnChanging, FOnClick, FOnCloseUp, FOnDoubleClick, FOnDropDown,
       FOnEnter, FOnExit, FOnKeyDown, FOnKeyPress, FOnKeyUp, FOnMouseDown, FOnMouseEnter,
       FOnMouseLeave, FOnMouseMove, FOnMouseUp, FOnResize;
+  // The record grid's own.
+  QString FOnAfterSort, FOnCellClick, FOnCellDoubleClick, FOnColumnResize, FOnFooterClick, FOnHeaderClick,
+      FOnHeaderDoubleClick, FOnLoadProgress, FOnSortColumn;
 };
 
 // The field that keeps the procedure of a "dbOn..." name; raises EPropertyError for a name that

@@ -9,7 +9,7 @@
 #include "data/SqlExecution.h"
 #include "data/TableDefinitions.h"
 #include "data/TableOptions.h"
-#include "forms/FormsDocument.h"
+#include "forms/ControlGrammar.h"
 #include "forms/PropertyConverters.h"
 #include "forms/TextToValue.h"
 #include "platform/db/Connection.h"
@@ -125,7 +125,17 @@ void SetGridChangeHook(TGridChangeHook hook) { GridChangeHook = std::move(hook);
 
 // ---- type information -------------------------------------------------------------------------
 
+namespace {
+const char* const GridProcedures[] = {
+    "dbOnAfterSort", "dbOnCellClick",   "dbOnCellDoubleClick", "dbOnChange",           "dbOnClick",
+    "dbOnColumnResize", "dbOnDoubleClick", "dbOnEnter",        "dbOnExit",             "dbOnFooterClick",
+    "dbOnHeaderClick", "dbOnHeaderDoubleClick", "dbOnKeyDown", "dbOnKeyPress",         "dbOnKeyUp",
+    "dbOnLoadProgress", "dbOnMouseDown", "dbOnMouseEnter",     "dbOnMouseLeave",       "dbOnMouseMove",
+    "dbOnMouseUp",      "dbOnResize",    "dbOnSortColumn"};
+}  // namespace
+
 KELVAT_REGISTER_CLASS(TdbStringGridEx)
+KELVAT_REGISTER_GRAMMAR(TdbStringGridEx, "TdbStringGrid", LoadStringGridAttributes)
 const TClassInfo& TdbStringGridEx::StaticClassInfo() {
   using G = TdbStringGridEx;
   static const TClassInfo info =
@@ -158,29 +168,7 @@ const TClassInfo& TdbStringGridEx::StaticClassInfo() {
           .Field(QStringLiteral("AllowEdit"), &G::FAllowEdit)
           .Boolean(QStringLiteral("AllowDelete"), &G::AllowDelete, &G::SetAllowDelete)
           .Boolean(QStringLiteral("SecondClickEdit"), &G::SecondClickEdit, &G::SetSecondClickEdit)
-          .Field(QStringLiteral("dbOnAfterSort"), &G::FOnAfterSort)
-          .Field(QStringLiteral("dbOnCellClick"), &G::FOnCellClick)
-          .Field(QStringLiteral("dbOnCellDoubleClick"), &G::FOnCellDoubleClick)
-          .Field(QStringLiteral("dbOnChange"), &G::FOnChange)
-          .Field(QStringLiteral("dbOnClick"), &G::FOnClick)
-          .Field(QStringLiteral("dbOnColumnResize"), &G::FOnColumnResize)
-          .Field(QStringLiteral("dbOnDoubleClick"), &G::FOnDoubleClick)
-          .Field(QStringLiteral("dbOnEnter"), &G::FOnEnter)
-          .Field(QStringLiteral("dbOnExit"), &G::FOnExit)
-          .Field(QStringLiteral("dbOnFooterClick"), &G::FOnFooterClick)
-          .Field(QStringLiteral("dbOnHeaderClick"), &G::FOnHeaderClick)
-          .Field(QStringLiteral("dbOnHeaderDoubleClick"), &G::FOnHeaderDoubleClick)
-          .Field(QStringLiteral("dbOnKeyDown"), &G::FOnKeyDown)
-          .Field(QStringLiteral("dbOnKeyPress"), &G::FOnKeyPress)
-          .Field(QStringLiteral("dbOnKeyUp"), &G::FOnKeyUp)
-          .Field(QStringLiteral("dbOnLoadProgress"), &G::FOnLoadProgress)
-          .Field(QStringLiteral("dbOnMouseDown"), &G::FOnMouseDown)
-          .Field(QStringLiteral("dbOnMouseEnter"), &G::FOnMouseEnter)
-          .Field(QStringLiteral("dbOnMouseLeave"), &G::FOnMouseLeave)
-          .Field(QStringLiteral("dbOnMouseMove"), &G::FOnMouseMove)
-          .Field(QStringLiteral("dbOnMouseUp"), &G::FOnMouseUp)
-          .Field(QStringLiteral("dbOnResize"), &G::FOnResize)
-          .Field(QStringLiteral("dbOnSortColumn"), &G::FOnSortColumn)
+          .Group([](auto& b) { PublishScriptProcedures(b, GridProcedures); })
           .Build();
   return info;
 }
@@ -653,22 +641,17 @@ E GridEnum(const TEnumTypeInfo& converterType, int ordinal, std::initializer_lis
 
 }  // namespace
 
-void LoadStringGridAttributes(TdbStringGridEx& grid, const pugi::xml_node& element) {
-  auto text = [&](const char* name) { return AttrText(element, name); };
-  auto integer = [&](const char* name, int def) { return TextToIntDef(text(name), def); };
-  auto boolean = [&](const char* name, bool def) { return TextToBoolDef(text(name), def); };
+void LoadStringGridAttributes(TdbStringGridEx& grid, TWinControl* parent, const pugi::xml_node& element) {
+  const TAttributeReader r(element);
+  auto text = [&](const char* name) { return r.Text(name); };
+  auto integer = [&](const char* name, int def) { return r.Integer(name, def); };
+  auto boolean = [&](const char* name, bool def) { return r.Boolean(name, def); };
   auto colour = [&](const char* name, TColor def) { return TColor(TextToColorDef(text(name), def)); };
 
-  grid.SetName(text("Name"));
-  grid.SetBounds(integer("Left", 0), integer("Top", 0), integer("Width", 0), integer("Height", 0));
-  const QString anchors = text("dbAnchors");
-  if (anchors.size() == 4) {
-    TAnchors set = 0;
-    const TAnchorKind sides[] = {akLeft, akTop, akRight, akBottom};
-    for (int i = 0; i < 4; ++i)
-      if (anchors[i] == QLatin1Char('2')) set |= 1u << sides[i];
-    grid.SetAnchors(set);
-  }
+  grid.SetParent(parent);
+  r.Name(grid);
+  r.Geometry(grid);
+  r.Anchors(grid);
   grid.SetDefaultRowHeight(integer("DefaultRowHeight", 18));
   grid.SetdbGeneralTable(text("dbGeneralTable"));
   grid.FListFields = text("dbListFields");
@@ -678,7 +661,7 @@ void LoadStringGridAttributes(TdbStringGridEx& grid, const pugi::xml_node& eleme
   grid.FAutoExecute = boolean("dbAutoExecute", false);
   grid.FCustomOrderBy = text("dbCustomOrderBy");
   grid.FSortField = text("dbSortField");
-  grid.FSortAsc = TextIsExactTrue(text("dbSortAsc"));
+  grid.FSortAsc = r.ExactTrue("dbSortAsc");
   grid.FIncremSearch = text("dbIncremSearch");
   QString appearance = text("AppearanceOptions");
   if (appearance.isEmpty()) appearance = QStringLiteral("[aoAlphaBlendedSelection]");
@@ -727,29 +710,5 @@ void LoadStringGridAttributes(TdbStringGridEx& grid, const pugi::xml_node& eleme
   grid.FAllowEdit = boolean("AllowEdit", false);
   grid.SetAllowDelete(boolean("AllowDelete", false));
   grid.SetSecondClickEdit(boolean("SecondClickEdit", true));
-  static const std::pair<const char*, QString TdbStringGridEx::*> procedures[] = {
-      {"dbOnAfterSort", &TdbStringGridEx::FOnAfterSort},
-      {"dbOnCellClick", &TdbStringGridEx::FOnCellClick},
-      {"dbOnCellDoubleClick", &TdbStringGridEx::FOnCellDoubleClick},
-      {"dbOnChange", &TdbStringGridEx::FOnChange},
-      {"dbOnClick", &TdbStringGridEx::FOnClick},
-      {"dbOnColumnResize", &TdbStringGridEx::FOnColumnResize},
-      {"dbOnDoubleClick", &TdbStringGridEx::FOnDoubleClick},
-      {"dbOnEnter", &TdbStringGridEx::FOnEnter},
-      {"dbOnExit", &TdbStringGridEx::FOnExit},
-      {"dbOnFooterClick", &TdbStringGridEx::FOnFooterClick},
-      {"dbOnHeaderClick", &TdbStringGridEx::FOnHeaderClick},
-      {"dbOnHeaderDoubleClick", &TdbStringGridEx::FOnHeaderDoubleClick},
-      {"dbOnKeyDown", &TdbStringGridEx::FOnKeyDown},
-      {"dbOnKeyPress", &TdbStringGridEx::FOnKeyPress},
-      {"dbOnKeyUp", &TdbStringGridEx::FOnKeyUp},
-      {"dbOnLoadProgress", &TdbStringGridEx::FOnLoadProgress},
-      {"dbOnMouseDown", &TdbStringGridEx::FOnMouseDown},
-      {"dbOnMouseEnter", &TdbStringGridEx::FOnMouseEnter},
-      {"dbOnMouseLeave", &TdbStringGridEx::FOnMouseLeave},
-      {"dbOnMouseMove", &TdbStringGridEx::FOnMouseMove},
-      {"dbOnMouseUp", &TdbStringGridEx::FOnMouseUp},
-      {"dbOnResize", &TdbStringGridEx::FOnResize},
-      {"dbOnSortColumn", &TdbStringGridEx::FOnSortColumn}};
-  for (const auto& [name, field] : procedures) grid.*field = text(name);
+  r.ScriptProcedures(grid, GridProcedures);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "data/SettingsStore.h"
+#include "forms/DataBinding.h"
 #include "platform/grid/NextGrid.h"
 
 #include <QString>
@@ -31,7 +32,7 @@ struct TGridQuery {
 using TGridChangeHook = std::function<void(TdbStringGridEx* grid)>;
 void SetGridChangeHook(TGridChangeHook hook);
 
-class TdbStringGridEx : public TNextGrid, public IGridLayout {
+class TdbStringGridEx : public TNextGrid, public IGridLayout, public TScriptProcedures {
   KELVAT_CLASS(TdbStringGridEx)
 public:
   explicit TdbStringGridEx(TComponent* AOwner);
@@ -81,10 +82,6 @@ public:
   bool FKeepUserSort = false;
   bool FAllowCreateEmpty = false;
   bool FAllowEdit = false;
-  QString FOnAfterSort, FOnCellClick, FOnCellDoubleClick, FOnChange, FOnClick, FOnColumnResize,
-      FOnDoubleClick, FOnEnter, FOnExit, FOnFooterClick, FOnHeaderClick, FOnHeaderDoubleClick,
-      FOnKeyDown, FOnKeyPress, FOnKeyUp, FOnLoadProgress, FOnMouseDown, FOnMouseEnter, FOnMouseLeave,
-      FOnMouseMove, FOnMouseUp, FOnResize, FOnSortColumn;
 
 private:
   // What a load keeps from the grid it replaces.
@@ -114,8 +111,9 @@ private:
   bool FAllowDelete = false;
 };
 
-// The grid's forms.xml element ("TdbStringGrid"): its own attributes in their order.
-void LoadStringGridAttributes(TdbStringGridEx& grid, const pugi::xml_node& element);
+// The grid's forms.xml element ("TdbStringGrid"): placed in its parent, then its own attributes
+// in their order.
+void LoadStringGridAttributes(TdbStringGridEx& grid, TWinControl* parent, const pugi::xml_node& element);
 
 // Every record grid of every form of the application, in form-list and ownership order: what the
 // settings store saves and restores the column widths of.

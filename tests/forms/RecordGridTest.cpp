@@ -343,7 +343,7 @@ protected:
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_string(xml));
     auto* grid = new TdbStringGridEx(&Form);
-    LoadStringGridAttributes(*grid, doc.first_child());
+    LoadStringGridAttributes(*grid, &Form, doc.first_child());
     return grid;
   }
   TForm Form{nullptr};
