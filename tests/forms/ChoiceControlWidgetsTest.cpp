@@ -7,6 +7,7 @@
 #include "platform/vcl/WidgetBridge.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -118,6 +119,16 @@ TEST_F(PickerWidget, DisplayFormatAndPopUp) {
   Picker->SetFormat("dd.MM.yyyy HH:nn");
   EXPECT_EQ(Edit->displayFormat(), "dd.MM.yyyy HH:mm");
   EXPECT_TRUE(Edit->calendarPopup());
+  // The calendar pop-up tells the picker when it opens and closes.
+  QStringList log;
+  Picker->OnDropDown = [&](TObject*) { log << "drop down"; };
+  Picker->OnCloseUp = [&](TObject*) { log << "close up"; };
+  ASSERT_NE(Edit->calendarWidget(), nullptr);
+  QWidget* popup = Edit->calendarWidget()->window();
+  ASSERT_NE(popup, WidgetOf(Form.get())->window());
+  popup->show();
+  popup->hide();
+  EXPECT_EQ(log, (QStringList{"drop down", "close up"}));
   Picker->SetDateMode(dmUpDown);
   EXPECT_FALSE(Edit->calendarPopup());
   // A month-and-year picker without a format shows no day.

@@ -381,6 +381,28 @@ void PushPickerChecked(const TDateTimePicker& c, QWidget& w) {
 const TWidgetPush<TDateTimePicker, QWidget> PickerPushes[] = {PushPickerFormat, PushPickerMode, PushPickerValue,
                                                               PushPickerCheckbox, PushPickerChecked};
 
+// Tells the picker when its calendar pop-up opens and closes. The editor makes the pop-up, as a
+// window of its own among its children, only when it first needs one.
+class TPickerPopupWatcher : public QObject {
+public:
+  TPickerPopupWatcher(TDateTimePicker* picker, QObject* editor) : QObject(editor), FPicker(picker) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent()) {
+      if (event->type() == QEvent::ChildAdded)
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) child->installEventFilter(this);
+      return false;
+    }
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !w->isWindow()) return false;
+    if (event->type() == QEvent::Show) CallSafely(FPicker, [this] { FPicker->UserDropDown(); });
+    else if (event->type() == QEvent::Hide) CallSafely(FPicker, [this] { FPicker->UserCloseUp(); });
+    return false;
+  }
+
+private:
+  TDateTimePicker* FPicker;
+};
+
 }  // namespace
 
 KELVAT_REGISTER_CLASS(TDateTimePicker)
@@ -466,6 +488,14 @@ void TDateTimePicker::UserChange(TDateTime value) {
   Change();
 }
 
+void TDateTimePicker::UserDropDown() {
+  if (OnDropDown) OnDropDown(this);
+}
+
+void TDateTimePicker::UserCloseUp() {
+  if (OnCloseUp) OnCloseUp(this);
+}
+
 void TDateTimePicker::UserCheck(bool value) {
   if (value == Checked()) return;
   SetChecked(value);
@@ -483,6 +513,7 @@ QWidget* TDateTimePicker::CreateWidget(QWidget* parentWidget) {
   layout->addWidget(box);
   layout->addWidget(edit, 1);
   frame->setFocusProxy(edit);
+  edit->installEventFilter(new TPickerPopupWatcher(this, edit));
   QObject::connect(box, &QCheckBox::clicked, [this](bool checked) {
     if (UpdatingWidget()) return;
     CallSafely(this, [this, checked] { UserCheck(checked); });

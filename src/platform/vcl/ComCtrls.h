@@ -158,6 +158,9 @@ public:
   // The user's edit in the widget, and the user's click on the check box (both fire OnChange).
   void UserChange(TDateTime value);
   void UserCheck(bool value);
+  // The calendar pop-up opened (OnDropDown) or closed (OnCloseUp).
+  void UserDropDown();
+  void UserCloseUp();
   // The display format in the class library's letters: Format, or the kind's own when empty.
   virtual QString DisplayFormat() const;
 
