@@ -23,14 +23,28 @@ struct TRawFrameGuard {
   ~TRawFrameGuard() { RT.Sp = Base; }
 };
 
+// Out of line: the exception object would otherwise take room in every call's native frame.
+[[noreturn, gnu::noinline, gnu::cold]] void RaiseStackOverflow(TFrame& f, const TNode* site) {
+  RaiseAt(f, site, EStackOverflowError());
+}
+
 [[gnu::always_inline]] inline TValue* PushFrame(TFrame& f, TRoutine* r, const TNode* site) {
   TRuntime& rt = *f.RT;
   rt.EnsureStack();
   if (rt.Sp + r->FrameSize + 1 > rt.StackEnd || !NativeRoomLeft()) [[unlikely]]
-    RaiseAt(f, site, EStackOverflowError());
+    RaiseStackOverflow(f, site);
   TValue* base = rt.Sp;
   rt.Sp += r->FrameSize;
   return base;
+}
+
+// Arguments that are values rather than numbers: out of line, so their temporaries take no room
+// in the native frame of every call (each level of a recursion holds one).
+[[gnu::noinline]] void LoadValueArg(TFrame& f, const TArg& a, TValue& slot) {
+  if (a.Var) slot = a.OutEmpty ? DefaultValue(a.OutEmpty) : a.Var->Eval(f);
+  else if (a.Clone) slot = CloneValue(a.E->Eval(f));
+  else if (a.CopyIfWritten && *a.CopyIfWritten) slot = CopyArray(a.E->Eval(f));
+  else slot = a.E->Eval(f);
 }
 
 [[gnu::always_inline]] inline void LoadArgs(TFrame& f, const std::vector<TArg>& args, TValue* base) {
@@ -42,10 +56,7 @@ struct TRawFrameGuard {
     // The slot is empty here, so a number can be written straight in.
     if (a.RawKind == vkInt || a.RawKind == vkBool) { int64_t v = a.E->EvalInt(f); base[i].K = TValueKind(a.RawKind); base[i].Sub = a.RawSub; base[i].I = v; }
     else if (a.RawKind == vkFloat) { double v = a.E->EvalFloat(f); base[i].K = vkFloat; base[i].Sub = a.RawSub; base[i].D = v; }
-    else if (a.Var) base[i] = a.OutEmpty ? DefaultValue(a.OutEmpty) : a.Var->Eval(f);
-    else if (a.Clone) base[i] = CloneValue(a.E->Eval(f));
-    else if (a.CopyIfWritten && *a.CopyIfWritten) base[i] = CopyArray(a.E->Eval(f));
-    else base[i] = a.E->Eval(f);
+    else LoadValueArg(f, a, base[i]);
   }
 }
 
