@@ -89,7 +89,7 @@ int TCompiler::AllocSlot(TType* t, TScope* scope) {
     return int(FProg->GlobalInit.size()) - 1;
   }
   TRoutine* r = scope->Routine;
-  if (!t->IsRaw()) r->AllRaw = false;
+  if (!t->IsRaw()) r->AllRaw = r->LocalsRaw = false;
   r->SlotInit.push_back(DefaultValue(t));
   r->SlotTypes.push_back(t);
   if (t->Kind == tkRecord || (t->Kind == tkArray && !t->Dynamic)) r->CloneSlots.push_back(r->FrameSize);
@@ -555,7 +555,7 @@ void TCompiler::FinishRoutineLayout(TRoutine* r) {
   r->SlotInit.clear();
   r->SlotTypes.clear();
   r->CloneSlots.clear();
-  r->AllRaw = !r->Result || r->Result->IsRaw();
+  r->AllRaw = r->LocalsRaw = !r->Result || r->Result->IsRaw();
   for (const TParam& p : r->Params) {
     if (!p.Type->IsRaw()) r->AllRaw = false;
     r->SlotInit.push_back(TValue());

@@ -60,6 +60,12 @@ struct TRawFrameGuard {
   }
 }
 
+// Out of line for the same reason: releasing a box may free a whole tree of them.
+[[gnu::noinline]] void ReleaseArgs(TValue* base, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (base[i].Boxed()) base[i] = TValue();
+}
+
 void StoreBack(TFrame& f, const std::vector<TArg>& args, TValue* base) {
   for (size_t i = 0; i < args.size(); ++i)
     if (args[i].Var) args[i].Var->Store(f, std::move(base[i]));
@@ -107,7 +113,7 @@ TValue Invoke(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* 
   return r->ResultSlot >= 0 ? std::move(base[r->ResultSlot]) : TValue();
 }
 
-// Frames holding boxes, routines bound to host events or without a body: out of line, so the
+// Locals holding boxes, routines bound to host events or without a body: out of line, so the
 // short call above keeps a small native frame, which each level of a recursion holds.
 template <class Take>
 [[gnu::noinline]] auto TCall::RunSlow(TFrame& f, Take take, TValue* base) {
@@ -133,15 +139,21 @@ template <class Take>
 inline auto TCall::Run(TFrame& f, Take take) {
   TValue* base = PushFrame(f, R, this);
   TRoutine* r = R;
-  if (r->AllRaw && !r->Tracked && r->Body) [[likely]] {
-    // Numbers only: the common call, kept short. The slots keep their bits on the way out.
+  if (r->LocalsRaw && !r->Tracked && r->Body) [[likely]] {
+    // Numbers in every local: the common call, kept short. The slots keep their bits on the
+    // way out; only parameters that may hold a box are released.
     TRuntime& rt = *f.RT;
     ++rt.Depth;
     struct TPop {
       TRuntime& RT;
       TValue* Base;
-      ~TPop() { RT.Sp = Base; --RT.Depth; }
-    } pop{rt, base};
+      const TRoutine* R;
+      ~TPop() {
+        if (!R->AllRaw) ReleaseArgs(Base, R->Params.size());
+        RT.Sp = Base;
+        --RT.Depth;
+      }
+    } pop{rt, base, r};
     LoadArgs(f, Args, base);
     const TValue* init = r->SlotInit.data();
     for (int i = int(Args.size()); i < r->FrameSize; ++i) { base[i].K = init[i].K; base[i].Sub = init[i].Sub; base[i].I = init[i].I; }

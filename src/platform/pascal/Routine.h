@@ -42,6 +42,9 @@ struct TRoutine {
   std::vector<int> CloneSlots;         // slots whose start value is a box to copy per call
   std::vector<TType*> SlotTypes;
   bool AllRaw = true;  // no slot can hold a box, so a frame needs no release on the way out
+  // Only parameters can hold a box (a string or an open array passed in, numbers elsewhere):
+  // a frame needs only its parameters released on the way out.
+  bool LocalsRaw = true;
   TStmt* Body = nullptr;
   bool Forward = false;
   bool Defined = false;
