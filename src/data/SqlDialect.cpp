@@ -114,6 +114,13 @@ int GetNextRecordCount(const QString& table, int startValue) {
   return result;
 }
 
+QString LookupCurrencyText(const QString& text, const QString& displayFormat, const QString& prefix,
+                           const QString& suffix, const TFormatSettings& settings) {
+  double number = 0;
+  if (!ReadNumber(text, settings, number)) return text;
+  return prefix + FormatFloat(displayFormat, number, settings) + suffix;
+}
+
 void FillLookupList(const QString& table, const QString& field, TStringList& list,
                     const QString& fieldType, bool sort) {
   const TFormatSettings settings = TFormatSettings::Create();
@@ -135,9 +142,7 @@ void FillLookupList(const QString& table, const QString& field, TStringList& lis
     const TField& value = rows->Fields(1);
     QString text = value.AsString();
     if (fieldType == QLatin1String("CURRENCY")) {
-      double number = 0;
-      if (ReadNumber(text, settings, number))
-        text = prefix + FormatFloat(displayFormat, number, settings) + suffix;
+      text = LookupCurrencyText(text, displayFormat, prefix, suffix, settings);
     } else if (fieldType == QLatin1String("BOOLEAN")) {
       if (text == QLatin1String("1") || text == QLatin1String("True"))
         text = Lang.Yes;

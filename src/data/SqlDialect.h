@@ -13,6 +13,7 @@
 #include <QString>
 
 class TStringList;
+struct TFormatSettings;
 class TSQLiteConnection;
 
 // The id of the last row inserted on the connection in use; -1 when the query gives no row.
@@ -26,6 +27,11 @@ int GetNextRecordCount(const QString& table, int startValue);
 // object value (reinterpret_cast<qintptr>), after an empty first item with the id -1.
 void FillLookupList(const QString& table, const QString& field, TStringList& list,
                     const QString& fieldType, bool sort);
+// A CURRENCY value as lookup lists show it: the number in the field's display format between the
+// field's two option texts (GetFieldDisplayFormat, ReadFieldOption 1 and 2); a text that reads as
+// no number stays as it is.
+QString LookupCurrencyText(const QString& text, const QString& displayFormat, const QString& prefix,
+                           const QString& suffix, const TFormatSettings& settings);
 // The id attached to a lookup-list item, and the object value that carries an id.
 inline int LookupItemId(TObject* object) { return int(reinterpret_cast<qintptr>(object)); }
 inline TObject* LookupIdObject(int id) { return reinterpret_cast<TObject*>(qintptr(id)); }

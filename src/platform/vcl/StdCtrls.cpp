@@ -753,9 +753,35 @@ void PushComboItems(const TComboBox& c, QComboBox& w) {
   w.addItems(c.Items()->ToQStringList());
   PushComboSelection(c, w);
 }
-const TWidgetPush<TComboBox, QComboBox> ComboBoxPushes[] = {PushComboEditable, PushComboDropDownCount, PushComboItems};
+void PushComboTextHint(const TComboBox& c, QComboBox& w) {
+  if (w.lineEdit()) w.lineEdit()->setPlaceholderText(c.TextHint());
+}
+// The items come last, through PushItems.
+const TWidgetPush<TComboBox, QComboBox> ComboBoxPushes[] = {PushComboEditable, PushComboTextHint,
+                                                            PushComboDropDownCount};
 
 }  // namespace
+
+// The combo box's widget tells its control when the list opens and when it has closed.
+class TComboBoxWidget : public QComboBox {
+public:
+  TComboBoxWidget(TComboBox* control, QWidget* parent) : QComboBox(parent), FControl(control) {}
+  void showPopup() override {
+    if (!TWidgetBridge::Updating(FControl)) CallSafely(FControl, [this] { FControl->DropDown(); });
+    QComboBox::showPopup();
+    FShown = view() && view()->isVisible();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (!FShown) return;
+    FShown = false;
+    if (!TWidgetBridge::Updating(FControl)) CallSafely(FControl, [this] { FControl->CloseUp(); });
+  }
+
+private:
+  TComboBox* FControl;
+  bool FShown = false;
+};
 
 KELVAT_REGISTER_CLASS(TComboBox)
 const TClassInfo& TComboBox::StaticClassInfo() {
@@ -771,6 +797,11 @@ const TClassInfo& TComboBox::StaticClassInfo() {
           .Boolean(QStringLiteral("Sorted"), &TComboBox::Sorted, &TComboBox::SetSorted)
           .Integer(QStringLiteral("MaxLength"), &TComboBox::MaxLength, &TComboBox::SetMaxLength)
           .Boolean(QStringLiteral("AutoComplete"), &TComboBox::AutoComplete, &TComboBox::SetAutoComplete)
+          .Field(QStringLiteral("AutoCloseUp"), &TComboBox::FAutoCloseUp)
+          .Field(QStringLiteral("AutoDropDown"), &TComboBox::FAutoDropDown)
+          .Field(QStringLiteral("AutoCompleteDelay"), &TComboBox::FAutoCompleteDelay)
+          .Field(QStringLiteral("CharCase"), &TComboBox::FCharCase)
+          .String(QStringLiteral("TextHint"), &TComboBox::TextHint, &TComboBox::SetTextHint)
           .Event(QStringLiteral("OnChange"), &TComboBox::OnChange)
           .Event(QStringLiteral("OnSelect"), &TComboBox::OnSelect)
           .Event(QStringLiteral("OnDropDown"), &TComboBox::OnDropDown)
@@ -796,8 +827,10 @@ void TComboBox::SetItems(const TStringList* value) {
 
 void TComboBox::ItemsChanged() {
   if (FItemIndex >= FItems->Count()) FItemIndex = -1;
-  PushWidget(*this, PushComboItems);
+  PushItems();
 }
+
+void TComboBox::PushItems() { PushWidget(*this, PushComboItems); }
 
 void TComboBox::SetItemIndex(int value) {
   if (value < -1 || value >= FItems->Count()) value = -1;
@@ -823,7 +856,8 @@ void TComboBox::SetStyle(TComboBoxStyle value) {
   if (value == FStyle) return;
   FStyle = value;
   PushWidget(*this, PushComboEditable);
-  PushWidget(*this, PushComboItems);
+  PushWidget(*this, PushComboTextHint);
+  PushItems();
   if (FStyle == csDropDownList && FItemIndex < 0) TControl::SetText(QString());
 }
 
@@ -849,7 +883,20 @@ void TComboBox::Clear() {
   FItemIndex = -1;
   TControl::SetText(QString());
   FItems->Clear();
-  PushWidget(*this, PushComboItems);
+  PushItems();
+}
+
+void TComboBox::SetTextHint(const QString& value) {
+  FTextHint = value;
+  PushWidget(*this, PushComboTextHint);
+}
+
+void TComboBox::DropDown() {
+  if (OnDropDown) OnDropDown(this);
+}
+
+void TComboBox::CloseUp() {
+  if (OnCloseUp) OnCloseUp(this);
 }
 
 void TComboBox::Change() {
@@ -875,7 +922,7 @@ void TComboBox::UserType(const QString& text) {
 }
 
 QWidget* TComboBox::CreateWidget(QWidget* parentWidget) {
-  auto* box = new QComboBox(parentWidget);
+  auto* box = new TComboBoxWidget(this, parentWidget);
   // activated is the user's choice only; currentIndexChanged also follows changes made in code.
   QObject::connect(box, QOverload<int>::of(&QComboBox::activated), [this](int index) {
     if (UpdatingWidget()) return;
@@ -892,7 +939,10 @@ QWidget* TComboBox::CreateWidget(QWidget* parentWidget) {
   return box;
 }
 
-void TComboBox::InitWidget() { PushWidget(*this, ComboBoxPushes); }
+void TComboBox::InitWidget() {
+  PushWidget(*this, ComboBoxPushes);
+  PushItems();
+}
 
 // ---- TGroupBox --------------------------------------------------------------------------------
 

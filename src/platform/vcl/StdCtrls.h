@@ -298,9 +298,13 @@ public:
   void SetMaxLength(int value) { FMaxLength = value; }
   bool AutoComplete() const { return FAutoComplete; }
   void SetAutoComplete(bool value) { FAutoComplete = value; }
+  // Shown greyed in an empty edit part.
+  QString TextHint() const { return FTextHint; }
+  void SetTextHint(const QString& value);
   bool DroppedDown() const;
   void SetDroppedDown(bool value);
-  void Clear();
+  // Empties the items and the text; combo boxes that keep state beside their items clear it too.
+  virtual void Clear();
 
   // The user's choice in the list: OnClick, then OnSelect (OnChange when OnSelect is not assigned);
   // the user's typing: OnChange. The bridge calls these; tests may too.
@@ -316,10 +320,17 @@ protected:
   bool ClickFromMouse() const override { return false; }
   virtual void Change();
   virtual void Select();
+  // The list opens (before it shows) and has closed: OnDropDown and OnCloseUp.
+  virtual void DropDown();
+  virtual void CloseUp();
+  // Brings the widget's list and selection to Items and ItemIndex; a combo box whose widget
+  // reads its items through a model of its own resets that model instead.
+  virtual void PushItems();
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
 
 private:
+  friend class TComboBoxWidget;
   void ItemsChanged();
 
   TStringList* FItems;
@@ -328,6 +339,12 @@ private:
   int FDropDownCount = 8;
   int FMaxLength = 0;
   bool FAutoComplete = true;
+  // Kept for the forms that set them; the widget has no equivalent.
+  bool FAutoCloseUp = false;
+  bool FAutoDropDown = false;
+  int FAutoCompleteDelay = 500;
+  TEditCharCase FCharCase = ecNormal;
+  QString FTextHint;
 };
 
 class TGroupBox : public TWinControl {

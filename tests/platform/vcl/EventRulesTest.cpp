@@ -162,6 +162,20 @@ TEST_F(EventRules, MemoLinesAndComboItemsFollowTheirListsOncePerUpdate) {
   EXPECT_EQ(comboWidget->currentIndex(), -1);
 }
 
+TEST_F(EventRules, ComboBoxListOpeningAndClosingFireDropDownAndCloseUp) {
+  auto* combo = Add<TComboBox>();
+  combo->Items()->SetCommaText(QStringLiteral("a,b"));
+  QStringList events;
+  combo->OnDropDown = [&](TObject*) { events << QStringLiteral("drop:%1").arg(combo->DroppedDown()); };
+  combo->OnCloseUp = [&](TObject*) { events << QStringLiteral("close:%1").arg(combo->DroppedDown()); };
+  Form->Show();
+  combo->SetDroppedDown(true);
+  combo->SetDroppedDown(false);
+  combo->SetDroppedDown(false);  // closed already: no second close-up
+  // OnDropDown comes before the list shows (so a handler can still fill it), OnCloseUp after.
+  EXPECT_EQ(events, QStringList({QStringLiteral("drop:0"), QStringLiteral("close:0")}));
+}
+
 TEST_F(EventRules, CheckedInCodeClicksAndRadioButtonsExcludeEachOther) {
   auto* box = Add<TCheckBox>();
   int clicks = 0;
