@@ -175,7 +175,10 @@ protected:
   TPersistent* Place(const TClassInfo& info) {
     TComponent* c = info.Create(Form);
     if (auto* form = dynamic_cast<TForm*>(c)) return form;
-    if (auto* control = dynamic_cast<TControl*>(c)) control->SetParent(Form);
+    if (auto* control = dynamic_cast<TControl*>(c)) {
+      control->SetParent(Form);
+      control->SetAlign(alNone);  // a bar aligns itself to the top, which fixes its bounds
+    }
     if (auto* pages = dynamic_cast<TPageControl*>(c)) {
       // ActivePage must find a sheet of this control by the name the override gives.
       delete Form->FindComponent(QStringLiteral("Sheet3"));

@@ -8,6 +8,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/ToolBar.h"
 #include "platform/vcl/WidgetBridge.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace {
 
@@ -221,6 +223,63 @@ TEST_F(Widgets, ButtonedEditShowsItsButtonsFromTheImagesAndReportsTheirClicks) {
   delete images;
   EXPECT_EQ(edit->Images(), nullptr);
   EXPECT_FALSE(right->isVisible());
+}
+
+TEST_F(Widgets, ToolBarLaysOutItsButtonsAndTheyClickCheckAndGroup) {
+  auto* images = new TImageList(Form);
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  images->Add(image);
+  auto* bar = new TToolBar(Form);
+  bar->SetParent(Form);
+  bar->SetImages(images);
+  QStringList clicks;
+  auto add = [&](const char* caption, TToolButtonStyle style, int left) {
+    auto* b = new TToolButton(Form);
+    b->SetCaption(QString::fromLatin1(caption));
+    b->SetStyle(style);
+    b->SetLeft(left);
+    b->SetParent(bar);
+    b->OnClick = [&clicks, caption](TObject*) { clicks << QString::fromLatin1(caption); };
+    return b;
+  };
+  // Placed out of order: the bar orders them by their places.
+  TToolButton* save = add("Save", tbsButton, 0);
+  TToolButton* gap = add("", tbsSeparator, 30);
+  gap->SetWidth(8);
+  TToolButton* bold = add("Bold", tbsCheck, 40);
+  TToolButton* left = add("Left", tbsCheck, 70);
+  TToolButton* right = add("Right", tbsCheck, 80);
+  left->SetGrouped(true);
+  right->SetGrouped(true);
+  save->SetImageIndex(0);
+  EXPECT_EQ(bar->Align(), alTop);
+  EXPECT_EQ(bar->Width(), Form->ClientWidth());
+  EXPECT_EQ((QList<int>{save->Left(), gap->Left(), bold->Left(), left->Left(), right->Left()}),
+            (QList<int>{0, 23, 31, 54, 77}));
+  EXPECT_EQ(right->Height(), 22);
+
+  Form->Show();
+  auto* saveWidget = qobject_cast<QToolButton*>(WidgetOf(save));
+  ASSERT_NE(saveWidget, nullptr);
+  EXPECT_FALSE(saveWidget->icon().isNull());
+  EXPECT_TRUE(saveWidget->text().isEmpty());
+  bar->SetShowCaptions(true);
+  EXPECT_EQ(saveWidget->text(), QStringLiteral("Save"));
+
+  saveWidget->click();
+  qobject_cast<QToolButton*>(WidgetOf(bold))->click();
+  EXPECT_TRUE(bold->Down());
+  bold->Click();
+  EXPECT_FALSE(bold->Down());
+  left->Click();
+  right->Click();  // one of a group stays down
+  EXPECT_FALSE(left->Down());
+  EXPECT_TRUE(right->Down());
+  right->Click();
+  EXPECT_TRUE(right->Down());
+  EXPECT_TRUE(qobject_cast<QToolButton*>(WidgetOf(right))->isChecked());
+  EXPECT_EQ(clicks, (QStringList{"Save", "Bold", "Bold", "Left", "Right", "Right"}));
 }
 
 TEST_F(Widgets, TimersTickWhileEnabled) {
