@@ -407,6 +407,19 @@ void TReportPreparer::CallEvent(const QString& procedure, TfrxComponent* sender)
   }
 }
 
+QFont TReportPreparer::MemoFont(const TfrxMemoView* memo, TFontStyles style) {
+  // The memo's font as last made, while a script has not changed it.
+  TFontKey key{memo->Font()->Name(), memo->Font()->Size(), style};
+  auto it = FMemoFonts.find(memo);
+  if (it != FMemoFonts.end() && it->second.first == key) return it->second.second;
+  TFont font;
+  font.Assign(memo->Font());
+  font.SetStyle(style);
+  const QFont made = InternFont(ReportFont(font));
+  FMemoFonts[memo] = {key, made};
+  return made;
+}
+
 QFont TReportPreparer::InternFont(const QFont& font) {
   // Items of the same font share one, so drawing them compares and looks it up cheaply.
   for (const QFont& f : FFonts)
@@ -524,7 +537,9 @@ TPreparedItem TReportPreparer::MakeItem(TfrxView* view, bool& ok) {
   item.Frame = view->Frame();
   item.Frame.Color = Rgb(item.Frame.Color);
   item.Fill = Rgb(view->Color());
-  const TViewPlan plan = FPlans.value(view);
+  static const TViewPlan noPlan;
+  const auto found = FPlans.constFind(view);
+  const TViewPlan& plan = found == FPlans.constEnd() ? noPlan : *found;
   if (auto* memo = dynamic_cast<TfrxMemoView*>(view)) {
     item.Kind = pkText;
     FCurrentValue = TVariant();
@@ -546,10 +561,7 @@ TPreparedItem TReportPreparer::MakeItem(TfrxView* view, bool& ok) {
       if (h.HasFontStyle) style = h.FontStyle;
       if (h.Color != clNone) item.Fill = Rgb(h.Color);
     }
-    TFont font;
-    font.Assign(memo->Font());
-    font.SetStyle(style);
-    item.Font = InternFont(ReportFont(font));
+    item.Font = MemoFont(memo, style);
     item.HAlign = memo->HAlign();
     item.VAlign = memo->VAlign();
     item.Rotation = memo->Rotation();

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <QList>
+#include <map>
 #include <memory>
 
 #include "platform/pascal/Engine.h"
@@ -113,6 +114,13 @@ private:
   TVariant FCurrentValue;
   QList<TDataNode*> FRunning;  // data nodes in progress, outer first
   QList<QFont> FFonts;         // the fonts of the prepared items, one each
+  struct TFontKey {
+    QString Name;
+    int Size = 0;
+    TFontStyles Style = 0;
+    bool operator==(const TFontKey& o) const { return Name == o.Name && Size == o.Size && Style == o.Style; }
+  };
+  std::map<const TfrxMemoView*, std::pair<TFontKey, QFont>> FMemoFonts;
 
   // Planning.
   bool Plan();
@@ -144,6 +152,7 @@ private:
   TPreparedItem MakeItem(TfrxView* view, bool& ok);
   // The band's views as prepared items, running the hooks and events first unless rebuilding.
   QFont InternFont(const QFont& font);
+  QFont MemoFont(const TfrxMemoView* memo, TFontStyles style);
   QList<TPreparedItem> BuildItems(TfrxBand* band, QList<TfrxSubreport*>* subreports, bool events);
   // Every expression prepared once on the compiled program.
   void PrepareExpressions();
