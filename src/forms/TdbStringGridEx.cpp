@@ -347,6 +347,22 @@ void TdbStringGridEx::FinishLoad(const TRemembered& memory, bool typed) {
   }
 }
 
+// A field that holds the empty text shows an empty cell, as a NULL one does.
+void TdbStringGridEx::ClearEmptyTexts() {
+  bool updating = false;
+  for (int c = 0; c < ColumnCount(); ++c) {
+    const std::vector<TCellValue>& cells = Data().ColumnCells(c);
+    for (int r = 0; r < int(cells.size()); ++r) {
+      if (cells[size_t(r)].Kind() != TCellKind::Text || !cells[size_t(r)].RawText().isEmpty()) continue;
+      // One reset for all of them, and none when there are none.
+      if (!updating) BeginUpdate();
+      updating = true;
+      SetCellEmpty(c, r);
+    }
+  }
+  if (updating) EndUpdate();
+}
+
 void TdbStringGridEx::ReportChange() {
   if (GridChangeHook) GridChangeHook(this);
 }
@@ -399,6 +415,7 @@ QString TdbStringGridEx::dbSQLExecute() {
   }
   EndUpdate();
   LoadFromDataSet(*result, fieldOfColumn);
+  ClearEmptyTexts();
   // Columns the statement names only to carry a value along go; the id column is not one of them.
   for (int i = fields - 1; i >= 0; --i)
     if (Columns()->Item(i)->Header()->Caption().contains(QLatin1String("delete_col"))) Columns()->Delete(i);

@@ -102,6 +102,7 @@ private:
   void ApplyFooters();
   void FinishLoad(const TRemembered& memory, bool typed);
   void LoadTypedRows(const TDataSet& result, const TGridQuery& query, const QList<int>& linkFields);
+  void ClearEmptyTexts();
   void ReportChange();
 
   QString FGeneralTable;

@@ -24,7 +24,9 @@ namespace {
 
 const QByteArray TablesIni =
     "[customers]\n-name=TEXT\n"
-    "[orders]\n-number=TEXT\n>id_customers=customers\n_total=CURRENCY\n_day=DATE\n@1total=$\n";
+    "[orders]\n-number=TEXT\n>id_customers=customers\n_total=CURRENCY\n_day=DATE\n@1total=$\n"
+    "[items]\n_paid=BOOLEAN\n_qty=INTEGER\n_weight=REAL\n_at=TIME\n_stamp=DATETIME\n*record_count=1\n"
+    "%twice=qty*2\n%word=CASE WHEN paid=1 THEN 'paid' ELSE 'open' END\n";
 
 void EnsureApplication() {
   static int argc = 1;
@@ -152,6 +154,79 @@ TEST_P(RecordGridTest, TypedColumnsTakeTheirKindsAndTheHiddenColumnEachRowsId) {
   EXPECT_EQ(grid->sqlValue(), QStringLiteral("11"));
 }
 
+// Every other kind tables.ini gives, with AllowEdit and a right-to-left grid.
+TEST_P(RecordGridTest, EveryKindOfTypedColumn) {
+  OPEN_FIXTURE();
+  const bool mysql = GetParam();
+  db.Connection().Execute(QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, paid INTEGER, qty INTEGER, "
+                                         "weight REAL, at %1, stamp %2, record_count INTEGER)")
+                              .arg(mysql ? QStringLiteral("TIME") : QStringLiteral("TEXT"),
+                                   mysql ? QStringLiteral("DATETIME") : QStringLiteral("TEXT")));
+  db.Connection().Execute(QStringLiteral("INSERT INTO items VALUES (5, 1, 3, 2.5, '10:30:00', '2024-03-05 08:15:00', "
+                                         "1001), (6, 0, NULL, NULL, NULL, NULL, 1002), (7, NULL, 4, 1, NULL, NULL, "
+                                         "1003)"));
+  const QStringList items = {QStringLiteral("#"),          QStringLiteral("items.paid"),  QStringLiteral("items.qty"),
+                             QStringLiteral("items.weight"), QStringLiteral("items.at"),  QStringLiteral("items.stamp"),
+                             QStringLiteral("items.twice"),  QStringLiteral("items.word"),
+                             QStringLiteral("items.record_count")};
+  const QString q = IdentifierQuote;
+  TGridQuery query;
+  query.BaseTable = QStringLiteral("items");
+  QStringList columns;
+  for (const QString& item : items) {
+    QString table, field;
+    SplitTableField(item, table, field);
+    const QString type = item == QLatin1String("#") ? QString() : GetFieldType(table, field);
+    if (item == QLatin1String("#"))
+      columns << QStringLiteral("\"$autoinc\"");
+    else if (type == QLatin1String("CALC"))
+      columns << q + table + q + QLatin1Char('.') + q + field + q;
+    else
+      columns << q + table + q + QLatin1Char('.') + q + field + q + QStringLiteral(" as \"") + item + QLatin1Char('"');
+    query.FieldItems << item;
+    query.FieldTypes << type;
+  }
+  query.SQL = QStringLiteral("SELECT DISTINCT ") + ExpandCalcFields(columns.join(QLatin1Char(',')), true) +
+              QStringLiteral(",%1items%1.id FROM %1items%1 ORDER BY %1items%1.id").arg(q);
+  grid->FAllowEdit = true;
+  grid->SetBiDiMode(bdRightToLeft);
+  grid->dbLoadQuery(query);
+  ASSERT_EQ(grid->ColumnCount(), 10);
+  struct TExpected {
+    TColumnKind Kind;
+    const char* FieldType;
+    bool Editing, Input;
+    QStringList Shown;  // rows 0 to 2
+  };
+  const QString t = TimeToStr(EncodeTime(10, 30, 0, 0));
+  const QString stamp = DateTimeToStr(EncodeDate(2024, 3, 5) + EncodeTime(8, 15, 0, 0));
+  const TExpected expected[] = {
+      {ckIncrement, "AUTOINC", false, false, {"1", "2", "3"}},
+      {ckList, "BOOLEAN", true, true, {Lang.Yes, Lang.No, ""}},
+      {ckNumber, "INTEGER", true, true, {"3", "", "4"}},
+      {ckNumber, "REAL", true, true, {"2.5", "", "1"}},
+      {ckTime, "TIME", true, true, {t, "", ""}},
+      {ckDate, "DATETIME", true, true, {stamp, "", ""}},
+      {ckNumber, "CALC", false, false, {"6", "", "8"}},
+      {ckText, "CALC", false, false, {"paid", "open", "open"}},
+      {ckText, "COUNTER", false, false, {"1001", "1002", "1003"}},
+  };
+  for (int c = 0; c < 9; ++c) {
+    SCOPED_TRACE(c);
+    const TNxCustomColumn* column = grid->Columns()->Item(c);
+    EXPECT_EQ(column->Kind(), expected[c].Kind);
+    EXPECT_EQ(column->FieldType, QString::fromLatin1(expected[c].FieldType));
+    EXPECT_EQ(bool(column->Options() & coEditing), expected[c].Editing);
+    EXPECT_EQ(bool(column->Options() & coCanInput), expected[c].Input);
+    EXPECT_EQ(column->Alignment(), taRightJustify);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(grid->DisplayText(c, r), expected[c].Shown[r]) << r;
+  }
+  EXPECT_EQ(grid->Columns()->Item(6)->InputCaption(), Lang.Calculated_field);
+  EXPECT_EQ(grid->Columns()->Item(8)->InputCaption(), Lang.Counter_field);
+  EXPECT_EQ(grid->Columns()->Item(4)->SortType(), stDate);
+  EXPECT_EQ(Ids(*grid), (QList<int>{5, 6, 7}));
+}
+
 // Two shown fields and one link: the id after the shown fields, never the last shown field.
 TEST_P(RecordGridTest, TwoShownFieldsAndOneLinkKeepEveryFieldAndTheRightIds) {
   OPEN_FIXTURE();
@@ -221,6 +296,10 @@ TEST_P(RecordGridTest, PlainModeTypesColumnsFromTheResultAndDropsDeleteCol) {
   EXPECT_FALSE(grid->Columns()->Item(3)->Visible());
   EXPECT_EQ(Ids(*grid), (QList<int>{10, 11, 12}));
   EXPECT_EQ(grid->dbGeneralTable(), QStringLiteral("orders"));
+
+  grid->FSQL = QStringLiteral("SELECT '' AS blank, number FROM orders");
+  grid->dbSQLExecute();
+  EXPECT_TRUE(grid->CellEmpty(0, 0));
 
   // Without an id field every row's id is -1.
   grid->FSQL = QStringLiteral("SELECT number FROM orders");
