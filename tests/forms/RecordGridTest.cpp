@@ -59,21 +59,36 @@ protected:
                               "(12, 'A-3', NULL, 1.25, NULL)"));
   }
 
-  // The statement the query builder writes for these items, with links to customers.
-  static TGridQuery OrdersQuery(const QStringList& items, bool link) {
+  // The column list the query builder writes for these items ("#" the row-number marker,
+  // calculated fields by their expressions), each item with its type.
+  static TGridQuery TypedQuery(const QString& base, const QStringList& items) {
     const QString q = IdentifierQuote;
     TGridQuery query;
-    query.BaseTable = QStringLiteral("orders");
+    query.BaseTable = base;
     QStringList columns;
     for (const QString& item : items) {
       QString table, field;
       SplitTableField(item, table, field);
-      columns << q + table + q + QLatin1Char('.') + q + field + q + QStringLiteral(" as \"") + item + QLatin1Char('"');
+      const QString type = item == QLatin1String("#") ? QString() : GetFieldType(table, field);
+      const QString column = q + table + q + QLatin1Char('.') + q + field + q;
+      if (item == QLatin1String("#"))
+        columns << QStringLiteral("\"$autoinc\"");
+      else if (type == QLatin1String("CALC"))
+        columns << column;
+      else
+        columns << column + QStringLiteral(" as \"") + item + QLatin1Char('"');
       query.FieldItems << item;
-      query.FieldTypes << GetFieldType(table, field);
+      query.FieldTypes << type;
     }
-    query.SQL = QStringLiteral("SELECT DISTINCT ") + columns.join(QLatin1Char(',')) + QLatin1Char(',') + q +
-                QStringLiteral("orders") + q + QStringLiteral(".id");
+    query.SQL = QStringLiteral("SELECT DISTINCT ") + ExpandCalcFields(columns.join(QLatin1Char(',')), true) +
+                QStringLiteral(",%1%2%1.id").arg(q, base);
+    return query;
+  }
+
+  // The statement for orders' items, with the link to customers.
+  static TGridQuery OrdersQuery(const QStringList& items, bool link) {
+    const QString q = IdentifierQuote;
+    TGridQuery query = TypedQuery(QStringLiteral("orders"), items);
     if (link) {
       query.SQL += QStringLiteral(",%1orders%1.%1id_customers%1 as \"orders.id_customers\" FROM %1orders%1 "
                                   "LEFT OUTER JOIN %1customers%1 ON %1orders%1.%1id_customers%1=%1customers%1.id")
@@ -169,25 +184,8 @@ TEST_P(RecordGridTest, EveryKindOfTypedColumn) {
                              QStringLiteral("items.weight"), QStringLiteral("items.at"),  QStringLiteral("items.stamp"),
                              QStringLiteral("items.twice"),  QStringLiteral("items.word"),
                              QStringLiteral("items.record_count")};
-  const QString q = IdentifierQuote;
-  TGridQuery query;
-  query.BaseTable = QStringLiteral("items");
-  QStringList columns;
-  for (const QString& item : items) {
-    QString table, field;
-    SplitTableField(item, table, field);
-    const QString type = item == QLatin1String("#") ? QString() : GetFieldType(table, field);
-    if (item == QLatin1String("#"))
-      columns << QStringLiteral("\"$autoinc\"");
-    else if (type == QLatin1String("CALC"))
-      columns << q + table + q + QLatin1Char('.') + q + field + q;
-    else
-      columns << q + table + q + QLatin1Char('.') + q + field + q + QStringLiteral(" as \"") + item + QLatin1Char('"');
-    query.FieldItems << item;
-    query.FieldTypes << type;
-  }
-  query.SQL = QStringLiteral("SELECT DISTINCT ") + ExpandCalcFields(columns.join(QLatin1Char(',')), true) +
-              QStringLiteral(",%1items%1.id FROM %1items%1 ORDER BY %1items%1.id").arg(q);
+  TGridQuery query = TypedQuery(QStringLiteral("items"), items);
+  query.SQL += QStringLiteral(" FROM %1items%1 ORDER BY %1items%1.id").arg(IdentifierQuote);
   grid->FAllowEdit = true;
   grid->SetBiDiMode(bdRightToLeft);
   grid->dbLoadQuery(query);
