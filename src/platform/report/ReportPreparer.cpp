@@ -22,6 +22,18 @@ struct TStop {
   QString Message;
 };
 
+// Runs a step of the script engine; its failure stops the preparation, named after where it was.
+template <class F>
+auto Guarded(const QString& where, F step) {
+  try {
+    return step();
+  } catch (const TScriptError& e) {
+    throw TStop{QStringLiteral("%1: %2").arg(where, e.Message)};
+  } catch (const Exception& e) {
+    throw TStop{QStringLiteral("%1: %2").arg(where, e.Message())};
+  }
+}
+
 // Puts a result set on a row, stepping from where it is (rows are read in full, so this is cheap
 // for the short steps a report takes).
 void MoveTo(TDataSet* rows, int row) {
@@ -263,11 +275,7 @@ QString TReportPreparer::GenerateProgram() {
 void TReportPreparer::PrepareExpressions() {
   FHandles.clear();
   for (int i = 0; i < FExpressions.size(); ++i) {
-    try {
-      FHandles.append(FEngine->Prepare(FExpressions[i]));
-    } catch (const TScriptError& e) {
-      throw TStop{QStringLiteral("%1: %2").arg(FExpressionOwners[i], e.Message)};
-    }
+    FHandles.append(Guarded(FExpressionOwners[i], [&] { return FEngine->Prepare(FExpressions[i]); }));
   }
 }
 
@@ -387,24 +395,12 @@ void TReportPreparer::ResetAggregates(TfrxBand* resetBand) {
 }
 
 TVariant TReportPreparer::Evaluate(int expression) {
-  try {
-    return FEngine->Evaluate(FHandles[expression]);
-  } catch (const TScriptError& e) {
-    throw TStop{QStringLiteral("%1: %2").arg(FExpressionOwners[expression], e.Message)};
-  } catch (const Exception& e) {
-    throw TStop{QStringLiteral("%1: %2").arg(FExpressionOwners[expression], e.Message())};
-  }
+  return Guarded(FExpressionOwners[expression], [&] { return FEngine->Evaluate(FHandles[expression]); });
 }
 
 void TReportPreparer::CallEvent(const QString& procedure, TfrxComponent* sender) {
   if (procedure.isEmpty()) return;
-  try {
-    FEngine->CallFunction(procedure, {TVariant(static_cast<TObject*>(sender))});
-  } catch (const TScriptError& e) {
-    throw TStop{QStringLiteral("%1: %2").arg(procedure, e.Message)};
-  } catch (const Exception& e) {
-    throw TStop{QStringLiteral("%1: %2").arg(procedure, e.Message())};
-  }
+  Guarded(procedure, [&] { return FEngine->CallFunction(procedure, {TVariant(static_cast<TObject*>(sender))}); });
 }
 
 QFont TReportPreparer::MemoFont(const TfrxMemoView* memo, TFontStyles style) {
@@ -494,18 +490,13 @@ QString TReportPreparer::ExpandChangedText(const TfrxMemoView* memo) {
       text += p.Text;
       continue;
     }
-    TVariant v;
-    try {
-      // Prepared on first sight and kept, as a script tends to set the same text on every row.
+    // Prepared on first sight and kept, as a script tends to set the same text on every row.
+    const TVariant v = Guarded(memo->Name(), [&] {
       const QString pascal = TranslateExpression(p.Text, FRefs);
       auto handle = FChangedTexts.constFind(pascal);
       if (handle == FChangedTexts.constEnd()) handle = FChangedTexts.insert(pascal, FEngine->Prepare(pascal));
-      v = FEngine->Evaluate(*handle);
-    } catch (const TScriptError& e) {
-      throw TStop{QStringLiteral("%1: %2").arg(memo->Name(), e.Message)};
-    } catch (const Exception& e) {
-      throw TStop{QStringLiteral("%1: %2").arg(memo->Name(), e.Message())};
-    }
+      return FEngine->Evaluate(*handle);
+    });
     if (first) FCurrentValue = v;
     first = false;
     text += FormatReportValue(v, memo->DisplayFormat(), memo->HideZeros());
