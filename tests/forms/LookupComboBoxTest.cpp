@@ -14,6 +14,9 @@
 #include "forms/TdbComboBox.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/WidgetBridge.h"
+
+#include <QComboBox>
 
 using namespace kelvat::test;
 
@@ -297,6 +300,28 @@ TEST_P(LookupComboRefill, RefillKeepsTheSelectedRecordOrNothing) {
   EXPECT_EQ(Combo->ItemIndex(), -1);
   EXPECT_EQ(ItemTexts(*Combo), QStringList({"", "Иванов"}));
   EXPECT_TRUE(UI->Calls().isEmpty());
+}
+
+TEST_P(LookupComboRefill, ItemsReachTheWidgetInOneStepWhateverTheRowCount) {
+  KELVAT_OPEN_SQL_DATABASE(db, GetParam());
+  CreatePeople(db);
+  QStringList rows;
+  for (int i = 0; i < 200; ++i) rows.append(QStringLiteral("('p%1')").arg(i));
+  db.Connection().Execute(QStringLiteral("INSERT INTO people (lastname) VALUES ") + rows.join(QLatin1Char(',')));
+  Combo->SetParent(Form);
+  Combo->SetdbField(QStringLiteral("lastname"));
+  Form->Show();
+  auto* box = qobject_cast<QComboBox*>(WidgetOf(Combo));
+  ASSERT_NE(box, nullptr);
+  int resets = 0, rowSignals = 0;
+  QObject::connect(box->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  QObject::connect(box->model(), &QAbstractItemModel::rowsInserted, [&] { ++rowSignals; });
+  QObject::connect(box->model(), &QAbstractItemModel::dataChanged, [&] { ++rowSignals; });
+  Combo->dbUpdate();
+  EXPECT_EQ(box->count(), 204);
+  EXPECT_EQ(rowSignals, 0);
+  EXPECT_LE(resets, 3);  // the clearing, then the whole list at once
+  EXPECT_EQ(box->itemText(2), QStringLiteral("Иванов"));
 }
 
 TEST_P(LookupComboRefill, RefillFromTheScriptsSelect) {
