@@ -117,13 +117,36 @@ TEST_F(ChoiceControlAttributes, PublishedSettingsInTheirOrder) {
        {"dbOnEnter", "dbOnExit", "dbOnMouseDown", "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove",
         "dbOnMouseUp", "dbOnResize"}},
   };
-  for (const auto& c : classes) EXPECT_EQ(OwnProperties(c.Info), c.Own) << c.Info.ClassName().toStdString();
-  // Each dbOn name keeps its own text.
-  TdbPageControl pages(nullptr);
-  for (const QString& name : OwnProperties(TdbPageControl::StaticClassInfo()))
-    if (name.startsWith("dbOn")) SetPropText(&pages, name, "Proc" + name);
-  EXPECT_EQ(GetPropText(&pages, "dbOnChanging"), "ProcdbOnChanging");
-  EXPECT_EQ(pages.FOnResize, "ProcdbOnResize");
+  for (const auto& c : classes) {
+    SCOPED_TRACE(c.Info.ClassName().toStdString());
+    EXPECT_EQ(OwnProperties(c.Info), c.Own);
+    // Every writable setting keeps what is written to it, and only it changes.
+    std::unique_ptr<TComponent> instance(c.Info.Create(nullptr));
+    QStringList writable;
+    for (const QString& name : c.Own)
+      if (!c.Info.FindProperty(name)->IsReadOnly()) writable << name;
+    for (const QString& name : writable) {
+      const TPropInfo* p = c.Info.FindProperty(name);
+      QString text;
+      switch (p->Kind) {
+        case TTypeKind::tkString: text = name == "dbStringDateTime" ? "2017-03-05" : "Text of " + name; break;
+        case TTypeKind::tkBoolean: text = GetPropValue(instance.get(), name).ToBoolean() ? "False" : "True"; break;
+        case TTypeKind::tkInteger: text = "5"; break;
+        case TTypeKind::tkEnumeration: text = p->EnumType->Names.last(); break;
+        default: FAIL() << name.toStdString();
+      }
+      QStringList others;
+      for (const QString& other : writable)
+        if (other != name) others << GetPropText(instance.get(), other);
+      SetPropText(instance.get(), name, text);
+      if (name == "dbStringDateTime") EXPECT_TRUE(GetPropText(instance.get(), name).contains("2017-03-05 00:00:00.000"));
+      else EXPECT_EQ(GetPropText(instance.get(), name), text) << name.toStdString();
+      QStringList after;
+      for (const QString& other : writable)
+        if (other != name) after << GetPropText(instance.get(), other);
+      EXPECT_EQ(after, others) << name.toStdString();
+    }
+  }
 }
 
 TEST_F(ChoiceControlAttributes, CheckBoxRows) {
