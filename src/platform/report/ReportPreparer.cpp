@@ -824,7 +824,8 @@ void TReportPreparer::RunNode(TDataNode* node) {
 }
 
 void TReportPreparer::Pass() {
-  R.FPrepared.Clear();
+  // Pages prepared before (PrepareReport without clearing) stay; this report's follow them.
+  while (R.FPrepared.Count() > FFirstPage) R.FPrepared.Pages.removeLast();
   ReadAllAttributes(R);
   for (TAggregate& a : FAggregates) a.Sum = 0, a.Count = 0, a.Min = a.Max = TVariant();
   for (auto& n : FNodes) {
@@ -850,6 +851,7 @@ void TReportPreparer::Pass() {
 }
 
 bool TReportPreparer::Run() {
+  FFirstPage = R.FPrepared.Count();
   try {
     ReadAllAttributes(R);
     if (R.Pages().isEmpty()) throw TStop{QStringLiteral("The report has no page")};
@@ -863,7 +865,7 @@ bool TReportPreparer::Run() {
     FTotalPages = 0;
     Pass();
     if (doublePass) {
-      FTotalPages = R.FPrepared.Count();
+      FTotalPages = R.FPrepared.Count() - FFirstPage;
       Pass();
     }
     return true;

@@ -108,6 +108,7 @@ private:
   int FPageIndex = -1;
   int FPageNo = 0;
   int FTotalPages = 0;
+  int FFirstPage = 0;          // pages of earlier preparations kept before this one's
   double FCurY = 0, FBottom = 0, FDataTop = 0;
   bool FTitleDone = false;
   TDataNode* FCurrentNode = nullptr;

@@ -199,6 +199,11 @@ TEST_F(ReportOutput, PrintingPaintsThePreparedPagesOnThePrinter) {
   const QString path = Dir.filePath(QStringLiteral("printed.pdf"));
   printer.setOutputFileName(path);
   ASSERT_TRUE(Report->PrintTo(printer));
+  // Prepared again without clearing, the second run's pages follow the first's, numbered anew.
+  ASSERT_TRUE(Report->PrepareReport(false));
+  ASSERT_EQ(Report->PreparedPages().Count(), 6);
+  ASSERT_TRUE(Report->PrepareReport());
+  ASSERT_EQ(Report->PreparedPages().Count(), 3);
   const QStringList pages = PdfPages(path);
   ASSERT_EQ(pages.size(), 3);
   EXPECT_TRUE(InOrder(pages[2], {QStringLiteral("Total: 30,150.00"), QStringLiteral("Page 3 of 3")}));
