@@ -303,6 +303,14 @@ TEST_P(RecordGridTest, PlainModeTypesColumnsFromTheResultAndDropsDeleteCol) {
   grid->FSQL = QStringLiteral("SELECT number FROM orders");
   grid->dbSQLExecute();
   EXPECT_EQ(Ids(*grid), (QList<int>{-1, -1, -1}));
+
+  // An id that rows share selects the upper one.
+  grid->FSQL = QStringLiteral("SELECT number, 7 AS id FROM orders ORDER BY number DESC");
+  grid->dbSQLExecute();
+  grid->SetdbItemID(7);
+  EXPECT_EQ(grid->SelectedRow(), 0);
+  grid->SetdbItemID(8);
+  EXPECT_EQ(grid->SelectedRow(), 0);
 }
 
 TEST_P(RecordGridTest, PlainModeTakesTheTableFromEachStatement) {
