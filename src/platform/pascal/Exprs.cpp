@@ -1,4 +1,5 @@
-// Calls: frames on the runtime's value stack, a bounded depth, var arguments copied back.
+// Calls: frames on the runtime's value stack, a bounded depth, var arguments copied back; the
+// errors of the hot paths, raised out of line.
 #include "platform/pascal/Exprs.h"
 #include "platform/pascal/ScriptStack.h"
 
@@ -72,6 +73,19 @@ void StoreBack(TFrame& f, const std::vector<TArg>& args, TValue* base) {
 }
 
 }  // namespace
+
+[[gnu::noinline, gnu::cold]] void RaiseIndexError(TFrame& f, const TNode* site, int64_t index) {
+  RaiseAt(f, site, ERangeError(QStringLiteral("Index out of range (%1)").arg(index)));
+}
+
+[[gnu::noinline, gnu::cold]] void RaiseDivByZero(TFrame& f, const TNode* site) {
+  RaiseAt(f, site, EDivByZero(QStringLiteral("Division by zero")));
+}
+
+[[gnu::noinline, gnu::cold]] void RaiseFloatDivByZero(TFrame& f, const TNode* site, double dividend) {
+  if (dividend == 0 || std::isnan(dividend)) RaiseAt(f, site, EInvalidOp(QStringLiteral("Invalid floating point operation")));
+  RaiseAt(f, site, EZeroDivide(QStringLiteral("Floating point division by zero")));
+}
 
 Exception EStackOverflowError() {
   return Exception(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));

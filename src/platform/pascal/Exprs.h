@@ -169,12 +169,16 @@ struct TLocalIntToFloat final : TExpr {
   TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
 };
 
+// Out of line, so the arithmetic builds no exception in its own native frame.
+[[noreturn]] void RaiseDivByZero(TFrame& f, const TNode* site);
+[[noreturn]] void RaiseFloatDivByZero(TFrame& f, const TNode* site, double dividend);
+
 struct TIntDivMod final : TExpr {
   TExpr *A, *B;
   bool Mod = false;
   int64_t EvalInt(TFrame& f) override {
     int64_t a = A->EvalInt(f), b = B->EvalInt(f);
-    if (b == 0) RaiseAt(f, this, EDivByZero(QStringLiteral("Division by zero")));
+    if (b == 0) [[unlikely]] RaiseDivByZero(f, this);
     if (b == -1) return Mod ? 0 : int64_t(0 - uint64_t(a));
     return Mod ? a % b : a / b;
   }
@@ -231,10 +235,7 @@ struct TFloatDiv final : TExpr {
   TExpr *A, *B;
   double EvalFloat(TFrame& f) override {
     double a = A->EvalFloat(f), b = B->EvalFloat(f);
-    if (b == 0) {
-      if (a == 0 || std::isnan(a)) RaiseAt(f, this, EInvalidOp(QStringLiteral("Invalid floating point operation")));
-      RaiseAt(f, this, EZeroDivide(QStringLiteral("Floating point division by zero")));
-    }
+    if (b == 0) [[unlikely]] RaiseFloatDivByZero(f, this, a);
     return a / b;
   }
   TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
@@ -534,6 +535,9 @@ struct TSlotArray {
   TValue* operator()(TFrame& f, TValue&) const { return S(f); }
 };
 
+// Out of line, so an element read builds no exception in its own native frame.
+[[noreturn]] void RaiseIndexError(TFrame& f, const TNode* site, int64_t index);
+
 template <class Where>
 struct TIndexOf final : TLValue {
   Where W;
@@ -543,7 +547,7 @@ struct TIndexOf final : TLValue {
     TValue* r = W(f, holder);
     i = Idx->EvalInt(f) - Low;
     TArrayBox* b = r->K == vkArray ? r->Arr() : nullptr;
-    if (!b || i < 0 || i >= b->Count()) [[unlikely]] RaiseAt(f, this, ERangeError(QStringLiteral("Index out of range (%1)").arg(i + Low)));
+    if (!b || i < 0 || i >= b->Count()) [[unlikely]] RaiseIndexError(f, this, i + Low);
     return b;
   }
   TValue Eval(TFrame& f) override {
@@ -588,14 +592,14 @@ struct TStrIndex final : TLValue {
     if (!r) { h = A->Eval(f); r = &h; }
     int64_t i = Idx->EvalInt(f);
     const QString& s = r->S();
-    if (i < 1 || i > s.size()) RaiseAt(f, this, ERangeError(QStringLiteral("Index out of range (%1)").arg(i)));
+    if (i < 1 || i > s.size()) RaiseIndexError(f, this, i);
     return s[i - 1].unicode();
   }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), vtCharSub); }
   void StoreInt(TFrame& f, int64_t v) override {
     TValue* r = A->Ref(f);
     int64_t i = Idx->EvalInt(f);
-    if (!r || i < 1 || i > r->S().size()) RaiseAt(f, this, ERangeError(QStringLiteral("Index out of range (%1)").arg(i)));
+    if (!r || i < 1 || i > r->S().size()) RaiseIndexError(f, this, i);
     r->MutableS()[i - 1] = QChar(char16_t(v));
   }
   void Store(TFrame& f, TValue v) override { StoreInt(f, v.I); }
