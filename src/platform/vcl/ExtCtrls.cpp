@@ -15,6 +15,31 @@
 
 // ---- TPanel -----------------------------------------------------------------------------------
 
+namespace {
+
+// How a panel shows on its QFrame: the outer bevel or border as the frame, the caption as a label
+// inside it.
+void PushPanelFrame(const TPanel& c, QFrame& w) {
+  if (c.BevelOuter() == bvNone && c.BorderStyle() == bsNone)
+    w.setFrameStyle(QFrame::NoFrame);
+  else
+    w.setFrameStyle(QFrame::Panel | (c.BevelOuter() == bvLowered ? QFrame::Sunken : QFrame::Raised));
+  w.setLineWidth(c.BevelWidth());
+}
+void PushPanelCaption(const TPanel& c, QFrame& w) {
+  auto* label = w.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!label) return;
+  label->setText(c.ShowCaption() ? c.Caption() : QString());
+  Qt::Alignment a = Qt::AlignVCenter;
+  a |= c.Alignment() == taLeftJustify ? Qt::AlignLeft : c.Alignment() == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
+  label->setAlignment(a);
+  label->setGeometry(c.InnerRect());
+  label->lower();
+}
+const TWidgetPush<TPanel, QFrame> PanelPushes[] = {PushPanelFrame, PushPanelCaption};
+
+}  // namespace
+
 KELVAT_REGISTER_CLASS(TPanel)
 const TClassInfo& TPanel::StaticClassInfo() {
   static const TClassInfo info =
@@ -38,15 +63,15 @@ TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 185, 41);
 }
 
-void TPanel::SetBevelOuter(TPanelBevel value) { FBevelOuter = value; UpdateFrame(); Realign(); }
-void TPanel::SetBevelInner(TPanelBevel value) { FBevelInner = value; UpdateFrame(); Realign(); }
-void TPanel::SetBevelWidth(int value) { FBevelWidth = std::max(1, value); UpdateFrame(); Realign(); }
-void TPanel::SetBorderWidth(int value) { FBorderWidth = std::max(0, value); Realign(); }
-void TPanel::SetBorderStyle(TBorderStyle value) { FBorderStyle = value == bsNone ? bsNone : bsSingle; UpdateFrame(); Realign(); }
+void TPanel::SetBevelOuter(TPanelBevel value) { FBevelOuter = value; FrameChanged(); }
+void TPanel::SetBevelInner(TPanelBevel value) { FBevelInner = value; FrameChanged(); }
+void TPanel::SetBevelWidth(int value) { FBevelWidth = std::max(1, value); FrameChanged(); }
+void TPanel::SetBorderWidth(int value) { FBorderWidth = std::max(0, value); FrameChanged(); }
+void TPanel::SetBorderStyle(TBorderStyle value) { FBorderStyle = value == bsNone ? bsNone : bsSingle; FrameChanged(); }
 void TPanel::SetAlignment(TAlignment value) { FAlignment = value; TextChanged(); }
 void TPanel::SetShowCaption(bool value) { FShowCaption = value; TextChanged(); }
 
-QRect TPanel::AlignRect() const {
+QRect TPanel::InnerRect() const {
   int inset = FBorderWidth;
   if (FBevelOuter != bvNone) inset += FBevelWidth;
   if (FBevelInner != bvNone) inset += FBevelWidth;
@@ -58,34 +83,24 @@ QWidget* TPanel::CreateWidget(QWidget* parentWidget) {
   auto* frame = new QFrame(parentWidget);
   auto* label = new QLabel(frame);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  FCaptionLabel = label;
   return frame;
 }
 
-void TPanel::InitWidget() {
-  UpdateFrame();
-  TextChanged();
+void TPanel::InitWidget() { PushWidget(*this, PanelPushes); }
+
+void TPanel::FrameChanged() {
+  PushWidget(*this, PushPanelFrame);
+  // The caption and the aligned children sit inside the frame.
+  PushWidget(*this, PushPanelCaption);
+  Realign();
 }
 
-void TPanel::UpdateFrame() {
-  auto* frame = qobject_cast<QFrame*>(Handle());
-  if (!frame) return;
-  if (FBevelOuter == bvNone && FBorderStyle == bsNone)
-    frame->setFrameStyle(QFrame::NoFrame);
-  else
-    frame->setFrameStyle(QFrame::Panel | (FBevelOuter == bvLowered ? QFrame::Sunken : QFrame::Raised));
-  frame->setLineWidth(FBevelWidth);
-}
+void TPanel::TextChanged() { PushWidget(*this, PushPanelCaption); }
 
-void TPanel::TextChanged() {
-  auto* label = qobject_cast<QLabel*>(FCaptionLabel);
-  if (!label || !Handle()) return;
-  label->setText(FShowCaption ? Caption() : QString());
-  Qt::Alignment a = Qt::AlignVCenter;
-  a |= FAlignment == taLeftJustify ? Qt::AlignLeft : FAlignment == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
-  label->setAlignment(a);
-  label->setGeometry(AlignRect());
-  label->lower();
+void TPanel::BoundsChanged(bool resized) {
+  TWinControl::BoundsChanged(resized);
+  // The caption stays placed within the new size.
+  if (resized) PushWidget(*this, PushPanelCaption);
 }
 
 // ---- TImage -----------------------------------------------------------------------------------

@@ -28,15 +28,18 @@ public:
   // Children aligned inside the bevels.
   int BorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(int value);
+  // The client area inside the border and the bevels: where aligned children and the caption go.
+  QRect InnerRect() const;
 
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
   void TextChanged() override;
-  QRect AlignRect() const override;
+  QRect AlignRect() const override { return InnerRect(); }
+  void BoundsChanged(bool resized) override;
 
 private:
-  void UpdateFrame();
+  void FrameChanged();
   TPanelBevel FBevelOuter = bvRaised;
   TPanelBevel FBevelInner = bvNone;
   int FBevelWidth = 1;
@@ -44,7 +47,6 @@ private:
   TBorderStyle FBorderStyle = bsNone;
   TAlignment FAlignment = taCenter;
   bool FShowCaption = true;
-  QWidget* FCaptionLabel = nullptr;
 };
 
 class TImage : public TGraphicControl {
