@@ -491,3 +491,52 @@ TEST_F(RecordGridAttributes, RowsWithTheirDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid's own published settings in their order; each writable one keeps what is written to it
+// and leaves the others as they were (dbItemID selects a row, so it is not plain storage).
+TEST_F(RecordGridAttributes, PublishedSettingsInTheirOrder) {
+  const QStringList own = {
+      "dbGeneralTable", "dbItemID", "dbParentTable", "dbParentTableId", "dbListFields", "dbListFieldsNames",
+      "dbListFooters", "dbAutoExecute", "dbListControls", "dbSortField", "dbSortAsc", "dbCustomOrderBy",
+      "dbIfUsed", "dbSQL", "dbGetSqlStatement", "dbGetFKTable", "dbGetFKName", "dbFilter", "dbIncremSearch",
+      "sqlValue", "dbLimit", "KeepUserSort", "AllowCreate", "AllowCreateEmpty", "AllowEdit", "AllowDelete",
+      "SecondClickEdit", "dbOnAfterSort", "dbOnCellClick", "dbOnCellDoubleClick", "dbOnChange", "dbOnClick",
+      "dbOnColumnResize", "dbOnDoubleClick", "dbOnEnter", "dbOnExit", "dbOnFooterClick", "dbOnHeaderClick",
+      "dbOnHeaderDoubleClick", "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp", "dbOnLoadProgress", "dbOnMouseDown",
+      "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove", "dbOnMouseUp", "dbOnResize", "dbOnSortColumn"};
+  const TClassInfo& info = TdbStringGridEx::StaticClassInfo();
+  QStringList declared;
+  for (const TPropInfo* p : info.Properties())
+    if (!TNextGrid::StaticClassInfo().FindProperty(p->Name)) declared << p->Name;
+  EXPECT_EQ(declared, own);
+
+  TdbStringGridEx grid(&Form);
+  QStringList writable;
+  for (const QString& name : own)
+    if (!info.FindProperty(name)->IsReadOnly() && name != QLatin1String("dbItemID")) writable << name;
+  for (const QString& name : writable) {
+    SCOPED_TRACE(name.toStdString());
+    const TPropInfo* p = info.FindProperty(name);
+    QString text = p->Kind == TTypeKind::tkBoolean
+                       ? (GetPropValue(&grid, name).ToBoolean() ? QStringLiteral("False") : QStringLiteral("True"))
+                   : p->Kind == TTypeKind::tkInteger ? QStringLiteral("5")
+                                                     : QStringLiteral("Text of ") + name;
+    QStringList others;
+    for (const QString& other : writable)
+      if (other != name) others << GetPropText(&grid, other);
+    SetPropText(&grid, name, text);
+    EXPECT_EQ(GetPropText(&grid, name), text);
+    QStringList after;
+    for (const QString& other : writable)
+      if (other != name) after << GetPropText(&grid, other);
+    EXPECT_EQ(after, others);
+  }
+  EXPECT_EQ(grid.dbGetFKTable(), QString());
+  grid.SetdbGeneralTable(QStringLiteral("orders.id_customers2"));
+  EXPECT_EQ(grid.dbGetFKTable(), QStringLiteral("orders"));
+  EXPECT_EQ(grid.dbGetFKName(), QStringLiteral("id_customers2"));
+}
+
+}  // namespace
