@@ -19,10 +19,16 @@ function(kelvat_add_test name)
     KELVAT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KELVAT_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     KELVAT_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The case runs get their environment through env(1) in front of the executable: the discovery
+  # script splits its property list at every ";", so a second ENVIRONMENT entry became a property
+  # name of its own, was never set, and took the TIMEOUT after it with it.
+  if(T_ENV)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${T_ENV})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}" TIMEOUT 300 ${lock})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${lock})
   # The whole executable once more in one process: state one case leaves behind (a pending timer,
   # a global, a file) shows only there, never in the one-process-per-case runs above.
   add_test(NAME ${name}.whole COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
