@@ -556,8 +556,12 @@ void TCompiler::FinishRoutineLayout(TRoutine* r) {
   r->SlotTypes.clear();
   r->CloneSlots.clear();
   r->AllRaw = r->LocalsRaw = !r->Result || r->Result->IsRaw();
+  r->BoxParams.clear();
   for (const TParam& p : r->Params) {
-    if (!p.Type->IsRaw()) r->AllRaw = false;
+    if (!p.Type->IsRaw()) {
+      r->AllRaw = false;
+      r->BoxParams.push_back(r->FrameSize);
+    }
     r->SlotInit.push_back(TValue());
     r->SlotTypes.push_back(p.Type);
     ++r->FrameSize;

@@ -62,8 +62,8 @@ struct TRawFrameGuard {
 }
 
 // Out of line for the same reason: releasing a box may free a whole tree of them.
-[[gnu::noinline]] void ReleaseArgs(TValue* base, size_t n) {
-  for (size_t i = 0; i < n; ++i)
+[[gnu::noinline]] void ReleaseArgs(TValue* base, const std::vector<int>& slots) {
+  for (int i : slots)
     if (base[i].Boxed()) base[i] = TValue();
 }
 
@@ -163,7 +163,7 @@ inline auto TCall::Run(TFrame& f, Take take) {
       TValue* Base;
       const TRoutine* R;
       ~TPop() {
-        if (!R->AllRaw) ReleaseArgs(Base, R->Params.size());
+        if (!R->AllRaw) ReleaseArgs(Base, R->BoxParams);
         RT.Sp = Base;
         --RT.Depth;
       }

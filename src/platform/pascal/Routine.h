@@ -45,6 +45,7 @@ struct TRoutine {
   // Only parameters can hold a box (a string or an open array passed in, numbers elsewhere):
   // a frame needs only its parameters released on the way out.
   bool LocalsRaw = true;
+  std::vector<int> BoxParams;  // the parameters whose type can hold a box, to release on the way out
   TStmt* Body = nullptr;
   bool Forward = false;
   bool Defined = false;
