@@ -286,17 +286,18 @@ TEST_F(GridToSpreadsheetTest, EmptyGridGivesTheGreyBorderedHeaderAlone) {
 TEST_F(GridToSpreadsheetTest, RecordGridLoadedFromItsStatementExportsItsShownColumns) {
   KELVAT_OPEN_SQL_DATABASE(db, false);
   db.Connection().Execute(QStringLiteral(
-      "CREATE TABLE accounts (id INTEGER PRIMARY KEY, code TEXT, account TEXT, note TEXT, amount REAL, qty INTEGER)"));
+      "CREATE TABLE accounts (id INTEGER PRIMARY KEY, code TEXT, account TEXT, note TEXT, amount REAL, qty INTEGER, "
+      "card INTEGER)"));
   db.Connection().Execute(QStringLiteral(
-      "INSERT INTO accounts VALUES (41, '007', '4000123412341234', '1-2', 12.5, 3), "
-      "(42, 'B', '0000000000000001', '=HYPERLINK(\"http://x\")', NULL, NULL)"));
-  FGrid->FSQL = QStringLiteral("SELECT code, account, note, amount, qty FROM accounts ORDER BY id");
+      "INSERT INTO accounts VALUES (41, '007', '4000123412341234', '1-2', 12.5, 3, 5500987698769876), "
+      "(42, 'B', '0000000000000001', '=HYPERLINK(\"http://x\")', NULL, NULL, NULL)"));
+  FGrid->FSQL = QStringLiteral("SELECT code, account, note, amount, qty, card FROM accounts ORDER BY id");
   FGrid->dbSQLExecute();
   ASSERT_EQ(FGrid->RowCount(), 2);
 
   const TWorkbook book = Export();
   ASSERT_TRUE(book.Valid()) << book.Error().toStdString();
-  EXPECT_EQ(book.Columns(), 5);  // never the record id
+  EXPECT_EQ(book.Columns(), 6);  // never the record id
   const QJsonValue none;
   const QList<QPair<const char*, QJsonValue>> expected = {
       {"A1", QStringLiteral("code")},  {"E1", QStringLiteral("qty")},
@@ -304,6 +305,7 @@ TEST_F(GridToSpreadsheetTest, RecordGridLoadedFromItsStatementExportsItsShownCol
       {"C2", QStringLiteral("1-2")},   {"D2", 12.5},
       {"E2", 3},                       {"B3", QStringLiteral("0000000000000001")},
       {"C3", QStringLiteral("=HYPERLINK(\"http://x\")")}, {"D3", none},
+      {"F2", QStringLiteral("5500987698769876")},
   };
   for (const auto& [ref, value] : expected) {
     SCOPED_TRACE(ref);
