@@ -1,0 +1,30 @@
+// The picture controls' reading by extension.
+#include "forms/PictureFiles.h"
+
+#include "platform/rtl/Paths.h"
+#include "platform/vcl/Graphics.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+QByteArray PictureFormatOf(const QString& fileName) {
+  const QString ext = ExtractFileExt(fileName).toLower();
+  if (ext == QLatin1String(".bmp")) return "bmp";
+  if (ext == QLatin1String(".png")) return "png";
+  if (ext == QLatin1String(".gif")) return "gif";
+  if (ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg")) return "jpg";
+  return {};
+}
+
+void ReadPicture(TPicture& picture, const QByteArray& data, const QByteArray& format) {
+  QByteArray bytes = data;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setDecideFormatFromContent(false);
+  const QImage image = reader.read();
+  if (image.isNull())
+    throw EInvalidGraphic(QStringLiteral("Cannot read %1 picture: %2")
+                              .arg(QString::fromLatin1(format), reader.errorString()));
+  picture.SetImage(image);
+}

@@ -1,0 +1,251 @@
+// The picture field: pictures read by their extension from files (upper-case extensions, unknown
+// ones, and content of another kind failing in its format's reader), and on a real SQLite file
+// and the MariaDB test server a stored picture read back byte for byte with its name, linked
+// pictures by relative and absolute path, and a record without a picture clearing the previous one.
+#include "../data/SqlTestDatabase.h"
+#include "../data/TablesTestSupport.h"
+#include "../platform/vcl/VclTestSupport.h"
+
+#include "data/DatabaseGlobals.h"
+#include "data/TableDefinitions.h"
+#include "data/TableOptions.h"
+#include "forms/ControlGrammar.h"
+#include "forms/FormsDocument.h"
+#include "forms/TdbImageDataBase.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+using namespace kelvat::test;
+
+namespace {
+
+QByteArray Encoded(int width, int height, const char* format) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(QColor(200, 30, 90));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(PictureField, LoadsFilesByTheirExtension) {
+  TestApp();
+  QTemporaryDir dir;
+  const QByteArray png = Encoded(7, 5, "png");
+  WriteFile(dir.filePath(QStringLiteral("Upper.PNG")), png);
+  WriteFile(dir.filePath(QStringLiteral("other.tif")), png);
+  WriteFile(dir.filePath(QStringLiteral("photo.bmp")), Encoded(7, 5, "jpg"));
+
+  TdbImageDataBase image(nullptr);
+  EXPECT_TRUE(image.IsEmpty());
+  image.LoadPicture(dir.filePath(QStringLiteral("other.tif")));
+  image.LoadPicture(dir.filePath(QStringLiteral("missing.png")));
+  EXPECT_TRUE(image.IsEmpty());
+  EXPECT_FALSE(image.dbImageIsChanged());
+
+  image.LoadPicture(dir.filePath(QStringLiteral("Upper.PNG")));
+  EXPECT_FALSE(image.IsEmpty());
+  EXPECT_TRUE(image.dbImageIsChanged());
+  EXPECT_EQ(image.dbFileName(), QStringLiteral("Upper.PNG"));
+  EXPECT_EQ(image.Picture()->Width(), 7);
+  // Saved in its own format: the bytes it was read from.
+  const QString saved = dir.filePath(QStringLiteral("saved.png"));
+  image.SavePictureToFile(saved);
+  EXPECT_EQ(ReadFile(saved), png);
+
+  // A JPEG named .bmp fails in the bitmap reader and keeps the picture and its name.
+  EXPECT_THROW(image.LoadPicture(dir.filePath(QStringLiteral("photo.bmp"))), EInvalidGraphic);
+  EXPECT_EQ(image.dbFileName(), QStringLiteral("Upper.PNG"));
+  EXPECT_EQ(image.PictureData(), png);
+}
+
+TEST(PictureField, PlaceholderFollowsTheSizeWhileEmpty) {
+  TestApp();
+  TdbImageDataBase image(nullptr);
+  image.SetBounds(0, 0, 40, 30);
+  EXPECT_EQ(image.Picture()->Width(), 40);
+  EXPECT_EQ(image.Picture()->Height(), 30);
+  image.SetBounds(0, 0, 60, 20);
+  EXPECT_EQ(image.Picture()->Width(), 60);
+  // A dotted frame round the button face.
+  const QImage& drawn = image.Picture()->Image();
+  int dots = 0;
+  for (int x = 0; x < drawn.width(); ++x) dots += drawn.pixelColor(x, 0) == QColor(Qt::black);
+  EXPECT_GT(dots, 10);
+  EXPECT_LT(dots, drawn.width());
+  EXPECT_NE(drawn.pixelColor(30, 10), QColor(Qt::black));
+  EXPECT_TRUE(image.IsEmpty());
+}
+
+// The element's attributes through the class's registered grammar, with the defaults of absent ones.
+TEST(PictureField, ElementAttributes) {
+  TestApp();
+  struct TCase {
+    const char* Xml;
+    TTypeFileDatabase Type;
+    bool Preview, Buttons, Stretch;
+  };
+  const TCase cases[] = {
+      {"<TdbImageDataBase Name='imgA'/>", tflStore, true, true, false},
+      {"<TdbImageDataBase Name='imgA' dbType='tflLinkFile' EnablePreview='False' ShowButtons='0' Stretch='True'/>",
+       tflLinkFile, false, false, true},
+      // A folder link is not a picture's; "true" is not exactly "True".
+      {"<TdbImageDataBase Name='imgA' dbType='tflLinkFolder' Stretch='true'/>", tflStore, true, true, false},
+  };
+  for (const TCase& c : cases) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(c.Xml));
+    const pugi::xml_node element = document.first_child();
+    const TControlGrammar* grammar = FindControlGrammar(NodeName(element));
+    ASSERT_NE(grammar, nullptr);
+    TForm form(nullptr);
+    auto* image = dynamic_cast<TdbImageDataBase*>(grammar->ClassInfo().Create(&form));
+    ASSERT_NE(image, nullptr);
+    grammar->Apply(image, &form, element);
+    EXPECT_EQ(image->Name(), QStringLiteral("imgA"));
+    EXPECT_EQ(image->dbType(), c.Type) << c.Xml;
+    EXPECT_EQ(image->EnablePreview(), c.Preview) << c.Xml;
+    EXPECT_EQ(image->dbShowButtons(), c.Buttons) << c.Xml;
+    EXPECT_EQ(image->Stretch(), c.Stretch) << c.Xml;
+  }
+}
+
+class PictureFieldDatabase : public ::testing::TestWithParam<bool> {
+protected:
+  void SetUp() override {
+    TestApp();
+    LoadTablesIni(WriteTablesIni(FDir, "[pictures]\n_photo=IMAGE\n"));
+    Form = new TForm(Application);
+    Form->SetName(QStringLiteral("frmPictures"));
+    Image = new TdbImageDataBase(Form);
+    Image->SetName(QStringLiteral("imgPhoto"));
+    DatabaseFile = FDir.filePath(QStringLiteral("data.db"));
+  }
+  void TearDown() override {
+    delete Form;
+    DatabaseFile.clear();
+    FreeTableDefinitions();
+    SetTablesIniFile(QString());
+  }
+  void CreatePictures(TSqlTestDatabase& db) {
+    db.Connection().Execute(GetParam() ? QStringLiteral("CREATE TABLE pictures (id INT PRIMARY KEY, photo LONGBLOB, "
+                                                         "photo_filename TEXT)")
+                                       : QStringLiteral("CREATE TABLE pictures (id INTEGER PRIMARY KEY, photo BLOB, "
+                                                        "photo_filename TEXT)"));
+  }
+  void Insert(TSqlTestDatabase& db, int id, const QByteArray& content, const QString& name) {
+    const QString blob = content.isNull() ? QStringLiteral("NULL") : QStringLiteral("X'%1'").arg(QString::fromLatin1(content.toHex()));
+    const QString text = name.isNull() ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(QString(name).replace(QLatin1Char('\\'), GetParam() ? QStringLiteral("\\\\") : QStringLiteral("\\")));
+    db.Connection().Execute(QStringLiteral("INSERT INTO pictures (id, photo, photo_filename) VALUES (%1, %2, %3)")
+                                .arg(id)
+                                .arg(blob, text));
+  }
+
+  QTemporaryDir FDir;
+  TScopedRecorder UI;
+  TForm* Form = nullptr;
+  TdbImageDataBase* Image = nullptr;
+};
+
+TEST_P(PictureFieldDatabase, StoredPictureReadBackByteForByte) {
+  KELVAT_OPEN_SQL_DATABASE(db, GetParam());
+  CreatePictures(db);
+  const QByteArray png = Encoded(9, 4, "png");
+  const QByteArray jpeg = Encoded(6, 6, "jpg");
+  Insert(db, 1, png, QStringLiteral("photo.png"));
+  Insert(db, 2, jpeg, QStringLiteral("photo.jpg"));
+  Insert(db, 3, jpeg, QStringLiteral("photo.bmp"));
+
+  EXPECT_TRUE(Image->LoadFromDatabase(QStringLiteral("pictures"), QStringLiteral("photo"), 1));
+  EXPECT_EQ(Image->PictureData(), png);
+  EXPECT_EQ(Image->dbFileName(), QStringLiteral("photo.png"));
+  EXPECT_EQ(Image->Picture()->Width(), 9);
+  EXPECT_FALSE(Image->IsEmpty());
+  EXPECT_FALSE(Image->dbImageIsChanged());
+  const QString saved = FDir.filePath(QStringLiteral("out.png"));
+  Image->SavePictureToFile(saved);
+  EXPECT_EQ(ReadFile(saved), png);
+
+  EXPECT_TRUE(Image->LoadFromDatabase(QStringLiteral("pictures"), QStringLiteral("photo"), 2));
+  EXPECT_EQ(Image->dbFileName(), QStringLiteral("photo.jpg"));
+  EXPECT_EQ(Image->Picture()->Width(), 6);
+  EXPECT_THROW(Image->LoadFromDatabase(QStringLiteral("pictures"), QStringLiteral("photo"), 3), EInvalidGraphic);
+
+  // A field the table definitions do not list runs no statement.
+  EXPECT_FALSE(Image->LoadFromDatabase(QStringLiteral("pictures"), QStringLiteral("other"), 1));
+  EXPECT_TRUE(UI->Calls().isEmpty());
+}
+
+TEST_P(PictureFieldDatabase, LinkedPicturesAndRecordsWithout) {
+  KELVAT_OPEN_SQL_DATABASE(db, GetParam());
+  CreatePictures(db);
+  const QByteArray relative = Encoded(3, 2, "png");
+  const QByteArray absolute = Encoded(5, 2, "bmp");
+  WriteFile(FDir.filePath(QStringLiteral("pics/a.png")), relative);
+  const QString absolutePath = FDir.filePath(QStringLiteral("elsewhere/b.bmp"));
+  WriteFile(absolutePath, absolute);
+  Insert(db, 1, QByteArray(), QStringLiteral("\\pics\\a.png"));
+  Insert(db, 2, QByteArray(), absolutePath);
+  Insert(db, 3, QByteArray(), QStringLiteral("\\\\server\\share\\a.png"));
+  Insert(db, 4, QByteArray(), QString());
+  Insert(db, 5, Encoded(4, 4, "png"), QString());
+
+  struct TCase {
+    int ID;
+    QString FileName;
+    QByteArray Data;
+  };
+  const TCase cases[] = {
+      {1, QStringLiteral("\\pics\\a.png"), relative},
+      {2, absolutePath, absolute},
+      {3, QStringLiteral("\\\\server\\share\\a.png"), QByteArray()},
+      {4, QString(), QByteArray()},
+  };
+  for (const TCase& c : cases) {
+    // The previous record's picture is shown before each.
+    ASSERT_TRUE(Image->LoadFromDatabase(QStringLiteral("pictures"), QStringLiteral("photo"), 5));
+    EXPECT_FALSE(Image->LoadFromDatabase(QStringLiteral("pictures"), QStringLiteral("photo"), c.ID)) << c.ID;
+    EXPECT_EQ(Image->dbFileName(), c.FileName) << c.ID;
+    EXPECT_EQ(Image->PictureData(), c.Data) << c.ID;
+    EXPECT_EQ(Image->IsEmpty(), c.Data.isEmpty()) << c.ID;
+  }
+}
+
+TEST_P(PictureFieldDatabase, FailingQueryShowsTheErrorBoxWithItsStatement) {
+  KELVAT_OPEN_SQL_DATABASE(db, GetParam());  // the table is never made
+  UI->AnswerResult(mrYes);
+  EXPECT_FALSE(Image->LoadFromDatabase(QStringLiteral("pictures"), QStringLiteral("photo"), 7));
+  const auto boxes = UI->CallsOf(QStringLiteral("MessageDlg"));
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_EQ(boxes[0].Owner, nullptr);
+  EXPECT_TRUE(boxes[0].Text.contains(QStringLiteral("Component: \rfrmPictures.imgPhoto\r\rScript:\rfunction LoadFromDatabase")))
+      << boxes[0].Text.toStdString();
+  const auto shown = UI->CallsOf(QStringLiteral("ShowMessage"));
+  ASSERT_EQ(shown.size(), 1);
+  const QString q = GetParam() ? QStringLiteral("`") : QStringLiteral("\"");
+  EXPECT_EQ(shown[0].Text, QStringLiteral("SELECT %1photo%1, %1photo_filename%1 FROM %1pictures%1 WHERE id=7").arg(q));
+  EXPECT_TRUE(Image->IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, PictureFieldDatabase, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "MySQL" : "SQLite"; });
+
+}  // namespace
