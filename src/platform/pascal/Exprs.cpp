@@ -48,17 +48,20 @@ struct TRawFrameGuard {
   else slot = a.E->Eval(f);
 }
 
-[[gnu::always_inline]] inline void LoadArgs(TFrame& f, const std::vector<TArg>& args, TValue* base) {
-  // The bounds are read once: the arguments' evaluation cannot change the list.
-  const TArg* first = args.data();
-  const size_t n = args.size();
-  for (size_t i = 0; i < n; ++i) {
-    const TArg& a = first[i];
+// Answers the slot past the last argument, where the routine's locals begin.
+[[gnu::always_inline]] inline TValue* LoadArgs(TFrame& f, const std::vector<TArg>& args, TValue* base) {
+  // The bounds are read once: the arguments' evaluation cannot change the list. Walking by
+  // pointer spares a division by the element size on every call.
+  const TArg* a = args.data();
+  const TArg* end = a + args.size();
+  TValue* slot = base;
+  for (; a != end; ++a, ++slot) {
     // The slot is empty here, so a number can be written straight in.
-    if (a.RawKind == vkInt || a.RawKind == vkBool) { int64_t v = a.E->EvalInt(f); base[i].K = TValueKind(a.RawKind); base[i].Sub = a.RawSub; base[i].I = v; }
-    else if (a.RawKind == vkFloat) { double v = a.E->EvalFloat(f); base[i].K = vkFloat; base[i].Sub = a.RawSub; base[i].D = v; }
-    else LoadValueArg(f, a, base[i]);
+    if (a->RawKind == vkInt || a->RawKind == vkBool) { int64_t v = a->E->EvalInt(f); slot->K = TValueKind(a->RawKind); slot->Sub = a->RawSub; slot->I = v; }
+    else if (a->RawKind == vkFloat) { double v = a->E->EvalFloat(f); slot->K = vkFloat; slot->Sub = a->RawSub; slot->D = v; }
+    else LoadValueArg(f, *a, *slot);
   }
+  return slot;
 }
 
 // Out of line for the same reason: releasing a box may free a whole tree of them.
@@ -168,9 +171,14 @@ inline auto TCall::Run(TFrame& f, Take take) {
         --RT.Depth;
       }
     } pop{rt, base, r};
-    LoadArgs(f, Args, base);
     const TValue* init = r->SlotInit.data();
-    for (int i = int(Args.size()); i < r->FrameSize; ++i) { base[i].K = init[i].K; base[i].Sub = init[i].Sub; base[i].I = init[i].I; }
+    TValue* end = base + r->FrameSize;  // the parameters are the first slots of the frame
+    for (TValue* slot = LoadArgs(f, Args, base); slot != end; ++slot) {
+      const TValue& v = init[slot - base];
+      slot->K = v.K;
+      slot->Sub = v.Sub;
+      slot->I = v.I;
+    }
     TFrame* up = &f;
     for (int i = 0; i < UpDepth; ++i) up = up->Up;
     TFrame nf{base, up, &rt};
