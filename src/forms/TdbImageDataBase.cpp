@@ -7,6 +7,7 @@
 #include "data/TableDefinitions.h"
 #include "forms/ControlGrammar.h"
 #include "forms/PictureFiles.h"
+#include "forms/TfrmKelvatImageViewer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Paths.h"
@@ -165,6 +166,10 @@ void TdbImageDataBase::Clear() {
   ClearPicture();
   FFileName.clear();
   DrawPlaceholder();
+}
+
+void TdbImageDataBase::OnImageClick(TObject*) {
+  if (FEnablePreview && !FIsEmpty && frmKelvatImageViewer) frmKelvatImageViewer->ShowImageViewer(Picture());
 }
 
 void TdbImageDataBase::SavePictureToFile(const QString& fileName) const {

@@ -40,6 +40,8 @@ public:
   // The picture of record ID; true when a stored picture was loaded.
   bool LoadFromDatabase(const QString& TableName, const QString& FieldName, int ID);
   void Clear();
+  // Shows the picture in the preview window when previews are on and there is a picture.
+  void OnImageClick(TObject* Sender);
   // Writes the picture to fileName in its own format: the original bytes.
   void SavePictureToFile(const QString& fileName) const;
 

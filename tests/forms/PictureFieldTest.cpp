@@ -11,7 +11,9 @@
 #include "data/TableOptions.h"
 #include "forms/ControlGrammar.h"
 #include "forms/FormsDocument.h"
+#include "forms/TdbImage.h"
 #include "forms/TdbImageDataBase.h"
+#include "forms/TfrmKelvatImageViewer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 
@@ -126,6 +128,60 @@ TEST(PictureField, ElementAttributes) {
     EXPECT_EQ(image->dbShowButtons(), c.Buttons) << c.Xml;
     EXPECT_EQ(image->Stretch(), c.Stretch) << c.Xml;
   }
+}
+
+TEST(PictureField, PlainPictureLoadsByItsExtensionOnly) {
+  TestApp();
+  QTemporaryDir dir;
+  WriteFile(dir.filePath(QStringLiteral("a.Jpeg")), Encoded(8, 3, "jpg"));
+  WriteFile(dir.filePath(QStringLiteral("a.tif")), Encoded(5, 5, "png"));
+  TdbImage image(nullptr);
+  image.LoadPicture(dir.filePath(QStringLiteral("a.tif")));
+  EXPECT_TRUE(image.Picture()->Empty());
+  image.LoadPicture(dir.filePath(QStringLiteral("a.Jpeg")));
+  EXPECT_EQ(image.Picture()->Width(), 8);
+  image.LoadPicture(dir.filePath(QStringLiteral("missing.png")));
+  EXPECT_EQ(image.Picture()->Width(), 8);
+}
+
+// The preview at the picture's own size when it fits the screen with 20 pixels to spare, else
+// maximised and scaled; a click opens it only with previews on and a picture shown; Esc closes it.
+TEST(PictureField, PreviewSizeRules) {
+  TestApp();
+  TfrmKelvatImageViewer viewer(nullptr);
+  frmKelvatImageViewer = &viewer;
+  QTemporaryDir dir;
+  WriteFile(dir.filePath(QStringLiteral("small.png")), Encoded(100, 80, "png"));
+  WriteFile(dir.filePath(QStringLiteral("large.png")), Encoded(Screen->Width() + 21, 50, "png"));
+
+  TdbImageDataBase image(nullptr);
+  image.OnImageClick(&image);  // placeholder only
+  image.LoadPicture(dir.filePath(QStringLiteral("small.png")));
+  image.OnImageClick(&image);  // previews off
+  EXPECT_FALSE(viewer.Visible());
+
+  image.SetEnablePreview(true);
+  image.OnImageClick(&image);
+  EXPECT_TRUE(viewer.Visible());
+  EXPECT_EQ(viewer.WindowState(), wsNormal);
+  EXPECT_EQ(viewer.ClientWidth(), 100);
+  EXPECT_EQ(viewer.ClientHeight(), 80);
+  EXPECT_FALSE(viewer.imgView->Stretch());
+  quint16 key = 27;
+  viewer.OnKeyUp(&viewer, key, {});
+  EXPECT_FALSE(viewer.Visible());
+  EXPECT_TRUE(viewer.imgView->Picture()->Empty());
+
+  image.LoadPicture(dir.filePath(QStringLiteral("large.png")));
+  image.OnImageClick(&image);
+  EXPECT_TRUE(viewer.Visible());
+  EXPECT_EQ(viewer.WindowState(), wsMaximized);
+  EXPECT_TRUE(viewer.imgView->Stretch());
+  EXPECT_TRUE(viewer.imgView->Proportional());
+  EXPECT_EQ(viewer.imgView->Picture()->Width(), Screen->Width() + 21);
+  viewer.imgView->OnDblClick(viewer.imgView);
+  EXPECT_FALSE(viewer.Visible());
+  frmKelvatImageViewer = nullptr;
 }
 
 class PictureFieldDatabase : public ::testing::TestWithParam<bool> {
