@@ -53,31 +53,53 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
       args.insert(args.end(), rest.begin(), rest.end());
     }
     auto* call = static_cast<TNativeCallExpr*>(MakeCall(r, std::move(args), name));
+    const QString upper = r->Name.toUpper();
+    if (TScriptDirect direct = where->MethodDirect.value(upper)) {
+      auto* n = Node<THostNumberCall>(name);
+      n->R = r;
+      n->Args = std::move(call->Args);
+      n->Fixed = FixedHostObject(obj);
+      n->Direct = direct;
+      n->Check.IsInstance = where->IsInstance;
+      n->Check.Settle(n->Fixed);
+      n->Type = call->Type;
+      return n;
+    }
     auto* n = Node<THostMethodCall>(name);
     n->R = r;
     n->Args = std::move(call->Args);
     for (const TArg& a : n->Args) n->HasVar = n->HasVar || a.Var;
     n->Fixed = FixedHostObject(obj);
     n->Host = &host;
-    n->Cls = where->Name;
-    n->Name = r->Name.toUpper();
-    n->Code = where->MethodCode.value(n->Name);
+    n->Cls = THostName(where->Name);
+    n->Name = THostName(upper);
+    n->Code = where->MethodCode.value(upper);
     n->Check.IsInstance = where->IsInstance;
+    n->Check.Settle(n->Fixed);
     n->Type = call->Type;
     return n;
   }
   if (const THostClass::TProperty* p = cls->FindProperty(m, &where)) {
     if (p->IndexCount > 0) return ParseHostIndex(obj, name, p->Name);
-    auto* n = Node<THostProp>(name);
+    THostProp* n;
+    if (p->DirectGet) {
+      auto* d = Node<THostNumberProp>(name);
+      d->DirectGet = p->DirectGet;
+      d->DirectSet = p->DirectSet;
+      n = d;
+    } else {
+      n = Node<THostProp>(name);
+    }
     n->Obj = obj;
     n->Fixed = FixedHostObject(obj);
     n->Host = &host;
-    n->Cls = where->Name;
-    n->Name = p->Name;
+    n->Cls = THostName(where->Name);
+    n->Name = THostName(p->Name);
     n->ReadOnly = p->ReadOnly;
     n->Get = p->Get;
     n->Set = p->Set;
     n->Check.IsInstance = where->IsInstance;
+    n->Check.Settle(n->Fixed);
     n->Type = p->Type;
     return n;
   }
@@ -143,9 +165,9 @@ TExpr* TCompiler::ParseHostIndex(TExpr* obj, const TToken& at, const QString& pr
   auto* n = Node<THostIndexProp>(at);
   n->Obj = obj;
   n->Host = cls->Owner;
-  n->Cls = where->Name;
-  n->GetName = p->Name + QStringLiteral(".GET");
-  n->SetName = p->Name + QStringLiteral(".SET");
+  n->Cls = THostName(where->Name);
+  n->GetName = THostName(p->Name + QStringLiteral(".GET"));
+  n->SetName = THostName(p->Name + QStringLiteral(".SET"));
   n->ReadOnly = p->ReadOnly;
   n->Get = p->IndexGet;
   n->Put = p->IndexPut;

@@ -963,7 +963,7 @@ TStmt* TCompiler::ParseSimple() {
     return MakeAssign(lhs, ParseExpr(), rt);
   }
   if (!dynamic_cast<TCall*>(e) && !dynamic_cast<TNativeCallExpr*>(e) && !dynamic_cast<TSideEffect*>(e) &&
-      !dynamic_cast<THostMethodCall*>(e))
+      !dynamic_cast<THostMethodCall*>(e) && !dynamic_cast<THostNumberCall*>(e))
     FailAt(msg::StatementExpected, at.Row, at.Col);
   auto* s = Node<TExprStmt>(at);
   s->E = e;

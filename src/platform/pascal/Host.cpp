@@ -7,7 +7,19 @@
 #include "platform/rtl/Component.h"
 #include "platform/rtl/TypeInfo.h"
 
+#include <QMutex>
+
 namespace kelvat::pascal {
+
+int THostName::KeyOf(const QString& text) {
+  if (text.isEmpty()) return 0;
+  static QMutex lock;
+  static QHash<QString, int> keys;
+  QMutexLocker hold(&lock);
+  auto it = keys.constFind(text);
+  if (it == keys.constEnd()) it = keys.insert(text, int(keys.size()) + 1);
+  return *it;
+}
 
 namespace {
 
@@ -20,12 +32,35 @@ QStringList SplitMembers(const QString& members) {
 
 // A script error from a procedure the host ran meanwhile (an event) enters the calling script as
 // an exception of its class, as host exceptions do.
-TVariant CallHost(const THostInterface* host, TObject* self, const QString& cls, const QString& name, QList<TVariant>& args) {
+TVariant CallHost(const THostInterface* host, TObject* self, const THostName& cls, const THostName& name,
+                  QList<TVariant>& args) {
   try {
     return host->CallMethod(self, cls, name, args);
   } catch (const TScriptError& e) {
     throw e.ToException();
   }
+}
+
+// Whether direct code's number kind is the script type's own, so no conversion is lost.
+bool DirectFits(TScriptNumberKind k, const TType* t) {
+  switch (k) {
+    case snInteger: return t->Kind == tkInt && t->Size == 4 && t->Signed;
+    case snBoolean: return t->Kind == tkBool;
+    case snDouble: return t->Kind == tkFloat && t->Sub == vtDouble;
+    case snNone: break;
+  }
+  return false;
+}
+
+// A method's direct code, when it takes the declared parameters (after Self) as they are.
+TScriptDirect DirectFor(const TScriptDirect& code, const TRoutine& r) {
+  if (!code || size_t(code.ArgCount) + 1 != r.Params.size()) return {};
+  for (size_t i = 0; i < code.ArgCount; ++i) {
+    const TParam& p = r.Params[i + 1];
+    if ((p.Mode != pmValue && p.Mode != pmConst) || !DirectFits(code.Args[i], p.Type)) return {};
+  }
+  if (r.Result && !DirectFits(code.Result, r.Result)) return {};
+  return code;
 }
 
 }  // namespace
@@ -259,13 +294,13 @@ TRoutine* THostInterface::CompileDeclaration(const QString& declaration, TType* 
 
 const TRoutine* THostInterface::AddMethod(const QString& declaration) {
   TRoutine* r = CompileDeclaration(declaration, nullptr);
-  const QString upper = r->Name.toUpper();
+  const THostName upper(r->Name.toUpper());
   const THostInterface* host = this;
   r->Native = [host, upper, r](TNativeCall& c) -> TValue {
     QList<TVariant> args;
     args.reserve(c.Count);
     for (int i = 0; i < c.Count; ++i) args.append(ToVariant(c.Args[i]));
-    TVariant result = CallHost(host, nullptr, QString(), upper, args);
+    TVariant result = CallHost(host, nullptr, THostName(), upper, args);
     for (int i = 0; i < c.Count && i < args.size(); ++i)
       if (r->Params[size_t(i)].Mode == pmVar || r->Params[size_t(i)].Mode == pmOut)
         c.Args[i] = ConvertTo(FromVariant(args[i]), r->Params[size_t(i)].Type);
@@ -289,13 +324,13 @@ THostClassEntry& THostClassEntry::AddConstructor(const QString& declaration, TSc
   r->Result = FClass.Type;
   const THostInterface* host = &FHost;
   const THostClass* cls = &FClass;
-  const QString upper = r->Name.toUpper();
-  r->Native = [host, cls, upper, code](TNativeCall& c) -> TValue {
+  const THostName clsName(cls->Name), upper(r->Name.toUpper());
+  r->Native = [host, cls, clsName, upper, code](TNativeCall& c) -> TValue {
     QList<TVariant> args;
     for (int i = 0; i < c.Count; ++i) args.append(ToVariant(c.Args[i]));
     TVariant result;
     try {
-      result = code ? code(nullptr, args.data(), int(args.size())) : host->CallMethod(nullptr, cls->Name, upper, args);
+      result = code ? code(nullptr, args.data(), int(args.size())) : host->CallMethod(nullptr, clsName, upper, args);
     } catch (const TScriptError& e) {
       throw e.ToException();
     }
@@ -305,7 +340,7 @@ THostClassEntry& THostClassEntry::AddConstructor(const QString& declaration, TSc
   return *this;
 }
 
-THostClassEntry& THostClassEntry::AddMethod(const QString& declaration, TScriptMethod code) {
+THostClassEntry& THostClassEntry::AddMethod(const QString& declaration, TScriptMethod code, const TScriptDirect& direct) {
   TRoutine* r = FHost.CompileDeclaration(declaration, FClass.Type);
   const QString upper = r->Name.toUpper();
   if (FClass.Methods.contains(upper)) return *this;  // registered twice: the first stands
@@ -313,17 +348,23 @@ THostClassEntry& THostClassEntry::AddMethod(const QString& declaration, TScriptM
   // directly; the argument checks they share with native routines need a native here.
   r->Native = [](TNativeCall&) -> TValue { return TValue(); };
   FClass.Methods.insert(upper, r);
-  if (code) FClass.MethodCode.insert(upper, std::move(code));
+  if (!code) return *this;
+  FClass.MethodCode.insert(upper, std::move(code));
+  // Direct code serves only alongside the general code it stands for, and only at its own types.
+  if (TScriptDirect d = DirectFor(direct, *r)) FClass.MethodDirect.insert(upper, d);
   return *this;
 }
 
 THostClassEntry& THostClassEntry::AddProperty(const QString& name, const QString& typeName, TScriptGetter get,
-                                              TScriptSetter set) {
+                                              TScriptSetter set, const TScriptDirect& directGet,
+                                              const TScriptDirect& directSet) {
   if (FClass.Properties.contains(name.toUpper())) return *this;
   AddProperty(name, typeName, !set);
   THostClass::TProperty& p = FClass.Properties[name.toUpper()];
   p.Get = std::move(get);
   p.Set = std::move(set);
+  if (p.Get && directGet && directGet.ArgCount == 0 && DirectFits(directGet.Result, p.Type)) p.DirectGet = directGet;
+  if (p.Set && directSet && directSet.ArgCount == 1 && DirectFits(directSet.Args[0], p.Type)) p.DirectSet = directSet;
   return *this;
 }
 
@@ -332,8 +373,8 @@ THostClassEntry& THostClassEntry::AddMembers(const TScriptMembers& members) {
   for (const TScriptMember& m : members.Items()) {
     switch (m.Kind) {
       case TScriptMember::smConstructor: AddConstructor(m.Declaration, m.Call); break;
-      case TScriptMember::smMethod: AddMethod(m.Declaration, m.Call); break;
-      case TScriptMember::smProperty: AddProperty(m.Name, m.TypeName, m.Get, m.Set); break;
+      case TScriptMember::smMethod: AddMethod(m.Declaration, m.Call, m.Direct); break;
+      case TScriptMember::smProperty: AddProperty(m.Name, m.TypeName, m.Get, m.Set, m.Direct, m.DirectSet); break;
       case TScriptMember::smIndexProperty: AddIndexProperty(m.Name, m.IndexTypes, m.TypeName, m.Call, m.Put); break;
       case TScriptMember::smDefaultProperty: AddDefaultProperty(m.Name, m.IndexTypes, m.TypeName, m.Call, m.Put); break;
     }

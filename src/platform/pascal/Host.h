@@ -2,8 +2,8 @@
 // global functions a host registers by their Pascal declaration texts. A class member registered
 // with its C++ code (here, or in its class's type information: platform/rtl/ScriptMembers.h) is
 // bound to it; any other reaches the host through the three dispatchers (call method, get
-// property, set property) by its upper-case name. Names are resolved when the script compiles,
-// so a call costs no name look-up at run time.
+// property, set property) by its upper-case name and that name's interned key. Names are resolved
+// when the script compiles, so a call costs no name look-up at run time.
 #pragma once
 
 #include "platform/pascal/Program.h"
@@ -23,14 +23,28 @@ class TComponent;
 
 namespace kelvat::pascal {
 
+// A class or member name as the dispatchers receive it: the text, and a key interned when the
+// script compiled. The key is the same for the same text in every engine of the process, so a
+// dispatcher's tables, built once from THostName::KeyOf, find a handler by the key without
+// hashing or comparing text on each call. It is a QString, so a dispatcher that goes by the text
+// alone takes it as one.
+class THostName : public QString {
+public:
+  THostName() = default;
+  explicit THostName(const QString& text) : QString(text), Key(KeyOf(text)) {}
+  int Key = 0;  // 0 for the empty text
+  // The key of a text, interned on first use; callable from any thread.
+  static int KeyOf(const QString& text);
+};
+
 // instance (null for a global function or a constructor), the class the member was registered
 // on, the member name in upper case ("ITEMS.GET" for an indexed property), the arguments by
 // position with defaults filled in; var arguments written into args go back to the script.
-using THostCallMethod =
-    std::function<TVariant(TObject* instance, const QString& className, const QString& name, QList<TVariant>& args)>;
-using THostGetProp = std::function<TVariant(TObject* instance, const QString& className, const QString& name)>;
-using THostSetProp =
-    std::function<void(TObject* instance, const QString& className, const QString& name, const TVariant& value)>;
+using THostCallMethod = std::function<TVariant(TObject* instance, const THostName& className, const THostName& name,
+                                               QList<TVariant>& args)>;
+using THostGetProp = std::function<TVariant(TObject* instance, const THostName& className, const THostName& name)>;
+using THostSetProp = std::function<void(TObject* instance, const THostName& className, const THostName& name,
+                                        const TVariant& value)>;
 
 class THostInterface;
 
@@ -55,6 +69,7 @@ struct THostClass : TScriptClass {
     // Bound code; without it the property goes through the dispatchers.
     TScriptGetter Get;
     TScriptSetter Set;
+    TScriptDirect DirectGet, DirectSet;  // the same with plain numbers, when the type fits
     TScriptMethod IndexGet, IndexPut;
     bool Bound() const { return Get || IndexGet; }
   };
@@ -67,6 +82,7 @@ struct THostClass : TScriptClass {
   TType* Type = nullptr;                   // the class as a script type
   QHash<QString, TRoutine*> Methods;       // upper-case name -> routine (Self first)
   QHash<QString, TScriptMethod> MethodCode; // the bound methods' code, by the same names
+  QHash<QString, TScriptDirect> MethodDirect; // the same with plain numbers, where the declaration fits
   TRoutine* Constructor = nullptr;
   // Whether an object may be handed to this class's bound code; null: the code takes any.
   bool (*IsInstance)(const TObject*) = nullptr;
@@ -90,10 +106,12 @@ public:
   THostClassEntry(THostInterface& host, THostClass& cls) : FHost(host), FClass(cls) {}
   // Without code, a member reaches the dispatchers; with code, the member is bound to it.
   THostClassEntry& AddConstructor(const QString& declaration, TScriptMethod code = {});
-  THostClassEntry& AddMethod(const QString& declaration, TScriptMethod code = {});
+  // direct: the same code with plain numbers, taken where the declared types are its own.
+  THostClassEntry& AddMethod(const QString& declaration, TScriptMethod code = {}, const TScriptDirect& direct = {});
   THostClassEntry& AddProperty(const QString& name, const QString& typeName, bool readOnly = false);
   // Read-only when set is empty.
-  THostClassEntry& AddProperty(const QString& name, const QString& typeName, TScriptGetter get, TScriptSetter set);
+  THostClassEntry& AddProperty(const QString& name, const QString& typeName, TScriptGetter get, TScriptSetter set,
+                               const TScriptDirect& directGet = {}, const TScriptDirect& directSet = {});
   // Bound: get takes the indexes, put the indexes and then the value (empty: read-only).
   THostClassEntry& AddIndexProperty(const QString& name, const QString& indexTypes, const QString& typeName,
                                     TScriptMethod get = {}, TScriptMethod put = {});
@@ -147,15 +165,15 @@ public:
   void Clear();
 
   // Used by compiled code, once per host call: kept inline.
-  TVariant CallMethod(TObject* instance, const QString& cls, const QString& name, QList<TVariant>& args) const {
+  TVariant CallMethod(TObject* instance, const THostName& cls, const THostName& name, QList<TVariant>& args) const {
     if (!FCallMethod) NoDispatcher(name);
     return FCallMethod(instance, cls, name, args);
   }
-  TVariant GetProp(TObject* instance, const QString& cls, const QString& name) const {
+  TVariant GetProp(TObject* instance, const THostName& cls, const THostName& name) const {
     if (!FGetProp) NoDispatcher(name);
     return FGetProp(instance, cls, name);
   }
-  void SetProp(TObject* instance, const QString& cls, const QString& name, const TVariant& value) const {
+  void SetProp(TObject* instance, const THostName& cls, const THostName& name, const TVariant& value) const {
     if (!FSetProp) NoDispatcher(name);
     FSetProp(instance, cls, name, value);
   }

@@ -103,6 +103,69 @@ void THostProp::StoreInt(TFrame& f, int64_t v) {
 
 void THostProp::Store(TFrame& f, TValue v) { Write(f, ToVariant(v)); }
 
+namespace {
+
+// A direct answer as a value of the static type, which is the code's own.
+TValue FromNumber(TScriptNumber n, TScriptNumberKind k, const TType* t) {
+  switch (k) {
+    case snBoolean: return TValue::Bool(n.I != 0);
+    case snDouble: return TValue::Float(n.D, t->Sub);
+    default: return TValue::Int(n.I, t->Sub);
+  }
+}
+
+}  // namespace
+
+inline TScriptNumber THostNumberProp::ReadDirect(TFrame& f) {
+  TObject* o = HostInstance(f, this, Obj, Name, Fixed);
+  Check(f, this, o);
+  return AtSite(f, this, [&] { return DirectGet.Call(DirectGet, o, nullptr); });
+}
+
+inline void THostNumberProp::WriteDirect(TFrame& f, TScriptNumber v) {
+  TObject* o = HostInstance(f, this, Obj, Name, Fixed);
+  Check(f, this, o);
+  AtSite(f, this, [&] { DirectSet.Call(DirectSet, o, &v); });
+}
+
+TValue THostNumberProp::Eval(TFrame& f) { return FromNumber(ReadDirect(f), DirectGet.Result, Type); }
+
+int64_t THostNumberProp::EvalInt(TFrame& f) {
+  if (DirectGet.Result == snDouble) return THostProp::EvalInt(f);
+  return ReadDirect(f).I;
+}
+
+double THostNumberProp::EvalFloat(TFrame& f) {
+  if (DirectGet.Result != snDouble) return Eval(f).D;
+  return ReadDirect(f).D;
+}
+
+bool THostNumberProp::EvalBool(TFrame& f) { return ReadDirect(f).I != 0; }
+
+void THostNumberProp::StoreInt(TFrame& f, int64_t v) {
+  if (DirectSet.Args[0] != snInteger || !DirectSet) return THostProp::StoreInt(f, v);
+  WriteDirect(f, TScriptNumber{int(v)});
+}
+
+void THostNumberProp::StoreFloat(TFrame& f, double v) {
+  if (DirectSet.Args[0] != snDouble || !DirectSet) return THostProp::StoreFloat(f, v);
+  TScriptNumber n;
+  n.D = v;
+  WriteDirect(f, n);
+}
+
+void THostNumberProp::Store(TFrame& f, TValue v) {
+  const TScriptNumberKind k = DirectSet ? DirectSet.Args[0] : snNone;
+  if (k == snInteger && v.K == vkInt) return WriteDirect(f, TScriptNumber{int(v.I)});
+  if (k == snBoolean && v.K == vkBool) return WriteDirect(f, TScriptNumber{v.I != 0});
+  if (k == snDouble && v.K == vkFloat) {
+    TScriptNumber n;
+    n.D = v.D;
+    return WriteDirect(f, n);
+  }
+  THostProp::Store(f, std::move(v));
+}
+
 TValue THostIndexProp::Eval(TFrame& f) {
   TObject* o = HostInstance(f, this, Obj, GetName);
   QList<TVariant> args;
@@ -179,29 +242,41 @@ TVariant THostMethodCall::CallBound(TFrame& f, TObject* self) {
   return result;
 }
 
-TVariant THostMethodCall::Dispatch(TFrame& f) {
-  TObject* self = HostInstance(f, this, Args[0].E, R->Name, Fixed);
-  const size_t n = Args.size();
-  if (Code) return CallBound(f, self);
-  // The list is kept between calls; a call made while another is inside the host takes its own.
-  QList<TVariant> own;
-  QList<TVariant>& args = SpareInUse ? own : Spare;
-  struct TRelease {
-    bool& InUse;
-    bool Was;
-    ~TRelease() { InUse = Was; }
-  } release{SpareInUse, SpareInUse};
-  SpareInUse = true;
-  args.clear();
-  for (size_t i = 1; i < n; ++i) {
-    const TArg& a = Args[i];
-    // Built in place in the list's kept capacity: no temporary value to move.
-    if (!a.Var && a.RawKind == vkInt && a.RawSub == vtInteger) args.emplaceBack(int(a.E->EvalInt(f)));
-    else args.emplaceBack(ToVariant(a.Var ? a.Var->Eval(f) : a.E->Eval(f)));
+[[gnu::always_inline]] inline TVariant THostMethodCall::CallHost(TFrame& f, TObject* self, QList<TVariant>& args) {
+  const qsizetype n = qsizetype(Args.size()) - 1;
+  // Refilled in place while it has the call's length: the host may have resized it.
+  if (args.size() != n) {
+    args.clear();
+    args.resize(n);
+  }
+  TVariant* slots = args.data();  // detached here when the host kept a copy
+  for (qsizetype i = 0; i < n; ++i) {
+    const TArg& a = Args[size_t(i) + 1];
+    if (!a.Var && a.RawKind == vkInt && a.RawSub == vtInteger) slots[i] = TVariant(int(a.E->EvalInt(f)));
+    else slots[i] = ToVariant(a.Var ? a.Var->Eval(f) : a.E->Eval(f));
   }
   TVariant result = AtSite(f, this, [&] { return Host->CallMethod(self, Cls, Name, args); });
   if (HasVar) WriteBack(f, args.constData(), args.size());
   return result;
+}
+
+// Inlined into Eval and EvalInt: a call through the dispatcher costs no extra level of calls.
+[[gnu::always_inline]] inline TVariant THostMethodCall::Dispatch(TFrame& f) {
+  TObject* self = HostInstance(f, this, Args[0].E, R->Name, Fixed);
+  if (Code) return CallBound(f, self);
+  // The list is kept between calls; a call made while another is inside the host takes its own.
+  if (SpareInUse) return CallHostOwnList(f, self);
+  SpareInUse = true;
+  struct TRelease {
+    bool& InUse;
+    ~TRelease() { InUse = false; }
+  } release{SpareInUse};
+  return CallHost(f, self, Spare);
+}
+
+[[gnu::noinline]] TVariant THostMethodCall::CallHostOwnList(TFrame& f, TObject* self) {
+  QList<TVariant> own;
+  return CallHost(f, self, own);
 }
 
 TValue THostMethodCall::Eval(TFrame& f) {
@@ -214,6 +289,40 @@ int64_t THostMethodCall::EvalInt(TFrame& f) {
   if (!R->Result) return 0;
   if (result.VarType() == varInteger && R->Result->Kind == tkInt) return Truncate(R->Result, result.RawInt());
   return FromHostValue(result, R->Result).I;
+}
+
+// The arguments are evaluated as the numbers their (declared) types are.
+inline TScriptNumber THostNumberCall::Call(TFrame& f) {
+  TObject* self = HostInstance(f, this, Args[0].E, R->Name, Fixed);
+  Check(f, this, self);
+  TScriptNumber args[TScriptDirect::MaxArgs];
+  for (unsigned i = 0; i < Direct.ArgCount; ++i) {
+    TExpr* e = Args[i + 1].E;
+    if (Direct.Args[i] == snDouble) args[i].D = e->EvalFloat(f);
+    else if (Direct.Args[i] == snBoolean) args[i].I = e->EvalBool(f);
+    else args[i].I = e->EvalInt(f);
+  }
+  return AtSite(f, this, [&] { return Direct.Call(Direct, self, args); });
+}
+
+TValue THostNumberCall::Eval(TFrame& f) {
+  TScriptNumber n = Call(f);
+  return R->Result ? FromNumber(n, Direct.Result, R->Result) : TValue();
+}
+
+int64_t THostNumberCall::EvalInt(TFrame& f) {
+  if (!R->Result || Direct.Result == snDouble) return Eval(f).I;
+  return Call(f).I;
+}
+
+double THostNumberCall::EvalFloat(TFrame& f) {
+  if (!R->Result || Direct.Result != snDouble) return Eval(f).D;
+  return Call(f).D;
+}
+
+bool THostNumberCall::EvalBool(TFrame& f) {
+  if (!R->Result) return Eval(f).I != 0;
+  return Call(f).I != 0;
 }
 
 TPersistent* TPublishedProp::Instance(TFrame& f) {

@@ -39,14 +39,18 @@ struct TInstanceCheck {
     if (!IsInstance(o)) Misfit(f, site);
     Fits = t;
   }
+  // A constant object (fixed) that fits is checked once, here, instead of at every call.
+  void Settle(const TObject* fixed) {
+    if (IsInstance && fixed && IsInstance(fixed)) IsInstance = nullptr;
+  }
   [[noreturn]] static void Misfit(TFrame& f, const TNode* site);
 };
 
-struct THostProp final : TLValue {
+struct THostProp : TLValue {
   TExpr* Obj = nullptr;
   TObject* Fixed = nullptr;
   const THostInterface* Host = nullptr;
-  QString Cls, Name;
+  THostName Cls, Name;
   bool ReadOnly = false;
   TScriptGetter Get;  // bound; empty: through the dispatchers
   TScriptSetter Set;
@@ -57,15 +61,34 @@ struct THostProp final : TLValue {
   void Store(TFrame& f, TValue v) override;
   void StoreInt(TFrame& f, int64_t v) override;
 
-private:
+protected:
   TVariant Read(TFrame& f);
   void Write(TFrame& f, const TVariant& v);
+};
+
+// A property whose bound code reads (and mostly writes) an Integer, Boolean or Double as a plain
+// number, the property's own type (Host.cpp checks it): no value, variant or std::function in
+// between. A value of another kind, or a property without direct write code, takes the general
+// path.
+struct THostNumberProp final : THostProp {
+  TScriptDirect DirectGet, DirectSet;
+  TValue Eval(TFrame& f) override;
+  int64_t EvalInt(TFrame& f) override;
+  double EvalFloat(TFrame& f) override;
+  bool EvalBool(TFrame& f) override;
+  void Store(TFrame& f, TValue v) override;
+  void StoreInt(TFrame& f, int64_t v) override;
+  void StoreFloat(TFrame& f, double v) override;
+
+private:
+  TScriptNumber ReadDirect(TFrame& f);
+  void WriteDirect(TFrame& f, TScriptNumber v);
 };
 
 struct THostIndexProp final : TLValue {
   TExpr* Obj = nullptr;
   const THostInterface* Host = nullptr;
-  QString Cls, GetName, SetName;
+  THostName Cls, GetName, SetName;
   std::vector<TExpr*> Idx;
   bool ReadOnly = false;
   TScriptMethod Get, Put;  // bound; empty: through the call dispatcher
@@ -81,7 +104,7 @@ struct THostMethodCall final : TExpr {
   std::vector<TArg> Args;
   TObject* Fixed = nullptr;
   const THostInterface* Host = nullptr;
-  QString Cls, Name;
+  THostName Cls, Name;
   TScriptMethod Code;  // bound; empty: through the call dispatcher
   TInstanceCheck Check;
   QList<TVariant> Spare;
@@ -93,8 +116,28 @@ struct THostMethodCall final : TExpr {
 
 private:
   TVariant Dispatch(TFrame& f);
+  TVariant CallHost(TFrame& f, TObject* self, QList<TVariant>& args);
+  TVariant CallHostOwnList(TFrame& f, TObject* self);
   TVariant CallBound(TFrame& f, TObject* self);
   void WriteBack(TFrame& f, const TVariant* args, qsizetype count);
+};
+
+// A method whose bound code takes and answers Integers, Booleans and Doubles as plain numbers,
+// the declared types (Host.cpp checks them; no var parameters): the arguments go in as numbers,
+// the answer comes back as one.
+struct THostNumberCall final : TExpr {
+  TRoutine* R = nullptr;
+  std::vector<TArg> Args;  // Self first
+  TObject* Fixed = nullptr;
+  TScriptDirect Direct;
+  TInstanceCheck Check;
+  TValue Eval(TFrame& f) override;
+  int64_t EvalInt(TFrame& f) override;
+  double EvalFloat(TFrame& f) override;
+  bool EvalBool(TFrame& f) override;
+
+private:
+  TScriptNumber Call(TFrame& f);
 };
 
 // A published property through the component model's type information. Its information was

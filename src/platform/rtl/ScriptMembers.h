@@ -13,6 +13,8 @@
 #include "platform/rtl/TypeInfo.h"
 
 #include <QString>
+#include <array>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <tuple>
@@ -26,6 +28,29 @@ using TScriptMethod = std::function<TVariant(TObject* self, TVariant* args, int 
 using TScriptGetter = std::function<TVariant(const TObject* self)>;
 using TScriptSetter = std::function<void(TObject* self, const TVariant& value)>;
 
+// A number that direct code takes or gives: an Integer or a Boolean (0 or 1) in I, a Double in D.
+union TScriptNumber {
+  qint64 I;
+  double D;
+};
+enum TScriptNumberKind : unsigned char { snNone, snInteger, snBoolean, snDouble };
+
+// The code of a member whose C++ arguments and result are all int, bool or double (or no result),
+// called with plain numbers: no std::function, no variants, nothing allocated. The engine uses it
+// where the member's declaration has the same types and no var parameter, and the general code
+// elsewhere. Empty (Call null) for any other member.
+struct TScriptDirect {
+  using TCall = TScriptNumber (*)(const TScriptDirect& code, TObject* self, const TScriptNumber* args);
+  static constexpr int MaxArgs = 4;
+  TCall Call = nullptr;
+  TScriptNumberKind Result = snNone;
+  unsigned char ArgCount = 0;
+  std::array<TScriptNumberKind, MaxArgs> Args{};
+  // The C++ member function itself, read back by Call, which knows its type.
+  alignas(void*) unsigned char Member[2 * sizeof(void*)] = {};
+  explicit operator bool() const { return Call != nullptr; }
+};
+
 struct TScriptMember {
   enum TKind : unsigned char { smConstructor, smMethod, smProperty, smIndexProperty, smDefaultProperty };
   TKind Kind = smMethod;
@@ -37,6 +62,9 @@ struct TScriptMember {
   TScriptMethod Put;    // an indexed property's write: the indexes, then the value; empty: read-only
   TScriptGetter Get;    // a plain property
   TScriptSetter Set;    // empty: read-only
+  // The same code called with plain numbers, when its C++ types allow: methods (Direct), plain
+  // properties (Direct reads, DirectSet writes).
+  TScriptDirect Direct, DirectSet;
 };
 
 // The script members of one class, in declaration order.
@@ -48,18 +76,20 @@ public:
   bool (*IsInstance)(const TObject*) = nullptr;
 
   TScriptMembers& Constructor(const QString& declaration, TScriptMethod call) {
-    return Add({TScriptMember::smConstructor, declaration, {}, {}, {}, std::move(call), {}, {}, {}});
+    return Add({TScriptMember::smConstructor, declaration, {}, {}, {}, std::move(call), {}, {}, {}, {}, {}});
   }
-  TScriptMembers& Method(const QString& declaration, TScriptMethod call) {
-    return Add({TScriptMember::smMethod, declaration, {}, {}, {}, std::move(call), {}, {}, {}});
+  TScriptMembers& Method(const QString& declaration, TScriptMethod call, const TScriptDirect& direct = {}) {
+    return Add({TScriptMember::smMethod, declaration, {}, {}, {}, std::move(call), {}, {}, {}, direct, {}});
   }
-  TScriptMembers& Property(const QString& name, const QString& typeName, TScriptGetter get, TScriptSetter set) {
-    return Add({TScriptMember::smProperty, {}, name, typeName, {}, {}, {}, std::move(get), std::move(set)});
+  TScriptMembers& Property(const QString& name, const QString& typeName, TScriptGetter get, TScriptSetter set,
+                           const TScriptDirect& directGet = {}, const TScriptDirect& directSet = {}) {
+    return Add({TScriptMember::smProperty, {}, name, typeName, {}, {}, {}, std::move(get), std::move(set), directGet,
+                directSet});
   }
   TScriptMembers& IndexProperty(const QString& name, const QString& indexTypes, const QString& typeName,
                                 TScriptMethod get, TScriptMethod put, bool isDefault = false) {
     return Add({isDefault ? TScriptMember::smDefaultProperty : TScriptMember::smIndexProperty, {}, name, typeName,
-                indexTypes, std::move(get), std::move(put), {}, {}});
+                indexTypes, std::move(get), std::move(put), {}, {}, {}, {}});
   }
 
 private:
@@ -112,6 +142,74 @@ TVariant Invoke(M m, C* self, TVariant* args, int count, std::tuple<A...>*, std:
   }
 }
 
+// The kind of number a C++ type travels as, or snNone when it is none of them.
+template <class U>
+constexpr TScriptNumberKind NumberKind() {
+  if constexpr (std::is_same_v<U, int>) return snInteger;
+  else if constexpr (std::is_same_v<U, bool>) return snBoolean;
+  else if constexpr (std::is_same_v<U, double>) return snDouble;
+  else return snNone;
+}
+// A value argument (by value or const reference) of one of the three kinds.
+template <class A>
+constexpr bool IsDirectArg() {
+  using U = std::remove_cvref_t<A>;
+  return NumberKind<U>() != snNone && (!std::is_reference_v<A> || std::is_const_v<std::remove_reference_t<A>>);
+}
+
+template <class U>
+U FromNumber(TScriptNumber n) {
+  if constexpr (std::is_same_v<U, double>) return n.D;
+  else if constexpr (std::is_same_v<U, bool>) return n.I != 0;
+  else return int(n.I);
+}
+template <class U>
+TScriptNumber ToNumber(U v) {
+  TScriptNumber n;
+  if constexpr (std::is_same_v<U, double>) n.D = v;
+  else n.I = qint64(v);
+  return n;
+}
+
+template <class C, class M, class... A, std::size_t... I>
+TScriptNumber CallDirect(const TScriptDirect& code, TObject* self, const TScriptNumber* args, std::tuple<A...>*,
+                         std::index_sequence<I...>) {
+  M m;
+  std::memcpy(static_cast<void*>(&m), code.Member, sizeof m);
+  using R = typename TMemberTraits<M>::Result;
+  if constexpr (std::is_void_v<R>) {
+    (static_cast<C*>(self)->*m)(FromNumber<std::remove_cvref_t<A>>(args[I])...);
+    return TScriptNumber{0};
+  } else {
+    return ToNumber<R>((static_cast<C*>(self)->*m)(FromNumber<std::remove_cvref_t<A>>(args[I])...));
+  }
+}
+
+// The direct form of a member function, or an empty one when its types do not allow it.
+template <class C, class M>
+TScriptDirect Direct(M m) {
+  using Args = typename TMemberTraits<M>::Args;
+  using R = typename TMemberTraits<M>::Result;
+  TScriptDirect code;
+  constexpr bool fits = []<class... A>(std::tuple<A...>*) {
+    return sizeof...(A) <= TScriptDirect::MaxArgs && (... && IsDirectArg<A>());
+  }(static_cast<Args*>(nullptr));
+  if constexpr (fits && (std::is_void_v<R> || NumberKind<R>() != snNone) && sizeof(M) <= sizeof(code.Member)) {
+    code.Call = [](const TScriptDirect& c, TObject* self, const TScriptNumber* args) {
+      return CallDirect<C, M>(c, self, args, static_cast<Args*>(nullptr),
+                              std::make_index_sequence<std::tuple_size_v<Args>>{});
+    };
+    if constexpr (!std::is_void_v<R>) code.Result = NumberKind<R>();
+    code.ArgCount = static_cast<unsigned char>(std::tuple_size_v<Args>);
+    [&]<class... A>(std::tuple<A...>*) {
+      int i = 0;
+      ((code.Args[std::size_t(i++)] = NumberKind<std::remove_cvref_t<A>>()), ...);
+    }(static_cast<Args*>(nullptr));
+    std::memcpy(code.Member, static_cast<const void*>(&m), sizeof m);
+  }
+  return code;
+}
+
 template <class C, class M>
 TScriptMethod Bind(M m) {
   using Args = typename TMemberTraits<M>::Args;
@@ -148,7 +246,7 @@ public:
   template <class M>
     requires std::is_member_function_pointer_v<M>
   TScriptMembersOf& Method(const QString& declaration, M method) {
-    TScriptMembers::Method(declaration, scriptmembers_detail::Bind<C>(method));
+    TScriptMembers::Method(declaration, scriptmembers_detail::Bind<C>(method), scriptmembers_detail::Direct<C>(method));
     return *this;
   }
   // get: a const member returning the value; set: a member taking it, or nullptr for read-only.
@@ -156,16 +254,18 @@ public:
     requires std::is_member_function_pointer_v<G>
   TScriptMembersOf& Property(const QString& name, const QString& typeName, G get, S set) {
     TScriptSetter setter;
+    TScriptDirect directSet;
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
       setter = [set](TObject* o, const TVariant& v) {
         using Arg = std::decay_t<std::tuple_element_t<0, typename scriptmembers_detail::TMemberTraits<S>::Args>>;
         (static_cast<C*>(o)->*set)(scriptmembers_detail::ArgOf<Arg>(v));
       };
+      directSet = scriptmembers_detail::Direct<C>(set);
     }
     TScriptMembers::Property(
         name, typeName,
         [get](const TObject* o) { return typeinfo_detail::ToVariant((static_cast<const C*>(o)->*get)()); },
-        std::move(setter));
+        std::move(setter), scriptmembers_detail::Direct<C>(get), directSet);
     return *this;
   }
   // get takes the indexes; set the indexes and then the value (nullptr: read-only).

@@ -190,7 +190,7 @@ TVariant::TVariant(const char* utf8) : FType(varUString) { new (FData.Str) QStri
 
 TVariant::TVariant(const TVariant& other) : FType(varEmpty) { CopyFrom(other); }
 
-TVariant::TVariant(TVariant&& other) noexcept : FType(other.FType) {
+void TVariant::MoveFrom(TVariant& other) noexcept {
   if (IsStrKind(FType)) {
     new (FData.Str) QString(std::move(Str(other.FData.Str)));
     Str(other.FData.Str).~QString();
@@ -210,14 +210,6 @@ TVariant& TVariant::operator=(const TVariant& other) {
     }
     TVariant copy(other);
     *this = std::move(copy);
-  }
-  return *this;
-}
-
-TVariant& TVariant::operator=(TVariant&& other) noexcept {
-  if (this != &other) {
-    if (NeedsRelease()) Release();
-    new (this) TVariant(std::move(other));
   }
   return *this;
 }
@@ -282,8 +274,7 @@ qint64 TVariant::ToInt64() const {
   }
 }
 
-int TVariant::ToInteger() const {
-  if (FType == varInteger) return int(FData.I64);
+int TVariant::ToIntegerOther() const {
   if (FType == varNull || IsArray()) CastError(varInteger);
   qint64 v;
   try {

@@ -11,6 +11,7 @@
 #include <QList>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <type_traits>
 
 // VarType codes, with the class library's numbers.
@@ -65,9 +66,24 @@ public:
     requires(!std::is_base_of_v<TObject, T>)
   TVariant(T*) = delete;
   TVariant(const TVariant& other);
-  TVariant(TVariant&& other) noexcept;
+  // Numbers and objects move inline; strings and arrays out of line.
+  TVariant(TVariant&& other) noexcept : FType(other.FType) {
+    if (NeedsRelease()) {
+      MoveFrom(other);
+      return;
+    }
+    FData = other.FData;
+    other.FType = varEmpty;
+    other.FData.I64 = 0;
+  }
   TVariant& operator=(const TVariant& other);
-  TVariant& operator=(TVariant&& other) noexcept;
+  TVariant& operator=(TVariant&& other) noexcept {
+    if (this != &other) {
+      if (NeedsRelease()) Release();
+      new (this) TVariant(std::move(other));
+    }
+    return *this;
+  }
   ~TVariant() { if (NeedsRelease()) Release(); }
 
   static TVariant Null() noexcept { TVariant v; v.FType = varNull; return v; }
@@ -90,7 +106,10 @@ public:
 
   // Strict conversions: the class library's rules; Null (and anything that does not convert)
   // raises EVariantError. Unassigned gives 0, False or ''.
-  int ToInteger() const;
+  int ToInteger() const {
+    if (FType == varInteger) return int(FData.I64);  // the usual case, inline
+    return ToIntegerOther();
+  }
   qint64 ToInt64() const;
   double ToDouble() const;
   Currency ToCurrency() const;
@@ -120,10 +139,14 @@ public:
 private:
   friend class TVariantArray;
   bool NeedsRelease() const noexcept {
-    return FType == varUString || FType == varString || FType == varOleStr || (FType & varArray);
+    // The numbers, Empty and Null (the codes below varOleStr) settle it with one comparison.
+    return FType >= varOleStr &&
+           (FType == varUString || FType == varString || FType == varOleStr || (FType & varArray));
   }
   void Release() noexcept;
   void CopyFrom(const TVariant& other);
+  void MoveFrom(TVariant& other) noexcept;
+  int ToIntegerOther() const;
   [[noreturn]] void CastError(quint16 target) const;
 
   quint16 FType;

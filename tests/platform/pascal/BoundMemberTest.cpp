@@ -175,3 +175,141 @@ TEST_F(PascalBoundMembers, APublishedPropertyFollowsTheInstancesClass) {
 }
 
 }  // namespace
+
+namespace {
+
+// Members of the three number kinds, bound with their C++ types, which the engine calls with plain
+// numbers where the declaration has the same types.
+class TGauge : public TObject {
+public:
+  int Level() const { return FLevel; }
+  void SetLevel(int v) { FLevel = v; }
+  bool Active() const { return FActive; }
+  void SetActive(bool v) { FActive = v; }
+  double Ratio() const { return FRatio; }
+  void SetRatio(double v) { FRatio = v; }
+  double Scale(double by, int times) const { return FRatio * by * times; }
+  bool Between(int low, int high) const { return FLevel >= low && FLevel <= high; }
+  int Check(int code) {
+    if (code) throw EConvertError(QStringLiteral("bad code %1").arg(code));
+    return 0;
+  }
+  void Reset() { FLevel = 0, FActive = false, FRatio = 0; }
+  // The general and the direct code of one member, told apart.
+  int One() const { return 1; }
+  int Two() const { return 2; }
+
+private:
+  int FLevel = 0;
+  bool FActive = false;
+  double FRatio = 0;
+};
+
+struct PascalNumberMembers : ::testing::Test {
+  TPascalEngine E;
+  QString Out;
+  TGauge Gauge;
+
+  void SetUp() override {
+    E.SetWriter([this](const QString& s) { Out += s; });
+    E.Host().AddClass(QStringLiteral("TGauge"), QString())
+        .AddMembers(TScriptMembersOf<TGauge>()
+                        .Property(QStringLiteral("Level"), QStringLiteral("Integer"), &TGauge::Level, &TGauge::SetLevel)
+                        .Property(QStringLiteral("Active"), QStringLiteral("Boolean"), &TGauge::Active, &TGauge::SetActive)
+                        .Property(QStringLiteral("Ratio"), QStringLiteral("Double"), &TGauge::Ratio, &TGauge::SetRatio)
+                        .Property(QStringLiteral("Wide"), QStringLiteral("Int64"), &TGauge::Level, &TGauge::SetLevel)
+                        .Method(QStringLiteral("function Scale(By: Double; Times: Integer = 2): Double"), &TGauge::Scale)
+                        .Method(QStringLiteral("function Between(Low, High: Integer): Boolean"), &TGauge::Between)
+                        .Method(QStringLiteral("function Check(Code: Integer): Integer"), &TGauge::Check)
+                        .Method(QStringLiteral("procedure Reset"), &TGauge::Reset));
+    E.Host().AddObject(QStringLiteral("G"), &Gauge, QStringLiteral("TGauge"));
+  }
+
+  void Run(const QString& source) {
+    E.SetText(source);
+    ASSERT_TRUE(E.Compile()) << E.ErrorMsg().toStdString() << " at " << E.ErrorPos().toStdString();
+    try {
+      E.Execute();
+    } catch (const TScriptError& e) {
+      ADD_FAILURE() << e.Message.toStdString() << " at " << e.Row << ":" << e.Col;
+    }
+  }
+};
+
+TEST_F(PascalNumberMembers, ReadWriteAndCallInEveryKindOfUse) {
+  Run(QStringLiteral("procedure Bump(var n: Integer); begin n := n + 1; end;\n"
+                     "var v: Variant; d: Double; other: TGauge; begin\n"
+                     "  G.Level := 7; G.Level := G.Level * 3 - 1; WriteLn(G.Level);\n"
+                     "  G.Active := G.Level > 10; WriteLn(G.Active, ' ', not G.Active);\n"
+                     "  G.Ratio := 1.5; G.Ratio := G.Ratio / 2; WriteLn(FloatToStr(G.Ratio));\n"
+                     "  WriteLn(FloatToStr(G.Scale(2, 3)), ' ', FloatToStr(G.Scale(1)), ' ', G.Between(10, 30), ' ', G.Between(21, 30));\n"
+                     "  v := 5; G.Level := v; d := G.Level; G.Ratio := G.Level; WriteLn(FloatToStr(d + G.Ratio));\n"
+                     "  v := G.Active; WriteLn(v); v := G.Scale(0.5); WriteLn(FloatToStr(v));\n"
+                     "  if G.Active and G.Between(5, 5) then WriteLn('both');\n"
+                     "  Bump(G.Level); G.Wide := G.Wide * 2; WriteLn(G.Level);\n"
+                     "  other := G; other.Reset; WriteLn(G.Level, ' ', G.Active, ' ', FloatToStr(G.Ratio));\n"
+                     "end."));
+  EXPECT_EQ(Out, QStringLiteral("20\nTRUE FALSE\n0.75\n4.5 1.5 TRUE FALSE\n10\nTrue\n5\nboth\n12\n0 FALSE 0\n"))
+      << Out.toStdString();
+}
+
+TEST_F(PascalNumberMembers, ErrorsOfTheCodeAndOfTheObjectReachTheScript) {
+  Run(QStringLiteral("var none: TGauge; begin\n"
+                     "  try G.Check(3); except on E: EConvertError do WriteLn(E.ClassName, ': ', E.Message); end;\n"
+                     "  try none.Level := 1; except on E: Exception do WriteLn(E.ClassName); end;\n"
+                     "  try WriteLn(none.Between(1, 2)); except on E: Exception do WriteLn(E.ClassName); end;\n"
+                     "end."));
+  EXPECT_EQ(Out, QStringLiteral("EConvertError: bad code 3\nEAccessViolation\nEAccessViolation\n"));
+  // Uncaught, the error carries the position of the call.
+  E.SetText(QStringLiteral("begin\n  G.Level := G.Check(4);\nend."));
+  ASSERT_TRUE(E.Compile());
+  try {
+    E.Execute();
+    ADD_FAILURE() << "no error";
+  } catch (const TScriptError& e) {
+    EXPECT_EQ(e.Message, QStringLiteral("bad code 4"));
+    EXPECT_EQ(e.Row, 2);
+  }
+}
+
+TEST(PascalNumberCode, DirectCodeServesOnlyWhereTheDeclaredTypesAreItsOwn) {
+  // General code answers 1, direct code 2: the script shows which one each declaration reached.
+  TScriptMembers m;
+  m.IsInstance = [](const TObject* o) { return dynamic_cast<const TGauge*>(o) != nullptr; };
+  auto general = [](const TObject*) { return TVariant(1); };
+  auto generalSet = [](TObject*, const TVariant&) {};
+  const TScriptDirect two = scriptmembers_detail::Direct<TGauge>(&TGauge::Two);
+  const TScriptDirect set = scriptmembers_detail::Direct<TGauge>(&TGauge::SetLevel);
+  const TScriptDirect pick = scriptmembers_detail::Direct<TGauge>(&TGauge::Check);
+  auto generalCall = [](TObject*, TVariant*, int) { return TVariant(1); };
+  m.Property(QStringLiteral("AsInteger"), QStringLiteral("Integer"), general, generalSet, two, set)
+      .Property(QStringLiteral("AsInt64"), QStringLiteral("Int64"), general, generalSet, two, set)
+      .Property(QStringLiteral("AsDouble"), QStringLiteral("Double"), general, generalSet, two, set)
+      .Property(QStringLiteral("AsVariant"), QStringLiteral("Variant"), general, generalSet, two, set)
+      .Property(QStringLiteral("AsWord"), QStringLiteral("Word"), general, generalSet, two, set)
+      .Method(QStringLiteral("function Pick(n: Integer): Integer"), generalCall, pick)
+      .Method(QStringLiteral("function PickDefault(n: Integer = 0): Integer"), generalCall, pick)
+      .Method(QStringLiteral("function PickWide(n: Int64): Integer"), generalCall, pick)
+      .Method(QStringLiteral("function PickVar(var n: Integer): Integer"), generalCall, pick)
+      .Method(QStringLiteral("function PickDouble(n: Integer): Double"), generalCall, pick)
+      .Method(QStringLiteral("function PickTwo(n, k: Integer): Integer"), generalCall, pick)
+      .Method(QStringLiteral("procedure PickNothing(n: Integer)"), generalCall, pick);
+  TPascalEngine e;
+  QString out;
+  e.SetWriter([&out](const QString& s) { out += s; });
+  TGauge gauge;
+  e.Host().AddClass(QStringLiteral("TChoice"), QString()).AddMembers(m);
+  e.Host().AddObject(QStringLiteral("C"), &gauge, QStringLiteral("TChoice"));
+  e.SetText(QStringLiteral("var n: Integer; begin\n"
+                           "  WriteLn(C.AsInteger, C.AsInt64, Trunc(C.AsDouble), C.AsVariant, C.AsWord);\n"
+                           "  WriteLn(C.Pick(0), C.PickDefault, C.PickWide(0), C.PickVar(n), Trunc(C.PickDouble(0)), C.PickTwo(0, 0));\n"
+                           "  C.PickNothing(0); C.AsInteger := 9; C.AsInt64 := 8; WriteLn(C.AsInteger);\n"
+                           "end."));
+  ASSERT_TRUE(e.Compile()) << e.ErrorMsg().toStdString();
+  e.Execute();
+  // Direct Check(0) answers 0 where it is taken.
+  EXPECT_EQ(out, QStringLiteral("21111\n001111\n2\n"));
+  EXPECT_EQ(gauge.Level(), 9);  // the direct setter ran for Integer only
+}
+
+}  // namespace

@@ -439,3 +439,52 @@ TEST_F(PascalHost, ClearForgetsRegistrations) {
 }
 
 }  // namespace
+
+namespace {
+
+using kelvat::pascal::THostName;
+
+// What a dispatcher that goes by keys receives, per call.
+struct TKeyRecord {
+  QString Cls, Name;
+  int ClsKey, NameKey;
+};
+
+}  // namespace
+
+TEST(PascalHostNames, DispatchersReceiveEachNameWithItsInternedKey) {
+  // Two engines: the same text has the same key in both, and a key-driven dispatcher needs no
+  // text at all.
+  QList<TKeyRecord> seen;
+  auto record = [&seen](const THostName& c, const THostName& n) { seen.append({c, n, c.Key, n.Key}); };
+  for (int engine = 0; engine < 2; ++engine) {
+    TPascalEngine e;
+    TObject object;
+    e.Host().SetDispatchers(
+        [&](TObject*, const THostName& c, const THostName& n, QList<TVariant>&) { return record(c, n), TVariant(1); },
+        [&](TObject*, const THostName& c, const THostName& n) { return record(c, n), TVariant(2); },
+        [&](TObject*, const THostName& c, const THostName& n, const TVariant&) { record(c, n); });
+    e.Host().AddClass(QStringLiteral("TKeyed"), QString())
+        .AddMethod(QStringLiteral("function Run(n: Integer): Integer"))
+        .AddProperty(QStringLiteral("Level"), QStringLiteral("Integer"))
+        .AddIndexProperty(QStringLiteral("Items"), QStringLiteral("Integer"), QStringLiteral("Integer"));
+    e.Host().AddMethod(QStringLiteral("function Beep: Integer"));
+    e.Host().AddObject(QStringLiteral("K"), &object, QStringLiteral("TKeyed"));
+    e.SetText(QStringLiteral("begin K.Level := K.Run(K.Level) + K.Items[0] + Beep; end."));
+    ASSERT_TRUE(e.Compile()) << e.ErrorMsg().toStdString();
+    e.Execute();
+  }
+  const QStringList expected{QStringLiteral("LEVEL"), QStringLiteral("RUN"), QStringLiteral("ITEMS.GET"),
+                             QStringLiteral("BEEP"), QStringLiteral("LEVEL")};
+  ASSERT_EQ(seen.size(), 2 * expected.size());
+  for (qsizetype i = 0; i < seen.size(); ++i) {
+    const TKeyRecord& r = seen[i];
+    const bool global = r.Name == u"BEEP";
+    EXPECT_TRUE(expected.contains(r.Name)) << r.Name.toStdString();
+    EXPECT_EQ(r.Cls, global ? QString() : QStringLiteral("TKeyed"));
+    EXPECT_EQ(r.NameKey, THostName::KeyOf(r.Name));
+    EXPECT_EQ(r.ClsKey, global ? 0 : THostName::KeyOf(QStringLiteral("TKeyed")));
+    EXPECT_NE(r.NameKey, 0);
+  }
+  EXPECT_NE(THostName::KeyOf(QStringLiteral("LEVEL")), THostName::KeyOf(QStringLiteral("Level")));
+}
