@@ -4,6 +4,10 @@
 #include "forms/ControlGrammar.h"
 #include "forms/PropertyConverters.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WidgetBridge.h"
+
+#include <QPixmap>
+#include <QPushButton>
 
 namespace {
 const char* const ButtonProcedures[] = {"dbOnClick",      "dbOnAfterClick", "dbOnEnter",      "dbOnExit",
@@ -16,6 +20,16 @@ const char* const IconNames[] = {"New",    "Edit", "Delete", "OK",    "Cancel", 
 
 // "\r\n" written out in the attribute (backslash, r, backslash, n) is a line break of the SQL.
 QString SqlLines(QString text) { return text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n")); }
+// The picture of the image index from the button's image list; none outside the list.
+void PushButtonIcon(const TdbButton& c, QPushButton& w) {
+  const TImageList* images = c.Images();
+  if (!images || c.ImageIndex() < 0 || c.ImageIndex() >= images->Count()) {
+    w.setIcon(QIcon());
+    return;
+  }
+  w.setIcon(QIcon(QPixmap::fromImage(images->Image(c.ImageIndex()))));
+  w.setIconSize(QSize(images->Width(), images->Height()));
+}
 }  // namespace
 
 KELVAT_REGISTER_CLASS(TdbButton)
@@ -66,23 +80,27 @@ TdbButton::TdbButton(TComponent* AOwner) : TButton(AOwner) {}
 
 void TdbButton::SetdbIconName(const QString& value) {
   FIconName = value;
-  if (value == QLatin1String("none")) {
-    FImageIndex = -1;
-    return;
-  }
+  if (value == QLatin1String("none")) FImageIndex = -1;
   for (int i = 0; i < int(std::size(IconNames)); ++i)
     if (value == QLatin1String(IconNames[i])) FImageIndex = i;
+  PushWidget(*this, PushButtonIcon);
+}
+
+void TdbButton::InitWidget() {
+  TButton::InitWidget();
+  PushWidget(*this, PushButtonIcon);
 }
 
 void TdbButton::SetImages(TImageList* value) {
   if (FImages == value) return;
   FImages = value;
   if (value) value->FreeNotification(this);
+  PushWidget(*this, PushButtonIcon);
 }
 
 void TdbButton::Notification(TComponent* component, TOperation operation) {
   TButton::Notification(component, operation);
-  if (operation == opRemove && component == FImages) FImages = nullptr;
+  if (operation == opRemove && component == FImages) SetImages(nullptr);
 }
 
 void LoadButtonAttributes(TdbButton& button, TWinControl* parent, const pugi::xml_node& element) {

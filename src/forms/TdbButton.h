@@ -57,6 +57,7 @@ public:
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
+  void InitWidget() override;
 
 private:
   friend void LoadButtonAttributes(TdbButton& button, TWinControl* parent, const pugi::xml_node& element);

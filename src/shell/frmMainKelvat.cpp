@@ -14,6 +14,7 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "shell/ButtonIcons.h"
 #include "shell/DeveloperConsole.h"
 #include "shell/FixedDialogs.h"
 #include "shell/frmKelvatAbout.h"
@@ -122,6 +123,7 @@ TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
   MediaPlayer = StandIn(this, "MediaPlayer", "TMediaPlayer");
   BalloonHint = StandIn(this, "BalloonHint", "TBalloonHint");
   ImageListButtonIcons = ImageList(this, "ImageListButtonIcons", 16);
+  FillButtonIcons(*ImageListButtonIcons);
   ImageListImageDataBase = ImageList(this, "ImageListImageDataBase", 24);
   ImageListButtonEdit = ImageList(this, "ImageListButtonEdit", 16);
   OpenPictureDialog = StandIn(this, "OpenPictureDialog", "TOpenPictureDialog");
