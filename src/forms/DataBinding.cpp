@@ -25,6 +25,8 @@ QString TScriptProcedures::*ScriptProcedureField(const char* name) {
       {"dbOnHeaderDoubleClick", &TScriptProcedures::FOnHeaderDoubleClick},
       {"dbOnLoadProgress", &TScriptProcedures::FOnLoadProgress},
       {"dbOnSortColumn", &TScriptProcedures::FOnSortColumn},
+      {"dbOnLeftButtonClick", &TScriptProcedures::FOnLeftButtonClick},
+      {"dbOnRightButtonClick", &TScriptProcedures::FOnRightButtonClick},
   };
   for (const auto& f : fields)
     if (std::strcmp(f.Name, name) == 0) return f.Field;

@@ -27,6 +27,8 @@ struct TScriptProcedures {
   // The record grid's own.
   QString FOnAfterSort, FOnCellClick, FOnCellDoubleClick, FOnColumnResize, FOnFooterClick, FOnHeaderClick,
       FOnHeaderDoubleClick, FOnLoadProgress, FOnSortColumn;
+  // The file field's buttons.
+  QString FOnLeftButtonClick, FOnRightButtonClick;
 };
 
 // The field that keeps the procedure of a "dbOn..." name; raises EPropertyError for a name that
