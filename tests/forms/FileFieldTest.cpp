@@ -8,10 +8,13 @@
 
 #include "data/DatabaseGlobals.h"
 #include "data/Lang.h"
+#include "forms/ControlGrammar.h"
+#include "forms/FormsDocument.h"
 #include "forms/TdbFileToDatabase.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -175,6 +178,62 @@ TEST(FileFieldMenu, LinkedPathsAndTheMenuOfEachKind) {
     EXPECT_EQ(items->Items(1)->Visible(), c.SaveVisible) << c.Type;
     EXPECT_TRUE(items->Items(2)->IsLine());
     EXPECT_EQ(items->Items(3)->Caption(), c.Delete) << c.Type;
+  }
+}
+
+// A folder field takes the folder the recorder answers and starts the next pick there; a folder
+// that does not exist changes nothing.
+TEST(FileFieldMenu, FolderPickedAndRemembered) {
+  TestApp();
+  SetLanguageFor(false, {}, {});
+  TScopedRecorder ui;
+  QTemporaryDir dir;
+  TdbFileToDatabase edit(nullptr);
+  edit.SetdbType(tflLinkFolder);
+  edit.SetdbInitialDir(dir.path());
+  ui->AnswerFolder(dir.filePath(QStringLiteral("missing")));
+  edit.LeftButtonClick(&edit);
+  EXPECT_FALSE(edit.dbFileIsChanged());
+  ui->AnswerFolder(QDir::tempPath());
+  edit.LeftButtonClick(&edit);
+  EXPECT_EQ(edit.dbFileName(), QDir::tempPath());
+  EXPECT_EQ(edit.Text(), QDir::tempPath());
+  EXPECT_TRUE(edit.dbFileIsChanged());
+  const auto folders = ui->CallsOf(QStringLiteral("SelectFolder"));
+  ASSERT_EQ(folders.size(), 2);
+  EXPECT_EQ(folders[0].Caption, QStringLiteral("Select Folder"));
+}
+
+TEST(FileFieldMenu, ElementAttributes) {
+  TestApp();
+  SetLanguageFor(false, {}, {});
+  struct TCase {
+    const char* Xml;
+    TTypeFileDatabase Type;
+    bool ReadOnly;
+  };
+  const TCase cases[] = {
+      {"<TdbFileToDatabase Name='fileA'/>", tflStore, true},
+      {"<TdbFileToDatabase Name='fileA' dbType='tflLinkFolder' ReadOnly='False'/>", tflLinkFolder, false},
+      {"<TdbFileToDatabase Name='fileA' dbType='folder'/>", tflStore, true},
+  };
+  for (const TCase& c : cases) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(c.Xml));
+    const pugi::xml_node element = document.first_child();
+    const TControlGrammar* grammar = FindControlGrammar(NodeName(element));
+    ASSERT_NE(grammar, nullptr);
+    TForm form(nullptr);
+    auto* edit = dynamic_cast<TdbFileToDatabase*>(grammar->ClassInfo().Create(&form));
+    ASSERT_NE(edit, nullptr);
+    grammar->Apply(edit, &form, element);
+    EXPECT_EQ(edit->Name(), QStringLiteral("fileA"));
+    EXPECT_EQ(edit->dbType(), c.Type) << c.Xml;
+    EXPECT_EQ(edit->ReadOnly(), c.ReadOnly) << c.Xml;
+    EXPECT_TRUE(edit->LeftButton()->Visible());
+    EXPECT_EQ(edit->LeftButton()->ImageIndex(), 4);
+    EXPECT_EQ(edit->RightButton()->DisabledImageIndex(), 3);
+    EXPECT_EQ(edit->dbID(), -1);
   }
 }
 
