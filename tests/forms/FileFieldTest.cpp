@@ -5,11 +5,10 @@
 #include "../data/SqlTestDatabase.h"
 #include "../data/TablesTestSupport.h"
 #include "../platform/vcl/VclTestSupport.h"
+#include "ElementTestSupport.h"
 
 #include "data/DatabaseGlobals.h"
 #include "data/Lang.h"
-#include "forms/ControlGrammar.h"
-#include "forms/FormsDocument.h"
 #include "forms/TdbFileToDatabase.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -218,15 +217,9 @@ TEST(FileFieldMenu, ElementAttributes) {
       {"<TdbFileToDatabase Name='fileA' dbType='folder'/>", tflStore, true},
   };
   for (const TCase& c : cases) {
-    pugi::xml_document document;
-    ASSERT_TRUE(document.load_string(c.Xml));
-    const pugi::xml_node element = document.first_child();
-    const TControlGrammar* grammar = FindControlGrammar(NodeName(element));
-    ASSERT_NE(grammar, nullptr);
     TForm form(nullptr);
-    auto* edit = dynamic_cast<TdbFileToDatabase*>(grammar->ClassInfo().Create(&form));
+    auto* edit = ControlOfElement<TdbFileToDatabase>(form, c.Xml);
     ASSERT_NE(edit, nullptr);
-    grammar->Apply(edit, &form, element);
     EXPECT_EQ(edit->Name(), QStringLiteral("fileA"));
     EXPECT_EQ(edit->dbType(), c.Type) << c.Xml;
     EXPECT_EQ(edit->ReadOnly(), c.ReadOnly) << c.Xml;

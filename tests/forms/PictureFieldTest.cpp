@@ -5,12 +5,11 @@
 #include "../data/SqlTestDatabase.h"
 #include "../data/TablesTestSupport.h"
 #include "../platform/vcl/VclTestSupport.h"
+#include "ElementTestSupport.h"
 
 #include "data/DatabaseGlobals.h"
 #include "data/TableDefinitions.h"
 #include "data/TableOptions.h"
-#include "forms/ControlGrammar.h"
-#include "forms/FormsDocument.h"
 #include "forms/TdbImage.h"
 #include "forms/TdbImageDataBase.h"
 #include "forms/TfrmKelvatImageViewer.h"
@@ -113,15 +112,9 @@ TEST(PictureField, ElementAttributes) {
       {"<TdbImageDataBase Name='imgA' dbType='tflLinkFolder' Stretch='true'/>", tflStore, true, true, false},
   };
   for (const TCase& c : cases) {
-    pugi::xml_document document;
-    ASSERT_TRUE(document.load_string(c.Xml));
-    const pugi::xml_node element = document.first_child();
-    const TControlGrammar* grammar = FindControlGrammar(NodeName(element));
-    ASSERT_NE(grammar, nullptr);
     TForm form(nullptr);
-    auto* image = dynamic_cast<TdbImageDataBase*>(grammar->ClassInfo().Create(&form));
+    auto* image = ControlOfElement<TdbImageDataBase>(form, c.Xml);
     ASSERT_NE(image, nullptr);
-    grammar->Apply(image, &form, element);
     EXPECT_EQ(image->Name(), QStringLiteral("imgA"));
     EXPECT_EQ(image->dbType(), c.Type) << c.Xml;
     EXPECT_EQ(image->EnablePreview(), c.Preview) << c.Xml;
