@@ -3,6 +3,8 @@
 #include "forms/TdbImageDataBase.h"
 
 #include "data/DatabaseGlobals.h"
+#include "data/Lang.h"
+#include "data/SqlExecution.h"
 #include "data/SqlErrorDialog.h"
 #include "data/TableDefinitions.h"
 #include "forms/ControlGrammar.h"
@@ -12,6 +14,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/UserInterface.h"
 
 #include <QFile>
 #include <QPainter>
@@ -87,17 +90,20 @@ void TdbImageDataBase::ClearPicture() {
   FIsEmpty = true;
 }
 
-void TdbImageDataBase::LoadPicture(const QString& FileName) {
+void TdbImageDataBase::LoadPicture(const QString& FileName) { LoadPictureFile(FileName); }
+
+bool TdbImageDataBase::LoadPictureFile(const QString& FileName) {
   const QByteArray format = PictureFormatOf(FileName);
-  if (format.isEmpty() || !FileExists(FileName)) return;
+  if (format.isEmpty() || !FileExists(FileName)) return false;
   QFile file(FileName);
-  if (!file.open(QIODevice::ReadOnly)) return;
+  if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray data = file.readAll();
   ReadPicture(*Picture(), data, format);
   FPictureData = data;
   FIsEmpty = false;
   FImageIsChanged = true;
   FFileName = ExtractFileName(FileName);
+  return true;
 }
 
 void TdbImageDataBase::LoadPictureFromStream(const QByteArray* Stream, const QString& FileName) {
@@ -170,6 +176,36 @@ void TdbImageDataBase::Clear() {
 
 void TdbImageDataBase::OnImageClick(TObject*) {
   if (FEnablePreview && !FIsEmpty && frmKelvatImageViewer) frmKelvatImageViewer->ShowImageViewer(Picture());
+}
+
+void TdbImageDataBase::OpenButtonClick() {
+  TFileDialogOptions options;
+  options.InitialDir = FInitialDir;
+  QStringList files;
+  if (!UI().OpenFileDialog(options, files) || files.isEmpty() || !FileExists(files.first())) return;
+  const QString chosen = files.first();
+  // Only a picture that loaded is the record's new one.
+  if (!LoadPictureFile(chosen)) return;
+  FFileName = chosen;
+  FImageIsChanged = true;
+}
+
+void TdbImageDataBase::SaveButtonClick() {
+  if (FFileName.isEmpty()) return;
+  TFileDialogOptions options;
+  options.FileName = ExtractFileName(FFileName);
+  options.DefaultExt = ExtractFileExt(FFileName).mid(1);
+  QString target;
+  if (UI().SaveFileDialog(options, target)) SavePictureToFile(target);
+}
+
+void TdbImageDataBase::DeleteButtonClick() {
+  if (FFileName.isEmpty()) return;
+  if (UI().MessageDlg(DialogOwnerOf(this), Lang.Confirm, Lang.Are_you_sure_you_want_to_delete_the_image_from_the_database,
+                      TMsgDlgType::mtInformation, mbYesNo) != mrYes)
+    return;
+  Clear();
+  FImageIsChanged = true;
 }
 
 void TdbImageDataBase::SavePictureToFile(const QString& fileName) const {

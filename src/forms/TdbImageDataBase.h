@@ -42,6 +42,10 @@ public:
   void Clear();
   // Shows the picture in the preview window when previews are on and there is a picture.
   void OnImageClick(TObject* Sender);
+  // The tool bar's buttons: open a picture file, save the picture to a file, delete it.
+  void OpenButtonClick();
+  void SaveButtonClick();
+  void DeleteButtonClick();
   // Writes the picture to fileName in its own format: the original bytes.
   void SavePictureToFile(const QString& fileName) const;
 
@@ -51,6 +55,7 @@ protected:
 private:
   friend void LoadImageDataBaseAttributes(TdbImageDataBase& image, TWinControl* parent,
                                           const pugi::xml_node& element);
+  bool LoadPictureFile(const QString& fileName);
   void DrawPlaceholder();
   void ClearPicture();
 

@@ -8,6 +8,7 @@
 #include "ElementTestSupport.h"
 
 #include "data/DatabaseGlobals.h"
+#include "data/Lang.h"
 #include "data/TableDefinitions.h"
 #include "data/TableOptions.h"
 #include "forms/TdbImage.h"
@@ -94,6 +95,48 @@ TEST(PictureField, PlaceholderFollowsTheSizeWhileEmpty) {
   EXPECT_LT(dots, drawn.width());
   EXPECT_NE(drawn.pixelColor(30, 10), QColor(Qt::black));
   EXPECT_TRUE(image.IsEmpty());
+}
+
+// The tool bar's buttons: a file that is no picture changes nothing, a picture takes its full
+// path; save offers the name and writes the bytes; delete asks only with a name, and No keeps it.
+TEST(PictureField, OpenSaveAndDeleteButtons) {
+  TestApp();
+  SetLanguageFor(false, {}, {});
+  TScopedRecorder ui;
+  QTemporaryDir dir;
+  const QByteArray png = Encoded(4, 3, "png");
+  WriteFile(dir.filePath(QStringLiteral("a.png")), png);
+  WriteFile(dir.filePath(QStringLiteral("b.tif")), png);
+  TdbImageDataBase image(nullptr);
+  image.DeleteButtonClick();  // no name: no question
+  EXPECT_TRUE(ui->CallsOf(QStringLiteral("MessageDlg")).isEmpty());
+  ui->AnswerFile(dir.filePath(QStringLiteral("b.tif")));
+  image.OpenButtonClick();
+  EXPECT_FALSE(image.dbImageIsChanged());
+  EXPECT_EQ(image.dbFileName(), QString());
+  ui->AnswerFile(dir.filePath(QStringLiteral("a.png")));
+  image.OpenButtonClick();
+  EXPECT_TRUE(image.dbImageIsChanged());
+  EXPECT_EQ(image.dbFileName(), dir.filePath(QStringLiteral("a.png")));
+
+  const QString target = dir.filePath(QStringLiteral("copy.png"));
+  ui->AnswerFile(target);
+  image.SaveButtonClick();
+  EXPECT_EQ(ReadFile(target), png);
+
+  image.SetdbImageIsChanged(false);
+  ui->AnswerResult(mrNo);
+  image.DeleteButtonClick();
+  EXPECT_FALSE(image.IsEmpty());
+  EXPECT_FALSE(image.dbImageIsChanged());
+  ui->AnswerResult(mrYes);
+  image.DeleteButtonClick();
+  EXPECT_TRUE(image.IsEmpty());
+  EXPECT_EQ(image.dbFileName(), QString());
+  EXPECT_TRUE(image.dbImageIsChanged());
+  const auto boxes = ui->CallsOf(QStringLiteral("MessageDlg"));
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_EQ(boxes[0].Text, Lang.Are_you_sure_you_want_to_delete_the_image_from_the_database);
 }
 
 // The element's attributes through the class's registered grammar, with the defaults of absent ones.
