@@ -62,13 +62,6 @@ const TClassInfo& TEditButton::StaticClassInfo() {
   return info;
 }
 
-template <class T>
-void TEditButton::Set(T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  Changed();
-}
-
 void TEditButton::Changed() {
   if (FEdit) FEdit->ButtonsChanged();
 }

@@ -31,8 +31,13 @@ public:
   void Assign(const TPersistent* source) override;
 
 private:
+  // Defined here: the inline setters above instantiate it in every file that calls them.
   template <class T>
-  void Set(T& field, const T& value);
+  void Set(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    Changed();
+  }
   void Changed();
   TButtonedEdit* FEdit;
   bool FLeft;
