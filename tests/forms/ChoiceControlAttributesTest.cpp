@@ -3,6 +3,7 @@
 // settings in their order, every attribute row with its default when absent and its conversion
 // when present, the follow-up steps (the box's State, the picker's Checked and Now), and the page
 // order that the sheets' PageIndex asks for, reached without a change event.
+#include "GrammarTest.h"
 #include "forms/ControlGrammar.h"
 #include "forms/FormLoader.h"
 #include "forms/PropertyConverters.h"
@@ -26,42 +27,8 @@
 
 namespace {
 
-class ChoiceControlAttributes : public ::testing::Test {
+class ChoiceControlAttributes : public TGrammarTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "choice_attributes_test";
-    static char* argv[] = {name, nullptr};
-    if (!qApp) new QApplication(argc, argv);
-  }
-  void SetUp() override { Form = std::make_unique<TAForm>(nullptr); }
-
-  // Makes the element's control as the loader does (owned by the form) and applies its grammar.
-  template <class C>
-  C* Load(const char* xml, TWinControl* parent = nullptr) {
-    auto doc = std::make_unique<pugi::xml_document>();
-    EXPECT_TRUE(doc->load_string(xml));
-    const pugi::xml_node element = doc->first_child();
-    const TControlGrammar* grammar = FindControlGrammar(QString::fromUtf8(element.name()));
-    EXPECT_NE(grammar, nullptr) << xml;
-    if (!grammar) return nullptr;
-    EXPECT_EQ(&grammar->ClassInfo(), &C::StaticClassInfo());
-    auto* control = static_cast<C*>(grammar->ClassInfo().Create(Form.get()));
-    grammar->Apply(control, parent ? parent : Form.get(), element);
-    Documents.push_back(std::move(doc));
-    return control;
-  }
-
-  // The properties the class publishes beyond its class-library base.
-  static QStringList OwnProperties(const TClassInfo& info) {
-    QStringList own;
-    for (const TPropInfo* p : info.Properties())
-      if (!info.Parent()->FindProperty(p->Name)) own << p->Name;
-    return own;
-  }
-
-  std::unique_ptr<TAForm> Form;
-  std::vector<std::unique_ptr<pugi::xml_document>> Documents;
 };
 
 TEST_F(ChoiceControlAttributes, ElementNamesAreExactAndSheetsBelongInPageControls) {

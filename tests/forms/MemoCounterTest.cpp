@@ -1,6 +1,7 @@
 // The data-bound memo and record counter: the memo's SQL literal with its line breaks, the
 // counter's digit filter on pastes, and the forms.xml rows and published settings of both.
 #include "data/SqlDialect.h"
+#include "GrammarTest.h"
 #include "forms/ControlGrammar.h"
 #include "forms/TAForm.h"
 #include "forms/TdbEditCount.h"
@@ -15,41 +16,9 @@
 
 namespace {
 
-class MemoCounter : public ::testing::Test {
+class MemoCounter : public TGrammarTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "memo_counter_test";
-    static char* argv[] = {name, nullptr};
-    if (!qApp) new QApplication(argc, argv);
-  }
-  void SetUp() override { Form = std::make_unique<TAForm>(nullptr); }
   void TearDown() override { SetDialect(false); }
-
-  template <class C>
-  C* Load(const char* xml) {
-    auto doc = std::make_unique<pugi::xml_document>();
-    EXPECT_TRUE(doc->load_string(xml));
-    const pugi::xml_node element = doc->first_child();
-    const TControlGrammar* grammar = FindControlGrammar(QString::fromUtf8(element.name()));
-    EXPECT_NE(grammar, nullptr);
-    if (!grammar) return nullptr;
-    EXPECT_EQ(&grammar->ClassInfo(), &C::StaticClassInfo());
-    auto* control = static_cast<C*>(grammar->ClassInfo().Create(Form.get()));
-    grammar->Apply(control, Form.get(), element);
-    Documents.push_back(std::move(doc));
-    return control;
-  }
-
-  static QStringList OwnProperties(const TClassInfo& info) {
-    QStringList own;
-    for (const TPropInfo* p : info.Properties())
-      if (!info.Parent()->FindProperty(p->Name)) own << p->Name;
-    return own;
-  }
-
-  std::unique_ptr<TAForm> Form;
-  std::vector<std::unique_ptr<pugi::xml_document>> Documents;
 };
 
 TEST_F(MemoCounter, MemoLiteralKeepsLineBreaks) {
