@@ -1,50 +1,15 @@
 // Reading a 100,000-row, 6-column query into a result set, beside the sqlite3 command-line tool
 // writing the same rows to /dev/null, in the same run and on the same file. Prints both medians and
 // their ratio; the target is at most 1.5 times the tool.
+#include "../BenchRows.h"
 #include "platform/db/SQLiteConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-constexpr int Rows = 100000;
-constexpr int Runs = 7;
-
-void MakeTable(TSQLiteConnection& db) {
-  db.Execute(QStringLiteral(
-      "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, price REAL, made TEXT, qty INTEGER, "
-      "note TEXT)"));
-  db.StartTransaction();
-  TParams params;
-  for (int i = 1; i <= Rows; ++i) {
-    params.SetValue(QStringLiteral("id"), TDbValue::Integer(i));
-    params.SetValue(QStringLiteral("name"), TDbValue::Text(QStringLiteral("customer %1").arg(i)));
-    params.SetValue(QStringLiteral("price"), TDbValue::Float(i * 1.25));
-    params.SetValue(QStringLiteral("made"),
-                    TDbValue::Text(QStringLiteral("2024-%1-%2 10:00:00.000")
-                                       .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                                       .arg(1 + i % 28, 2, 10, QLatin1Char('0'))));
-    params.SetValue(QStringLiteral("qty"), TDbValue::Integer(i % 1000));
-    params.SetValue(QStringLiteral("note"), TDbValue::Text(QStringLiteral("Заметка номер %1").arg(i)));
-    db.Execute(QStringLiteral("INSERT INTO t VALUES (:id, :name, :price, :made, :qty, :note)"),
-               &params);
-  }
-  db.Commit();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -74,16 +39,12 @@ int main(int argc, char** argv) {
     checksum += rows->RecordCount() + rows->Value(Rows - 1, 4).RawInteger();
     rows.reset();
 
-    QProcess process;
-    process.setStandardOutputFile(QStringLiteral("/dev/null"));
-    timer.restart();
-    process.start(tool, {QStringLiteral("-batch"), file, sql});
-    process.waitForFinished(-1);
-    peer.push_back(timer.nsecsElapsed() / 1e6);
-    if (process.exitCode() != 0) {
+    const double toolMs = ToolMs(tool, file, sql);
+    if (toolMs < 0) {
       std::fprintf(stderr, "db_read: sqlite3 failed\n");
       return 1;
     }
+    peer.push_back(toolMs);
   }
   const double oursMs = Median(ours), peerMs = Median(peer);
   const double ratio = oursMs / peerMs;

@@ -3,7 +3,7 @@
 // most 1.0 times the tool; the same with the statement run first is printed for the record);
 // scrolling one page and repainting at 1,000 and at 100,000 rows (the
 // cost must not grow with the rows); footer sums of 100,000 rows after one cell change (< 10 ms).
-#include "BenchRows.h"
+#include "../BenchRows.h"
 #include "platform/db/SQLiteConnection.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/vcl/Forms.h"

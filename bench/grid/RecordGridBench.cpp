@@ -2,7 +2,7 @@
 // statement run, the columns typed from the result, the rows, the hidden id column, footers and
 // widths) into a shown grid, beside the sqlite3 command-line tool writing the same rows to
 // /dev/null in the same run. Target: at most 1.5 times the tool.
-#include "BenchRows.h"
+#include "../BenchRows.h"
 #include "data/DatabaseGlobals.h"
 #include "forms/TdbStringGridEx.h"
 #include "platform/vcl/Forms.h"

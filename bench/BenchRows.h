@@ -1,5 +1,5 @@
-// What the grid benchmarks share: the 100,000-row table of six typed columns they load, the
-// median of a run's times and the sqlite3 tool as the peer.
+// What the benchmarks over the 100,000-row table share: the table of six typed columns they load,
+// the median of a run's times and the sqlite3 tool as the peer.
 #pragma once
 
 #include "platform/db/SQLiteConnection.h"
