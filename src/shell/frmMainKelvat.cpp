@@ -4,6 +4,7 @@
 
 #include "forms/StartupFlags.h"
 #include "platform/db/MyQuery.h"
+#include "platform/grid/GridTypes.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/db/SQLiteConnection.h"
 #include "platform/net/IdHTTP.h"
@@ -41,6 +42,41 @@ const TClassInfo& TfrmMainKelvat::StaticClassInfo() {
           .Method(QStringLiteral("Button111545Click"), &TfrmMainKelvat::Button111545Click)
           .Method(QStringLiteral("OnDefaultShow"), &TfrmMainKelvat::OnDefaultShow)
           .Method(QStringLiteral("OnDefaultClose"), &TfrmMainKelvat::OnDefaultClose)
+          .Method(QStringLiteral("OnDefaultEnter"), &TfrmMainKelvat::OnDefaultEnter)
+          .Method(QStringLiteral("OnDefaultExit"), &TfrmMainKelvat::OnDefaultExit)
+          .Method(QStringLiteral("OnDefaultKeyDown"), &TfrmMainKelvat::OnDefaultKeyDown)
+          .Method(QStringLiteral("OnDefaultKeyPress"), &TfrmMainKelvat::OnDefaultKeyPress)
+          .Method(QStringLiteral("OnDefaultKeyUp"), &TfrmMainKelvat::OnDefaultKeyUp)
+          .Method(QStringLiteral("OnDefaultMouseDown"), &TfrmMainKelvat::OnDefaultMouseDown)
+          .Method(QStringLiteral("OnDefaultMouseUp"), &TfrmMainKelvat::OnDefaultMouseUp)
+          .Method(QStringLiteral("OnDefaultMouseMove"), &TfrmMainKelvat::OnDefaultMouseMove)
+          .Method(QStringLiteral("OnDefaultMouseEnter"), &TfrmMainKelvat::OnDefaultMouseEnter)
+          .Method(QStringLiteral("OnDefaultMouseLeave"), &TfrmMainKelvat::OnDefaultMouseLeave)
+          .Method(QStringLiteral("OnDefaultChange"), &TfrmMainKelvat::OnDefaultChange)
+          .Method(QStringLiteral("OnDefaultClick"), &TfrmMainKelvat::OnDefaultClick)
+          .Method(QStringLiteral("OnDefaultDblClick"), &TfrmMainKelvat::OnDefaultDblClick)
+          .Method(QStringLiteral("OnDefaultResize"), &TfrmMainKelvat::OnDefaultResize)
+          .Method(QStringLiteral("OnDefaultCloseUp"), &TfrmMainKelvat::OnDefaultCloseUp)
+          .Method(QStringLiteral("OnDefaultDropDown"), &TfrmMainKelvat::OnDefaultDropDown)
+          .Method(QStringLiteral("OnDefaultLeftButtonClick"), &TfrmMainKelvat::OnDefaultLeftButtonClick)
+          .Method(QStringLiteral("OnDefaultRightButtonClick"), &TfrmMainKelvat::OnDefaultRightButtonClick)
+          .Method(QStringLiteral("OnDefaultChanging"), &TfrmMainKelvat::OnDefaultChanging)
+          .Method(QStringLiteral("OnGridAfterSort"), &TfrmMainKelvat::OnGridAfterSort)
+          .Method(QStringLiteral("OnGridCellClick"), &TfrmMainKelvat::OnGridCellClick)
+          .Method(QStringLiteral("OnGridCellDoubleClick"), &TfrmMainKelvat::OnGridCellDoubleClick)
+          .Method(QStringLiteral("OnGridColumnResize"), &TfrmMainKelvat::OnGridColumnResize)
+          .Method(QStringLiteral("OnGridFooterClick"), &TfrmMainKelvat::OnGridFooterClick)
+          .Method(QStringLiteral("OnGridHeaderClick"), &TfrmMainKelvat::OnGridHeaderClick)
+          .Method(QStringLiteral("OnGridHeaderDoubleClick"), &TfrmMainKelvat::OnGridHeaderDoubleClick)
+          .Method(QStringLiteral("OnGridLoadProgress"), &TfrmMainKelvat::OnGridLoadProgress)
+          .Method(QStringLiteral("OnGridSortColumn"), &TfrmMainKelvat::OnGridSortColumn)
+          .Method(QStringLiteral("OnStringGridOnClick"), &TfrmMainKelvat::OnStringGridOnClick)
+          .Method(QStringLiteral("OnEditChange"), &TfrmMainKelvat::OnEditChange)
+          .Method(QStringLiteral("OnEditDblClick"), &TfrmMainKelvat::OnEditDblClick)
+          .Method(QStringLiteral("OnCheckBoxClick"), &TfrmMainKelvat::OnCheckBoxClick)
+          .Method(QStringLiteral("OnDateTimePickerChange"), &TfrmMainKelvat::OnDateTimePickerChange)
+          .Method(QStringLiteral("OnDateTimePickerCloseUp"), &TfrmMainKelvat::OnDateTimePickerCloseUp)
+          .Method(QStringLiteral("OnMonthCalendarOnClick"), &TfrmMainKelvat::OnMonthCalendarOnClick)
           .Build();
   return info;
 }

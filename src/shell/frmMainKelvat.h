@@ -111,6 +111,44 @@ public:
   void OnDefaultShow(TObject* Sender);
   void OnDefaultClose(TObject* Sender, TCloseAction& Action);
 
+  // The relays of the controls' events to their script procedures (ControlRelays.cpp). The form
+  // loader assigns them by name; each has the signature of the event it serves.
+  void OnDefaultEnter(TObject* Sender);
+  void OnDefaultExit(TObject* Sender);
+  void OnDefaultKeyDown(TObject* Sender, quint16& Key, TShiftState Shift);
+  void OnDefaultKeyPress(TObject* Sender, QChar& Key);
+  void OnDefaultKeyUp(TObject* Sender, quint16& Key, TShiftState Shift);
+  void OnDefaultMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void OnDefaultMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void OnDefaultMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void OnDefaultMouseEnter(TObject* Sender);
+  void OnDefaultMouseLeave(TObject* Sender);
+  void OnDefaultChange(TObject* Sender);
+  void OnDefaultClick(TObject* Sender);
+  void OnDefaultDblClick(TObject* Sender);
+  void OnDefaultResize(TObject* Sender);
+  void OnDefaultCloseUp(TObject* Sender);
+  void OnDefaultDropDown(TObject* Sender);
+  void OnDefaultLeftButtonClick(TObject* Sender);
+  void OnDefaultRightButtonClick(TObject* Sender);
+  void OnDefaultChanging(TObject* Sender, bool& AllowChange);
+  void OnGridAfterSort(TObject* Sender, int ACol);
+  void OnGridCellClick(TObject* Sender, int ACol, int ARow);
+  void OnGridCellDoubleClick(TObject* Sender, int ACol, int ARow);
+  void OnGridColumnResize(TObject* Sender, int ACol);
+  void OnGridFooterClick(TObject* Sender, int ACol);
+  void OnGridHeaderClick(TObject* Sender, int ACol);
+  void OnGridHeaderDoubleClick(TObject* Sender, int ACol);
+  void OnGridLoadProgress(TObject* Sender, int ACol, int ARow);
+  void OnGridSortColumn(TObject* Sender, int ACol, bool Ascending);
+  void OnStringGridOnClick(TObject* Sender);
+  void OnEditChange(TObject* Sender);
+  void OnEditDblClick(TObject* Sender);
+  void OnCheckBoxClick(TObject* Sender);
+  void OnDateTimePickerChange(TObject* Sender);
+  void OnDateTimePickerCloseUp(TObject* Sender);
+  void OnMonthCalendarOnClick(TObject* Sender);
+
   // The stages of start-up and shut-down (the program's own unless a test installs others).
   IInitStages& Stages() const { return *FStages; }
   void SetStages(std::unique_ptr<IInitStages> stages);
