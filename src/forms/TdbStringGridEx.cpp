@@ -27,15 +27,6 @@ TGridChangeHook GridChangeHook;
 
 const QString IdFieldName = QStringLiteral("KEY");
 
-// Items separated by "," or by line breaks.
-QStringList SplitItems(QString text) {
-  text.replace(QLatin1Char(','), QLatin1Char('\n'));
-  static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-  QStringList items = text.split(lineBreak);
-  if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
-  return items;
-}
-
 // The table a plain statement reads: the word after " from ". Line feeds and carriage returns
 // count as blanks (a statement written on several lines names its table after a line break).
 QString TableFromSQL(const QString& sql) {
@@ -122,6 +113,14 @@ TCellValue TextCell(const TField& field) {
 }  // namespace
 
 void SetGridChangeHook(TGridChangeHook hook) { GridChangeHook = std::move(hook); }
+
+QStringList SplitGridItems(QString text) {
+  text.replace(QLatin1Char(','), QLatin1Char('\n'));
+  static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+  QStringList items = text.split(lineBreak);
+  if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
+  return items;
+}
 
 // ---- type information -------------------------------------------------------------------------
 
@@ -236,12 +235,12 @@ void TdbStringGridEx::dbClear() {
 void TdbStringGridEx::dbFillColumnsName() {
   ClearRows();
   if (FListFieldsNames.isEmpty()) return;
-  const QStringList names = SplitItems(FListFieldsNames);
+  const QStringList names = SplitGridItems(FListFieldsNames);
   for (int i = 0; i < names.size() && i < ColumnCount(); ++i) Columns()->Item(i)->Header()->SetCaption(names[i]);
 }
 
 QStringList TdbStringGridEx::Captions(const TDataSet& result) const {
-  return FListFieldsNames.isEmpty() ? result.FieldNames() : SplitItems(FListFieldsNames);
+  return FListFieldsNames.isEmpty() ? result.FieldNames() : SplitGridItems(FListFieldsNames);
 }
 
 void TdbStringGridEx::SetCaptions(const QStringList& captions, int count) {
@@ -286,7 +285,7 @@ void TdbStringGridEx::RememberSort(TRemembered& memory) const {
 // ---- the shared end of a load -----------------------------------------------------------------
 
 void TdbStringGridEx::ApplyFooters() {
-  const QStringList items = SplitItems(FListFooters);
+  const QStringList items = SplitGridItems(FListFooters);
   for (int i = 0; i < items.size(); ++i) {
     const QString& item = items[i];
     const int colon = item.indexOf(QLatin1Char(':'));

@@ -41,6 +41,17 @@ public:
   QString dbSQLExecute();
   // Typed mode: loads the result of the query builder's statement.
   void dbLoadQuery(const TGridQuery& query);
+  // The query builder: writes the SELECT of the grid's settings and of the current values of its
+  // search controls and loads its result. Nothing at all happens when dbGeneralTable or
+  // dbListFields is empty. The answer is always empty (what scripts get from dbUpdate).
+  QString dbExecute();
+  // The statement dbExecute runs, with the search controls' side effects (an edit whose number
+  // does not read is cleared, pickers are cut to their date or time); false, with nothing done,
+  // when dbGeneralTable or dbListFields is empty.
+  bool BuildQuery(TGridQuery& query);
+  // True while the grid reads its search controls: what the search does to a control (an edit it
+  // clears) fires that control's change relay, which must not start another search of this grid.
+  bool BuildingSearch() const { return FBuildingSearch; }
   void dbClear();
   void dbFillColumnsName();
 
@@ -110,7 +121,12 @@ private:
   bool FAllowCreate = false;
   bool FSecondClickEdit = false;
   bool FAllowDelete = false;
+  bool FBuildingSearch = false;
 };
+
+// Items separated by "," or by line breaks (field lists, captions, footers); a last empty item
+// is dropped.
+QStringList SplitGridItems(QString text);
 
 // The grid's forms.xml element ("TdbStringGrid"): placed in its parent, then its own attributes
 // in their order.
