@@ -37,10 +37,7 @@ TScript::TScript(IScriptEngine& engine, TScriptContext context)
 
 void TScript::RunScript() {
   FEngine.Clear();
-  const TScriptRegistration& reg = FContext.Registration;
-  for (const auto* step : {&reg.EnumerationSets, &reg.Enumerations, &reg.Constants,
-                           &reg.ClassesAndObjects, &reg.RegistryConstants, &reg.GlobalFunctions})
-    if (*step) (*step)(FEngine);
+  if (FContext.Registration) FContext.Registration(FEngine);
   if (FContext.Forms)
     for (TForm* form : FContext.Forms()) FEngine.AddForm(form);
 

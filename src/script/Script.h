@@ -16,22 +16,13 @@ class TForm;
 
 namespace kelvat {
 
-// The interface registration, one step per group and in this order; later work fills them.
-struct TScriptRegistration {
-  std::function<void(IScriptEngine&)> EnumerationSets;
-  std::function<void(IScriptEngine&)> Enumerations;
-  std::function<void(IScriptEngine&)> Constants;
-  std::function<void(IScriptEngine&)> ClassesAndObjects;
-  std::function<void(IScriptEngine&)> RegistryConstants;
-  std::function<void(IScriptEngine&)> GlobalFunctions;
-};
-
 struct TScriptContext {
   QString AppFolder;          // with a trailing separator
   QStringList Arguments;      // the command line, program first
   TForm* MainForm = nullptr;  // owns the compile error box
   std::function<QList<TForm*>()> Forms;  // the screen's forms, in list order
-  TScriptRegistration Registration;
+  // Registers the runtime's interface on the engine, after it was cleared and before the forms.
+  std::function<void(IScriptEngine&)> Registration;
   // Reports a compile error to the designer; the designer channel by default.
   std::function<void(const QString& message, int row, int column)> SendError;
 };

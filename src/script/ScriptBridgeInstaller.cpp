@@ -5,7 +5,9 @@
 #include "data/SqlExecution.h"
 #include "platform/vcl/Forms.h"
 #include "script/DesignerChannel.h"
+#include "script/RuntimeHandlers.h"
 #include "script/Script.h"
+#include "script/ScriptInterface.h"
 #include "script/TfsScript.h"
 #include "shell/ScriptBridge.h"
 #include "shell/Startup.h"
@@ -39,6 +41,14 @@ public:
     context.Arguments = mainForm.Arguments();
     context.MainForm = &mainForm;
     context.Forms = [] { return Screen ? Screen->FormList() : QList<TForm*>(); };
+    AddRuntimeHandlers(engine->Dispatcher(), mainForm);
+    context.Registration = [engine, &mainForm](IScriptEngine&) {
+      RegisterScriptInterface(engine->Engine().Host(), [&mainForm](const QString& name) -> TObject* {
+        if (name == u"Screen") return Screen;
+        if (name == u"MediaPlayer") return mainForm.MediaPlayer;
+        return nullptr;
+      });
+    };
     FRunner = std::make_unique<TScript>(*engine, std::move(context));
     // The SQL helpers offer every failed statement to the script first, for the whole run.
     SetOnSQLExceptionHook([engine](TObject* sender, const QString& message, const QString& sql) {

@@ -33,6 +33,7 @@ const TClassInfo& TfsScript::StaticClassInfo() {
 }
 
 TfsScript::TfsScript(TComponent* AOwner) : TComponent(AOwner) {
+  FDispatcher.Install();
   SetName(QStringLiteral("fsScript"));
   FEngine.SetMessageHandler([](const QString& text) { UI().ShowMessage(text); });
   FEngine.SetWriter([](const QString& text) {

@@ -1,11 +1,12 @@
 // TfsScript: the main form's script engine component ("fsScript"). It owns the Pascal engine,
 // serves the runner through IScriptEngine and the rest of the runtime's calls by name through
-// IScriptCaller. The engine's ShowMessage goes to the user-interaction service and its Write to
-// the process's standard output.
+// IScriptCaller, and binds the engine's dispatchers to its own handler tables. The engine's
+// ShowMessage goes to the user-interaction service and its Write to the process's standard output.
 #pragma once
 
 #include "platform/pascal/Engine.h"
 #include "platform/rtl/Component.h"
+#include "script/ScriptDispatcher.h"
 #include "script/ScriptEngine.h"
 #include "shell/ScriptBridge.h"
 
@@ -17,6 +18,8 @@ public:
   explicit TfsScript(TComponent* AOwner);
 
   pascal::TPascalEngine& Engine() { return FEngine; }
+  // Serves the registered members' calls from scripts for as long as the engine lives.
+  TScriptDispatcher& Dispatcher() { return FDispatcher; }
   QString SyntaxType() const { return FSyntaxType; }
   void SetSyntaxType(const QString& value) { FSyntaxType = value; }
 
@@ -39,6 +42,7 @@ public:
 
 private:
   pascal::TPascalEngine FEngine;
+  TScriptDispatcher FDispatcher{FEngine.Host()};
   QString FSyntaxType = QStringLiteral("PascalScript");
 };
 

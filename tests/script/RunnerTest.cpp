@@ -229,23 +229,21 @@ TEST(ErrorPosition, RowAndColumnFromPositionText) {
   }
 }
 
-TEST_F(RunnerTest, RegistrationStepsRunInOrderBeforeFormsAndFiles) {
+TEST_F(RunnerTest, RegistrationRunsAfterClearAndBeforeFormsAndFiles) {
   Write("script.pas", "begin end.");
   QStringList order;
   TScriptContext context;
   context.AppFolder = App.path() + QLatin1Char('/');
   context.Arguments = {QStringLiteral("kelvat")};
-  auto step = [&order](const char* name) {
-    return [&order, name](IScriptEngine&) { order << QString::fromLatin1(name); };
+  context.Registration = [&](IScriptEngine&) {
+    order << "interface";
+    EXPECT_EQ(Engine.Log, QStringList({"Clear"}));
   };
-  context.Registration = {step("sets"),    step("enumerations"), step("constants"),
-                          step("classes"), step("registry"),     step("functions")};
   context.Forms = [&] {
     order << "forms";
     return QList<TForm*>{nullptr, nullptr};
   };
   TScript(Engine, std::move(context)).RunScript();
-  EXPECT_EQ(order, QStringList({"sets", "enumerations", "constants", "classes", "registry",
-                                "functions", "forms"}));
+  EXPECT_EQ(order, QStringList({"interface", "forms"}));
   EXPECT_EQ(Engine.Log.mid(0, 3), QStringList({"Clear", "AddForm", "AddForm"}));
 }

@@ -203,8 +203,11 @@ void THostInterface::AddConst(const QString& name, const QString& typeName, cons
 }
 
 TType* THostInterface::ResolveType(const QString& typeName) {
-  const TSymbol* s = FScope.Find(typeName.trimmed().toUpper());
+  const QString name = typeName.trimmed();
+  const TSymbol* s = FScope.Find(name.toUpper());
   if (s && s->Kind == skType) return s->Type;
+  // A class of the component model that no one registered yet is known by its type information.
+  if (const TClassInfo* info = GetClass(name)) return ClassFor(info)->Type;
   return const_cast<TType*>(StandardLibrary().Variant);  // a type the host never registered
 }
 

@@ -1,0 +1,106 @@
+// The dispatcher's tables and its answers for members that have no handler.
+#include "script/ScriptDispatcher.h"
+
+#include "platform/rtl/Component.h"
+#include "platform/rtl/TypeInfo.h"
+#include "script/ScriptInterface.h"
+
+namespace kelvat {
+
+using pascal::THostName;
+
+namespace {
+
+quint64 KeyOf(int cls, int member) { return quint64(unsigned(cls)) << 32 | unsigned(member); }
+
+quint64 KeyOf(const QString& cls, const QString& member) {
+  return KeyOf(THostName::KeyOf(cls.toUpper()), THostName::KeyOf(member.toUpper()));
+}
+
+// A published property of the instance's class, for a registered property without a handler.
+const TPropInfo* Published(TObject* self, const QString& upper, TPersistent*& persistent) {
+  persistent = dynamic_cast<TPersistent*>(self);
+  if (!persistent) return nullptr;
+  const TPropInfo* p = persistent->ClassInfo().FindProperty(upper);
+  return p && p->Kind != TTypeKind::tkMethod ? p : nullptr;
+}
+
+}  // namespace
+
+void RaiseAccessViolation() { throw EAccessViolation(QStringLiteral("Access violation")); }
+
+void TScriptDispatcher::AddMethod(const QString& className, const QString& name, TCall call) {
+  FCalls.insert(KeyOf(className, name), std::move(call));
+}
+
+void TScriptDispatcher::AddProperty(const QString& className, const QString& name, TGet get, TSet set) {
+  const quint64 key = KeyOf(className, name);
+  FGets.insert(key, std::move(get));
+  if (set) FSets.insert(key, std::move(set));
+}
+
+void TScriptDispatcher::Install() {
+  FHost.SetDispatchers(
+      [this](TObject* self, const THostName& cls, const THostName& name, QList<TVariant>& args) {
+        return CallMethod(self, cls, name, args);
+      },
+      [this](TObject* self, const THostName& cls, const THostName& name) { return GetProp(self, cls, name); },
+      [this](TObject* self, const THostName& cls, const THostName& name, const TVariant& value) {
+        SetProp(self, cls, name, value);
+      });
+}
+
+template <class H>
+const H* TScriptDispatcher::Find(const QHash<quint64, H>& table, const THostName& cls, const THostName& name,
+                                 bool walk) const {
+  if (auto it = table.constFind(KeyOf(cls.Key, name.Key)); it != table.constEnd()) return &*it;
+  if (!walk || cls.isEmpty()) return nullptr;
+  const pascal::TScriptClass* c = FHost.ClassNamed(cls);
+  for (c = c ? c->Parent : nullptr; c && c->IsHost; c = c->Parent)
+    if (auto it = table.constFind(KeyOf(THostName::KeyOf(c->Name.toUpper()), name.Key)); it != table.constEnd())
+      return &*it;
+  return nullptr;
+}
+
+TVariant TScriptDispatcher::CallMethod(TObject* self, const THostName& cls, const THostName& name,
+                                       QList<TVariant>& args) const {
+  // A constructor makes its own class: a base class's Create would make the wrong object.
+  if (const TCall* h = Find(FCalls, cls, name, self != nullptr || cls.isEmpty())) return (*h)(self, args);
+  NotAvailable(cls, name);
+}
+
+TVariant TScriptDispatcher::GetProp(TObject* self, const THostName& cls, const THostName& name) const {
+  if (const TGet* h = Find(FGets, cls, name)) return (*h)(self);
+  TPersistent* p = nullptr;
+  if (const TPropInfo* info = Published(self, name, p)) return GetPropValue(p, *info);
+  NotAvailable(cls, name);
+}
+
+void TScriptDispatcher::SetProp(TObject* self, const THostName& cls, const THostName& name,
+                                const TVariant& value) const {
+  if (const TSet* h = Find(FSets, cls, name)) return (*h)(self, value);
+  TPersistent* p = nullptr;
+  if (const TPropInfo* info = Published(self, name, p)) return SetPropValue(p, *info, value);
+  if (Find(FGets, cls, name)) throw EPropertyError(QStringLiteral("Property %1 is read-only").arg(name));
+  NotAvailable(cls, name);
+}
+
+void TScriptDispatcher::NotAvailable(const THostName& cls, const THostName& name) const {
+  // Named as the script declares it: "TdbEdit.SelectAll", "TScreen.Forms", "SQLExecute".
+  static const QHash<QString, QString> spelling = [] {
+    QHash<QString, QString> names;
+    QString className;
+    for (const TInterfaceRow& row : ScriptInterfaceRows()) {
+      const QString own = InterfaceRowName(row);
+      if (row.Kind == TInterfaceEntry::Class || row.Kind == TInterfaceEntry::Extension) className = own;
+      else if (row.Kind == TInterfaceEntry::Global) names.insert(own.toUpper(), own);
+      else names.insert((className + u'.' + own).toUpper(), className + u'.' + own);
+    }
+    return names;
+  }();
+  const QString member = name.section(u'.', 0, 0);  // an indexed property's NAME.GET
+  const QString key = cls.isEmpty() ? member : cls.toUpper() + u'.' + member;
+  throw Exception(QStringLiteral("%1 is not available").arg(spelling.value(key, cls.isEmpty() ? member : cls + u'.' + member)));
+}
+
+}  // namespace kelvat
