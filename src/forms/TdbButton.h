@@ -35,7 +35,9 @@ public:
   QString dbSortField() const { return FSortField; }
   bool dbSortAsc() const { return FSortAsc; }
   QString dbParentTable() const { return FParentTable; }
+  void SetdbParentTable(const QString& value) { FParentTable = value; }
   int dbParentTableId() const { return FParentTableId; }
+  void SetdbParentTableId(int value) { FParentTableId = value; }
   bool dbDoCloseForm() const { return FDoCloseForm; }
   bool dbConfirmDelete() const { return FConfirmDelete; }
   bool dbCloseFormAfterSave() const { return FCloseFormAfterSave; }

@@ -14,14 +14,15 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/vcl/Forms.h"
 
-namespace {
-
 // One field that a lookup list shows, with how a CURRENCY value is written.
-struct TDisplayField {
+struct TLookupDisplayField {
   QString Name;
   bool Currency = false;
   QString Format, Prefix, Suffix;
 };
+using TDisplayField = TLookupDisplayField;
+
+namespace {
 
 bool IsTemplate(const QString& field) {
   return field.contains(QLatin1Char('{')) || field.contains(QLatin1Char('}'));
@@ -43,12 +44,13 @@ QStringList DisplayFieldNames(const QString& field) {
   return names;
 }
 
-QList<TDisplayField> DisplayFields(const QString& table, const QString& field) {
+// A linked list shows its values as they come (formatCurrency false).
+QList<TDisplayField> DisplayFields(const QString& table, const QString& field, bool formatCurrency = true) {
   QList<TDisplayField> fields;
   for (const QString& name : DisplayFieldNames(field)) {
     TDisplayField f;
     f.Name = name;
-    if (GetFieldType(table, name) == QLatin1String("CURRENCY")) {
+    if (formatCurrency && GetFieldType(table, name) == QLatin1String("CURRENCY")) {
       f.Currency = true;
       f.Format = GetFieldDisplayFormat(table, name);
       f.Prefix = ReadFieldOption(table, name, 1);
@@ -61,18 +63,37 @@ QList<TDisplayField> DisplayFields(const QString& table, const QString& field) {
 
 QString Quoted(const QString& name) { return IdentifierQuote + name + IdentifierQuote; }
 
+QString LookupColumns(const QString& table, const QList<TDisplayField>& fields) {
+  QStringList columns;
+  for (const TDisplayField& f : fields) columns.append(Quoted(table) + QLatin1Char('.') + Quoted(f.Name));
+  return QStringLiteral("SELECT id, ") + ExpandCalcFields(columns.join(QLatin1Char(',')), false) +
+         QStringLiteral(" FROM ") + Quoted(table);
+}
+
 QString LookupSelect(const QString& table, const QList<TDisplayField>& fields, const QString& filter, bool sort) {
-  QStringList columns, order;
+  QStringList order;
   for (const TDisplayField& f : fields) {
-    const QString column = Quoted(table) + QLatin1Char('.') + Quoted(f.Name);
-    columns.append(column);
     // A calculated field is sorted by its alias.
-    order.append(IsCalcField(table + QLatin1Char('.') + f.Name) ? Quoted(f.Name) : column);
+    order.append(IsCalcField(table + QLatin1Char('.') + f.Name) ? Quoted(f.Name)
+                                                                 : Quoted(table) + QLatin1Char('.') + Quoted(f.Name));
   }
-  QString sql = QStringLiteral("SELECT id, ") + ExpandCalcFields(columns.join(QLatin1Char(',')), false) +
-                QStringLiteral(" FROM ") + Quoted(table);
+  QString sql = LookupColumns(table, fields);
   if (!filter.isEmpty()) sql += QStringLiteral(" WHERE ") + filter;
   if (sort) sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
+  return sql;
+}
+
+// A linked list's rows: those of the parent's record, the list's own filter added to that
+// condition; sorted by the shown fields that are stored (a calculated one is left out).
+QString LinkedLookupSelect(const QString& table, const QList<TDisplayField>& fields, const QString& parentColumn,
+                           int parentID, const QString& filter, bool sort) {
+  QString sql = LookupColumns(table, fields) + QStringLiteral(" WHERE ") + parentColumn + QLatin1Char('=') +
+                QString::number(parentID);
+  if (!filter.isEmpty()) sql += QStringLiteral(" AND ") + filter;
+  QStringList order;
+  for (const TDisplayField& f : fields)
+    if (!IsCalcField(table + QLatin1Char('.') + f.Name)) order.append(Quoted(table) + QLatin1Char('.') + Quoted(f.Name));
+  if (sort && !order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
   return sql;
 }
 
@@ -239,34 +260,49 @@ bool TdbComboBox::Refill(const QString& sql, TForm* owner, const QString& locati
   return false;
 }
 
+void TdbComboBox::AddRows(TDataSet& rows, const QList<TDisplayField>& fields) {
+  const bool isTemplate = IsTemplate(FField);
+  const TFormatSettings settings = TFormatSettings::Create();
+  FItemIDs.reserve(FItemIDs.size() + rows.RecordCount());
+  QStringList values;
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    const int id = rows.Fields(0).AsInteger();
+    values.clear();
+    for (const TDisplayField& f : fields) {
+      QString value = rows.FieldByName(f.Name).AsString();
+      if (f.Currency && !value.isEmpty()) value = LookupCurrencyText(value, f.Format, f.Prefix, f.Suffix, settings);
+      values.append(value);
+    }
+    dbAddRecord(id, isTemplate ? FillTemplate(FField, fields, values) : values.value(0));
+  }
+}
+
 void TdbComboBox::dbUpdate() {
   if (FForeignKey.isEmpty() || FField.isEmpty()) return;
   const int selectedID = dbItemID();
   Clear();
   const QString table = dbGetTableName();
   const QList<TDisplayField> fields = DisplayFields(table, FField);
-  const bool isTemplate = IsTemplate(FField);
-  const TFormatSettings settings = TFormatSettings::Create();
   const bool filled = Refill(
       LookupSelect(table, fields, FFilter, FSort), DialogOwnerOf(this), ComponentLocation(Owner(), this),
       [&](TDataSet& rows) {
         if (FirstEmptyItem()) dbAddRecord(-1, QString());
-        FItemIDs.reserve(FItemIDs.size() + rows.RecordCount());
-        QStringList values;
-        for (rows.First(); !rows.Eof(); rows.Next()) {
-          const int id = rows.Fields(0).AsInteger();
-          values.clear();
-          for (const TDisplayField& f : fields) {
-            QString value = rows.FieldByName(f.Name).AsString();
-            if (f.Currency && !value.isEmpty()) value = LookupCurrencyText(value, f.Format, f.Prefix, f.Suffix, settings);
-            values.append(value);
-          }
-          dbAddRecord(id, isTemplate ? FillTemplate(FField, fields, values) : values.value(0));
-        }
+        AddRows(rows, fields);
       });
   if (!filled) return;
   SetItemIndex(FDefaultID != 0 ? FDefaultID : -1);
   if (selectedID != -1) SetdbItemID(selectedID);
+}
+
+void TdbComboBox::RefillForParent(const QString& parentColumn, int parentID) {
+  Clear();
+  if (FForeignKey.isEmpty() || FField.isEmpty()) return;
+  const QString table = dbGetTableName();
+  const QList<TDisplayField> fields = DisplayFields(table, FField, false);
+  std::unique_ptr<TDataSet> rows =
+      ActiveConnection().Query(LinkedLookupSelect(table, fields, parentColumn, parentID, FFilter, FSort));
+  TItemsUpdate update(Items());
+  AddRows(*rows, fields);
 }
 
 void TdbComboBox::dbSQLExecute(const QString& SQL) {

@@ -15,6 +15,7 @@
 
 class TDataSet;
 class TForm;
+struct TLookupDisplayField;
 
 class TdbComboBox : public TCheckComboBox, public TScriptProcedures {
   KELVAT_CLASS(TdbComboBox)
@@ -62,6 +63,10 @@ public:
   // Refills the list from dbForeignKey's table and dbField, then selects the record that was
   // selected before (or dbDefaultID's item, or nothing).
   void dbUpdate();
+  // Refills the list with the rows of its table whose column parentColumn holds parentID, as a
+  // linked list follows its parent list: no empty item, no selection kept, and a failing query
+  // raises to the caller instead of showing the error box.
+  void RefillForParent(const QString& parentColumn, int parentID);
   // Refills the list from the caller's SELECT: an empty item, then one item per row, its text
   // the first column that is not "id".
   void dbSQLExecute(const QString& SQL);
@@ -75,6 +80,8 @@ private:
   // (owned by owner) and ends the refill. Items follow in one step, once fill is done.
   bool Refill(const QString& sql, TForm* owner, const QString& location,
               const std::function<void(TDataSet& rows)>& fill);
+  // One item per row: its id from the first column, its text from the shown fields.
+  void AddRows(TDataSet& rows, const QList<TLookupDisplayField>& fields);
 
   QString FForeignKey;
   QString FField;

@@ -8,6 +8,7 @@
 
 #include "data/DatabaseGlobals.h"
 #include "data/FileHelpers.h"
+#include "data/PackFiles.h"
 #include "data/Lang.h"
 #include "data/SchemaBuilder.h"
 #include "data/SQLiteDatabaseStage.h"
@@ -24,6 +25,9 @@
 #include "shell/ScriptBridge.h"
 #include "shell/Startup.h"
 #include "shell/frmMainKelvat.h"
+
+#include <QDir>
+#include <optional>
 
 namespace {
 
@@ -77,8 +81,23 @@ void TInitStages::LoadGridsSettings() {
 }
 
 void TInitStages::DecompressPictures(const QString& packPath, const QString& namePrefix) {
-  Q_UNUSED(packPath);
-  Q_UNUSED(namePrefix);
+  // A damaged pack or a picture that does not read costs the pictures, not the start: one message
+  // says what went wrong, every picture read before it stays, and start-up goes on.
+  std::optional<Exception> failure;
+  try {
+    ::DecompressPictures(packPath, namePrefix, [&](const QByteArray& data, const QString& name) {
+      try {
+        FMainForm.LoadPicture(data, name);
+      } catch (const Exception& e) {
+        if (!failure) failure = e;
+      }
+    });
+  } catch (const Exception& e) {
+    if (!failure) failure = e;
+  }
+  if (!failure) return;
+  failure->SetMessage(QDir::toNativeSeparators(packPath) + QStringLiteral(": ") + failure->Message());
+  if (Application) Application->ShowException(*failure);
 }
 
 bool TInitStages::ReadMySQLSettings() {
@@ -162,7 +181,7 @@ void TInitStages::LoadTablesIni(const QString& tablesIni) {
 void TInitStages::RegisterReportFunctions() {}
 
 void TInitStages::FillDictionaries(const QString& tableName) {
-  Q_UNUSED(tableName);
+  FMainForm.FillDictionaries(tableName);
 }
 
 void TInitStages::OpenErrorChannel() {

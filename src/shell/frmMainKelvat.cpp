@@ -3,6 +3,7 @@
 #include "shell/frmMainKelvat.h"
 
 #include "forms/StartupFlags.h"
+#include "forms/TdbStringGridEx.h"
 #include "platform/db/MyQuery.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/db/MySQLConnection.h"
@@ -77,6 +78,7 @@ const TClassInfo& TfrmMainKelvat::StaticClassInfo() {
           .Method(QStringLiteral("OnDateTimePickerChange"), &TfrmMainKelvat::OnDateTimePickerChange)
           .Method(QStringLiteral("OnDateTimePickerCloseUp"), &TfrmMainKelvat::OnDateTimePickerCloseUp)
           .Method(QStringLiteral("OnMonthCalendarOnClick"), &TfrmMainKelvat::OnMonthCalendarOnClick)
+          .Method(QStringLiteral("OnComboChange"), &TfrmMainKelvat::OnComboChange)
           .Build();
   return info;
 }
@@ -178,11 +180,14 @@ TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
   OnShow = [this](TObject* sender) { FormShow(sender); };
 
   FStages = std::make_unique<TInitStages>(*this);
+  // Every record grid tells the script of its refills through the main form.
+  SetGridChangeHook([this](TdbStringGridEx* grid) { DoOnGridChange(grid); });
   // The program's own command line until the program block or a test says otherwise.
   if (QCoreApplication::instance()) SetArguments(QCoreApplication::arguments());
 }
 
 TfrmMainKelvat::~TfrmMainKelvat() {
+  SetGridChangeHook({});
   // The destroy handler needs the stages and the components, which go before the base form
   // would fire it.
   if (OnDestroy) {

@@ -7,11 +7,14 @@
 #include "forms/TAForm.h"
 #include "shell/Startup.h"
 
+#include <QByteArray>
 #include <functional>
 #include <memory>
 
 class IInitStages;
 class TButton;
+class TdbButton;
+class TdbComboBox;
 class TIdHTTP;
 class TDateTimePicker;
 class TfrxDBDataset;
@@ -106,6 +109,14 @@ public:
   // The developer console's Execute and Create Tables.
   void bSQL234235Click(TObject* Sender);
   void Button111545Click(TObject* Sender);
+
+  // Linked lookup lists, the refresh after a change and the pack's pictures (LookupRelays.cpp).
+  // OnComboChange is every lookup list's change handler.
+  void OnComboChange(TObject* Sender);
+  void SetLinkedComboBoxValue(TdbComboBox* Combo, int ID);
+  void FillDictionaries(const QString& TableName);
+  void DoOnGridChange(TObject* Grid);
+  void LoadPicture(const QByteArray& Stream, const QString& Name);
 
   // The relays of forms' own events to their script procedures (FormRelays.cpp).
   void OnDefaultShow(TObject* Sender);
