@@ -3,6 +3,8 @@
 // spreadsheet program, where it stays open for the user to keep or drop.
 #pragma once
 
+#include "platform/rtl/WorkbookFormat.h"
+
 #include <QString>
 
 class TComponent;
@@ -25,8 +27,3 @@ void WriteGridWorkbook(const TNextGrid& grid, const QString& fileName);
 // Whether the desktop has a program for spreadsheet files: what xdg-mime names as the default
 // application for the workbook type. Run directly, never through a shell.
 bool DesktopHasSpreadsheetProgram();
-
-// The class library's number and date format masks ("#,##0.00", "dd/mm/yyyy hh:nn") as workbook
-// number formats; text before and after a number goes into every section as literal text.
-QString NumberMaskToWorkbookFormat(const QString& mask, const QString& textBefore, const QString& textAfter);
-QString DateMaskToWorkbookFormat(const QString& mask);

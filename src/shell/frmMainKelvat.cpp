@@ -11,6 +11,7 @@
 #include "platform/net/IdHTTP.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/export/ReportExports.h"
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ImgList.h"
@@ -108,6 +109,15 @@ TMenuItem* MenuItem(TComponent* owner, TMenuItem* parent, const char* name, cons
   return item;
 }
 
+template <class T>
+T* ExportFilter(TComponent* owner, const char* name, bool openAfterExport) {
+  auto* filter = new T(owner);
+  filter->SetName(QString::fromLatin1(name));
+  filter->SetOpenAfterExport(openAfterExport);
+  filter->SetOverwritePrompt(false);
+  return filter;
+}
+
 // The console's controls are for the runtime's developers only: nothing ever shows them. They
 // belong to the main form but are placed in no window, since their widgets would only lengthen
 // start-up (a time picker and two memos cost more than the whole main window).
@@ -142,13 +152,6 @@ TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
   MySQLQuery->SetConnection(MySQLConnection);
   fsScript = CreateScriptComponent(this);
   CreateReportComponents();
-  frxHTMLExport1 = StandIn(this, "frxHTMLExport1", "TfrxHTMLExport");
-  frxRTFExport1 = StandIn(this, "frxRTFExport1", "TfrxRTFExport");
-  frxJPEGExport1 = StandIn(this, "frxJPEGExport1", "TfrxJPEGExport");
-  frxTIFFExport1 = StandIn(this, "frxTIFFExport1", "TfrxTIFFExport");
-  frxXLSExport1 = StandIn(this, "frxXLSExport1", "TfrxXLSExport");
-  frxODSExport1 = StandIn(this, "frxODSExport1", "TfrxODSExport");
-  frxODTExport1 = StandIn(this, "frxODTExport1", "TfrxODTExport");
   frxChartObject1 = StandIn(this, "frxChartObject1", "TfrxChartObject");
   frxCrossObject1 = StandIn(this, "frxCrossObject1", "TfrxCrossObject");
   frxBarCodeObject1 = StandIn(this, "frxBarCodeObject1", "TfrxBarCodeObject");
@@ -230,6 +233,14 @@ void TfrmMainKelvat::CreateReportComponents() {
   frxPDFExport1->SetName(QStringLiteral("frxPDFExport1"));
   frxPDFExport1->SetOpenAfterExport(true);
   frxPDFExport1->SetOverwritePrompt(false);
+  // The document filters open their file at once; the picture filters ask where to write.
+  frxHTMLExport1 = ExportFilter<TfrxHTMLExport>(this, "frxHTMLExport1", true);
+  frxRTFExport1 = ExportFilter<TfrxRTFExport>(this, "frxRTFExport1", true);
+  frxJPEGExport1 = ExportFilter<TfrxJPEGExport>(this, "frxJPEGExport1", false);
+  frxTIFFExport1 = ExportFilter<TfrxTIFFExport>(this, "frxTIFFExport1", false);
+  frxXLSExport1 = ExportFilter<TfrxXLSExport>(this, "frxXLSExport1", true);
+  frxODSExport1 = ExportFilter<TfrxODSExport>(this, "frxODSExport1", true);
+  frxODTExport1 = ExportFilter<TfrxODTExport>(this, "frxODTExport1", true);
   // The designer menu entry works on these; a result set is read in full, so there is nothing to
   // open or close.
   TReportDesignerHooks hooks;

@@ -5,7 +5,8 @@
 
 prints {"rows": R, "columns": C, "selection": "A1", "active": "A1", "sheets": N,
 "cells": [[{"value": ..., "type": "s"|"n"|"d"|"b"|"f", "format": "...", "fill": "FFC8C8C8"|null,
-"borders": ["thin", ...], "shrink": true}, ...], ...]}; dates are written in ISO form.
+"borders": ["thin", ...], "shrink": true}, ...], ...], "merged": ["A1:C1", ...]}; dates are written in
+ISO form.
 """
 import datetime
 import json
@@ -41,6 +42,7 @@ def main():
         "active": sheet.active_cell,
         "selection": selection[0].sqref if selection else "A1",
         "cells": [[describe(c) for c in row] for row in sheet.iter_rows()],
+        "merged": sorted(str(r) for r in sheet.merged_cells.ranges),
     }))
 
 

@@ -77,6 +77,13 @@ bool TPreparedReport::SaveToFile(const QString& path) const {
         Set(i, "GapX", item.GapX);
         Set(i, "GapY", item.GapY);
         Set(i, "LineHeight", item.LineHeight);
+        // The typed value the spreadsheet exports write: its kind, the value and its format.
+        if (item.Value.IsNumeric() || item.Value.VarType() == varDate || item.Value.IsString()) {
+          Set(i, "ValueKind", item.Value.VarType() == varDate ? 2 : item.Value.IsNumeric() ? 1 : 3);
+          Set(i, "Value", item.Value.IsString() ? item.Value.ToString() : QString::number(item.Value.ToDouble(), 'g', 17));
+          Set(i, "FormatKind", int(item.DisplayFormat.Kind));
+          Set(i, "FormatStr", item.DisplayFormat.FormatStr);
+        }
         for (int l = 0; l < item.Lines.size(); ++l) {
           pugi::xml_node line = i.append_child("Line");
           line.append_child(pugi::node_pcdata).set_value(item.Lines[l].toUtf8().constData());
@@ -139,6 +146,14 @@ bool TPreparedReport::LoadFromFile(const QString& path) {
         item.GapX = Number(i, "GapX", 2);
         item.GapY = Number(i, "GapY", 1);
         item.LineHeight = Number(i, "LineHeight");
+        switch (i.attribute("ValueKind").as_int()) {
+          case 1: item.Value = TVariant(Number(i, "Value")); break;
+          case 2: item.Value = TVariant::FromDate(Number(i, "Value")); break;
+          case 3: item.Value = TVariant(Text(i, "Value")); break;
+          default: break;
+        }
+        item.DisplayFormat.Kind = TfrxFormatKind(std::clamp(i.attribute("FormatKind").as_int(), 0, 3));
+        item.DisplayFormat.FormatStr = Text(i, "FormatStr");
         for (const pugi::xml_node& line : i.children("Line")) {
           item.Lines.append(QString::fromUtf8(line.child_value()));
           item.Wrapped.append(line.attribute("Wrapped").as_int() != 0);

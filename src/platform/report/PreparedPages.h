@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/report/ReportObjects.h"
+#include "platform/rtl/Variant.h"
 
 #include <QFont>
 #include <QImage>
@@ -39,6 +40,10 @@ struct TPreparedItem {
   bool Stretched = true, KeepAspectRatio = true, Center = false;
   // Stretched to the bottom of its band once the band's height is known (a memo's smMaxHeight).
   bool FillsBand = false;
+  // A memo that shows one value alone (a field, one expression) keeps it with its display format,
+  // so the spreadsheet exports write numbers and dates as typed cells; Unassigned otherwise.
+  TVariant Value;
+  TfrxDisplayFormat DisplayFormat;
   // Custom views paint themselves.
   std::function<void(QPainter&, const QRectF&, double, double)> Paint;
 

@@ -8,9 +8,7 @@
 #include <QDateTime>
 #include <cmath>
 
-namespace {
-
-bool AsNumber(const TVariant& v, double& out) {
+bool ReportValueAsNumber(const TVariant& v, double& out) {
   if (v.IsNumeric()) {
     out = v.ToDouble();
     return true;
@@ -19,8 +17,7 @@ bool AsNumber(const TVariant& v, double& out) {
   return false;
 }
 
-// Database dates that arrive as text ("2024-03-01", "2024-03-01 12:30:00").
-bool AsDate(const TVariant& v, TDateTime& out) {
+bool ReportValueAsDate(const TVariant& v, TDateTime& out) {
   if (v.VarType() == varDate) {
     out = v.ToDateTime();
     return true;
@@ -44,6 +41,8 @@ bool AsDate(const TVariant& v, TDateTime& out) {
   return false;
 }
 
+namespace {
+
 QString DefaultText(const TVariant& v) {
   if (v.VarType() == varDate) {
     const TDateTime d = v.ToDateTime();
@@ -62,7 +61,7 @@ QString FormatReportValue(const TVariant& value, const TfrxDisplayFormat& format
   if (hideZeros && value.IsNumeric() && value.ToDouble() == 0) return QString();
   switch (format.Kind) {
     case fkNumeric:
-      if (AsNumber(value, number) && !format.FormatStr.isEmpty()) {
+      if (ReportValueAsNumber(value, number) && !format.FormatStr.isEmpty()) {
         TFormatSettings settings = FormatSettings;
         if (!format.DecimalSeparator.isEmpty()) settings.DecimalSeparator = format.DecimalSeparator[0];
         if (!format.ThousandSeparator.isEmpty()) settings.ThousandSeparator = format.ThousandSeparator[0];
@@ -76,7 +75,7 @@ QString FormatReportValue(const TVariant& value, const TfrxDisplayFormat& format
       break;
     case fkDateTime: {
       TDateTime d = 0;
-      if (AsDate(value, d) && !format.FormatStr.isEmpty()) return FormatDateTime(format.FormatStr, d);
+      if (ReportValueAsDate(value, d) && !format.FormatStr.isEmpty()) return FormatDateTime(format.FormatStr, d);
       break;
     }
     case fkBoolean: {
@@ -84,7 +83,7 @@ QString FormatReportValue(const TVariant& value, const TfrxDisplayFormat& format
       if (texts.size() == 2) {
         bool b = false;
         if (value.VarType() == varBoolean) b = value.ToBoolean();
-        else if (AsNumber(value, number)) b = number != 0;
+        else if (ReportValueAsNumber(value, number)) b = number != 0;
         else if (!TryStrToBool(value.ToString(), b)) break;
         return b ? texts[1] : texts[0];
       }

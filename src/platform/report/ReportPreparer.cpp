@@ -543,6 +543,11 @@ TPreparedItem TReportPreparer::MakeItem(TfrxView* view, bool& ok) {
     } else {
       text = ExpandChangedText(memo);
     }
+    // What the memo shows is one value alone: the spreadsheet exports keep it typed.
+    if (plan.Field >= 0 || (memo->Text() == plan.Source && plan.Parts.size() == 1 && plan.Parts[0].Expression >= 0)) {
+      item.Value = FCurrentValue;
+      item.DisplayFormat = memo->DisplayFormat();
+    }
     TFontStyles style = memo->Font()->Style();
     item.FontColor = Rgb(memo->Font()->Color());
     for (int i = 0; i < plan.Highlights.size(); ++i) {

@@ -7,21 +7,12 @@
 
 namespace {
 
-class ReportBands : public ::testing::Test {
+class ReportBands : public TReportTest {
 protected:
   void SetUp() override {
-    EnsureApplication();
-    Db.SetDatabase(Dir.filePath(QStringLiteral("test.db")));
-    Db.SetFailIfMissing(false);
-    Db.Open();
-    Db.Execute(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT, amount REAL, note TEXT)"));
-    Db.Execute(QStringLiteral("INSERT INTO t VALUES (1, 'Ann', 10, NULL), (2, 'Bob', 2.5, 'x'), (3, 'Cid', 7, 'y')"));
-    Rows = Db.Query(QStringLiteral("SELECT * FROM t ORDER BY id"));
-    Report = new TfrxReport(&Owner);
-    auto* ds = new TfrxDBDataset(&Owner);
-    ds->SetUserName(QStringLiteral("Report"));
-    ds->SetDataSet(Rows.get());
-    Report->DataSets().Add(ds);
+    OpenRows({QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT, amount REAL, note TEXT)"),
+              QStringLiteral("INSERT INTO t VALUES (1, 'Ann', 10, NULL), (2, 'Bob', 2.5, 'x'), (3, 'Cid', 7, 'y')")},
+             QStringLiteral("SELECT * FROM t ORDER BY id"));
   }
 
   // The texts of every page's items, page by page, in the order they were placed.
@@ -35,12 +26,6 @@ protected:
     }
     return pages;
   }
-
-  QTemporaryDir Dir;
-  TSQLiteConnection Db;
-  std::unique_ptr<TDataSet> Rows;
-  TComponent Owner{nullptr};
-  TfrxReport* Report = nullptr;
 };
 
 QString Escape(QString text) {

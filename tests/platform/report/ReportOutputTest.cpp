@@ -19,31 +19,17 @@
 
 namespace {
 
-class ReportOutput : public ::testing::Test {
+class ReportOutput : public TReportTest {
 protected:
   void SetUp() override {
-    EnsureApplication();
-    Db.SetDatabase(Dir.filePath(QStringLiteral("test.db")));
-    Db.SetFailIfMissing(false);
-    Db.Open();
-    Db.Execute(QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT, amount REAL)"));
-    Db.Execute(QStringLiteral("BEGIN"));
+    QStringList fill = {QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT, amount REAL)"),
+                        QStringLiteral("BEGIN")};
     for (int i = 1; i <= 200; ++i)
-      Db.Execute(QStringLiteral("INSERT INTO customers VALUES (%1, 'Customer %1', %2)").arg(i).arg(i * 1.5));
-    Db.Execute(QStringLiteral("COMMIT"));
-    Rows = Db.Query(QStringLiteral("SELECT id, name, amount FROM customers ORDER BY id"));
-    Report = new TfrxReport(&Owner);
-    auto* ds = new TfrxDBDataset(&Owner);
-    ds->SetUserName(QStringLiteral("Report"));
-    ds->SetDataSet(Rows.get());
-    Report->DataSets().Add(ds);
+      fill << QStringLiteral("INSERT INTO customers VALUES (%1, 'Customer %1', %2)").arg(i).arg(i * 1.5);
+    fill << QStringLiteral("COMMIT");
+    OpenRows(fill, QStringLiteral("SELECT id, name, amount FROM customers ORDER BY id"));
   }
 
-  QTemporaryDir Dir;
-  TSQLiteConnection Db;
-  std::unique_ptr<TDataSet> Rows;
-  TComponent Owner{nullptr};
-  TfrxReport* Report = nullptr;
 };
 
 QAction* FindAction(QWidget* w, const char* name) {

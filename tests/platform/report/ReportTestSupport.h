@@ -2,6 +2,7 @@
 // the PDF tools of poppler (page count, text in reading order, word positions).
 #pragma once
 
+#include "platform/db/DataSet.h"
 #include "platform/db/SQLiteConnection.h"
 #include "platform/report/Report.h"
 
@@ -80,3 +81,28 @@ inline const TWordBox* FindWord(const QList<TWordBox>& words, const QString& tex
 
 // Template pixels (96 DPI) as PDF points.
 inline double Points(double pixels) { return pixels * 72.0 / 96.0; }
+
+// A report over the rows of a test database: the statements fill an SQLite file of the test, and
+// the query's rows are the report's data set "Report".
+class TReportTest : public ::testing::Test {
+protected:
+  void OpenRows(const QStringList& statements, const QString& query) {
+    EnsureApplication();
+    Db.SetDatabase(Dir.filePath(QStringLiteral("test.db")));
+    Db.SetFailIfMissing(false);
+    Db.Open();
+    for (const QString& sql : statements) Db.Execute(sql);
+    Rows = Db.Query(query);
+    Report = new TfrxReport(&Owner);
+    auto* ds = new TfrxDBDataset(&Owner);
+    ds->SetUserName(QStringLiteral("Report"));
+    ds->SetDataSet(Rows.get());
+    Report->DataSets().Add(ds);
+  }
+
+  QTemporaryDir Dir;
+  TSQLiteConnection Db;
+  std::unique_ptr<TDataSet> Rows;
+  TComponent Owner{nullptr};
+  TfrxReport* Report = nullptr;
+};
