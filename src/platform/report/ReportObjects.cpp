@@ -405,6 +405,28 @@ void RegisterReportView(const QString& elementName, TfrxViewFactory factory) {
 
 void UnregisterReportView(const QString& elementName) { CustomViews().remove(elementName.toLower()); }
 
+namespace {
+
+QList<TfrxObjectItem>& ObjectList() {
+  static QList<TfrxObjectItem> items;
+  return items;
+}
+
+}  // namespace
+
+void RegisterReportObject(const TfrxObjectItem& item, TfrxViewFactory factory) {
+  UnregisterReportObject(item.ElementName);
+  ObjectList().append(item);
+  RegisterReportView(item.ElementName, std::move(factory));
+}
+
+void UnregisterReportObject(const QString& elementName) {
+  ObjectList().removeIf([&](const TfrxObjectItem& i) { return i.ElementName.compare(elementName, Qt::CaseInsensitive) == 0; });
+  UnregisterReportView(elementName);
+}
+
+QList<TfrxObjectItem> ReportObjectList() { return ObjectList(); }
+
 TfrxComponent* CreateReportObject(const QString& elementName, TComponent* owner) {
   static const QHash<QString, TfrxBandKind> bands = {
       {QStringLiteral("tfrxreporttitle"), bkReportTitle},     {QStringLiteral("tfrxreportsummary"), bkReportSummary},

@@ -310,3 +310,14 @@ TfrxComponent* CreateReportObject(const QString& elementName, TComponent* owner)
 using TfrxViewFactory = std::function<TfrxView*(TComponent* owner)>;
 void RegisterReportView(const QString& elementName, TfrxViewFactory factory);
 void UnregisterReportView(const QString& elementName);
+// The engine's object list: the views added beside its own, with what the designer shows of
+// them (the name in its palette, a 16 by 16 tool picture). Report scripts know each as a class
+// of that name derived from TfrxView.
+struct TfrxObjectItem {
+  QString ElementName;
+  QString Description;
+  QImage ToolBitmap;
+};
+void RegisterReportObject(const TfrxObjectItem& item, TfrxViewFactory factory);
+void UnregisterReportObject(const QString& elementName);
+QList<TfrxObjectItem> ReportObjectList();

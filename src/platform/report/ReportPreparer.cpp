@@ -299,6 +299,7 @@ void TReportPreparer::RegisterHost() {
   host.AddClass(QStringLiteral("TfrxShapeView"), QStringLiteral("TfrxView"));
   host.AddClass(QStringLiteral("TfrxSubreport"), QStringLiteral("TfrxView"));
   host.AddClass(QStringLiteral("TfrxReport"), QStringLiteral("TfrxComponent"));
+  for (const TfrxObjectItem& item : ReportObjectList()) host.AddClass(item.ElementName, QStringLiteral("TfrxView"));
   host.AddMethod(QStringLiteral("function frx__F(Index: Integer): Variant"));
   host.AddMethod(QStringLiteral("function frx__V(Index: Integer): Variant"));
   host.AddMethod(QStringLiteral("function frx__A(Index: Integer): Variant"));
@@ -603,6 +604,8 @@ TPreparedItem TReportPreparer::MakeItem(TfrxView* view, bool& ok) {
   } else {
     item.Kind = pkCustom;
     view->GetData(plan.Field >= 0 ? FieldValue(plan.Field) : TVariant());
+    // The data step may size the view (a code's modules); its place stays.
+    item.Rect.setSize(QSizeF(view->Width(), view->Height()));
     item.Paint = view->Paint();
     ok = bool(item.Paint) || item.Frame.Typ || item.Fill != clNone;
   }
