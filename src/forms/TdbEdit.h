@@ -33,6 +33,14 @@ public:
   void SetdbSuffix(const QString& value);
   QString dbPrefix() const { return FFormatPrefix; }
   void SetdbPrefix(const QString& value);
+  // The edit's own look, which a link look gives way to.
+  TColor dbDefaultFontColor() const { return FDefaultFontColor; }
+  void SetdbDefaultFontColor(TColor value) { FDefaultFontColor = value; }
+  TFontStyles dbDefaultFontStyle() const { return FDefaultFontStyle; }
+  void SetdbDefaultFontStyle(TFontStyles value) { FDefaultFontStyle = value; }
+  TCursor dbDefaultCursor() const { return FDefaultCursor; }
+  void SetdbDefaultCursor(TCursor value) { FDefaultCursor = value; }
+
   bool dbThousandSeparator() const { return FThousandSeparator; }
   void SetdbThousandSeparator(bool value);
   // The process-wide decimal separator: the edit keeps no copy of its own that could go stale.

@@ -178,6 +178,10 @@ void TdbImageDataBase::OnImageClick(TObject*) {
   if (FEnablePreview && !FIsEmpty && frmKelvatImageViewer) frmKelvatImageViewer->ShowImageViewer(Picture());
 }
 
+void TdbImageDataBase::OnMouseImageEnter(TObject*) {}
+
+void TdbImageDataBase::OnMouseImageLeave(TObject*) {}
+
 void TdbImageDataBase::OpenButtonClick() {
   TFileDialogOptions options;
   options.InitialDir = FInitialDir;

@@ -42,6 +42,10 @@ public:
   void Clear();
   // Shows the picture in the preview window when previews are on and there is a picture.
   void OnImageClick(TObject* Sender);
+  // The mouse came onto or left the picture, as the main form's relays hand it on: the hover
+  // tool bar's showing and hiding. Nothing shows until the picture field has its tool bar.
+  void OnMouseImageEnter(TObject* Sender);
+  void OnMouseImageLeave(TObject* Sender);
   // The tool bar's buttons: open a picture file, save the picture to a file, delete it.
   void OpenButtonClick();
   void SaveButtonClick();

@@ -186,6 +186,31 @@ int TdbStringGridEx::dbIndexToID(int row) const {
   return ok ? id : -1;
 }
 
+void TdbStringGridEx::StringGridKeyDown(TObject* Sender, quint16& Key, TShiftState Shift) {
+  Q_UNUSED(Sender);
+  Q_UNUSED(Key);
+  Q_UNUSED(Shift);
+}
+
+void TdbStringGridEx::StringGridKeyPress(TObject* Sender, QChar& Key) {
+  Q_UNUSED(Sender);
+  Q_UNUSED(Key);
+}
+
+void TdbStringGridEx::StringGridMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  Q_UNUSED(Sender);
+  Q_UNUSED(Button);
+  Q_UNUSED(Shift);
+  Q_UNUSED(X);
+  Q_UNUSED(Y);
+}
+
+void TdbStringGridEx::StringGridDblClick(TObject* Sender, int ACol, int ARow) {
+  Q_UNUSED(Sender);
+  Q_UNUSED(ACol);
+  Q_UNUSED(ARow);
+}
+
 int TdbStringGridEx::dbItemID() const { return SelectedRow() < 0 ? -1 : dbIndexToID(SelectedRow()); }
 
 void TdbStringGridEx::SetdbItemID(int value) {

@@ -74,6 +74,15 @@ public:
   bool AllowDelete() const { return FAllowDelete; }
   void SetAllowDelete(bool value) { FAllowDelete = value; }
 
+  // The grid's own answers to the keys, the mouse and the cell double click, which the main
+  // form's relays hand on after the script's procedure (Enter, Ctrl+F, Ctrl+click, showing the
+  // row's record). A key set to 0 (or #0) by the procedure never reaches them. They do nothing
+  // until the grid's find, copy and record actions exist.
+  void StringGridKeyDown(TObject* Sender, quint16& Key, TShiftState Shift);
+  void StringGridKeyPress(TObject* Sender, QChar& Key);
+  void StringGridMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void StringGridDblClick(TObject* Sender, int ACol, int ARow);
+
   // IGridLayout: the shown columns, never the hidden id column.
   QString GridName() const override { return Name(); }
   bool IfUsed() const override { return FIfUsed; }

@@ -22,6 +22,10 @@ void TfrmMainKelvat::OnDefaultClose(TObject* Sender, TCloseAction& Action) {
   Q_UNUSED(Action);  // left as it is, so the form is hidden
   auto* form = dynamic_cast<TAForm*>(Sender);
   if (!form || form->dbOnClose().isEmpty()) return;
-  FStages->CallScriptProcedure(form->dbOnClose(), {form->Name(), form->dbAction()});
-  form->SetdbAction(QString());
+  // A failing close procedure is reported here and the form still closes: raised up to the
+  // close, it would keep the window open, and every further try would fail the same way.
+  CallSafely(Sender, [&] {
+    FStages->CallScriptProcedure(form->dbOnClose(), {form->Name(), form->dbAction()});
+    form->SetdbAction(QString());
+  });
 }

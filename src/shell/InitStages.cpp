@@ -206,6 +206,10 @@ void TInitStages::CallScriptProcedure(const QString& name, const QStringList& ar
   CallScript(FMainForm.fsScript, name, args);
 }
 
+TVariant TInitStages::CallScriptFunction(const QString& name, QList<TVariant>& arguments) {
+  return CallScript1(FMainForm.fsScript, name, arguments);
+}
+
 void TInitStages::SaveGridsSettings() {
   ::SaveGridsSettings(GridLayoutForms(), &FMainForm);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "data/SchemaBuilder.h"
+#include "platform/rtl/Variant.h"
 
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,9 @@ public:
   virtual void FreeScriptRunner() = 0;
   // Calls a script procedure by name with text arguments; a name the script lacks runs nothing.
   virtual void CallScriptProcedure(const QString& name, const QStringList& arguments) = 0;
+  // The same with typed arguments (texts, 32-bit integers, Booleans), each var parameter's final
+  // value written back into arguments; the routine's result, Null when the script lacks it.
+  virtual TVariant CallScriptFunction(const QString& name, QList<TVariant>& arguments) = 0;
 
   // Shut-down.
   virtual void SaveGridsSettings() = 0;
@@ -138,6 +142,7 @@ public:
   void CreateScriptRunner() override;
   void FreeScriptRunner() override;
   void CallScriptProcedure(const QString& name, const QStringList& arguments) override;
+  TVariant CallScriptFunction(const QString& name, QList<TVariant>& arguments) override;
   void SaveGridsSettings() override;
   void FreeTableDefinitions() override;
   void FreeReportDataSets() override;

@@ -180,6 +180,13 @@ public:
 private:
   void CreateMenu();
   void CreateConsole();
+  // The relays' call of a procedure (none when the name is empty) with the sender's name before
+  // args, which hold the event's arguments as the procedure left them afterwards.
+  TVariant CallRelayProcedure(TObject* Sender, const QString& procedure, QList<TVariant>& args);
+  void CallRelayProcedure(TObject* Sender, const QString& procedure);
+  void RelayKey(TObject* Sender, const char* property, quint16& Key, TShiftState Shift);
+  void RelayMouseButton(TObject* Sender, const char* property, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void RelayGrid(TObject* Sender, const char* property, QList<TVariant> args);
   void CreateReportComponents();
 
   std::unique_ptr<IInitStages> FStages;

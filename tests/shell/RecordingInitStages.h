@@ -103,6 +103,13 @@ public:
     Log << "CallScriptProcedure(" + name + "," + arguments.join(",") + ")";
     if (name == FailingProcedure) throw Exception("Not enough actual parameters");
   }
+  TVariant CallScriptFunction(const QString& name, QList<TVariant>& arguments) override {
+    QStringList texts;
+    for (const TVariant& argument : arguments) texts << argument.ToString();
+    Log << "CallScriptFunction(" + name + "," + texts.join(",") + ")";
+    if (name == FailingProcedure) throw Exception("Not enough actual parameters");
+    return TVariant::Null();
+  }
   void SaveGridsSettings() override { Log << "SaveGridsSettings"; }
   void FreeTableDefinitions() override { Log << "FreeTableDefinitions"; }
   void FreeReportDataSets() override { Log << "FreeReportDataSets"; }

@@ -411,6 +411,7 @@ QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
   auto* edit = new QLineEdit(parentWidget);
   QObject::connect(edit, &QLineEdit::textChanged, [this](const QString& text) {
     if (UpdatingWidget()) return;
+    FModified = true;
     CallSafely(this, [this, text] { TextEdited(text); });
   });
   return edit;

@@ -135,6 +135,9 @@ public:
   QString SelText() const;
   void SelectAll();
   void Clear() { SetText(QString()); }
+  // Set when the user changes the text; only code clears it.
+  bool Modified() const { return FModified; }
+  void SetModified(bool value) { FModified = value; }
 
   TNotifyEvent OnChange;
 
@@ -160,6 +163,7 @@ private:
   bool FNumbersOnly = false;
   int FSelStart = 0;
   int FSelLength = 0;
+  bool FModified = false;
 };
 
 KELVAT_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
