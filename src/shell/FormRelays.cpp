@@ -5,6 +5,7 @@
 #include "shell/frmMainKelvat.h"
 
 #include "forms/TAForm.h"
+#include "forms/TdbStringGridEx.h"
 #include "shell/InitStages.h"
 
 void TfrmMainKelvat::OnDefaultShow(TObject* Sender) {
@@ -12,8 +13,12 @@ void TfrmMainKelvat::OnDefaultShow(TObject* Sender) {
   if (!form) return;
   const QList<TWinControl*> controls = form->TabOrderList();
   if (!controls.isEmpty() && controls.first()->CanFocus()) controls.first()->SetFocus();
-  // The main form's auto-executing record grids run here, before the show procedure, once the
-  // record grid exists; until then there is nothing to run.
+  // The main form's auto-executing record grids fill here, before the show procedure, once the
+  // database is open.
+  if (form->Name() == Name() && DatabaseReady) {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (auto* grid = dynamic_cast<TdbStringGridEx*>(Components(i)); grid && grid->FAutoExecute) grid->dbExecute();
+  }
   if (!form->dbOnShow().isEmpty())
     FStages->CallScriptProcedure(form->dbOnShow(), {form->Name(), form->dbAction()});
 }

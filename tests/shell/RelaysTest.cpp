@@ -1,10 +1,12 @@
 // The main form's relays from control and form events to the script procedures: the procedure
 // each relay reads by the sender's class, the arguments the script receives, what it may change,
 // and the built-in work after it, with a fake script engine in place of the main form's.
+#include "data/DatabaseGlobals.h"
 #include "forms/TAForm.h"
 #include "forms/TdbButton.h"
 #include "forms/TdbEdit.h"
 #include "forms/TdbStringGridEx.h"
+#include "platform/db/SQLiteConnection.h"
 #include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/RecorderUserInterface.h"
 #include "shell/LinkAddress.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -356,6 +359,44 @@ TEST_F(RelaysTest, TheFileFieldsButtonWorksWithOrWithoutAProcedure) {
   Relay("OnDefaultLeftButtonClick", file);
   EXPECT_EQ(Script->Calls, QStringList{"ContractPick('fileContract')"});
   EXPECT_EQ(Recorder->CallsOf("OpenFileDialog").size(), 2);
+}
+
+// Showing the main form fills its auto-executing grids once the database is ready, before its
+// show procedure; a further form's grids, and grids without the setting, stay as they are.
+TEST_F(RelaysTest, ShowingTheMainFormRunsItsAutoExecutingGridsOnceTheDatabaseIsReady) {
+  QTemporaryDir dir;
+  TSQLiteConnection connection(dir.filePath("app.db"));
+  connection.Execute("CREATE TABLE orders (id INTEGER PRIMARY KEY, name TEXT)");
+  connection.Execute("INSERT INTO orders (name) VALUES ('first')");
+  SetDatabaseConnections(&connection, nullptr);
+  SetDialect(false);
+  const auto grid = [](TComponent* owner, const QString& name, bool autoExecute) {
+    auto* g = dynamic_cast<TdbStringGridEx*>(FindClass("TdbStringGridEx").Create(owner));
+    g->SetName(name);
+    g->SetdbGeneralTable("orders");
+    g->FListFields = "orders.name";
+    g->FAutoExecute = autoExecute;
+    return g;
+  };
+  grid(Main.get(), "grdAuto", true);
+  grid(Main.get(), "grdManual", false);
+  grid(Form, "grdOther", true);
+  QStringList loads;
+  SetGridChangeHook([&](TdbStringGridEx* g) { loads << g->Name(); });
+  Main->SetdbOnShow("MainShow");
+  Script->Bodies["MainShow"] = [&](QList<TVariant>&) { loads << "MainShow"; };
+
+  DatabaseReady = false;
+  Relay("OnDefaultShow", Main.get());
+  Relay("OnDefaultShow", Form);
+  EXPECT_EQ(loads, QStringList{"MainShow"});
+  DatabaseReady = true;
+  Relay("OnDefaultShow", Form);
+  Relay("OnDefaultShow", Main.get());
+  DatabaseReady = false;
+  SetGridChangeHook(nullptr);
+  SetDatabaseConnections(nullptr, nullptr);
+  EXPECT_EQ(loads, (QStringList{"MainShow", "grdAuto", "MainShow"}));
 }
 
 }  // namespace
