@@ -6,6 +6,7 @@
 #include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/UserInterface.h"
+#include "script/packs/Packs.h"
 
 #include <cstdio>
 
@@ -35,6 +36,9 @@ const TClassInfo& TfsScript::StaticClassInfo() {
 TfsScript::TfsScript(TComponent* AOwner) : TComponent(AOwner) {
   FDispatcher.Install();
   SetName(QStringLiteral("fsScript"));
+  // The standard library of classes sits in the global unit, shared by every engine of the run.
+  FEngine.SetParent(&packs::GlobalUnit());
+  AddApplication();
   FEngine.SetMessageHandler([](const QString& text) { UI().ShowMessage(text); });
   FEngine.SetWriter([](const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -43,7 +47,17 @@ TfsScript::TfsScript(TComponent* AOwner) : TComponent(AOwner) {
   });
 }
 
-void TfsScript::Clear() { FEngine.Clear(); }
+void TfsScript::Clear() {
+  FEngine.Clear();
+  AddApplication();
+}
+
+// The application object belongs to the run, not to the process-wide unit: it is registered
+// in each engine as the run has it.
+void TfsScript::AddApplication() {
+  if (Application)
+    FEngine.Host().AddObject(QStringLiteral("Application"), Application, QStringLiteral("TApplication"));
+}
 
 void TfsScript::AddForm(TForm* form) { FEngine.AddForm(form); }
 

@@ -41,6 +41,7 @@ public:
   TVariant CallFunction1(const QString& name, QList<TVariant>& args) override;
 
 private:
+  void AddApplication();
   pascal::TPascalEngine FEngine;
   TScriptDispatcher FDispatcher{FEngine.Host()};
   QString FSyntaxType = QStringLiteral("PascalScript");

@@ -23,6 +23,8 @@ TType* PublishedType(const TLibrary& L, THostInterface& host, const TPropInfo& p
     case TTypeKind::tkBoolean: return L.Boolean;
     case TTypeKind::tkClass:
       if (const TClassInfo* c = p.ClassType()) return host.ClassFor(c)->Type;
+      // A string list (Lines, Items) is no component: its class is the one registered by name.
+      if (THostClass* c = p.TypeName.isEmpty() ? nullptr : host.ClassNamed(p.TypeName)) return c->Type;
       return L.Variant;
     default: return L.Variant;  // enumerations and sets by ordinal, mask or name(s)
   }

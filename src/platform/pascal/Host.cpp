@@ -63,6 +63,17 @@ TScriptDirect DirectFor(const TScriptDirect& code, const TRoutine& r) {
   return code;
 }
 
+// A member that one engine adds to a class of its global unit (an extension) has no code of its
+// own: it reaches the adding engine's dispatchers, which serve it, not the unit's.
+TScriptMethod Forwarded(const THostInterface* host, const QString& cls, const QString& upper) {
+  return [host, cls = THostName(cls), name = THostName(upper)](TObject* self, TVariant* args, int count) {
+    QList<TVariant> list(args, args + count);
+    TVariant result = host->CallMethod(self, cls, name, list);
+    for (int i = 0; i < count && i < list.size(); ++i) args[i] = list[i];
+    return result;
+  };
+}
+
 }  // namespace
 
 TObject* HostObject(const TValue& v) {
@@ -229,6 +240,9 @@ THostClassEntry THostInterface::AddClass(const QString& className, const QString
   if (!ancestor.isEmpty()) {
     if (THostClass* p = ClassNamed(ancestor)) c.Parent = p;
     else if (const TClassInfo* info = GetClass(ancestor)) c.Parent = ClassFor(info);
+    // An exception class of the host descends from the engine's own exception classes, so
+    // "on E: EIniFileException do" catches it and E.Message reads it.
+    else if (const TScriptClass* builtin = BuiltinClass(ancestor)) c.Parent = const_cast<TScriptClass*>(builtin);
   }
   if (!c.Parent) c.Parent = const_cast<TScriptClass*>(ObjectClass());
   c.Type = FArena.NewType(tkClass);
@@ -295,15 +309,24 @@ TRoutine* THostInterface::CompileDeclaration(const QString& declaration, TType* 
   return r;
 }
 
-const TRoutine* THostInterface::AddMethod(const QString& declaration) {
+const TRoutine* THostInterface::AddMethod(const QString& declaration, TScriptMethod code) {
   TRoutine* r = CompileDeclaration(declaration, nullptr);
   const THostName upper(r->Name.toUpper());
   const THostInterface* host = this;
-  r->Native = [host, upper, r](TNativeCall& c) -> TValue {
+  r->Native = [host, upper, r, code](TNativeCall& c) -> TValue {
     QList<TVariant> args;
     args.reserve(c.Count);
     for (int i = 0; i < c.Count; ++i) args.append(ToVariant(c.Args[i]));
-    TVariant result = CallHost(host, nullptr, THostName(), upper, args);
+    TVariant result;
+    if (code) {
+      try {
+        result = code(nullptr, args.data(), int(args.size()));
+      } catch (const TScriptError& e) {
+        throw e.ToException();
+      }
+    } else {
+      result = CallHost(host, nullptr, THostName(), upper, args);
+    }
     for (int i = 0; i < c.Count && i < args.size(); ++i)
       if (r->Params[size_t(i)].Mode == pmVar || r->Params[size_t(i)].Mode == pmOut)
         c.Args[i] = ConvertTo(FromVariant(args[i]), r->Params[size_t(i)].Type);
@@ -324,6 +347,7 @@ void THostInterface::NoDispatcher(const QString& name) {
 
 THostClassEntry& THostClassEntry::AddConstructor(const QString& declaration, TScriptMethod code) {
   TRoutine* r = FHost.CompileDeclaration(declaration, nullptr);
+  if (!code && FClass.Owner != &FHost) code = Forwarded(&FHost, FClass.Name, r->Name.toUpper());
   r->Result = FClass.Type;
   const THostInterface* host = &FHost;
   const THostClass* cls = &FClass;
@@ -347,6 +371,7 @@ THostClassEntry& THostClassEntry::AddMethod(const QString& declaration, TScriptM
   TRoutine* r = FHost.CompileDeclaration(declaration, FClass.Type);
   const QString upper = r->Name.toUpper();
   if (FClass.Methods.contains(upper)) return *this;  // registered twice: the first stands
+  if (!code && FClass.Owner != &FHost) code = Forwarded(&FHost, FClass.Name, upper);
   // Calls are THostMethodCall nodes (CompileHost.cpp), which reach the code or the dispatcher
   // directly; the argument checks they share with native routines need a native here.
   r->Native = [](TNativeCall&) -> TValue { return TValue(); };
@@ -362,8 +387,7 @@ THostClassEntry& THostClassEntry::AddProperty(const QString& name, const QString
                                               TScriptSetter set, const TScriptDirect& directGet,
                                               const TScriptDirect& directSet) {
   if (FClass.Properties.contains(name.toUpper())) return *this;
-  AddProperty(name, typeName, !set);
-  THostClass::TProperty& p = FClass.Properties[name.toUpper()];
+  THostClass::TProperty& p = InsertProperty(name, typeName, !set);
   p.Get = std::move(get);
   p.Set = std::move(set);
   if (p.Get && directGet && directGet.ArgCount == 0 && DirectFits(directGet.Result, p.Type)) p.DirectGet = directGet;
@@ -387,17 +411,34 @@ THostClassEntry& THostClassEntry::AddMembers(const TScriptMembers& members) {
 
 THostClassEntry& THostClassEntry::AddProperty(const QString& name, const QString& typeName, bool readOnly) {
   if (FClass.Properties.contains(name.toUpper())) return *this;
+  if (FClass.Owner != &FHost) {
+    const THostInterface* host = &FHost;
+    const THostName cls(FClass.Name), upper(name.toUpper());
+    TScriptSetter set;
+    if (!readOnly) set = [host, cls, upper](TObject* self, const TVariant& v) { host->SetProp(self, cls, upper, v); };
+    return AddProperty(name, typeName, [host, cls, upper](const TObject* self) {
+      return host->GetProp(const_cast<TObject*>(self), cls, upper);
+    }, std::move(set));
+  }
+  InsertProperty(name, typeName, readOnly);
+  return *this;
+}
+
+THostClass::TProperty& THostClassEntry::InsertProperty(const QString& name, const QString& typeName, bool readOnly) {
   THostClass::TProperty p;
   p.Name = name.toUpper();
   p.Type = FHost.ResolveType(typeName);
   p.ReadOnly = readOnly;
-  FClass.Properties.insert(p.Name, p);
-  return *this;
+  return *FClass.Properties.insert(p.Name, p);
 }
 
 THostClassEntry& THostClassEntry::AddIndexProperty(const QString& name, const QString& indexTypes, const QString& typeName,
                                                    TScriptMethod get, TScriptMethod put) {
   if (FClass.Properties.contains(name.toUpper())) return *this;
+  if (!get && FClass.Owner != &FHost) {
+    get = Forwarded(&FHost, FClass.Name, name.toUpper() + QStringLiteral(".GET"));
+    put = Forwarded(&FHost, FClass.Name, name.toUpper() + QStringLiteral(".SET"));
+  }
   THostClass::TProperty p;
   p.Name = name.toUpper();
   p.Type = FHost.ResolveType(typeName);

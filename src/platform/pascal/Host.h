@@ -126,6 +126,7 @@ public:
 private:
   THostInterface& FHost;
   THostClass& FClass;
+  THostClass::TProperty& InsertProperty(const QString& name, const QString& typeName, bool readOnly);
 };
 
 class THostInterface {
@@ -152,8 +153,9 @@ public:
   void AddObject(const QString& name, TObject* object, const QString& className);
   // A form as a global object; its components become members of it by their names.
   void AddForm(TComponent* form);
-  // The routine as declared (parameters, defaults, result), for callers that check it.
-  const TRoutine* AddMethod(const QString& declaration);
+  // The routine as declared (parameters, defaults, result), for callers that check it. Without
+  // code it reaches the call-method dispatcher; with code it runs that (no instance).
+  const TRoutine* AddMethod(const QString& declaration, TScriptMethod code = {});
 
   // The scope scripts see between their own names and the standard library.
   TScope& Scope() { return FScope; }

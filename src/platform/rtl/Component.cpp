@@ -1,6 +1,7 @@
 // TPersistent and TComponent: ownership, names and free notification.
 #include "platform/rtl/Component.h"
 
+#include "platform/rtl/ScriptMembers.h"
 #include "platform/rtl/TypeInfo.h"
 
 #include <utility>
@@ -9,7 +10,11 @@ TPersistent::~TPersistent() = default;
 
 KELVAT_REGISTER_CLASS(TPersistent)
 const TClassInfo& TPersistent::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TPersistent>(QStringLiteral("TPersistent"), nullptr).Build();
+  static const TClassInfo info =
+      TClassBuilder<TPersistent>(QStringLiteral("TPersistent"), nullptr)
+          .Script(TScriptMembersOf<TPersistent>().Method(QStringLiteral("procedure Assign(Source: TPersistent)"),
+                                                         &TPersistent::Assign))
+          .Build();
   return info;
 }
 
@@ -57,6 +62,21 @@ const TClassInfo& TComponent::StaticClassInfo() {
           .Creatable()
           .String(QStringLiteral("Name"), &TComponent::Name, &TComponent::SetName)
           .Int64(QStringLiteral("Tag"), &TComponent::Tag, &TComponent::SetTag)
+          .Script(TScriptMembersOf<TComponent>()
+                      .Method(QStringLiteral("function FindComponent(const AName: string): TComponent"),
+                              &TComponent::FindComponent)
+                      .Method(QStringLiteral("procedure InsertComponent(AComponent: TComponent)"),
+                              &TComponent::InsertComponent)
+                      .Method(QStringLiteral("procedure RemoveComponent(AComponent: TComponent)"),
+                              &TComponent::RemoveComponent)
+                      .Method(QStringLiteral("procedure DestroyComponents"), &TComponent::DestroyComponents)
+                      .Property(QStringLiteral("Owner"), QStringLiteral("TComponent"), &TComponent::Owner, nullptr)
+                      .Property(QStringLiteral("ComponentCount"), QStringLiteral("Integer"),
+                                &TComponent::ComponentCount, nullptr)
+                      .Property(QStringLiteral("ComponentIndex"), QStringLiteral("Integer"),
+                                &TComponent::ComponentIndex, nullptr)
+                      .IndexProperty(QStringLiteral("Components"), QStringLiteral("Integer"),
+                                     QStringLiteral("TComponent"), &TComponent::Components, nullptr))
           .Build();
   return info;
 }

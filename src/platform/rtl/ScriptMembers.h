@@ -230,10 +230,18 @@ public:
     IsInstance = [](const TObject* o) { return dynamic_cast<const C*>(o) != nullptr; };
   }
 
-  using TScriptMembers::Constructor;
   using TScriptMembers::IndexProperty;
-  using TScriptMembers::Method;
   using TScriptMembers::Property;
+
+  // Code written for the member (a lambda over self and the arguments); the chain stays typed.
+  TScriptMembersOf& Constructor(const QString& declaration, TScriptMethod call) {
+    TScriptMembers::Constructor(declaration, std::move(call));
+    return *this;
+  }
+  TScriptMembersOf& Method(const QString& declaration, TScriptMethod call, const TScriptDirect& direct = {}) {
+    TScriptMembers::Method(declaration, std::move(call), direct);
+    return *this;
+  }
 
   // "constructor Create(AOwner: TComponent)": C(owner).
   TScriptMembersOf& Constructor(const QString& declaration) {

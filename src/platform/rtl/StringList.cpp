@@ -439,7 +439,10 @@ void TStringList::LoadFromFile(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-  QByteArray bytes = file.readAll();
+  LoadFromBytes(file.readAll());
+}
+
+void TStringList::LoadFromBytes(const QByteArray& bytes) {
   QString text;
   bool bom = false;
   if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
@@ -461,11 +464,16 @@ void TStringList::LoadFromFile(const QString& fileName) {
 
 void TStringList::SaveToFile(const QString& fileName) const {
   QSaveFile file(fileName);
+  const QByteArray bytes = SaveToBytes();
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+QByteArray TStringList::SaveToBytes() const {
   QByteArray bytes;
   if (FWriteBOM) bytes = "\xEF\xBB\xBF";
   bytes += Text().toUtf8();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+  return bytes;
 }
 
 QStringList TStringList::ToQStringList() const {

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Object.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -102,6 +103,9 @@ public:
   // Failures raise EFOpenError "Cannot open file "name". reason" / EFCreateError.
   void LoadFromFile(const QString& fileName);
   void SaveToFile(const QString& fileName) const;
+  // The same for a file's bytes (streams).
+  void LoadFromBytes(const QByteArray& bytes);
+  QByteArray SaveToBytes() const;
   bool WriteBOM() const { return FWriteBOM; }
   void SetWriteBOM(bool value) { FWriteBOM = value; }
 

@@ -2,6 +2,8 @@
 // common half of the widget bridge (bounds, font, colour, visibility, mouse, keys, focus).
 #include "platform/vcl/Controls.h"
 
+#include "platform/rtl/ScriptMembers.h"
+
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/WidgetBridge.h"
@@ -112,6 +114,24 @@ const TClassInfo& TControl::StaticClassInfo() {
           .Event(QStringLiteral("OnMouseMove"), &TControl::OnMouseMove)
           .Event(QStringLiteral("OnMouseEnter"), &TControl::OnMouseEnter)
           .Event(QStringLiteral("OnMouseLeave"), &TControl::OnMouseLeave)
+          .Script(TScriptMembersOf<TControl>()
+                      .Method(QStringLiteral("procedure Show"), &TControl::Show)
+                      .Method(QStringLiteral("procedure Hide"), &TControl::Hide)
+                      .Method(QStringLiteral("procedure BringToFront"), &TControl::BringToFront)
+                      .Method(QStringLiteral("procedure SendToBack"), &TControl::SendToBack)
+                      .Method(QStringLiteral("procedure Repaint"), &TControl::Repaint)
+                      .Method(QStringLiteral("procedure Invalidate"), &TControl::Invalidate)
+                      .Method(QStringLiteral("procedure Refresh"), &TControl::Refresh)
+                      .Method(QStringLiteral("procedure Update"), &TControl::Update)
+                      .Method(QStringLiteral("procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer)"),
+                              &TControl::SetBounds)
+                      .Property(QStringLiteral("Parent"), QStringLiteral("TWinControl"), &TControl::Parent,
+                                &TControl::SetParent)
+                      .Property(QStringLiteral("ClientWidth"), QStringLiteral("Integer"), &TControl::ClientWidth,
+                                &TControl::SetClientWidth)
+                      .Property(QStringLiteral("ClientHeight"), QStringLiteral("Integer"), &TControl::ClientHeight,
+                                &TControl::SetClientHeight)
+                      .Property(QStringLiteral("Showing"), QStringLiteral("Boolean"), &TControl::Showing, nullptr))
           .Build();
   return info;
 }
@@ -627,6 +647,16 @@ const TClassInfo& TWinControl::StaticClassInfo() {
           .Event(QStringLiteral("OnKeyDown"), &TWinControl::OnKeyDown)
           .Event(QStringLiteral("OnKeyPress"), &TWinControl::OnKeyPress)
           .Event(QStringLiteral("OnKeyUp"), &TWinControl::OnKeyUp)
+          .Script(TScriptMembersOf<TWinControl>()
+                      .Method(QStringLiteral("procedure SetFocus"), &TWinControl::SetFocus)
+                      .Method(QStringLiteral("function CanFocus: Boolean"), &TWinControl::CanFocus)
+                      .Method(QStringLiteral("function Focused: Boolean"), &TWinControl::Focused)
+                      .Method(QStringLiteral("function ContainsControl(Control: TControl): Boolean"),
+                              &TWinControl::ContainsControl)
+                      .Property(QStringLiteral("ControlCount"), QStringLiteral("Integer"), &TWinControl::ControlCount,
+                                nullptr)
+                      .IndexProperty(QStringLiteral("Controls"), QStringLiteral("Integer"), QStringLiteral("TControl"),
+                                     &TWinControl::Controls, nullptr))
           .Build();
   return info;
 }

@@ -2,6 +2,8 @@
 // loop and the default exception handler) and TScreen (the forms in creation order).
 #include "platform/vcl/Forms.h"
 
+#include "platform/rtl/ScriptMembers.h"
+
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/WidgetBridge.h"
 
@@ -59,6 +61,16 @@ const TClassInfo& TForm::StaticClassInfo() {
           .Event(QStringLiteral("OnDeactivate"), &TForm::OnDeactivate)
           .Event(QStringLiteral("OnClose"), &TForm::OnClose)
           .Event(QStringLiteral("OnCloseQuery"), &TForm::OnCloseQuery)
+          .Script(TScriptMembersOf<TForm>()
+                      .Method(QStringLiteral("function ShowModal: Integer"), &TForm::ShowModal)
+                      .Method(QStringLiteral("procedure Show"), &TForm::Show)
+                      .Method(QStringLiteral("procedure Hide"), &TForm::Hide)
+                      .Method(QStringLiteral("procedure Close"), &TForm::Close)
+                      .Method(QStringLiteral("function CloseQuery: Boolean"), &TForm::CloseQuery)
+                      .Method(QStringLiteral("procedure Release"), &TForm::Release)
+                      .Method(QStringLiteral("procedure BringToFront"), &TForm::BringToFront)
+                      .Property(QStringLiteral("Active"), QStringLiteral("Boolean"), &TForm::Active, nullptr)
+                      .Property(QStringLiteral("Modal"), QStringLiteral("Boolean"), &TForm::Modal, nullptr))
           .Build();
   return info;
 }
@@ -573,6 +585,15 @@ const TClassInfo& TApplication::StaticClassInfo() {
           .Boolean(QStringLiteral("MainFormOnTaskBar"), &TApplication::MainFormOnTaskBar, &TApplication::SetMainFormOnTaskBar)
           .Boolean(QStringLiteral("ShowMainForm"), &TApplication::ShowMainForm, &TApplication::SetShowMainForm)
           .Event(QStringLiteral("OnException"), &TApplication::OnException)
+          .Script(TScriptMembersOf<TApplication>()
+                      .Method(QStringLiteral("procedure ProcessMessages"), &TApplication::ProcessMessages)
+                      .Method(QStringLiteral("procedure Terminate"), &TApplication::Terminate)
+                      .Property(QStringLiteral("Terminated"), QStringLiteral("Boolean"), &TApplication::Terminated,
+                                nullptr)
+                      .Property(QStringLiteral("Title"), QStringLiteral("string"), &TApplication::Title,
+                                &TApplication::SetTitle)
+                      .Property(QStringLiteral("ExeName"), QStringLiteral("string"), &TApplication::ExeName, nullptr)
+                      .Property(QStringLiteral("MainForm"), QStringLiteral("TForm"), &TApplication::MainForm, nullptr))
           .Build();
   return info;
 }

@@ -2,6 +2,8 @@
 // edit, check box, radio button, combo box and group box.
 #include "platform/vcl/StdCtrls.h"
 
+#include "platform/rtl/ScriptMembers.h"
+
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetBridge.h"
 
@@ -220,6 +222,8 @@ const TClassInfo& TButton::StaticClassInfo() {
           .Boolean(QStringLiteral("Default"), &TButton::Default, &TButton::SetDefault)
           .Boolean(QStringLiteral("Cancel"), &TButton::Cancel, &TButton::SetCancel)
           .Integer(QStringLiteral("ModalResult"), &TButton::ModalResult, &TButton::SetModalResult, QStringLiteral("TModalResult"))
+          .Script(TScriptMembersOf<TButton>()
+                      .Method(QStringLiteral("procedure Click"), &TButton::Click))
           .Build();
   return info;
 }
@@ -327,6 +331,13 @@ const TClassInfo& TEdit::StaticClassInfo() {
           .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TEdit::BorderStyle, &TEdit::SetBorderStyle)
           .Boolean(QStringLiteral("NumbersOnly"), &TEdit::NumbersOnly, &TEdit::SetNumbersOnly)
           .Event(QStringLiteral("OnChange"), &TEdit::OnChange)
+          .Script(TScriptMembersOf<TEdit>()
+                      .Method(QStringLiteral("procedure Clear"), &TEdit::Clear)
+                      .Method(QStringLiteral("procedure SelectAll"), &TEdit::SelectAll)
+                      .Property(QStringLiteral("SelStart"), QStringLiteral("Integer"), &TEdit::SelStart, &TEdit::SetSelStart)
+                      .Property(QStringLiteral("SelLength"), QStringLiteral("Integer"), &TEdit::SelLength,
+                                &TEdit::SetSelLength)
+                      .Property(QStringLiteral("SelText"), QStringLiteral("string"), &TEdit::SelText, nullptr))
           .Build();
   return info;
 }
@@ -487,6 +498,8 @@ const TClassInfo& TMemo::StaticClassInfo() {
           .Integer(QStringLiteral("MaxLength"), &TMemo::MaxLength, &TMemo::SetMaxLength)
           .Enumeration(QStringLiteral("Alignment"), &TMemo::Alignment, &TMemo::SetAlignment)
           .Event(QStringLiteral("OnChange"), &TMemo::OnChange)
+          .Script(TScriptMembersOf<TMemo>()
+                      .Method(QStringLiteral("procedure Clear"), &TMemo::Clear))
           .Build();
   return info;
 }
@@ -807,6 +820,10 @@ const TClassInfo& TComboBox::StaticClassInfo() {
           .Event(QStringLiteral("OnSelect"), &TComboBox::OnSelect)
           .Event(QStringLiteral("OnDropDown"), &TComboBox::OnDropDown)
           .Event(QStringLiteral("OnCloseUp"), &TComboBox::OnCloseUp)
+          .Script(TScriptMembersOf<TComboBox>()
+                      .Method(QStringLiteral("procedure Clear"), &TComboBox::Clear)
+                      .Property(QStringLiteral("DroppedDown"), QStringLiteral("Boolean"), &TComboBox::DroppedDown,
+                                &TComboBox::SetDroppedDown))
           .Build();
   return info;
 }
