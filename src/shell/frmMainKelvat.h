@@ -117,6 +117,13 @@ public:
   void bSQL234235Click(TObject* Sender);
   void Button111545Click(TObject* Sender);
 
+  // Loading a record into its form (RecordLoading.cpp): FillForm fills the form that Button's
+  // dbFormName names with record ID of Button's dbGeneralTable and shows it modally unless it is
+  // visible; Hint receives the form's Hint once it closed (empty when the load failed). FillForm2
+  // hands a record id to the buttons of Form without loading anything.
+  void FillForm(int ID, TdbButton* Button, const QString& TableName, QString& Hint);
+  void FillForm2(int ID, TAForm* Form, const QString& TableName);
+
   // Linked lookup lists, the refresh after a change and the pack's pictures (LookupRelays.cpp).
   // OnComboChange is every lookup list's change handler.
   void OnComboChange(TObject* Sender);

@@ -5,6 +5,8 @@
 #include "../platform/db/TestDatabases.h"
 #include "data/DatabaseGlobals.h"
 
+#include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kelvat::test {
@@ -34,6 +36,17 @@ public:
     return FMySQL ? static_cast<TDbConnection&>(FMySQL->Connection) : FSQLite->Connection;
   }
   TMySQLConnection& MySQL() { return FMySQL->Connection; }
+  // The statements the connection runs during work, in order.
+  QStringList Traced(const std::function<void()>& work) {
+    QStringList statements;
+    struct TUntrace {
+      TDbConnection& Connection;
+      ~TUntrace() { Connection.SetTrace({}); }
+    } untrace{Connection()};
+    Connection().SetTrace([&](const QString& sql) { statements.append(sql); });
+    work();
+    return statements;
+  }
   TTestSQLite& SQLite() { return *FSQLite; }
 
 private:

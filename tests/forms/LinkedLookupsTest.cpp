@@ -67,16 +67,6 @@ protected:
           "(300, 'Nowhere', 1, 99)"})
       db.Connection().Execute(QString::fromUtf8(sql));
   }
-  QStringList Traced(TSqlTestDatabase& db, const std::function<void()>& work) {
-    QStringList statements;
-    struct TUntrace {
-      TDbConnection& Connection;
-      ~TUntrace() { Connection.SetTrace({}); }
-    } untrace{db.Connection()};
-    db.Connection().SetTrace([&](const QString& sql) { statements.append(sql); });
-    work();
-    return statements;
-  }
 
   QTemporaryDir FDir;
   TScopedRecorder UI;
@@ -99,7 +89,7 @@ TEST_P(LinkedLookups, EveryListBelowAChangedListIsRefilledOnce) {
   };
   // Each list once, the second child of the top too, and the level below a refilled list for its
   // empty selection; the calculated field is shown but not sorted by.
-  EXPECT_EQ(Traced(db, [&] { RefillLinkedComboBoxes(*Country); }),
+  EXPECT_EQ(db.Traced([&] { RefillLinkedComboBoxes(*Country); }),
             (QStringList{"SELECT id, " + column("regions", "name") + " FROM " + q + "regions" + q +
                              " WHERE id_countries=1 AND name <> 'x' ORDER BY " + column("regions", "name"),
                          "SELECT id, " + column("cities", "name") + ",people * 2 AS 'twice' FROM " + q + "cities" +
@@ -141,7 +131,7 @@ TEST_P(LinkedLookups, AChainIsPositionedFromTheRecordBelow) {
   SetLinkedComboBoxValue(*City, 999);
   EXPECT_EQ(City->dbItemID(), -1);
   EXPECT_EQ(Country->dbItemID(), -1);
-  EXPECT_EQ(Traced(db, [&] { SetLinkedComboBoxValue(*Country, 1); }), QStringList());
+  EXPECT_EQ(db.Traced([&] { SetLinkedComboBoxValue(*Country, 1); }), QStringList());
   EXPECT_EQ(Country->dbItemID(), 1);
 }
 
@@ -152,13 +142,13 @@ TEST_P(LinkedLookups, ChainsThatLoopBackEnd) {
   SetPropValue(Country, QStringLiteral("dbParentCombo"), TVariant(QStringLiteral("cbCity")));
   Country->SetdbForeignKey(QStringLiteral("regions.id_countries"));
   Region->SetdbItemID(-1);
-  const QStringList down = Traced(db, [&] { RefillLinkedComboBoxes(*Region); });
+  const QStringList down = db.Traced([&] { RefillLinkedComboBoxes(*Region); });
   EXPECT_EQ(down.size(), 3);  // city, country, language: each once
-  const QStringList up = Traced(db, [&] { SetLinkedComboBoxValue(*City, 100); });
+  const QStringList up = db.Traced([&] { SetLinkedComboBoxValue(*City, 100); });
   EXPECT_EQ(up.size(), 4);  // two for each list below the top, which is where the circle closes
   // A list that is its own parent.
   SetPropValue(Language, QStringLiteral("dbParentCombo"), TVariant(QStringLiteral("cbLanguage")));
-  EXPECT_EQ(Traced(db, [&] { RefillLinkedComboBoxes(*Language); }).size(), 0);
+  EXPECT_EQ(db.Traced([&] { RefillLinkedComboBoxes(*Language); }).size(), 0);
   SetLinkedComboBoxValue(*Language, 1);
 }
 
@@ -177,7 +167,7 @@ TEST_P(LinkedLookups, ARefreshReachesTheListsOfItsTableOnEveryForm) {
   Country->SetdbItemID(2);
 
   // Letter case does not count; the linked lists of the table and the other table stay.
-  const QStringList statements = Traced(db, [&] { FillDictionaries(QStringLiteral("COUNTRIES")); });
+  const QStringList statements = db.Traced([&] { FillDictionaries(QStringLiteral("COUNTRIES")); });
   EXPECT_EQ(statements.size(), 2);
   EXPECT_EQ(ItemTexts(*Country), QStringList({"", "Norway", "Россия", "Ísland"}));
   EXPECT_EQ(Country->dbItemID(), 2);  // the selection stays
@@ -185,7 +175,7 @@ TEST_P(LinkedLookups, ARefreshReachesTheListsOfItsTableOnEveryForm) {
   EXPECT_EQ(ItemTexts(*otherLanguage).size(), 4);
 
   // No table: every list without a parent.
-  EXPECT_EQ(Traced(db, [&] { FillDictionaries(QString()); }).size(), 3);
+  EXPECT_EQ(db.Traced([&] { FillDictionaries(QString()); }).size(), 3);
   EXPECT_EQ(ItemTexts(*otherLanguage).size(), 5);
   EXPECT_TRUE(ItemTexts(*Language).isEmpty());
   delete other;

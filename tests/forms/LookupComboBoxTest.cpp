@@ -160,14 +160,6 @@ protected:
                                 .arg(EscapeSQLString(QStringLiteral("O'Brien")),
                                      EscapeSQLString(QStringLiteral("\"Jim\" {firstname}"))));
   }
-  // The statements the connection ran during work.
-  QStringList Traced(TSqlTestDatabase& db, const std::function<void()>& work) {
-    QStringList statements;
-    db.Connection().SetTrace([&](const QString& sql) { statements.append(sql); });
-    work();
-    db.Connection().SetTrace({});
-    return statements;
-  }
 
   QTemporaryDir FDir;
   TScopedRecorder UI;
@@ -199,13 +191,13 @@ TEST_P(LookupComboRefill, SelectStatementOfEachKindOfDisplayField) {
     Combo->SetdbField(c.Field);
     Combo->SetdbFilter(c.Filter);
     Combo->SetdbSort(c.Sort);
-    EXPECT_EQ(Traced(db, [&] { Combo->dbUpdate(); }), QStringList{c.Statement}) << c.Field.toStdString();
+    EXPECT_EQ(db.Traced([&] { Combo->dbUpdate(); }), QStringList{c.Statement}) << c.Field.toStdString();
     EXPECT_GT(Combo->Items()->Count(), 1) << c.Field.toStdString();
   }
   EXPECT_TRUE(UI->Calls().isEmpty());
   // Without a key or a field nothing runs.
   Combo->SetdbField(QString());
-  EXPECT_TRUE(Traced(db, [&] { Combo->dbUpdate(); }).isEmpty());
+  EXPECT_TRUE(db.Traced([&] { Combo->dbUpdate(); }).isEmpty());
 }
 
 TEST_P(LookupComboRefill, ItemTextsFromFieldsAndTemplates) {
@@ -248,7 +240,7 @@ TEST_P(LookupComboRefill, FailingRefillShowsTheErrorBoxWithItsStatement) {
   ASSERT_EQ(Combo->Items()->Count(), 4);
   Combo->SetdbFilter(QStringLiteral("nosuchcolumn = 1"));
   UI->AnswerResult(mrYes);
-  const QStringList statements = Traced(db, [&] { Combo->dbUpdate(); });
+  const QStringList statements = db.Traced([&] { Combo->dbUpdate(); });
   ASSERT_EQ(statements.size(), 1);
   EXPECT_EQ(Combo->Items()->Count(), 0);
   const auto boxes = UI->CallsOf(QStringLiteral("MessageDlg"));

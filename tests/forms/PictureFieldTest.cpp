@@ -5,6 +5,7 @@
 #include "../data/SqlTestDatabase.h"
 #include "../data/TablesTestSupport.h"
 #include "../platform/vcl/VclTestSupport.h"
+#include "../support/TestPictures.h"
 #include "ElementTestSupport.h"
 
 #include "data/DatabaseGlobals.h"
@@ -25,23 +26,6 @@
 using namespace kelvat::test;
 
 namespace {
-
-QByteArray Encoded(int width, int height, const char* format) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(QColor(200, 30, 90));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
