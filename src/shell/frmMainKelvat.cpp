@@ -11,6 +11,7 @@
 #include "platform/net/IdHTTP.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/designer/ReportDesignerForm.h"
 #include "platform/report/export/ReportExports.h"
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/ComCtrls.h"
@@ -229,6 +230,8 @@ void TfrmMainKelvat::CreateReportComponents() {
   frxDBDataset->SetUserName(QStringLiteral("frxDBDataset1"));
   frxDesigner = new TfrxDesigner(this);
   frxDesigner->SetName(QStringLiteral("frxDesigner"));
+  // The designer opens modally with the settings (folders, new report's page and font) kept here.
+  frxReport->OnDesignReport = [this](TfrxReport* report) { ShowReportDesigner(*report, frxDesigner); };
   frxPDFExport1 = new TfrxPDFExport(this);
   frxPDFExport1->SetName(QStringLiteral("frxPDFExport1"));
   frxPDFExport1->SetOpenAfterExport(true);

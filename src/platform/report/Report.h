@@ -143,6 +143,13 @@ public:
   QList<TfrxReportPage*> Pages() const;
   // Any object of the template by name; null when none.
   TfrxComponent* FindObject(const QString& name) const;
+  // A new object of the template (the element's class) as the last child of parent, with its
+  // attributes in order (Name first, when given). DeleteObject frees an object and its children.
+  TfrxComponent* CreateObject(const QString& elementName, TfrxComponent* parent,
+                              const QList<QPair<QString, QString>>& attributes = {});
+  void DeleteObject(TfrxComponent* object);
+  // A name no object of the template has: base followed by the lowest free number ("Memo1").
+  QString UniqueName(const QString& base) const;
   void ReadAttributes() override;
 
   TfrxReportDataSets& DataSets() { return FDataSets; }

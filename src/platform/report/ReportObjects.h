@@ -16,6 +16,7 @@
 #include <QPair>
 #include <QRectF>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -51,6 +52,13 @@ public:
   void AddObject(TfrxComponent* child);
   // Forgets the child list (the children themselves belong to their component owner).
   void ClearObjects() { FObjects.clear(); }
+  void RemoveObject(TfrxComponent* child) {
+    if (FObjects.removeAll(child)) child->FParent = nullptr;
+  }
+  // Puts a child at another place among its siblings (0 first).
+  void MoveObject(TfrxComponent* child, int index) {
+    if (FObjects.removeAll(child)) FObjects.insert(std::clamp(index, 0, int(FObjects.size())), child);
+  }
   TfrxReport* Report() const;
 
   // The typed fields from the attributes (every preparation starts from them again, so what a

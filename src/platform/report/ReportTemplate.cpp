@@ -122,3 +122,29 @@ bool TfrxReport::SaveToFile(const QString& path) const {
   file.write(SaveToString().toUtf8());
   return file.commit();
 }
+
+TfrxComponent* TfrxReport::CreateObject(const QString& elementName, TfrxComponent* parent,
+                                        const QList<QPair<QString, QString>>& attributes) {
+  TfrxComponent* object = CreateReportObject(elementName, FTemplate);
+  for (const auto& [name, value] : attributes) {
+    object->AddAttribute(name, value);
+    if (name == u"Name") object->SetName(value);
+  }
+  (parent ? parent : this)->AddObject(object);
+  object->ReadAttributes();
+  return object;
+}
+
+void TfrxReport::DeleteObject(TfrxComponent* object) {
+  if (!object || object == this) return;
+  for (TfrxComponent* child : QList<TfrxComponent*>(object->Objects())) DeleteObject(child);
+  if (TfrxComponent* parent = object->Parent()) parent->RemoveObject(object);
+  delete object;
+}
+
+QString TfrxReport::UniqueName(const QString& base) const {
+  for (int i = 1;; ++i) {
+    const QString name = base + QString::number(i);
+    if (!FindObject(name)) return name;
+  }
+}
