@@ -34,6 +34,8 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/RecorderUserInterface.h"
 #include "shell/InitStages.h"
+
+#include "RecordingInitStages.h"
 #include "shell/frmMainKelvat.h"
 
 #include <QBuffer>
@@ -348,10 +350,19 @@ TEST_P(RecordForms, AHiddenFormIsShownModallyAndHandsBackItsHint) {
   EXPECT_FALSE(Person->Visible());
 }
 
-TEST_P(RecordForms, AChangedListRefillsTheChainBelowIt) {
+TEST_P(RecordForms, AChangedListRefillsTheChainBelowItAndTellsTheScript) {
   KELVAT_OPEN_SQL_DATABASE(db, GetParam());
   OpenDatabase(db);
+  auto recording = std::make_unique<TRecordingInitStages>();
+  TRecordingInitStages* stages = recording.get();
+  Main->SetStages(std::move(recording));
+  SetPropValue(Person->FindComponent(QStringLiteral("cbCountry")), QStringLiteral("dbOnChange"),
+               TVariant(QStringLiteral("CountryChanged")));
+  SetPropValue(Person->FindComponent(QStringLiteral("gridVisits")), QStringLiteral("dbOnChange"),
+               TVariant(QStringLiteral("VisitsChanged")));
   Load(7);
+  // The grid's refill for the record reaches its change procedure.
+  EXPECT_EQ(stages->Log, QStringList({"CallScriptProcedure(VisitsChanged,gridVisits)"}));
   auto* country = Control<TdbComboBox>(Person, "cbCountry");
   auto* region = Control<TdbComboBox>(Person, "cbRegion");
   auto* city = Control<TdbComboBox>(Person, "cbCity");
@@ -364,6 +375,7 @@ TEST_P(RecordForms, AChangedListRefillsTheChainBelowIt) {
 
   country->SetdbItemID(2);
   country->DoOnChange();
+  EXPECT_EQ(stages->Log.last(), QStringLiteral("CallScriptProcedure(CountryChanged,cbCountry)"));
   EXPECT_EQ(ItemTexts(region), QStringList({"Урал"}));
   EXPECT_EQ(ItemTexts(Control<TdbComboBox>(Person, "cbLanguage")), QStringList({"Русский"}));
   EXPECT_TRUE(ItemTexts(city).isEmpty());
