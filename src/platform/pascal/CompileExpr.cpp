@@ -10,9 +10,9 @@ namespace kelvat::pascal {
 namespace {
 
 template <class Op>
-TExpr* IntCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TIntCmp<Op>>(); n->A = x; n->B = y; return n; }
+TExpr* IntCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TIntCmp<Op>>(); n->A = x; n->B = y; n->BFirst = ReadsAfter(x, y); return n; }
 template <class Op>
-TExpr* FloatCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TFloatCmp<Op>>(); n->A = x; n->B = y; return n; }
+TExpr* FloatCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TFloatCmp<Op>>(); n->A = x; n->B = y; n->BFirst = ReadsAfter(x, y); return n; }
 template <class Op>
 TExpr* StrCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TStrCmp<Op>>(); n->A = x; n->B = y; return n; }
 int LocalSlotOf(TExpr* e);
@@ -49,7 +49,7 @@ TExpr* FloatBin(TArena& a, TExpr* x, TExpr* y) {
     auto* n = a.New<TFloatBinK<Op>>(); n->A = x; n->K = y->EvalFloat(dummy); return n;
   }
   if (sx >= 0) { auto* n = a.New<TFloatBinLE<Op>>(); n->Slot = sx; n->B = y; return Described<Op>(n, TShape::shLocalFloatE, sx); }
-  auto* n = a.New<TFloatBin<Op>>(); n->A = x; n->B = y; return n;
+  auto* n = a.New<TFloatBin<Op>>(); n->A = x; n->B = y; n->BFirst = ReadsAfter(x, y); return n;
 }
 
 
@@ -90,7 +90,7 @@ TExpr* IntShape(TArena& a, TExpr* x, TExpr* y) {
       return n;
     }
   }
-  auto* n = a.New<Gen<Op>>(); n->A = x; n->B = y; return n;
+  auto* n = a.New<Gen<Op>>(); n->A = x; n->B = y; n->BFirst = ReadsAfter(x, y); return n;
 }
 
 TExpr* MakeCompare(TArena& a, TOp op, int kind, TExpr* x, TExpr* y) {

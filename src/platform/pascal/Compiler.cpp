@@ -121,6 +121,8 @@ void TCompiler::CompileProgram(const QString& text, TProgram& prog) {
   for (const auto& r : prog.Arena.Routines)
     if (r->Forward && !r->Defined)
       FailAt(msg::UnsatisfiedForwardDeclaration.arg(r->Name), r->Row, r->Col);
+  // Every body is known now, so calls among the routines can be laid out flat.
+  for (size_t i = 0, n = prog.Arena.Routines.size(); i < n; ++i) FlattenRoutine(prog.Arena, prog.Arena.Routines[i].get());
 }
 
 void TCompiler::ParseUses() {

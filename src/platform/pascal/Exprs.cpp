@@ -1,6 +1,6 @@
 // Calls: frames on the runtime's value stack, a bounded depth, var arguments copied back; the
 // errors of the hot paths, raised out of line.
-#include "platform/pascal/Exprs.h"
+#include "platform/pascal/CallFrames.h"
 #include "platform/pascal/ScriptStack.h"
 
 namespace kelvat::pascal {
@@ -24,11 +24,6 @@ struct TRawFrameGuard {
   ~TRawFrameGuard() { RT.Sp = Base; }
 };
 
-// Out of line: the exception object would otherwise take room in every call's native frame.
-[[noreturn, gnu::noinline, gnu::cold]] void RaiseStackOverflow(TFrame& f, const TNode* site) {
-  RaiseAt(f, site, EStackOverflowError());
-}
-
 [[gnu::always_inline]] inline TValue* PushFrame(TFrame& f, TRoutine* r, const TNode* site) {
   TRuntime& rt = *f.RT;
   rt.EnsureStack();
@@ -39,8 +34,12 @@ struct TRawFrameGuard {
   return base;
 }
 
-// Arguments that are values rather than numbers: out of line, so their temporaries take no room
-// in the native frame of every call (each level of a recursion holds one).
+}  // namespace
+
+[[noreturn, gnu::noinline, gnu::cold]] void RaiseStackOverflow(TFrame& f, const TNode* site) {
+  RaiseAt(f, site, EStackOverflowError());
+}
+
 [[gnu::noinline]] void LoadValueArg(TFrame& f, const TArg& a, TValue& slot) {
   if (a.Var) slot = a.OutEmpty ? DefaultValue(a.OutEmpty) : a.Var->Eval(f);
   else if (a.Clone) slot = CloneValue(a.E->Eval(f));
@@ -48,23 +47,6 @@ struct TRawFrameGuard {
   else slot = a.E->Eval(f);
 }
 
-// Answers the slot past the last argument, where the routine's locals begin.
-[[gnu::always_inline]] inline TValue* LoadArgs(TFrame& f, const std::vector<TArg>& args, TValue* base) {
-  // The bounds are read once: the arguments' evaluation cannot change the list. Walking by
-  // pointer spares a division by the element size on every call.
-  const TArg* a = args.data();
-  const TArg* end = a + args.size();
-  TValue* slot = base;
-  for (; a != end; ++a, ++slot) {
-    // The slot is empty here, so a number can be written straight in.
-    if (a->RawKind == vkInt || a->RawKind == vkBool) { int64_t v = a->E->EvalInt(f); slot->K = TValueKind(a->RawKind); slot->Sub = a->RawSub; slot->I = v; }
-    else if (a->RawKind == vkFloat) { double v = a->E->EvalFloat(f); slot->K = vkFloat; slot->Sub = a->RawSub; slot->D = v; }
-    else LoadValueArg(f, *a, *slot);
-  }
-  return slot;
-}
-
-// Out of line for the same reason: releasing a box may free a whole tree of them.
 [[gnu::noinline]] void ReleaseArgs(TValue* base, const std::vector<int>& slots) {
   for (int i : slots)
     if (base[i].Boxed()) base[i] = TValue();
@@ -75,7 +57,6 @@ void StoreBack(TFrame& f, const std::vector<TArg>& args, TValue* base) {
     if (args[i].Var) args[i].Var->Store(f, std::move(base[i]));
 }
 
-}  // namespace
 
 [[gnu::noinline, gnu::cold]] void RaiseIndexError(TFrame& f, const TNode* site, int64_t index) {
   RaiseAt(f, site, ERangeError(QStringLiteral("Index out of range (%1)").arg(index)));

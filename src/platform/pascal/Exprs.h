@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/pascal/Convert.h"
+#include "platform/pascal/FlatCode.h"
 #include "platform/pascal/Routine.h"
 
 namespace kelvat::pascal {
@@ -55,10 +56,27 @@ struct TGlobalSlot { int Slot; TValue* operator()(TFrame& f) const { return f.RT
 // A var parameter is passed by copy in and copy out, so it is an ordinary slot here.
 
 // Integer operators.
+
+// The two operands of a binary operator, in the order the reference compiler runs them: left
+// first, so calls in both run as written, except that a variable or constant on the left is read
+// after a right operand with effects has run (BFirst, decided at compile time by ReadsAfter).
+inline bool ReadsAfter(const TExpr* a, const TExpr* b) { return a->IsPure() && !b->IsPure(); }
+template <class Fn>
+[[gnu::always_inline]] inline auto BothInOrder(TFrame& f, TExpr* a, TExpr* b, bool bFirst, Fn fn) {
+  using R = decltype((a->*fn)(f));
+  if (bFirst) [[unlikely]] {
+    R y = (b->*fn)(f);
+    return std::pair<R, R>{(a->*fn)(f), y};
+  }
+  R x = (a->*fn)(f);
+  return std::pair<R, R>{x, (b->*fn)(f)};
+}
 template <class Op>
 struct TIntBin final : TExpr {
   TExpr *A, *B;
-  int64_t EvalInt(TFrame& f) override { return Op()(A->EvalInt(f), B->EvalInt(f)); }
+  bool BFirst = false;  // A is a variable read after B runs (see BothInOrder)
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Of(B), dst); }
+  int64_t EvalInt(TFrame& f) override { auto [a, b] = BothInOrder(f, A, B, BFirst, &TExpr::EvalInt); return Op()(a, b); }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
 struct OAdd { int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) + uint64_t(b)); } };
@@ -80,11 +98,36 @@ struct FSub { double operator()(double a, double b) const { return a - b; } };
 struct FMul { double operator()(double a, double b) const { return a * b; } };
 struct OSetDiff { int64_t operator()(int64_t a, int64_t b) const { return a & ~b; } };
 
+// The flat operation an operator node lays itself out as (FlatCode.h); -1 for those left to the
+// tree.
+template <class Op>
+constexpr int FlatCodeOf() {
+  if constexpr (std::is_same_v<Op, OAdd>) return fcAddI;
+  else if constexpr (std::is_same_v<Op, OSub>) return fcSubI;
+  else if constexpr (std::is_same_v<Op, OMul>) return fcMulI;
+  else if constexpr (std::is_same_v<Op, FAdd>) return fcAddF;
+  else if constexpr (std::is_same_v<Op, FSub>) return fcSubF;
+  else if constexpr (std::is_same_v<Op, FMul>) return fcMulF;
+  else if constexpr (std::is_same_v<Op, std::equal_to<>>) return fcEqI;
+  else if constexpr (std::is_same_v<Op, std::not_equal_to<>>) return fcNeI;
+  else if constexpr (std::is_same_v<Op, std::less<>>) return fcLtI;
+  else if constexpr (std::is_same_v<Op, std::greater<>>) return fcGtI;
+  else if constexpr (std::is_same_v<Op, std::less_equal<>>) return fcLeI;
+  else if constexpr (std::is_same_v<Op, std::greater_equal<>>) return fcGeI;
+  else return -1;
+}
+template <class Op>
+bool FlattenBinary(TFlatBuilder& b, TFlatArg x, TFlatArg y, int dst) {
+  if constexpr (FlatCodeOf<Op>() >= 0) return b.Binary(TFlatCode(FlatCodeOf<Op>()), x, y, dst);
+  else return false;
+}
+
 // Specialised forms for the commonest shapes: a constant right operand, local operands.
 template <class Op>
 struct TIntBinK final : TExpr {
   TExpr* A;
   int64_t K;
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Const(K), dst); }
   int64_t EvalInt(TFrame& f) override { return Op()(A->EvalInt(f), K); }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
@@ -105,27 +148,31 @@ template <class Op>
 struct TIntBinLE final : TExpr {
   int Slot;
   TExpr* B;
-  int64_t EvalInt(TFrame& f) override { return Op()(f.L[Slot].I, B->EvalInt(f)); }
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Local(Slot), TFlatArg::Of(B), dst); }
+  int64_t EvalInt(TFrame& f) override { int64_t b = B->EvalInt(f); return Op()(f.L[Slot].I, b); }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
 template <class Op>
 struct TIntBinEL final : TExpr {
   TExpr* A;
   int Slot;
-  int64_t EvalInt(TFrame& f) override { return Op()(A->EvalInt(f), f.L[Slot].I); }
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Local(Slot), dst); }
+  int64_t EvalInt(TFrame& f) override { int64_t a = A->EvalInt(f); return Op()(a, f.L[Slot].I); }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
 template <class Op>
 struct TIntCmpEL final : TExpr {
   TExpr* A;
   int Slot;
-  bool EvalBool(TFrame& f) override { return Op()(A->EvalInt(f), f.L[Slot].I); }
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Local(Slot), dst); }
+  bool EvalBool(TFrame& f) override { int64_t a = A->EvalInt(f); return Op()(a, f.L[Slot].I); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 template <class Op>
 struct TIntCmpK final : TExpr {
   TExpr* A;
   int64_t K;
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Const(K), dst); }
   bool EvalBool(TFrame& f) override { return Op()(A->EvalInt(f), K); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
@@ -146,6 +193,7 @@ template <class Op>
 struct TFloatBinK final : TExpr {
   TExpr* A;
   double K;
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Const(std::bit_cast<int64_t>(K)), dst); }
   double EvalFloat(TFrame& f) override { return Op()(A->EvalFloat(f), K); }
   TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
 };
@@ -160,7 +208,8 @@ template <class Op>
 struct TFloatBinLE final : TExpr {
   int Slot;
   TExpr* B;
-  double EvalFloat(TFrame& f) override { return Op()(f.L[Slot].D, B->EvalFloat(f)); }
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Local(Slot), TFlatArg::Of(B), dst); }
+  double EvalFloat(TFrame& f) override { double b = B->EvalFloat(f); return Op()(f.L[Slot].D, b); }
   TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
 };
 struct TLocalIntToFloat final : TExpr {
@@ -208,19 +257,22 @@ struct TIntNot final : TExpr {
 template <class Op>
 struct TIntCmp final : TExpr {
   TExpr *A, *B;
-  bool EvalBool(TFrame& f) override { return Op()(A->EvalInt(f), B->EvalInt(f)); }
+  bool BFirst = false;
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Of(B), dst); }
+  bool EvalBool(TFrame& f) override { auto [a, b] = BothInOrder(f, A, B, BFirst, &TExpr::EvalInt); return Op()(a, b); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 template <class Op>
 struct TFloatCmp final : TExpr {
   TExpr *A, *B;
-  bool EvalBool(TFrame& f) override { return Op()(A->EvalFloat(f), B->EvalFloat(f)); }
+  bool BFirst = false;
+  bool EvalBool(TFrame& f) override { auto [a, b] = BothInOrder(f, A, B, BFirst, &TExpr::EvalFloat); return Op()(a, b); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 template <class Op>
 struct TStrCmp final : TExpr {
   TExpr *A, *B;
-  bool EvalBool(TFrame& f) override { return Op()(QString::compare(A->EvalStr(f), B->EvalStr(f), Qt::CaseSensitive), 0); }
+  bool EvalBool(TFrame& f) override { QString a = A->EvalStr(f); return Op()(QString::compare(a, B->EvalStr(f), Qt::CaseSensitive), 0); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 
@@ -228,7 +280,9 @@ struct TStrCmp final : TExpr {
 template <class Op>
 struct TFloatBin final : TExpr {
   TExpr *A, *B;
-  double EvalFloat(TFrame& f) override { return Op()(A->EvalFloat(f), B->EvalFloat(f)); }
+  bool BFirst = false;
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Of(B), dst); }
+  double EvalFloat(TFrame& f) override { auto [a, b] = BothInOrder(f, A, B, BFirst, &TExpr::EvalFloat); return Op()(a, b); }
   TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
 };
 struct TFloatDiv final : TExpr {
@@ -249,21 +303,24 @@ struct TFloatNeg final : TExpr {
 // Booleans, short-circuit.
 struct TAnd final : TExpr {
   TExpr *A, *B;
+  bool Flatten(TFlatBuilder& b, int dst) override { return b.Logic(true, A, B, dst); }
   bool EvalBool(TFrame& f) override { return A->EvalBool(f) && B->EvalBool(f); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 struct TOr final : TExpr {
   TExpr *A, *B;
+  bool Flatten(TFlatBuilder& b, int dst) override { return b.Logic(false, A, B, dst); }
   bool EvalBool(TFrame& f) override { return A->EvalBool(f) || B->EvalBool(f); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 struct TXorB final : TExpr {
   TExpr *A, *B;
-  bool EvalBool(TFrame& f) override { return A->EvalBool(f) != B->EvalBool(f); }
+  bool EvalBool(TFrame& f) override { bool a = A->EvalBool(f); return a != B->EvalBool(f); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 struct TNotB final : TExpr {
   TExpr* A;
+  bool Flatten(TFlatBuilder& b, int dst) override { return b.Unary(fcNot, A, fkBool, dst); }
   bool EvalBool(TFrame& f) override { return !A->EvalBool(f); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
@@ -283,6 +340,7 @@ struct TConcat final : TExpr {
 // Conversions the compiler inserts.
 struct TIntToFloat final : TExpr {
   TExpr* A;
+  bool Flatten(TFlatBuilder& b, int dst) override { return b.Unary(fcIntToFloat, A, fkInt, dst); }
   double EvalFloat(TFrame& f) override { return double(A->EvalInt(f)); }
   TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
 };
@@ -309,6 +367,7 @@ struct TConvert final : TExpr {
 // Narrowing integer stores keep the target width.
 struct TTruncate final : TExpr {
   TExpr* A;
+  bool Flatten(TFlatBuilder& b, int dst) override { return b.Unary(fcTruncate, A, fkInt, dst, Type); }
   int64_t EvalInt(TFrame& f) override { return Truncate(Type, A->EvalInt(f)); }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
@@ -515,7 +574,11 @@ struct TIdentityCmp final : TExpr {
     if (v.K == vkArray) return v.B;
     return nullptr;
   }
-  bool EvalBool(TFrame& f) override { return (Id(A->Eval(f)) == Id(B->Eval(f))) == Equal; }
+  bool EvalBool(TFrame& f) override {
+    TValue a = A->Eval(f);
+    TValue b = B->Eval(f);
+    return (Id(a) == Id(b)) == Equal;
+  }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 
@@ -647,6 +710,7 @@ struct TCall : TExpr {
   int UpDepth = 0;  // frames to walk up from the caller to the callee's enclosing frame
   bool HasVar = false;
   TValue Eval(TFrame& f) override;
+  bool Flatten(TFlatBuilder& b, int dst) override { return b.Call(this, dst); }
   int64_t EvalInt(TFrame& f) override;
   double EvalFloat(TFrame& f) override;
   bool EvalBool(TFrame& f) override { return EvalInt(f) != 0; }
@@ -669,6 +733,7 @@ struct TNativeCallExpr : TExpr {
 // A value-typed call result stands for its whole expression; used for a statement call.
 struct TExprStmt final : TStmt {
   TExpr* E;
+  bool Flatten(TFlatBuilder& b) override { return b.Discard(E); }
   TFlow Exec(TFrame& f) override { E->Eval(f); return flNormal; }
 };
 

@@ -14,6 +14,8 @@
 
 namespace kelvat::pascal {
 
+class TFlatBuilder;
+
 struct TNode {
   int Row = 0, Col = 0;
   virtual ~TNode() = default;
@@ -66,6 +68,9 @@ struct TExpr : TNode {
   // answers only when it can without building a value (State viNone: use Eval).
   virtual bool IsPure() const { return false; }
   virtual TVarInt VarInt(TFrame&) { return {}; }
+  // Lays the expression out as flat code (platform/pascal/FlatCode.h) with its value in slot
+  // dst; false leaves it to the tree.
+  virtual bool Flatten(TFlatBuilder&, int /*dst*/) { return false; }
 };
 
 // An assignable expression. Values handed to Store already have the expression's type.
@@ -77,6 +82,8 @@ struct TLValue : TExpr {
 
 struct TStmt : TNode {
   virtual TFlow Exec(TFrame& f) = 0;
+  // Lays the statement out as flat code; false leaves it to the tree.
+  virtual bool Flatten(TFlatBuilder&) { return false; }
 };
 
 // Records where a run-time error happened; the innermost position wins.

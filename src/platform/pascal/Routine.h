@@ -31,6 +31,8 @@ struct TNativeCall {
 };
 using TNativeFn = std::function<TValue(TNativeCall&)>;
 
+struct TFlatBody;
+
 struct TRoutine {
   QString Name;
   int Level = 1;             // 1 for a top-level routine, 2 for one nested in it ...
@@ -47,6 +49,7 @@ struct TRoutine {
   bool LocalsRaw = true;
   std::vector<int> BoxParams;  // the parameters whose type can hold a box, to release on the way out
   TStmt* Body = nullptr;
+  TFlatBody* Flat = nullptr;  // the body, when it is laid out as flat code
   bool Forward = false;
   bool Defined = false;
   // Routines of one name declared "overload" are chained; a call picks one by its arguments.

@@ -24,6 +24,14 @@ struct TFrame {
 
 enum TFlow : int { flNormal = 0, flBreak, flContinue, flExit };
 
+// A frame of flat code (platform/pascal/FlatCode.h). One native loop runs a row of them, the
+// innermost last; a caller's frame is the one just below its callee's.
+struct TFlatOp;
+struct TFlatFrame {
+  TFrame F;
+  const TFlatOp* Pc;  // in a caller: the operation after its call
+};
+
 struct TRuntime {
   // Call depth is bounded by the native budget (platform/pascal/ScriptStack.h) and by these
   // slots of the value stack.
@@ -31,11 +39,16 @@ struct TRuntime {
 
   // Zeroed memory is a row of empty values; calloc leaves the pages untouched until a call
   // reaches them, so a small program never pays for the whole stack.
-  struct TFree { void operator()(TValue* p) const { std::free(p); } };
+  struct TFree { void operator()(void* p) const { std::free(p); } };
   std::unique_ptr<TValue[], TFree> Stack;
   TValue* Sp = nullptr;
   TValue* StackEnd = nullptr;
   int Depth = 0;
+  // The frames of flat code, as many as the value stack has slots (a flat frame takes at least
+  // one); FlatTop is the first free one.
+  std::unique_ptr<TFlatFrame[], TFree> Flat;
+  TFlatFrame* FlatTop = nullptr;
+  TFlatFrame* FlatEnd = nullptr;
   std::vector<TValue> Globals;
   // Where the innermost failing statement was, set on the way out of the first block it crosses.
   int ErrRow = 0, ErrCol = 0;
@@ -58,6 +71,14 @@ struct TRuntime {
       if (!Stack) throw std::bad_alloc();
       Sp = Stack.get();
       StackEnd = Sp + StackSlots;
+    }
+  }
+  void EnsureFlat() {
+    if (!Flat) {
+      Flat.reset(static_cast<TFlatFrame*>(std::calloc(StackSlots, sizeof(TFlatFrame))));
+      if (!Flat) throw std::bad_alloc();
+      FlatTop = Flat.get();
+      FlatEnd = Flat.get() + StackSlots;
     }
   }
 

@@ -21,27 +21,32 @@ struct TBlock final : TStmt {
     return flNormal;
   }
   TFlow Exec(TFrame& f) override { return Run(f, S.data(), S.size()); }
+  bool Flatten(TFlatBuilder& b) override { return b.Block(S); }
 };
 
 struct TAssignLocalInt final : TStmt {
   int Slot;
   TExpr* R;
   const TType* T;
+  bool Flatten(TFlatBuilder& b) override { return b.SetLocal(fcSetLocalInt, Slot, R, fkInt, T); }
   TFlow Exec(TFrame& f) override { f.L[Slot].I = Truncate(T, R->EvalInt(f)); return flNormal; }
 };
 struct TAssignInt final : TStmt {
   TLValue* L;
   TExpr* R;
+  bool Flatten(TFlatBuilder& b) override { return b.Store(fcStoreInt, L, R, fkInt); }
   TFlow Exec(TFrame& f) override { L->StoreInt(f, Truncate(L->Type, R->EvalInt(f))); return flNormal; }
 };
 struct TAssignBool final : TStmt {
   TLValue* L;
   TExpr* R;
+  bool Flatten(TFlatBuilder& b) override { return b.Store(fcStoreBool, L, R, fkBool); }
   TFlow Exec(TFrame& f) override { L->StoreInt(f, R->EvalBool(f) ? 1 : 0); return flNormal; }
 };
 struct TAssignFloat final : TStmt {
   TLValue* L;
   TExpr* R;
+  bool Flatten(TFlatBuilder& b) override { return b.Store(fcStoreFloat, L, R, fkFloat); }
   TFlow Exec(TFrame& f) override { L->StoreFloat(f, RoundFloatFor(L->Type, R->EvalFloat(f))); return flNormal; }
 };
 struct TAssignLocalFloat final : TStmt {
@@ -49,6 +54,7 @@ struct TAssignLocalFloat final : TStmt {
   TExpr* R;
   const TType* T;
   bool Round = false;  // Single and Currency keep their precision
+  bool Flatten(TFlatBuilder& b) override { return b.SetLocal(fcSetLocalFloat, Slot, R, fkFloat, Round ? T : nullptr); }
   TFlow Exec(TFrame& f) override {
     double v = R->EvalFloat(f);
     f.L[Slot].D = Round ? RoundFloatFor(T, v) : v;
@@ -61,6 +67,11 @@ struct TIntAccumLocal final : TStmt {
   int Slot;
   TExpr* E;
   const TType* T;
+  bool Flatten(TFlatBuilder& b) override {
+    if constexpr (std::is_same_v<Op, OAdd>) return b.SetLocal(fcAccumAddI, Slot, E, fkInt, T);
+    else if constexpr (std::is_same_v<Op, OSub>) return b.SetLocal(fcAccumSubI, Slot, E, fkInt, T);
+    else return false;
+  }
   TFlow Exec(TFrame& f) override { int64_t e = E->EvalInt(f); f.L[Slot].I = Truncate(T, Op()(f.L[Slot].I, e)); return flNormal; }
 };
 template <class Op>
@@ -186,6 +197,7 @@ struct TIf final : TStmt {
   TExpr* C;
   TStmt* Then = nullptr;
   TStmt* Else = nullptr;
+  bool Flatten(TFlatBuilder& b) override { return b.If(C, Then, Else); }
   TFlow Exec(TFrame& f) override {
     if (C->EvalBool(f)) return Then ? Then->Exec(f) : flNormal;
     return Else ? Else->Exec(f) : flNormal;

@@ -74,6 +74,13 @@ TEST(PascalErrors, DeepRecursionWorksAndEndsWithStackOverflow) {
                 QStringLiteral(" + 1").repeated(1989) + QStringLiteral(";\nend;\nbegin WriteLn(F(800)); end.");
   QString cls = run(sum, out);
   EXPECT_TRUE((cls.isEmpty() && out == u"1591200\n") || cls == u"EStackOverflow") << cls.toStdString();
+  // A stack overflow caught by the script leaves every frame popped: recursion works again.
+  out.clear();
+  EXPECT_EQ(run(QStringLiteral("procedure R(n: Integer; const s: String);\nbegin R(n + 1, s); end;\n"
+                               "function F(n: Integer): Integer;\nbegin if n = 0 then Result := 0 else Result := F(n - 1) + 1; end;\n"
+                               "begin try R(0, 'abc'); except on E: Exception do WriteLn(E.ClassName); end; WriteLn(F(20000)); end."), out),
+            QString());
+  EXPECT_EQ(out, QStringLiteral("EStackOverflow\n20000\n"));
   // Recursion through the host's re-entry is bounded the same way (PascalHost tests it); a
   // Variant array nested a million deep is freed without recursion.
   out.clear();
@@ -90,6 +97,9 @@ TEST(PascalErrors, RunTimeErrorsLeaveExecuteWithPosition) {
       {"static index", "var a: array[1..3] of Integer; i: Integer;\nbegin\n  i := 0;\n  WriteLn(a[i]);\nend.", "Index out of range (0)", 4, 12},
       {"string index", "var s: String;\nbegin\n  s := 'ab';\n  WriteLn(s[5]);\nend.", "Index out of range (5)", 4, 12},
       {"call depth", "procedure R(n: Integer);\nbegin\n  R(n + 1);\nend;\nbegin\n  R(0);\nend.", "Stack overflow", 3, 3},
+      {"error deep in a recursion",
+       "function F(n: Integer): Integer;\nbegin\n  if n = 0 then Result := 10 div n\n  else Result := F(n - 1) + 1;\nend;\nbegin\n  WriteLn(F(5000));\nend.",
+       "Division by zero", 3, 30},
       {"conversion", "var i: Integer;\nbegin\n  i := StrToInt('abc');\nend.", "'abc' is not a valid integer value", 3, 8},
       {"raise", "begin\n  raise Exception.Create('boom');\nend.", "boom", 2, 3},
       {"variant div by zero in a loop body",
