@@ -4,6 +4,7 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportRender.h"
+#include "platform/report/export/ReportExports.h"
 #include "platform/vcl/UserInterface.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPainter>
@@ -54,8 +56,23 @@ public:
     if (has(pbPrint)) bar->addAction(QStringLiteral("Print"), this, [this] { R.Print(); })->setObjectName(QStringLiteral("Print"));
     if (has(pbLoad)) bar->addAction(QStringLiteral("Open"), this, [this] { LoadPrepared(); })->setObjectName(QStringLiteral("Load"));
     if (has(pbSave)) bar->addAction(QStringLiteral("Save"), this, [this] { SavePrepared(); })->setObjectName(QStringLiteral("Save"));
-    if (has(pbExport) || has(pbExportQuick))
-      bar->addAction(QStringLiteral("PDF"), this, [this] { ExportPdf(); })->setObjectName(QStringLiteral("Export"));
+    if (has(pbExport) || has(pbExportQuick)) {
+      // The export button writes PDF; its menu offers every filter the report's owner has (the
+      // main form's), or the engine's own when it has none.
+      auto* button = new QToolButton(bar);
+      QAction* pdf = new QAction(QStringLiteral("PDF"), button);
+      pdf->setObjectName(QStringLiteral("Export"));
+      connect(pdf, &QAction::triggered, this, [this] { ExportPdf(); });
+      button->setDefaultAction(pdf);
+      auto* menu = new QMenu(button);
+      for (TfrxCustomExportFilter* filter : Filters()) {
+        QAction* a = menu->addAction(filter->FilterDesc(), this, [this, filter] { ExportWith(filter); });
+        a->setObjectName(QStringLiteral("Export") + filter->DefaultExt());
+      }
+      button->setMenu(menu);
+      button->setPopupMode(QToolButton::MenuButtonPopup);
+      bar->addWidget(button);
+    }
     if (has(pbZoom)) {
       FZoom = new QComboBox(bar);
       FZoom->setObjectName(QStringLiteral("Zoom"));
@@ -155,6 +172,12 @@ private:
   QListWidget* FOutline = nullptr;
   int FIndex = 0;
   int FFoundItem = -1;
+  QList<TfrxCustomExportFilter*> FOwnFilters;
+
+public:
+  ~TPreviewDialog() override { qDeleteAll(FOwnFilters); }
+
+private:
 
   void FindNext() {
     const QString text = FFind ? FFind->text() : QString();
@@ -213,6 +236,28 @@ private:
   void ExportPdf() {
     TfrxPDFExport filter(nullptr);
     R.Export(&filter);
+  }
+
+  QList<TfrxCustomExportFilter*> Filters() {
+    QList<TfrxCustomExportFilter*> filters;
+    if (R.Owner())
+      for (TComponent* c : R.Owner()->ComponentList())
+        if (auto* f = dynamic_cast<TfrxCustomExportFilter*>(c)) filters.append(f);
+    if (filters.isEmpty()) {
+      FOwnFilters = {new TfrxPDFExport(nullptr), new TfrxXLSExport(nullptr), new TfrxODSExport(nullptr),
+                     new TfrxODTExport(nullptr), new TfrxRTFExport(nullptr), new TfrxHTMLExport(nullptr),
+                     new TfrxJPEGExport(nullptr), new TfrxTIFFExport(nullptr)};
+      for (TfrxCustomExportFilter* f : FOwnFilters) filters.append(f);
+    }
+    return filters;
+  }
+
+  // From the preview the user always picks the file.
+  void ExportWith(TfrxCustomExportFilter* filter) {
+    const bool dialog = filter->ShowDialog();
+    filter->SetShowDialog(true);
+    if (!R.Export(filter) && !filter->ErrorText().isEmpty()) UI().ShowMessage(filter->ErrorText());
+    filter->SetShowDialog(dialog);
   }
 };
 

@@ -139,6 +139,10 @@ TEST_F(ReportExport, WorkbookHoldsTypedCellsAndMergesWhereViewsSpan) {
   EXPECT_FALSE(find(QStringLiteral("Ольга & Co")).isEmpty());
   EXPECT_LT(find(QStringLiteral("Page 1 of 2")).mid(1).toInt(), find(QStringLiteral("Customer 60")).mid(1).toInt());
   EXPECT_FALSE(find(QStringLiteral("Total: 2287.5")).isEmpty());
+  // The picture and the code as pictures of their own.
+  EXPECT_TRUE(ZipPart(file, "xl/media/image1.png").startsWith("\x89PNG"));
+  EXPECT_TRUE(ZipPart(file, "xl/media/image2.png").startsWith("\x89PNG"));
+  EXPECT_TRUE(ZipPart(file, "xl/media/image3.png").isEmpty());
 }
 
 TEST_F(ReportExport, OpenDocumentSpreadsheetHoldsTypedCellsAndSpans) {
@@ -196,6 +200,12 @@ TEST_F(ReportExport, TextDocumentAndRichTextKeepTheTextsInReadingOrder) {
     EXPECT_TRUE(InOrder(text, ReadingOrder));
   }
   EXPECT_EQ(ZipPart(odt.FileName(), "mimetype"), "application/vnd.oasis.opendocument.text");
+  // Pictures go into the documents as PNG: in the zip beside the text, in the rich text itself.
+  for (const char* part : {"Pictures/picture1.png", "Pictures/picture2.png"})
+    EXPECT_TRUE(ZipPart(odt.FileName(), part).startsWith("\x89PNG")) << part;
+  QFile rich(rtf.FileName());
+  ASSERT_TRUE(rich.open(QIODevice::ReadOnly));
+  EXPECT_EQ(rich.readAll().count("\\pngblip"), 2);
 }
 
 TEST_F(ReportExport, HtmlPlacesEveryViewOnItsPage) {

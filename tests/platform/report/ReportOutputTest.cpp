@@ -92,6 +92,18 @@ TEST_F(ReportOutput, PreviewShowsThePagesWithTheButtonsAskedFor) {
     find->setText(QStringLiteral("Customer 100"));
     FindAction(dialog, "Find")->trigger();
     EXPECT_EQ(pageNo->value(), 2);
+    // Every format from the export menu, the user picking the file.
+    {
+      TScopedRecorder ui;
+      ui->AnswerFile(Dir.filePath(QStringLiteral("from-preview")));
+      QAction* workbook = FindAction(dialog, "Export.xlsx");
+      ASSERT_NE(workbook, nullptr);
+      workbook->trigger();
+      EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("from-preview.xlsx"))));
+      EXPECT_EQ(ui->CallsOf(QStringLiteral("SaveFileDialog")).size(), 1);
+      for (const char* ext : {"Export.pdf", "Export.ods", "Export.odt", "Export.rtf", "Export.html", "Export.jpg", "Export.tif"})
+        EXPECT_NE(FindAction(dialog, ext), nullptr) << ext;
+    }
     checked = true;
     dialog->close();
   });

@@ -26,7 +26,11 @@ int Nearest(const QList<double>& edges, double v) {
   return i;
 }
 
-bool InGrid(const TPreparedItem& item) { return item.Kind == pkText && item.Rect.width() > 0 && item.Rect.height() > 0; }
+// Texts, pictures and views that paint themselves take cells; lines and shapes, which mostly lie
+// under or between texts, would only take the cells the texts need.
+bool InGrid(const TPreparedItem& item) {
+  return (item.Kind == pkText || item.Kind == pkPicture || item.Kind == pkCustom) && item.Rect.width() > 0 && item.Rect.height() > 0;
+}
 
 }  // namespace
 
@@ -101,7 +105,7 @@ TExportGrid BuildExportGrid(const QList<const TPreparedPage*>& pages, bool fromO
       continue;
     }
     const int index = int(grid.Cells.size());
-    grid.Cells.append({r0, start, r1 - r0, c1 - start, p.Item, text, true});
+    grid.Cells.append({r0, start, r1 - r0, c1 - start, p.Item, text, QPointF(p.Item->Rect.left(), p.Top), true});
     grid.FStarts[qsizetype(r0) * colCount + start] = index;
     for (int r = r0; r < r1; ++r)
       for (int c = start; c < c1; ++c) grid.FCover[qsizetype(r) * colCount + c] = index;

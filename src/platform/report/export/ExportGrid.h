@@ -1,5 +1,5 @@
 // The cell grid that the table-shaped exports (spreadsheet, OpenDocument spreadsheet and text, rich
-// text) lay a report out on: every edge of every text view becomes a column or row boundary, edges
+// text) lay a report out on: every edge of every text or picture view becomes a column or row boundary, edges
 // closer than a snap distance share one, and each view takes the cells between its edges, merged
 // when it spans several. Views that would land on cells already taken keep the free cells to the
 // right of them, or else join their text to the cell in their way, so no text is lost.
@@ -8,12 +8,14 @@
 #include "platform/report/PreparedPages.h"
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 struct TExportCell {
   int Row = 0, Col = 0, RowSpan = 1, ColSpan = 1;
   const TPreparedItem* Item = nullptr;  // the view the cell shows (fonts, frame, fill, value)
   QString Text;                         // its lines joined by line breaks
+  QPointF Origin;                       // the view's top-left corner on the grid (a picture's place)
   bool Typed = true;                    // false once another view's text joined it
 };
 
@@ -33,7 +35,7 @@ struct TExportGrid {
   QList<int> FStarts, FCover;           // per position: index into Cells or -1
 };
 
-// The text views of the pages stacked one under the other (each page's rows after the last
+// The text and picture views of the pages stacked one under the other (each page's rows after the last
 // one's), on one set of columns. With fromOrigin the grid starts at the pages' corner instead of
 // at the first view.
 TExportGrid BuildExportGrid(const QList<const TPreparedPage*>& pages, bool fromOrigin = false);

@@ -6,9 +6,6 @@
 #include "platform/report/ReportRender.h"
 #include "platform/report/export/ExportStyle.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QPainter>
 #include <QSaveFile>
 
 namespace {
@@ -19,23 +16,7 @@ QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
 
 // The item alone, drawn at twice the screen's density so it stays sharp when zoomed.
 QString PictureOf(const TPreparedItem& item, QRectF& box) {
-  const double grow = std::max(1.0, item.Frame.Width);
-  box = item.Rect.normalized().adjusted(-grow, -grow, grow, grow);
-  const double scale = 2;
-  QImage image(QSize(std::max(1, qRound(box.width() * scale)), std::max(1, qRound(box.height() * scale))),
-               QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  TPreparedPage alone;
-  alone.Items.append(item);
-  alone.Items[0].Rect.translate(-box.topLeft());
-  QPainter painter(&image);
-  PaintPreparedPage(painter, alone, scale);
-  painter.end();
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+  return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(ExportPicturePng(item, 2, true, &box).toBase64());
 }
 
 QString TextStyle(const TPreparedItem& item) {

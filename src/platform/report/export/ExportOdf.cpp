@@ -23,6 +23,8 @@ const char* const Namespaces[][2] = {
     {"xmlns:fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"},
     {"xmlns:svg", "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"},
     {"xmlns:number", "urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"},
+    {"xmlns:draw", "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"},
+    {"xmlns:xlink", "http://www.w3.org/1999/xlink"},
 };
 
 QByteArray Utf8(const QString& s) { return s.toUtf8(); }
@@ -45,7 +47,9 @@ QByteArray Serialized(const pugi::xml_document& doc) {
   return QByteArray::fromStdString(out.str());
 }
 
-QByteArray Manifest(const char* mediaType) {
+using TParts = QList<QPair<QString, QByteArray>>;
+
+QByteArray Manifest(const char* mediaType, const TParts& pictures) {
   pugi::xml_document doc;
   pugi::xml_node decl = doc.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
@@ -61,6 +65,7 @@ QByteArray Manifest(const char* mediaType) {
   entry("/", mediaType);
   entry("content.xml", "text/xml");
   entry("styles.xml", "text/xml");
+  for (const auto& picture : pictures) entry(Utf8(picture.first).constData(), "image/png");
   return Serialized(doc);
 }
 
@@ -268,9 +273,25 @@ QString IsoDate(double value) {
   return epoch.addMSecs(ms).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
+// A picture view as an embedded PNG: a frame in the cell, the picture a part of the file.
+void PictureFrame(pugi::xml_node parent, const TPreparedItem& item, bool textDocument, TParts& pictures) {
+  const QString part = QStringLiteral("Pictures/picture%1.png").arg(pictures.size() + 1);
+  pictures.append({part, ExportPicturePng(item, 2, false)});
+  pugi::xml_node frame = parent.append_child("draw:frame");
+  Attr(frame, "draw:name", item.Name.isEmpty() ? part : item.Name);
+  if (textDocument) frame.append_attribute("text:anchor-type") = "as-char";
+  Attr(frame, "svg:width", Inches(item.Rect.width()));
+  Attr(frame, "svg:height", Inches(item.Rect.height()));
+  pugi::xml_node image = frame.append_child("draw:image");
+  Attr(image, "xlink:href", part);
+  image.append_attribute("xlink:type") = "simple";
+  image.append_attribute("xlink:show") = "embed";
+  image.append_attribute("xlink:actuate") = "onLoad";
+}
+
 // One table of the grid: its columns, then its rows with a cell at every position (a view's cell,
 // a position its span covers, or an empty cell).
-void WriteTable(pugi::xml_node table, const TExportGrid& grid, TOdfStyles& styles, bool textDocument) {
+void WriteTable(pugi::xml_node table, const TExportGrid& grid, TOdfStyles& styles, bool textDocument, TParts& pictures) {
   for (int c = 0; c < grid.ColCount(); ++c)
     Attr(table.append_child("table:table-column"), "table:style-name", styles.Column(grid.ColWidth(c)));
   for (int r = 0; r < grid.RowCount(); ++r) {
@@ -297,7 +318,9 @@ void WriteTable(pugi::xml_node table, const TExportGrid& grid, TOdfStyles& style
       } else if (!textDocument) {
         e.append_attribute("office:value-type") = "string";
       }
-      if (!cell->Text.isEmpty() || textDocument)
+      if (ExportAsPicture(*cell->Item))
+        PictureFrame(textDocument ? e.append_child("text:p") : e, *cell->Item, textDocument, pictures);
+      else if (!cell->Text.isEmpty() || textDocument)
         Paragraphs(e, cell->Text, textDocument ? styles.Paragraph(*cell->Item) : QString());
     }
   }
@@ -329,6 +352,7 @@ bool WriteOdf(const QString& path, const TPreparedReport& pages, bool textDocume
   pugi::xml_node automatic = root.append_child("office:automatic-styles");
   pugi::xml_node body = root.append_child("office:body");
   TOdfStyles styles(automatic, textDocument);
+  TParts pictures;
   const char* mediaType;
   if (textDocument) {
     mediaType = "application/vnd.oasis.opendocument.text";
@@ -340,7 +364,7 @@ bool WriteOdf(const QString& path, const TPreparedReport& pages, bool textDocume
       pugi::xml_node table = text.append_child("table:table");
       Attr(table, "table:name", QStringLiteral("Page%1").arg(i + 1));
       Attr(table, "table:style-name", styles.Table(grid.ColEdges.last() - grid.ColEdges.first(), i > 0));
-      WriteTable(table, grid, styles, true);
+      WriteTable(table, grid, styles, true, pictures);
     }
   } else {
     mediaType = "application/vnd.oasis.opendocument.spreadsheet";
@@ -349,13 +373,14 @@ bool WriteOdf(const QString& path, const TPreparedReport& pages, bool textDocume
     const TExportGrid grid = BuildExportGrid(list);
     pugi::xml_node table = body.append_child("office:spreadsheet").append_child("table:table");
     table.append_attribute("table:name") = "Sheet1";
-    WriteTable(table, grid, styles, false);
+    WriteTable(table, grid, styles, false, pictures);
   }
   return WriteZipFile(path,
-                      {{QStringLiteral("mimetype"), QByteArray(mediaType)},
-                       {QStringLiteral("META-INF/manifest.xml"), Manifest(mediaType)},
-                       {QStringLiteral("content.xml"), Serialized(doc)},
-                       {QStringLiteral("styles.xml"), Styles(pages)}},
+                      TParts{{QStringLiteral("mimetype"), QByteArray(mediaType)},
+                             {QStringLiteral("META-INF/manifest.xml"), Manifest(mediaType, pictures)},
+                             {QStringLiteral("content.xml"), Serialized(doc)},
+                             {QStringLiteral("styles.xml"), Styles(pages)}} +
+                          pictures,
                       error);
 }
 

@@ -99,8 +99,17 @@ private:
     return out;
   }
 
+  // A picture as a PNG inside the cell, shown at the view's size.
+  static QByteArray Picture(const TPreparedItem& item) {
+    const QByteArray png = ExportPicturePng(item, 2, false);
+    return "\\pard\\intbl\\plain{\\pict\\pngblip\\picw" + QByteArray::number(qRound(item.Rect.width() * 2)) + "\\pich" +
+           QByteArray::number(qRound(item.Rect.height() * 2)) + "\\picwgoal" + QByteArray::number(Twips(item.Rect.width())) +
+           "\\pichgoal" + QByteArray::number(Twips(item.Rect.height())) + "\n" + png.toHex() + "}\\cell\n";
+  }
+
   QByteArray Text(const TExportCell& cell) {
     const TPreparedItem& item = *cell.Item;
+    if (ExportAsPicture(item)) return Picture(item);
     QByteArray out = "\\pard\\intbl";
     out += item.HAlign == haRight ? "\\qr" : item.HAlign == haCenter ? "\\qc" : item.HAlign == haBlock ? "\\qj" : "\\ql";
     out += "\\plain\\f" + QByteArray::number(Font(item.Font.family())) + "\\fs" +

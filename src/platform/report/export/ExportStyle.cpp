@@ -2,10 +2,14 @@
 #include "platform/report/export/ExportStyle.h"
 
 #include "platform/report/ReportFormat.h"
+#include "platform/report/ReportRender.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/WorkbookFormat.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <cmath>
 #include <zip.h>
@@ -99,4 +103,24 @@ bool WriteZipFile(const QString& path, const QList<QPair<QString, QByteArray>>& 
     return false;
   }
   return true;
+}
+
+QByteArray ExportPicturePng(const TPreparedItem& item, double scale, bool grow, QRectF* box) {
+  const double by = grow ? std::max(1.0, item.Frame.Width) : 0;
+  const QRectF r = item.Rect.normalized().adjusted(-by, -by, by, by);
+  if (box) *box = r;
+  QImage image(QSize(std::max(1, qRound(r.width() * scale)), std::max(1, qRound(r.height() * scale))),
+               QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  TPreparedPage alone;
+  alone.Items.append(item);
+  alone.Items[0].Rect.translate(-r.topLeft());
+  QPainter painter(&image);
+  PaintPreparedPage(painter, alone, scale);
+  painter.end();
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
 }

@@ -6,6 +6,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 
 inline QColor ExportColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -25,6 +26,13 @@ struct TExportValue {
 };
 // typed: the cell shows the item's value alone (no other text joined it).
 TExportValue ExportValueOf(const TPreparedItem& item, const QString& text, bool typed);
+
+// The item alone drawn by the common page drawing as a PNG picture of its rectangle (grown by
+// its frame's width when grow is set) at scale device pixels a report pixel; box receives the
+// rectangle the picture covers, in report pixels.
+QByteArray ExportPicturePng(const TPreparedItem& item, double scale, bool grow, QRectF* box = nullptr);
+// Whether the table-shaped exports show the item as a picture in its cell.
+inline bool ExportAsPicture(const TPreparedItem& item) { return item.Kind == pkPicture || item.Kind == pkCustom; }
 
 // Writes a zip file of named parts, the first one stored uncompressed (the "mimetype" part of an
 // OpenDocument file); false with error set when the file cannot be written.

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <deque>
 #include <xlsxwriter.h>
 
 namespace {
@@ -23,7 +24,8 @@ public:
   bool Write(const TPreparedReport& pages) {
     QList<const TPreparedPage*> list;
     for (const TPreparedPage& p : pages.Pages) list.append(&p);
-    const TExportGrid grid = BuildExportGrid(list);
+    FGrid = BuildExportGrid(list);
+    const TExportGrid& grid = FGrid;
     if (grid.RowCount() > LXW_ROW_MAX || grid.ColCount() > LXW_COL_MAX) {
       FError = QStringLiteral("Cannot write file \"%1\". The report has more rows or columns than a worksheet holds.").arg(FPath);
       return false;
@@ -66,6 +68,8 @@ private:
   lxw_workbook* FBook = nullptr;
   lxw_worksheet* FSheet = nullptr;
   QHash<QString, lxw_format*> FFormats;
+  TExportGrid FGrid;
+  std::deque<QByteArray> FPictures, FNames;  // kept until the workbook is closed
 
   bool Check(lxw_error e) {
     if (e == LXW_NO_ERROR) return true;
@@ -126,6 +130,20 @@ private:
       if (!Check(worksheet_merge_range(FSheet, r, c, lxw_row_t(cell.Row + cell.RowSpan - 1),
                                        lxw_col_t(cell.Col + cell.ColSpan - 1), "", format)))
         return false;
+    }
+    if (ExportAsPicture(*cell.Item)) {
+      if (!Check(worksheet_write_blank(FSheet, r, c, format))) return false;
+      // Drawn at twice the screen's density and shown at half, from the view's own corner.
+      const QByteArray png = ExportPicturePng(*cell.Item, 2, false);
+      lxw_image_options options{};
+      options.x_scale = options.y_scale = 0.5;
+      options.x_offset = qRound(cell.Origin.x() - FGrid.ColEdges[cell.Col]);
+      options.y_offset = qRound(cell.Origin.y() - FGrid.RowEdges[cell.Row]);
+      FNames.push_back(cell.Item->Name.toUtf8());
+      options.description = FNames.back().data();
+      FPictures.push_back(png);  // kept until the workbook is closed
+      return Check(worksheet_insert_image_buffer_opt(FSheet, r, c, reinterpret_cast<const unsigned char*>(FPictures.back().constData()),
+                                                     size_t(FPictures.back().size()), &options));
     }
     switch (value.Kind) {
       case evNumber:
