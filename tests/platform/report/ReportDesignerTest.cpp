@@ -227,6 +227,18 @@ TEST_F(ReportDesigner, OpensModallyAndAsksBeforeDroppingChanges) {
     ASSERT_NE(form, nullptr);
     seen = true;
     Action(form, QStringLiteral("Open"))->trigger();
+    // The preview opens over the designer on the template as it stands.
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* preview = QApplication::activeModalWidget();
+      ASSERT_NE(preview, nullptr);
+      EXPECT_EQ(preview->objectName(), u"frxPreviewForm");
+      previewed = true;
+      preview->close();
+    });
+    Action(form, QStringLiteral("Preview"))->trigger();
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(Report->PreparedPages().Count(), 1);
     form->Design().AddPage();
     form->close();
     EXPECT_TRUE(form->isVisible());

@@ -145,6 +145,15 @@ TEST_F(ReportExport, WorkbookHoldsTypedCellsAndMergesWhereViewsSpan) {
   EXPECT_TRUE(ZipPart(file, "xl/media/image3.png").isEmpty());
 }
 
+// The report action names the file ".xls": the workbook written and opened is the ".xlsx" one.
+TEST_F(ReportExport, WorkbookAskedForAsXlsIsWrittenAndOpenedAsXlsx) {
+  TfrxXLSExport filter(nullptr);
+  const QString file = Export(filter, QStringLiteral("tmp1234.xls"));
+  EXPECT_EQ(file, Dir.filePath(QStringLiteral("tmp1234.xlsx")));
+  EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("tmp1234.xls"))));
+  EXPECT_EQ(ZipPart(file, "[Content_Types].xml").contains("spreadsheetml"), true);
+}
+
 TEST_F(ReportExport, OpenDocumentSpreadsheetHoldsTypedCellsAndSpans) {
   TfrxODSExport filter(nullptr);
   const QString file = Export(filter, QStringLiteral("report.ods"));

@@ -160,6 +160,9 @@ private:
 
 bool TfrxXLSExport::WritePages(const TPreparedReport& pages) {
   FErrorText.clear();
+  // A name of the old format's extension gets the one of what is written, so the desktop opens the
+  // file with the program for it and the program does not take it for a damaged file.
+  if (FileName().endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) SetFileName(FileName() + QLatin1Char('x'));
   TXlsxWriter writer(FileName(), FErrorText);
   return writer.Write(pages);
 }

@@ -41,8 +41,8 @@ public:
   bool WritePages(const TPreparedReport& pages) override;
 };
 
-// The workbook of today's spreadsheet programs (".xlsx"), whatever extension the caller's file
-// name has; OpenExcelAfterExport is its name for OpenAfterExport.
+// The workbook of today's spreadsheet programs (".xlsx"); a file name ending in ".xls" becomes
+// ".xlsx". OpenExcelAfterExport is its name for OpenAfterExport.
 class TfrxXLSExport : public TfrxCustomExportFilter {
   KELVAT_CLASS(TfrxXLSExport)
 public:
