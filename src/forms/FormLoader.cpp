@@ -149,8 +149,8 @@ void WireFormEvents(TAForm* form, TAForm* mainForm, bool withClose) {
   }
 }
 
-void LoadFormControlsAndTabs(TAForm* form, const pugi::xml_node& element) {
-  LoadFormControls(form, element);
+void LoadFormControlsAndTabs(TAForm* form, const pugi::xml_node& element, TAForm* mainForm) {
+  LoadFormControls(form, element, mainForm);
   ActivatePageTabs(form);
 }
 
@@ -161,7 +161,7 @@ void LoadMainForm(TAForm* mainForm, const pugi::xml_node& element) {
   ScriptEnabled = TextToBoolDef(reader.Text("ScriptEnabled"), false);
   if (ScriptEnabled && reader.Text("Directives").contains(DisableConnectDialogDirective))
     DisableConnectDialog = true;
-  LoadFormControlsAndTabs(mainForm, element);
+  LoadFormControlsAndTabs(mainForm, element, mainForm);
   reader.Caption();
   mainForm->SetName(NodeName(element));
   reader.Color();
@@ -184,7 +184,7 @@ void LoadFurtherForm(TAForm* mainForm, const pugi::xml_node& element) {
   reader.ScriptHandlers();
   WireFormEvents(form, mainForm, true);
   form->SetTabStop(false);
-  LoadFormControlsAndTabs(form, element);
+  LoadFormControlsAndTabs(form, element, mainForm);
 }
 
 // Text under "main" where a form element belongs, as the name it would give the form.

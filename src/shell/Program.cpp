@@ -4,6 +4,7 @@
 #include "forms/TAForm.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/QtUserInterface.h"
+#include "shell/ControlDump.h"
 #include "shell/FixedDialogs.h"
 #include "shell/frmKelvatAbout.h"
 #include "shell/frmMainKelvat.h"
@@ -94,6 +95,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
       firstShown = std::make_unique<TFirstShownFilter>(WidgetOf(frmMainKelvat), hooks.FirstShown);
     }
     Application->Run();
+    WriteControlDumpIfAsked();
   } catch (const Exception& error) {
     Fail(error.ClassName(), error.Message());
     exitCode = 1;

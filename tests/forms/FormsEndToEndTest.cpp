@@ -1,10 +1,15 @@
 // The real kelvat on application folders under the test X display: a forms.xml with a main form
 // and two further forms shows the main window with its caption and client size; a malformed
-// forms.xml ends the program with a message naming the problem and a non-zero exit code.
+// forms.xml ends the program with a message naming the problem and a non-zero exit code; the
+// contacts example shows its controls, takes typed text and moves on with Tab in tab order.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -15,16 +20,30 @@
 
 namespace {
 
-QString CopyFixture(const QString& name, const QTemporaryDir& into) {
-  const QDir source(QStringLiteral(KELVAT_FIXTURES "/forms/") + name);
+QString CopyFolder(const QDir& source, const QTemporaryDir& into) {
   for (const QString& file : source.entryList(QDir::Files)) QFile::copy(source.filePath(file), into.filePath(file));
   return into.path();
+}
+
+QString CopyFixture(const QString& name, const QTemporaryDir& into) {
+  return CopyFolder(QDir(QStringLiteral(KELVAT_FIXTURES "/forms/") + name), into);
+}
+
+// Runs xdotool on the display; true when it ran and succeeded.
+bool XDoTool(const QString& display, const QStringList& arguments) {
+  QProcess tool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), display);
+  tool.setProcessEnvironment(environment);
+  tool.start(QStringLiteral("xdotool"), arguments);
+  return tool.waitForFinished(10000) && tool.exitCode() == 0;
 }
 
 class TKelvatRun {
  public:
   TKelvatRun(const QString& displayName, const QTemporaryDir& app) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELVAT_CONTROL_DUMP"), app.filePath(QStringLiteral("controls.json")));
     environment.insert(QStringLiteral("DISPLAY"), displayName);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), app.filePath(QStringLiteral(".config")));
@@ -73,6 +92,13 @@ class FormsEndToEnd : public ::testing::Test {
   // Starts kelvat on a copy of the fixture folder, so the run may write next to it.
   TKelvatRun& Start(const char* fixture) {
     CopyFixture(QString::fromLatin1(fixture), FApp);
+    return Run();
+  }
+  TKelvatRun& StartExample(const char* example) {
+    CopyFolder(QDir(QStringLiteral(KELVAT_SOURCE_DIR "/examples/") + QString::fromLatin1(example)), FApp);
+    return Run();
+  }
+  TKelvatRun& Run() {
     FRun = std::make_unique<TKelvatRun>(FDisplayName, FApp);
     EXPECT_TRUE(FRun->FProcess.waitForStarted(10000));
     return *FRun;
@@ -111,6 +137,62 @@ TEST_F(FormsEndToEnd, MalformedFormsXmlEndsWithAMessageAndAnErrorCode) {
   const QString errors = run.Errors();
   EXPECT_TRUE(errors.contains(QDir::toNativeSeparators(FApp.filePath(QStringLiteral("forms.xml"))))) << errors.toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("not well-formed XML at line 4"))) << errors.toStdString();
+}
+
+// The controls of the dump's first form (the main form) by name.
+QMap<QString, QJsonObject> MainFormControls(const QString& dumpFile, QString* activeControl) {
+  QFile file(dumpFile);
+  QMap<QString, QJsonObject> controls;
+  if (!file.open(QIODevice::ReadOnly)) return controls;
+  const QJsonArray forms = QJsonDocument::fromJson(file.readAll()).array();
+  if (forms.isEmpty()) return controls;
+  const QJsonObject main = forms.at(0).toObject();
+  *activeControl = main.value(QStringLiteral("activeControl")).toString();
+  for (const QJsonValue& c : main.value(QStringLiteral("controls")).toArray())
+    controls.insert(c.toObject().value(QStringLiteral("name")).toString(), c.toObject());
+  return controls;
+}
+
+TEST_F(FormsEndToEnd, ContactsShowsItsControlsAndTabFollowsTheTabOrder) {
+  TKelvatRun& run = StartExample("contacts");
+  const unsigned long window = run.WaitForWindow(*FDisplay);
+  ASSERT_NE(window, 0u) << "no main window appeared; errors: " << run.Errors().toStdString();
+  // The name edit comes first in tab order and has the focus; the search button comes before the
+  // phone edit in the document, so text typed after Tab lands in the phone edit only when Tab
+  // follows the tab order.
+  const QString id = QString::number(window);
+  ASSERT_TRUE(XDoTool(FDisplayName, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}));
+  ASSERT_TRUE(XDoTool(FDisplayName, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                     QStringLiteral("Smith")}));
+  ASSERT_TRUE(XDoTool(FDisplayName, {QStringLiteral("key"), QStringLiteral("Tab")}));
+  ASSERT_TRUE(XDoTool(FDisplayName, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                     QStringLiteral("555")}));
+  ASSERT_TRUE(XDoTool(FDisplayName, {QStringLiteral("key"), QStringLiteral("Tab")}));
+  FDisplay->RequestClose(window);
+  ASSERT_TRUE(run.WaitForEnd()) << "kelvat did not end after its main window was closed";
+  EXPECT_EQ(run.FProcess.exitCode(), 0) << run.Errors().toStdString();
+
+  QString active;
+  const QMap<QString, QJsonObject> controls = MainFormControls(FApp.filePath(QStringLiteral("controls.json")), &active);
+  const struct {
+    const char* Name;
+    const char* Class;
+    int TabOrder;  // -1: not a windowed control
+  } expected[] = {
+      {"lblName", "TdbLabel", -1},   {"edtName", "TdbEdit", 0},  {"btnSearch", "TdbButton", 2},
+      {"lblPhone", "TdbLabel", -1},  {"edtPhone", "TdbEdit", 1}, {"gridContacts", "TdbStringGridEx", 3},
+  };
+  for (const auto& e : expected) {
+    const QJsonObject c = controls.value(QString::fromLatin1(e.Name));
+    ASSERT_FALSE(c.isEmpty()) << e.Name << " missing from the dump";
+    EXPECT_EQ(c.value(QStringLiteral("class")).toString(), QString::fromLatin1(e.Class)) << e.Name;
+    EXPECT_EQ(c.value(QStringLiteral("parent")).toString(), QStringLiteral("frmContacts")) << e.Name;
+    if (e.TabOrder >= 0) EXPECT_EQ(c.value(QStringLiteral("tabOrder")).toInt(), e.TabOrder) << e.Name;
+  }
+  EXPECT_EQ(controls.value(QStringLiteral("edtName")).value(QStringLiteral("text")).toString(), QStringLiteral("Smith"));
+  EXPECT_EQ(controls.value(QStringLiteral("edtPhone")).value(QStringLiteral("text")).toString(), QStringLiteral("555"));
+  EXPECT_EQ(controls.value(QStringLiteral("lblPhone")).value(QStringLiteral("text")).toString(), QStringLiteral("Phone"));
+  EXPECT_EQ(active, QStringLiteral("btnSearch"));
 }
 
 }  // namespace

@@ -934,6 +934,15 @@ bool TWinControl::HandleDialogKey(quint16 key) {
   return form && form->DialogKey(key);
 }
 
+bool TWinControl::SelectNextByTab(bool goForward) {
+  TForm* form = GetParentForm(this);
+  if (!form) return false;
+  // Tab walks the form's tab order, not the order in which the widgets were made; with no other
+  // control to go to, the key is still the form's.
+  form->SelectNext(this, goForward, true);
+  return true;
+}
+
 bool TWinControl::WidgetEvent(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
@@ -941,6 +950,8 @@ bool TWinControl::WidgetEvent(QObject* watched, QEvent* event) {
       auto* k = static_cast<QKeyEvent*>(event);
       const quint16 vk = VirtualKeyOf(k);
       const TShiftState shift = ShiftStateOf(k->modifiers());
+      if (vk == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !WantsKey(VK_TAB) && SelectNextByTab(!(shift & ssShift) && k->key() != Qt::Key_Backtab))
+        return true;
       if (vk && DoKeyDown(vk, shift) == 0) return true;
       const QString text = k->text();
       if (!text.isEmpty()) {

@@ -457,6 +457,8 @@ private:
   bool FReplayingKey = false;
   bool OwnsKeyEvent(QObject* watched) const;
   bool HandleDialogKey(quint16 key);
+  // Tab and Shift+Tab move the focus to the next or previous control of the form in tab order.
+  bool SelectNextByTab(bool goForward);
 
 protected:
   void Loaded() override;

@@ -189,7 +189,9 @@ public:
   void SetWordWrap(bool value);
   bool WantReturns() const { return FWantReturns; }
   void SetWantReturns(bool value) { FWantReturns = value; }
-  bool WantsKey(quint16 key) const override { return key == VK_RETURN && FWantReturns; }
+  bool WantsKey(quint16 key) const override {
+    return (key == VK_RETURN && FWantReturns) || (key == VK_TAB && FWantTabs);
+  }
   bool WantTabs() const { return FWantTabs; }
   void SetWantTabs(bool value);
   int MaxLength() const { return FMaxLength; }
