@@ -162,12 +162,19 @@ TEST_F(FormsEndToEnd, ContactsShowsItsControlsAndTabFollowsTheTabOrder) {
   // follows the tab order.
   const QString id = QString::number(window);
   ASSERT_TRUE(XDoTool(FDisplayName, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}));
-  ASSERT_TRUE(XDoTool(FDisplayName, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                                     QStringLiteral("Smith")}));
-  ASSERT_TRUE(XDoTool(FDisplayName, {QStringLiteral("key"), QStringLiteral("Tab")}));
-  ASSERT_TRUE(XDoTool(FDisplayName, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                                     QStringLiteral("555")}));
-  ASSERT_TRUE(XDoTool(FDisplayName, {QStringLiteral("key"), QStringLiteral("Tab")}));
+  // Sent to the window itself: another test's window on the shared display may take the input
+  // focus meanwhile.
+  const auto type = [&](const char* text) {
+    return XDoTool(FDisplayName, {QStringLiteral("type"), QStringLiteral("--window"), id, QStringLiteral("--delay"),
+                                  QStringLiteral("20"), QString::fromLatin1(text)});
+  };
+  const auto tab = [&] {
+    return XDoTool(FDisplayName, {QStringLiteral("key"), QStringLiteral("--window"), id, QStringLiteral("Tab")});
+  };
+  ASSERT_TRUE(type("Smith"));
+  ASSERT_TRUE(tab());
+  ASSERT_TRUE(type("555"));
+  ASSERT_TRUE(tab());
   FDisplay->RequestClose(window);
   ASSERT_TRUE(run.WaitForEnd()) << "kelvat did not end after its main window was closed";
   EXPECT_EQ(run.FProcess.exitCode(), 0) << run.Errors().toStdString();
