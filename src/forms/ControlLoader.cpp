@@ -152,12 +152,14 @@ void SetIfPublished(TControl& control, const QString& property, const TVariant& 
   if (const TPropInfo* info = control.ClassInfo().FindProperty(property)) SetPropValue(&control, *info, value);
 }
 
+// An event the class does not have, or a relay of another type than its event, is an error in the
+// class table or the relay and ends loading.
 void WireEvents(TControl& control, const TControlClass& row, TObject* relays) {
   auto* target = dynamic_cast<TPersistent*>(relays);
   if (!target) return;
   const TClassInfo& published = target->ClassInfo();
   for (const TEventRelay& e : row.Events) {
-    if (!published.FindMethod(e.Relay) || !control.ClassInfo().FindProperty(e.Event)) continue;
+    if (!published.FindMethod(e.Relay)) continue;
     SetMethodProp(&control, e.Event, relays, e.Relay);
   }
 }
