@@ -149,14 +149,15 @@ TEST_F(ControlWiringTest, APartOfACompositeControlRaisesItsEventOnce) {
   QWidget* picker = WidgetOf(dynamic_cast<TControl*>(Find("dtpBorn")));
   ASSERT_NE(combo, nullptr);
   ASSERT_NE(picker, nullptr);
-  Stages->Log.clear();
 
   QWidget* edit = WidgetOf(dynamic_cast<TControl*>(Find("edName")));
   QApplication::setActiveWindow(WidgetOf(Form));
+  edit->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  Stages->Log.clear();
   // From the edit into each composite, across every part of it that takes the focus, and out
   // again; the pointer comes in over each part in turn and leaves from the whole.
   for (QWidget* whole : {combo, picker}) {
-    edit->setFocus(Qt::TabFocusReason);
     QList<QWidget*> parts = whole->findChildren<QWidget*>();
     parts.prepend(whole);
     for (QWidget* part : parts) {
