@@ -36,9 +36,7 @@ const TClassInfo& TfsScript::StaticClassInfo() {
 TfsScript::TfsScript(TComponent* AOwner) : TComponent(AOwner) {
   FDispatcher.Install();
   SetName(QStringLiteral("fsScript"));
-  // The standard library of classes sits in the global unit, shared by every engine of the run.
-  FEngine.SetParent(&packs::GlobalUnit());
-  AddApplication();
+  AddStandardLibrary();
   FEngine.SetMessageHandler([](const QString& text) { UI().ShowMessage(text); });
   FEngine.SetWriter([](const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -49,12 +47,13 @@ TfsScript::TfsScript(TComponent* AOwner) : TComponent(AOwner) {
 
 void TfsScript::Clear() {
   FEngine.Clear();
-  AddApplication();
+  AddStandardLibrary();
 }
 
-// The application object belongs to the run, not to the process-wide unit: it is registered
-// in each engine as the run has it.
-void TfsScript::AddApplication() {
+// The engine's standard classes and the application object, which every script sees before the
+// runtime's own interface.
+void TfsScript::AddStandardLibrary() {
+  packs::RegisterStandardPacks(FEngine.Host());
   if (Application)
     FEngine.Host().AddObject(QStringLiteral("Application"), Application, QStringLiteral("TApplication"));
 }

@@ -41,7 +41,7 @@ public:
   TVariant CallFunction1(const QString& name, QList<TVariant>& args) override;
 
 private:
-  void AddApplication();
+  void AddStandardLibrary();
   pascal::TPascalEngine FEngine;
   TScriptDispatcher FDispatcher{FEngine.Host()};
   QString FSyntaxType = QStringLiteral("PascalScript");

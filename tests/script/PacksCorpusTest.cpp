@@ -13,6 +13,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/RecorderUserInterface.h"
 #include "script/Script.h"
+#include "script/ScriptInterface.h"
 #include "script/TfsScript.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ QString UserLine(const TUICall& c) {
   else if (c.Kind == u"OpenFileDialog" || c.Kind == u"SaveFileDialog")
     line += QStringLiteral("%1 | %2").arg(c.Caption, c.Value);
   else
-    line += c.Caption.isEmpty() ? c.Text : c.Caption + QStringLiteral(" | ") + c.Text;
+    line += QStringList{c.Caption, c.Text}.filter(QRegularExpression(QStringLiteral("."))).join(QStringLiteral(" | "));
   return line;
 }
 
@@ -129,7 +130,11 @@ TEST_P(PacksCorpus, PrintsWhatItMust) {
   TScriptContext context;
   context.AppFolder = app.path() + QLatin1Char('/');
   context.Arguments = {QStringLiteral("kelvat")};
-  context.Registration.ClassesAndObjects = [&](IScriptEngine&) {
+  // The runtime's interface too, as start-up registers it, so the packs are seen beside it.
+  context.Registration = [&](IScriptEngine&) {
+    RegisterScriptInterface(engine.Engine().Host(), [](const QString& objectName) -> TObject* {
+      return objectName == u"Screen" ? Screen : nullptr;
+    });
     for (const auto& [objectName, dataSet] : objects)
       engine.Engine().Host().AddObject(objectName, dataSet, QStringLiteral("TDataSet"));
   };

@@ -4,6 +4,7 @@
 #include "platform/db/MyQuery.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/db/SQLiteConnection.h"
+#include "platform/rtl/ScriptMembers.h"
 #include "platform/rtl/TypeInfo.h"
 
 const TClassInfo& TDbConnection::StaticClassInfo() {
@@ -50,6 +51,26 @@ const TClassInfo& TDataSet::StaticClassInfo() {
           .Integer(QStringLiteral("RecordCount"), &TDataSet::RecordCount, nullptr)
           .Boolean(QStringLiteral("Eof"), &TDataSet::Eof, nullptr)
           .Boolean(QStringLiteral("Active"), &TDataSet::Active, nullptr)
+          .Script(TScriptMembersOf<TDataSet>()
+                      .Method(QStringLiteral("procedure First"), &TDataSet::First)
+                      .Method(QStringLiteral("procedure Next"), &TDataSet::Next)
+                      .Method(QStringLiteral("procedure Prior"), &TDataSet::Prior)
+                      .Method(QStringLiteral("procedure Last"), &TDataSet::Last)
+                      .Method(QStringLiteral("function IsEmpty: Boolean"), &TDataSet::IsEmpty)
+                      .Method(QStringLiteral("function FieldByName(const FieldName: string): TField"),
+                              [](TObject* self, TVariant* a, int) -> TVariant {
+                                return TVariant(static_cast<TObject*>(
+                                    &static_cast<TDataSet*>(self)->FieldByName(a[0].ToString())));
+                              })
+                      .Method(QStringLiteral("function FindField(const FieldName: string): TField"),
+                              &TDataSet::FindField)
+                      .Property(QStringLiteral("RecordCount"), QStringLiteral("Integer"), &TDataSet::RecordCount,
+                                nullptr)
+                      .Property(QStringLiteral("Bof"), QStringLiteral("Boolean"), &TDataSet::Bof, nullptr)
+                      .Property(QStringLiteral("RecNo"), QStringLiteral("Integer"), &TDataSet::RecNo, nullptr)
+                      .Property(QStringLiteral("FieldCount"), QStringLiteral("Integer"), &TDataSet::FieldCount,
+                                nullptr)
+                      .Property(QStringLiteral("Fields"), QStringLiteral("TFields"), &TDataSet::FieldList, nullptr))
           .Build();
   return info;
 }

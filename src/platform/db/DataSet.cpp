@@ -33,6 +33,14 @@ TField& TDataSet::FieldByName(const QString& name) const {
   return *field;
 }
 
+int TFields::Count() const { return FDataSet.FieldCount(); }
+TField* TFields::Fields(int index) const { return &FDataSet.Fields(index); }
+TField* TFields::FieldByNumber(int fieldNo) const {
+  return fieldNo >= 1 && fieldNo <= Count() ? &FDataSet.Fields(fieldNo - 1) : nullptr;
+}
+TField* TFields::FindField(const QString& name) const { return FDataSet.FindField(name); }
+TField* TFields::FieldByName(const QString& name) const { return &FDataSet.FieldByName(name); }
+
 QStringList TDataSet::FieldNames() const {
   QStringList names;
   for (const auto& field : FFields) names.append(field->FFieldName);

@@ -14,7 +14,7 @@
 
 class TDataSet;
 
-class TField {
+class TField : public TObject {
 public:
   TField(TDataSet& dataSet, int index, const QString& name, TFieldType dataType)
       : FDataSet(dataSet), FIndex(index), FFieldName(name), FDataType(dataType) {}
@@ -48,6 +48,21 @@ private:
   TFieldType FDataType;
 };
 
+// The fields of a data set as one object, as scripts reach them (DataSet.Fields[0]).
+class TFields : public TObject {
+public:
+  explicit TFields(const TDataSet& dataSet) : FDataSet(dataSet) {}
+  int Count() const;
+  TField* Fields(int index) const;
+  // 1-based, as the class library's FieldByNumber counts; null when there is none.
+  TField* FieldByNumber(int fieldNo) const;
+  TField* FindField(const QString& name) const;
+  TField* FieldByName(const QString& name) const;
+
+private:
+  const TDataSet& FDataSet;
+};
+
 // A component, so a query that a script creates with an owner is freed with it; a result set that
 // a connection hands out has no owner and belongs to the caller.
 class TDataSet : public TComponent {
@@ -63,6 +78,7 @@ public:
   // Names compare without case; FieldByName raises EDatabaseError "Field 'x' not found".
   TField* FindField(const QString& name) const;
   TField& FieldByName(const QString& name) const;
+  TFields* FieldList() const { return &FFieldList; }
   QStringList FieldNames() const;
 
   int RecordCount() const { return FRowCount; }
@@ -92,6 +108,7 @@ public:
 private:
   friend class TField;
   std::vector<std::unique_ptr<TField>> FFields;
+  mutable TFields FFieldList{*this};
   std::vector<TDbValue> FValues;
   int FRowCount = 0;
   int FRecNo = 0;

@@ -63,17 +63,6 @@ TScriptDirect DirectFor(const TScriptDirect& code, const TRoutine& r) {
   return code;
 }
 
-// A member that one engine adds to a class of its global unit (an extension) has no code of its
-// own: it reaches the adding engine's dispatchers, which serve it, not the unit's.
-TScriptMethod Forwarded(const THostInterface* host, const QString& cls, const QString& upper) {
-  return [host, cls = THostName(cls), name = THostName(upper)](TObject* self, TVariant* args, int count) {
-    QList<TVariant> list(args, args + count);
-    TVariant result = host->CallMethod(self, cls, name, list);
-    for (int i = 0; i < count && i < list.size(); ++i) args[i] = list[i];
-    return result;
-  };
-}
-
 }  // namespace
 
 TObject* HostObject(const TValue& v) {
@@ -347,7 +336,6 @@ void THostInterface::NoDispatcher(const QString& name) {
 
 THostClassEntry& THostClassEntry::AddConstructor(const QString& declaration, TScriptMethod code) {
   TRoutine* r = FHost.CompileDeclaration(declaration, nullptr);
-  if (!code && FClass.Owner != &FHost) code = Forwarded(&FHost, FClass.Name, r->Name.toUpper());
   r->Result = FClass.Type;
   const THostInterface* host = &FHost;
   const THostClass* cls = &FClass;
@@ -371,7 +359,6 @@ THostClassEntry& THostClassEntry::AddMethod(const QString& declaration, TScriptM
   TRoutine* r = FHost.CompileDeclaration(declaration, FClass.Type);
   const QString upper = r->Name.toUpper();
   if (FClass.Methods.contains(upper)) return *this;  // registered twice: the first stands
-  if (!code && FClass.Owner != &FHost) code = Forwarded(&FHost, FClass.Name, upper);
   // Calls are THostMethodCall nodes (CompileHost.cpp), which reach the code or the dispatcher
   // directly; the argument checks they share with native routines need a native here.
   r->Native = [](TNativeCall&) -> TValue { return TValue(); };
@@ -387,7 +374,8 @@ THostClassEntry& THostClassEntry::AddProperty(const QString& name, const QString
                                               TScriptSetter set, const TScriptDirect& directGet,
                                               const TScriptDirect& directSet) {
   if (FClass.Properties.contains(name.toUpper())) return *this;
-  THostClass::TProperty& p = InsertProperty(name, typeName, !set);
+  AddProperty(name, typeName, !set);
+  THostClass::TProperty& p = FClass.Properties[name.toUpper()];
   p.Get = std::move(get);
   p.Set = std::move(set);
   if (p.Get && directGet && directGet.ArgCount == 0 && DirectFits(directGet.Result, p.Type)) p.DirectGet = directGet;
@@ -411,34 +399,17 @@ THostClassEntry& THostClassEntry::AddMembers(const TScriptMembers& members) {
 
 THostClassEntry& THostClassEntry::AddProperty(const QString& name, const QString& typeName, bool readOnly) {
   if (FClass.Properties.contains(name.toUpper())) return *this;
-  if (FClass.Owner != &FHost) {
-    const THostInterface* host = &FHost;
-    const THostName cls(FClass.Name), upper(name.toUpper());
-    TScriptSetter set;
-    if (!readOnly) set = [host, cls, upper](TObject* self, const TVariant& v) { host->SetProp(self, cls, upper, v); };
-    return AddProperty(name, typeName, [host, cls, upper](const TObject* self) {
-      return host->GetProp(const_cast<TObject*>(self), cls, upper);
-    }, std::move(set));
-  }
-  InsertProperty(name, typeName, readOnly);
-  return *this;
-}
-
-THostClass::TProperty& THostClassEntry::InsertProperty(const QString& name, const QString& typeName, bool readOnly) {
   THostClass::TProperty p;
   p.Name = name.toUpper();
   p.Type = FHost.ResolveType(typeName);
   p.ReadOnly = readOnly;
-  return *FClass.Properties.insert(p.Name, p);
+  FClass.Properties.insert(p.Name, p);
+  return *this;
 }
 
 THostClassEntry& THostClassEntry::AddIndexProperty(const QString& name, const QString& indexTypes, const QString& typeName,
                                                    TScriptMethod get, TScriptMethod put) {
   if (FClass.Properties.contains(name.toUpper())) return *this;
-  if (!get && FClass.Owner != &FHost) {
-    get = Forwarded(&FHost, FClass.Name, name.toUpper() + QStringLiteral(".GET"));
-    put = Forwarded(&FHost, FClass.Name, name.toUpper() + QStringLiteral(".SET"));
-  }
   THostClass::TProperty p;
   p.Name = name.toUpper();
   p.Type = FHost.ResolveType(typeName);

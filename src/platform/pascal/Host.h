@@ -126,7 +126,6 @@ public:
 private:
   THostInterface& FHost;
   THostClass& FClass;
-  THostClass::TProperty& InsertProperty(const QString& name, const QString& typeName, bool readOnly);
 };
 
 class THostInterface {

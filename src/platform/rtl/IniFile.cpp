@@ -95,6 +95,19 @@ void TCustomIniFile::WriteDateTime(const QString& section, const QString& ident,
   WriteString(section, ident, DateTimeToStr(value));
 }
 
+TDateTime TCustomIniFile::ReadDate(const QString& section, const QString& ident, TDateTime defaultValue) const {
+  return StrToDateDef(ReadString(section, ident, QString()), defaultValue);
+}
+void TCustomIniFile::WriteDate(const QString& section, const QString& ident, TDateTime value) {
+  WriteString(section, ident, DateToStr(value));
+}
+TDateTime TCustomIniFile::ReadTime(const QString& section, const QString& ident, TDateTime defaultValue) const {
+  return StrToTimeDef(ReadString(section, ident, QString()), defaultValue);
+}
+void TCustomIniFile::WriteTime(const QString& section, const QString& ident, TDateTime value) {
+  WriteString(section, ident, TimeToStr(value));
+}
+
 bool TCustomIniFile::SectionExists(const QString& section) const {
   Refresh();
   return FDocument->SectionExists(section);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Object.h"
 
 class TStringList;
 class TIniDocument;
@@ -20,7 +21,7 @@ class TIniDocument;
 // to know when to read again. -2 when the file is not there.
 qint64 IniFileStamp(const QString& fileName);
 
-class TCustomIniFile {
+class TCustomIniFile : public TObject {
 public:
   explicit TCustomIniFile(const QString& fileName);
   virtual ~TCustomIniFile();
@@ -44,6 +45,11 @@ public:
   void WriteFloat(const QString& section, const QString& ident, double value);
   TDateTime ReadDateTime(const QString& section, const QString& ident, TDateTime defaultValue) const;
   void WriteDateTime(const QString& section, const QString& ident, TDateTime value);
+  // The date or the time part alone, in the short date and long time forms.
+  TDateTime ReadDate(const QString& section, const QString& ident, TDateTime defaultValue) const;
+  void WriteDate(const QString& section, const QString& ident, TDateTime value);
+  TDateTime ReadTime(const QString& section, const QString& ident, TDateTime defaultValue) const;
+  void WriteTime(const QString& section, const QString& ident, TDateTime value);
 
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& ident) const;

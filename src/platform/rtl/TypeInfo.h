@@ -245,7 +245,8 @@ inline constexpr bool IsVariantValue =
 template <class T>
 TVariant ToVariant(const T& value) {
   using U = std::decay_t<T>;
-  if constexpr (std::is_same_v<U, bool>) return TVariant(value);
+  if constexpr (std::is_same_v<U, TVariant>) return value;  // a Variant member's value as it is
+  else if constexpr (std::is_same_v<U, bool>) return TVariant(value);
   else if constexpr (std::is_enum_v<U>) return TVariant(int(value));
   else if constexpr (std::is_same_v<U, QChar>) return TVariant(QString(value));
   else if constexpr (std::is_same_v<U, QString>) return TVariant(value);
@@ -259,8 +260,9 @@ TVariant ToVariant(const T& value) {
 
 template <class U>
 U FromVariant(const TVariant& value) {
-  static_assert(IsVariantValue<U>, "no variant form");
-  if constexpr (std::is_same_v<U, bool>) return value.ToBoolean();
+  static_assert(IsVariantValue<U> || std::is_same_v<U, TVariant>, "no variant form");
+  if constexpr (std::is_same_v<U, TVariant>) return value;
+  else if constexpr (std::is_same_v<U, bool>) return value.ToBoolean();
   else if constexpr (std::is_enum_v<U>) return static_cast<U>(value.ToInteger());
   else if constexpr (std::is_same_v<U, QChar>) {
     if (value.IsString()) {

@@ -1,11 +1,14 @@
 // The Qt implementation of the user-interaction service.
 #include "platform/vcl/QtUserInterface.h"
 
+#include "platform/vcl/Graphics.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -142,6 +145,26 @@ bool TQtUserInterface::SaveFileDialog(const TFileDialogOptions& options, QString
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName = dialog.selectedFiles().constFirst();
   if (filterIndex) *filterIndex = ChosenFilter(dialog);
+  return true;
+}
+
+bool TQtUserInterface::FontDialog(TFont& font) {
+  QFont initial(font.Name(), font.Size());
+  initial.setBold((font.Style() & FontStyle(fsBold)) != 0);
+  initial.setItalic((font.Style() & FontStyle(fsItalic)) != 0);
+  initial.setUnderline((font.Style() & FontStyle(fsUnderline)) != 0);
+  initial.setStrikeOut((font.Style() & FontStyle(fsStrikeOut)) != 0);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
+  if (!ok) return false;
+  font.SetName(chosen.family());
+  font.SetSize(chosen.pointSize() > 0 ? chosen.pointSize() : font.Size());
+  TFontStyles style = 0;
+  if (chosen.bold()) style |= FontStyle(fsBold);
+  if (chosen.italic()) style |= FontStyle(fsItalic);
+  if (chosen.underline()) style |= FontStyle(fsUnderline);
+  if (chosen.strikeOut()) style |= FontStyle(fsStrikeOut);
+  font.SetStyle(style);
   return true;
 }
 

@@ -28,6 +28,7 @@ public:
                       int* filterIndex = nullptr) override;
   bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName,
                       int* filterIndex = nullptr) override;
+  bool FontDialog(TFont& font) override;
   bool SelectFolder(const QString& caption, QString& folder) override;
   void BalloonHint(TControl* control, const QString& title, const QString& text,
                    TBalloonIcon icon, int durationMs) override;

@@ -1,6 +1,8 @@
 // The recording user-interaction service: keeps every call and answers from the test's queue.
 #include "platform/vcl/RecorderUserInterface.h"
 
+#include "platform/vcl/Graphics.h"
+
 void TRecorderUserInterface::AnswerResult(TModalResult result) {
   FAnswers.push_back({TAnswerKind::Result, result, {}, 1, true});
 }
@@ -23,6 +25,10 @@ void TRecorderUserInterface::AnswerFiles(const QStringList& fileNames) {
 
 void TRecorderUserInterface::AnswerFolder(const QString& folder) {
   FAnswers.push_back({TAnswerKind::Folder, mrOk, {folder}, 1, true});
+}
+
+void TRecorderUserInterface::AnswerFont(const QString& name, int size, unsigned style) {
+  FAnswers.push_back({TAnswerKind::Font, mrOk, {name, QString::number(size), QString::number(style)}, 1, true});
 }
 
 void TRecorderUserInterface::AnswerOpenDocument(bool opened) {
@@ -130,6 +136,18 @@ bool TRecorderUserInterface::SaveFileDialog(const TFileDialogOptions& options, Q
   if (!answer || answer->Kind == TAnswerKind::Cancel) return false;
   fileName = answer->Texts.value(0);
   if (filterIndex) *filterIndex = answer->FilterIndex;
+  return true;
+}
+
+bool TRecorderUserInterface::FontDialog(TFont& font) {
+  TUICall& call = Record(QStringLiteral("FontDialog"));
+  call.Caption = font.Name();
+  call.Value = QString::number(font.Size());
+  auto answer = Take({TAnswerKind::Font, TAnswerKind::Cancel});
+  if (!answer || answer->Kind == TAnswerKind::Cancel) return false;
+  font.SetName(answer->Texts.value(0));
+  font.SetSize(answer->Texts.value(1).toInt());
+  font.SetStyle(answer->Texts.value(2).toUInt());
   return true;
 }
 

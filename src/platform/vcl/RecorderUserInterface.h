@@ -8,7 +8,7 @@
 //   MessageDlg            the first button of the set in the order Yes, No, OK, Cancel, Abort,
 //                         Retry, Ignore, All, NoToAll, YesToAll, Help, Close (mrOk for an empty set)
 //   InputQuery / InputBox cancelled (false; InputBox gives its default value)
-//   file / folder dialogs cancelled (false)
+//   file / folder / font dialogs cancelled (false)
 //   OpenDocument          succeeds (true)
 //   Now / TickCount       the real clock until SetNow / SetTickCount fix them
 #pragma once
@@ -22,7 +22,7 @@
 #include <optional>
 
 // One recorded call. Kind is the method name: "MessageDlg", "ShowMessage", "ShowException",
-// "InputQuery", "OpenFileDialog", "SaveFileDialog", "SelectFolder", "BalloonHint",
+// "InputQuery", "OpenFileDialog", "SaveFileDialog", "FontDialog", "SelectFolder", "BalloonHint",
 // "OpenDocument", "SetClipboardText", "Beep".
 struct TUICall {
   QString Kind;
@@ -46,6 +46,7 @@ public:
   void AnswerFile(const QString& fileName, int filterIndex = 1);  // next open/save dialog
   void AnswerFiles(const QStringList& fileNames);      // next open dialog with several files
   void AnswerFolder(const QString& folder);            // next SelectFolder
+  void AnswerFont(const QString& name, int size, unsigned style);  // next FontDialog
   void AnswerOpenDocument(bool opened);                // next OpenDocument
 
   void SetNow(double now) { FNow = now; }
@@ -68,6 +69,7 @@ public:
                       int* filterIndex = nullptr) override;
   bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName,
                       int* filterIndex = nullptr) override;
+  bool FontDialog(TFont& font) override;
   bool SelectFolder(const QString& caption, QString& folder) override;
   void BalloonHint(TControl* control, const QString& title, const QString& text,
                    TBalloonIcon icon, int durationMs) override;
@@ -79,7 +81,7 @@ public:
   void Beep() override;
 
 private:
-  enum class TAnswerKind { Result, Input, Cancel, Files, Folder, Document };
+  enum class TAnswerKind { Result, Input, Cancel, Files, Folder, Document, Font };
   struct TAnswer {
     TAnswerKind Kind;
     TModalResult Result = mrNone;

@@ -11,6 +11,7 @@
 
 class TForm;
 class TControl;
+class TFont;
 
 // Message box icons, in the class library's message-dialog terms.
 enum class TMsgDlgType { mtNone, mtInformation, mtWarning, mtError, mtConfirmation };
@@ -91,6 +92,8 @@ public:
                               int* filterIndex = nullptr) = 0;
   virtual bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName,
                               int* filterIndex = nullptr) = 0;
+  // Font dialog: true with the chosen name, size and style written into font (its colour kept).
+  virtual bool FontDialog(TFont& font) = 0;
   // Folder dialog: true with the chosen folder in folder (which holds the initial folder on entry).
   virtual bool SelectFolder(const QString& caption, QString& folder) = 0;
 

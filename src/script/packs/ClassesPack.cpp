@@ -11,34 +11,11 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TypeInfo.h"
 
-#include <QList>
-#include <QPair>
-
 namespace kelvat::packs {
 
 using pascal::THostInterface;
 
 namespace {
-
-// The classes without type information, most derived last, so ClassName can name an object's
-// own class rather than the one a variable declares.
-QList<QPair<QString, bool (*)(const TObject*)>>& PlainClasses() {
-  static QList<QPair<QString, bool (*)(const TObject*)>> classes;
-  return classes;
-}
-
-void AddPlainClass(THostInterface& host, const QString& name, const QString& ancestor, const TScriptMembers& members) {
-  host.AddClass(name, ancestor).AddMembers(members);
-  PlainClasses().append({name, members.IsInstance});
-}
-
-QString ClassNameOf(const TObject* object) {
-  if (auto* p = dynamic_cast<const TPersistent*>(object)) return p->ClassName();
-  const auto& classes = PlainClasses();
-  for (qsizetype i = classes.size() - 1; i >= 0; --i)
-    if (classes[i].second(object)) return classes[i].first;
-  return QStringLiteral("TObject");
-}
 
 TStringList* StringsArg(const TVariant& v) { return dynamic_cast<TStringList*>(v.ToObject()); }
 TStream* StreamArg(const TVariant& v) {
@@ -54,7 +31,7 @@ TScriptMembersOf<TObject> ObjectMembers() {
     return {};
   });
   m.Method(QStringLiteral("function ClassName: string"),
-           [](TObject* self, TVariant*, int) -> TVariant { return ClassNameOf(self); });
+           [](TObject* self, TVariant*, int) -> TVariant { return ScriptClassName(self); });
   return m;
 }
 
@@ -80,10 +57,24 @@ TScriptMembersOf<TList> ListMembers() {
   return m;
 }
 
+// Declared by TStrings and again by TStringList, as the class library's script library has them.
+void AddFileMembers(TScriptMembersOf<TStringList>& m) {
+  using L = TStringList;
+  m.Method(QStringLiteral("procedure LoadFromFile(const FileName: string)"), On<L>([](L& self, TVariant* a, int) {
+     self.LoadFromFile(NativeFileName(a[0].ToString()));
+     return TVariant();
+   }))
+      .Method(QStringLiteral("procedure SaveToFile(const FileName: string)"), On<L>([](L& self, TVariant* a, int) {
+        self.SaveToFile(NativeFileName(a[0].ToString()));
+        return TVariant();
+      }));
+}
+
 // TStrings is what controls' Lines and Items are; every string list here is a TStringList.
 TScriptMembersOf<TStringList> StringsMembers() {
   using L = TStringList;
   TScriptMembersOf<L> m;
+  AddFileMembers(m);
   m.Method(QStringLiteral("function Add(const S: string): Integer"), &L::Add)
       .Method(QStringLiteral("function AddObject(const S: string; AObject: TObject): Integer"), &L::AddObject)
       .Method(QStringLiteral("procedure Append(const S: string)"), &L::Append)
@@ -111,14 +102,6 @@ TScriptMembersOf<TStringList> StringsMembers() {
       .Method(QStringLiteral("function IndexOfObject(AObject: TObject): Integer"), &L::IndexOfObject)
       .Method(QStringLiteral("procedure BeginUpdate"), &L::BeginUpdate)
       .Method(QStringLiteral("procedure EndUpdate"), &L::EndUpdate)
-      .Method(QStringLiteral("procedure LoadFromFile(const FileName: string)"), On<L>([](L& self, TVariant* a, int) {
-                self.LoadFromFile(NativeFileName(a[0].ToString()));
-                return TVariant();
-              }))
-      .Method(QStringLiteral("procedure SaveToFile(const FileName: string)"), On<L>([](L& self, TVariant* a, int) {
-                self.SaveToFile(NativeFileName(a[0].ToString()));
-                return TVariant();
-              }))
       .Method(QStringLiteral("procedure LoadFromStream(Stream: TStream)"), On<L>([](L& self, TVariant* a, int) {
                 TStream* s = StreamArg(a[0]);
                 self.LoadFromBytes(s->ReadBytes(s->Size() - s->Position()));
@@ -156,6 +139,7 @@ TScriptMembersOf<TStringList> StringListMembers() {
   TScriptMembersOf<L> m;
   m.Constructor(QStringLiteral("constructor Create"),
                 [](TObject*, TVariant*, int) -> TVariant { return TVariant(static_cast<TObject*>(new TStringList)); });
+  AddFileMembers(m);
   m.Method(QStringLiteral("function Find(const S: string; var Index: Integer): Boolean"), &L::Find)
       .Method(QStringLiteral("procedure Sort"), &L::Sort)
       .Property(QStringLiteral("Sorted"), QStringLiteral("Boolean"), &L::Sorted, &L::SetSorted)

@@ -1,4 +1,4 @@
-// The helpers the packs share, and the global unit that holds them.
+// The helpers the packs share, and the registration of every pack in order.
 #include "script/packs/PackSupport.h"
 #include "script/packs/Packs.h"
 
@@ -7,6 +7,8 @@
 #include "platform/rtl/TypeInfo.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 
 namespace kelvat::packs {
 
@@ -28,7 +30,31 @@ QString EventParams(const QString& eventType) {
   return params.value(eventType);
 }
 
+// The classes without type information, most derived last.
+QList<QPair<QString, bool (*)(const TObject*)>>& PlainClasses() {
+  static QList<QPair<QString, bool (*)(const TObject*)>> classes;
+  return classes;
+}
+
 }  // namespace
+
+void AddPlainClass(pascal::THostInterface& host, const QString& className, const QString& ancestor,
+                   const TScriptMembers& members) {
+  host.AddClass(className, ancestor).AddMembers(members);
+  auto& classes = PlainClasses();
+  if (!members.IsInstance) return;
+  for (const auto& known : classes)
+    if (known.first == className) return;
+  classes.append({className, members.IsInstance});
+}
+
+QString ScriptClassName(const TObject* object) {
+  if (auto* p = dynamic_cast<const TPersistent*>(object)) return p->ClassName();
+  const auto& classes = PlainClasses();
+  for (qsizetype i = classes.size() - 1; i >= 0; --i)
+    if (classes[i].second(object)) return classes[i].first;
+  return QStringLiteral("TObject");
+}
 
 pascal::THostClassEntry AddComponentClass(pascal::THostInterface& host, const QString& className,
                                           const QString& ancestor) {
@@ -58,21 +84,15 @@ unsigned SetMask(const TVariant& value) {
   return mask;
 }
 
-pascal::TPascalEngine& GlobalUnit() {
-  static pascal::TPascalEngine* unit = [] {
-    auto* engine = new pascal::TPascalEngine;
-    pascal::THostInterface& host = engine->Host();
-    RegisterClassesPack(host);
-    RegisterGraphicsPack(host);
-    RegisterControlsPack(host);
-    RegisterExtControlsPack(host);
-    RegisterMenusPack(host);
-    RegisterDialogsPack(host);
-    RegisterIniFilesPack(host);
-    RegisterDataSetsPack(host);
-    return engine;
-  }();
-  return *unit;
+void RegisterStandardPacks(pascal::THostInterface& host) {
+  RegisterClassesPack(host);
+  RegisterGraphicsPack(host);
+  RegisterControlsPack(host);
+  RegisterExtControlsPack(host);
+  RegisterMenusPack(host);
+  RegisterDialogsPack(host);
+  RegisterIniFilesPack(host);
+  RegisterDataSetsPack(host);
 }
 
 }  // namespace kelvat::packs

@@ -16,6 +16,13 @@ namespace kelvat::packs {
 pascal::THostClassEntry AddComponentClass(pascal::THostInterface& host, const QString& className,
                                           const QString& ancestor);
 
+// A class without type information (a string list, a stream, an INI file) with its members.
+void AddPlainClass(pascal::THostInterface& host, const QString& className, const QString& ancestor,
+                   const TScriptMembers& members);
+// An object's own class name: a component's from its type information, any other from the
+// plain classes registered, the most derived that fits.
+QString ScriptClassName(const TObject* object);
+
 // Member code over an object of class C: f(self, args, count) gives the result (an empty
 // variant for a procedure). The engine has checked the object's class before the call.
 template <class C, class F>

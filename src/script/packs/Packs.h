@@ -1,12 +1,11 @@
 // The script engine's standard library of classes: the class library's classes as application
 // scripts use them (string lists, streams, INI files, components, controls and forms, graphics,
-// menus, dialogs, data sets), each pack registering its classes with their members in the global
-// unit that every application engine takes as its parent. The members are bound to the project's
-// own classes, most of them where those classes are defined (their type information's script
-// members); a pack names the classes in their order and adds what has no type information.
+// menus, dialogs, data sets), each pack registering its classes with their members. The members
+// are bound to the project's own classes, most of them where those classes are defined (their
+// type information's script members); a pack names the classes in their order and adds what has
+// no type information.
 #pragma once
 
-#include "platform/pascal/Engine.h"
 #include "platform/pascal/Host.h"
 
 #include <QString>
@@ -24,8 +23,9 @@ void RegisterDialogsPack(pascal::THostInterface& host);
 void RegisterIniFilesPack(pascal::THostInterface& host);
 void RegisterDataSetsPack(pascal::THostInterface& host);
 
-// The process-wide global unit, made with every pack on first use. It has no dispatchers: each
-// of its members runs its own code.
-pascal::TPascalEngine& GlobalUnit();
+// Every pack, in order, into an engine emptied by Clear. The application's engine registers them
+// first, so the runtime's own interface finds their classes to extend; the engine keeps them as
+// its own, so whatever the runtime adds to them lives and goes with that engine.
+void RegisterStandardPacks(pascal::THostInterface& host);
 
 }  // namespace kelvat::packs

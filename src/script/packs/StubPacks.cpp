@@ -4,7 +4,4 @@ namespace kelvat::packs {
 void RegisterGraphicsPack(pascal::THostInterface&) {}
 void RegisterExtControlsPack(pascal::THostInterface&) {}
 void RegisterMenusPack(pascal::THostInterface&) {}
-void RegisterDialogsPack(pascal::THostInterface&) {}
-void RegisterIniFilesPack(pascal::THostInterface&) {}
-void RegisterDataSetsPack(pascal::THostInterface&) {}
 }
