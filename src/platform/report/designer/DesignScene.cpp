@@ -79,7 +79,7 @@ public:
   TfrxBand* Band;
 };
 
-TDesignScene::TDesignScene(TfrxReportPage* page) : FPage(page) { Rebuild(); }
+TDesignScene::TDesignScene(TfrxReportPage* page, QObject* parent) : QGraphicsScene(parent), FPage(page) { Rebuild(); }
 
 QPointF TDesignScene::BandOrigin(const TfrxBand* band) const {
   return QPointF(FPage->LeftMargin() * frxPixelsPerMM, FPage->TopMargin() * frxPixelsPerMM + band->Top());

@@ -15,7 +15,7 @@ class TBandItem;
 class TDesignScene : public QGraphicsScene {
 public:
   // Drawing in the scene places the page's corner at (0, 0); one scene unit is a report pixel.
-  explicit TDesignScene(TfrxReportPage* page);
+  TDesignScene(TfrxReportPage* page, QObject* parent);
   TfrxReportPage* Page() const { return FPage; }
   // The page's bands and views drawn again from the template.
   void Rebuild();

@@ -269,7 +269,7 @@ void TReportDesignerForm::FillPages() {
   FViews.clear();
   FTabs->addTab(FScript, QStringLiteral("Code"));
   for (TfrxReportPage* page : pages) {
-    auto* scene = new TDesignScene(page);
+    auto* scene = new TDesignScene(page, this);
     scene->SetTool(FTool);
     scene->OnSelect = [this](TfrxComponent* c) { Select(c); };
     scene->OnBounds = [this](TfrxComponent* c, const QRectF& r) {
