@@ -14,9 +14,7 @@
 #include "data/SchemaBuilder.h"
 #include "data/SqlExecution.h"
 #include "data/TableDefinitions.h"
-#include "forms/ControlGrammar.h"
 #include "forms/FormLoader.h"
-#include "forms/FormsDocument.h"
 #include "forms/TdbButton.h"
 #include "forms/TdbCheckBox.h"
 #include "forms/TdbComboBox.h"
@@ -33,7 +31,6 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/RecorderUserInterface.h"
-#include "shell/InitStages.h"
 
 #include "RecordingInitStages.h"
 #include "shell/frmMainKelvat.h"
@@ -44,7 +41,6 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTimer>
-#include <pugixml.hpp>
 
 using namespace kelvat::test;
 
@@ -106,33 +102,9 @@ protected:
   }
   void LoadApplicationForms() {
     LoadForms(Main, App.Path(QStringLiteral("forms.xml")));
-    CreateControls();
     Person = dynamic_cast<TAForm*>(Application->FindComponent(QStringLiteral("frmPerson")));
     ASSERT_NE(Person, nullptr);
   }
-  // Until the control loader makes them, each control of the forms is made through its class's
-  // grammar, as the loader will.
-  void CreateControls() {
-    if (Main->FindComponent(QStringLiteral("imgLogo"))) return;
-    pugi::xml_document document;
-    ASSERT_TRUE(document.load_file(App.Path(QStringLiteral("forms.xml")).toUtf8().constData()));
-    for (pugi::xml_node formElement : document.child("main").children()) {
-      TForm* form = formElement == document.child("main").first_child()
-                        ? static_cast<TForm*>(Main)
-                        : dynamic_cast<TForm*>(Application->FindComponent(NodeName(formElement)));
-      ASSERT_NE(form, nullptr);
-      for (pugi::xml_node element : formElement.children()) {
-        const TControlGrammar* grammar = FindControlGrammar(NodeName(element));
-        ASSERT_NE(grammar, nullptr) << element.name();
-        auto* control = dynamic_cast<TControl*>(grammar->ClassInfo().Create(form));
-        ASSERT_NE(control, nullptr) << element.name();
-        grammar->Apply(control, form, element);
-        if (auto* combo = dynamic_cast<TdbComboBox*>(control))
-          combo->OnChange = [this](TObject* sender) { Main->OnComboChange(sender); };
-      }
-    }
-  }
-
   TFixtureApplication App;
   TScopedRecorder UI;
   TfrmMainKelvat* Main = nullptr;
@@ -415,27 +387,12 @@ TEST_P(RecordForms, ARefreshReachesTheListsAndVisibleGridsOfTheTableOnEveryForm)
 
 // ---- start-up with the picture pack ------------------------------------------------------------
 
-// The program's own stages, the forms' controls made as they are loaded.
-class TStagesWithControls : public TInitStages {
-public:
-  TStagesWithControls(TfrmMainKelvat& main, std::function<void()> createControls)
-      : TInitStages(main), FCreateControls(std::move(createControls)) {}
-  void LoadForms(TAForm* mainForm, const QString& formsXml) override {
-    TInitStages::LoadForms(mainForm, formsXml);
-    FCreateControls();
-  }
-
-private:
-  std::function<void()> FCreateControls;
-};
-
 class PicturePackStartup : public TFormsFixture {
 protected:
   void SetUp() override {
     TFormsFixture::SetUp();
     FConfigHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", App.Path(QStringLiteral(".config")).toUtf8());
-    Main->SetStages(std::make_unique<TStagesWithControls>(*Main, [this] { CreateControls(); }));
   }
   void TearDown() override {
     qputenv("XDG_CONFIG_HOME", FConfigHome);
@@ -501,7 +458,6 @@ TEST_F(PicturePackStartup, PicturesReachTheirControlsOnTwoFormsAndADamagedPackCo
     delete Main;
     Main = new TfrmMainKelvat(Application);
     Main->SetArguments({QStringLiteral("/opt/kelvat/kelvat"), App.Dir.path()});
-    Main->SetStages(std::make_unique<TStagesWithControls>(*Main, [this] { CreateControls(); }));
   }
 }
 
