@@ -27,6 +27,7 @@ struct TConst final : TExpr {
 };
 
 // Variables: where the slot lives is fixed at compile time.
+struct TLocalSlot;
 template <class Where>
 struct TVar final : TLValue {
   Where W;
@@ -42,6 +43,10 @@ struct TVar final : TLValue {
   void StoreFloat(TFrame& f, double v) override { W(f)->D = v; }
   bool IsPure() const override { return true; }
   TVarInt VarInt(TFrame& f) override { return VarIntOf(*W(f), Type->Kind != tkVariant && Type->Size == 8); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    if constexpr (std::is_same_v<Where, TLocalSlot>) return Type && Type->IsRaw() && b.Local(W.Slot, dst);  // a local read in the loop
+    else return false;
+  }
 };
 struct TLocalSlot { int Slot; TValue* operator()(TFrame& f) const { return f.L + Slot; } };
 struct TOuterSlot {
@@ -137,12 +142,14 @@ struct TIntBinLK final : TExpr {
   int64_t K;
   int64_t EvalInt(TFrame& f) override { return Op()(f.L[Slot].I, K); }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Local(Slot), TFlatArg::Const(K), dst); }
 };
 template <class Op>
 struct TIntBinLL final : TExpr {
   int SlotA, SlotB;
   int64_t EvalInt(TFrame& f) override { return Op()(f.L[SlotA].I, f.L[SlotB].I); }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Local(SlotA), TFlatArg::Local(SlotB), dst); }
 };
 template <class Op>
 struct TIntBinLE final : TExpr {
@@ -182,12 +189,14 @@ struct TIntCmpLK final : TExpr {
   int64_t K;
   bool EvalBool(TFrame& f) override { return Op()(f.L[Slot].I, K); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Local(Slot), TFlatArg::Const(K), dst); }
 };
 template <class Op>
 struct TIntCmpLL final : TExpr {
   int SlotA, SlotB;
   bool EvalBool(TFrame& f) override { return Op()(f.L[SlotA].I, f.L[SlotB].I); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
+  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Local(SlotA), TFlatArg::Local(SlotB), dst); }
 };
 template <class Op>
 struct TFloatBinK final : TExpr {

@@ -12,6 +12,11 @@ namespace {
 
 bool IsFloatCode(TFlatCode c) { return c >= fcAddF && c <= fcMulF; }
 bool IsCompareCode(TFlatCode c) { return c >= fcEqI && c <= fcGeI; }
+// Operations that run in the loop itself, calling into no node.
+bool IsInline(TFlatCode c) {
+  if (c == fcCall) return false;
+  return (c >= fcJump && c <= fcJumpIf) || (c >= fcUnlessEqI && c <= fcSetLocalFloat) || c == fcAccumAddI || c == fcAccumSubI;
+}
 
 }  // namespace
 
@@ -27,12 +32,18 @@ size_t TFlatBuilder::Emit(TFlatOp op) {
   return Ops.size() - 1;
 }
 
-// Runs lay-out and takes it back when it failed or made no call: the tree is then cheaper.
+// Runs lay-out and takes it back unless it made a script call or runs in the loop alone: the
+// tree is cheaper for the rest.
 template <class Lay>
 static bool Attempt(std::vector<TFlatOp>& ops, int& calls, Lay lay) {
   size_t mark = ops.size();
   int before = calls;
-  if (lay() && calls > before) return true;
+  if (lay()) {
+    if (calls > before) return true;
+    bool inlined = ops.size() > mark;
+    for (size_t i = mark; i < ops.size() && inlined; ++i) inlined = IsInline(ops[i].Code);
+    if (inlined) return true;
+  }
   ops.resize(mark);
   calls = before;
   return false;
@@ -162,9 +173,15 @@ bool TFlatBuilder::If(TExpr* c, TStmt* thenS, TStmt* elseS) {
   TFlatKind saved = FKind;
   FKind = fkBool;
   if (Attempt(Ops, Calls, [&] { return c->Flatten(*this, t); })) {
-    TFlatOp jump{fcJumpIfNot};
-    jump.A = t;
-    j = Emit(jump);
+    if (TFlatOp& last = Ops.back(); IsCompareCode(last.Code) && last.Dst == t) {
+      // The comparison jumps itself instead of leaving a Boolean to test.
+      last.Code = TFlatCode(fcUnlessEqI + (last.Code - fcEqI));
+      j = Ops.size() - 1;
+    } else {
+      TFlatOp jump{fcJumpIfNot};
+      jump.A = t;
+      j = Emit(jump);
+    }
   } else {
     TFlatOp jump{fcJumpIfNotTree};
     jump.N = c;
@@ -198,6 +215,15 @@ bool TFlatBuilder::Store(TFlatCode code, TLValue* l, TExpr* r, TFlatKind k) {
   return Through(op, r, k);
 }
 
+bool TFlatBuilder::Local(int slot, int dst) {
+  if (FKind == fkNone) return false;
+  TFlatOp op{fcMove};
+  op.A = slot;
+  op.Dst = dst;
+  Emit(op);
+  return true;
+}
+
 bool TFlatBuilder::Discard(TExpr* e) {
   TFlatKind saved = FKind;
   FKind = fkNone;
@@ -220,7 +246,7 @@ void FlattenRoutine(TArena& arena, TRoutine* r) {
   body->Ops = std::move(b.Ops);
   body->InitEnd = r->FrameSize;
   for (TFlatOp& op : body->Ops)
-    if (op.Code >= fcJump && op.Code <= fcJumpIfNotTree) op.To = body->Ops.data() + op.Target;
+    if (op.Code >= fcJump && op.Code <= fcUnlessGeI) op.To = body->Ops.data() + op.Target;
   // The slots that hold values between operations follow the routine's own.
   for (int i = 0; i < b.TempsUsed(); ++i) {
     r->SlotInit.push_back(TValue::Int(0));

@@ -22,6 +22,7 @@ enum TFlatCode : uint8_t {
   fcExec,                              // the statement N run by the tree; Exit returns
   fcJump, fcJumpIfNot, fcJumpIf,       // on the Boolean in slot A
   fcJumpIfNotTree,                     // on the condition N, evaluated by the tree
+  fcUnlessEqI, fcUnlessNeI, fcUnlessLtI, fcUnlessGtI, fcUnlessLeI, fcUnlessGeI,  // jump unless the comparison holds
   fcCall,                              // the call N; its result into Dst (-1: none), as K says
   fcMove,                              // the bits of slot A into Dst
   fcAddI, fcSubI, fcMulI,              // slot A with slot B, or with K when B is -1, into Dst
@@ -91,6 +92,7 @@ public:
   bool SetLocal(TFlatCode code, int slot, TExpr* r, TFlatKind k, const TType* t);
   bool Store(TFlatCode code, TLValue* l, TExpr* r, TFlatKind k);
   bool Discard(TExpr* e);
+  bool Local(int slot, int dst);
 
 private:
   int Temp();

@@ -15,7 +15,6 @@ void Unwind(TRuntime& rt, TFlatFrame* entry, TFlatFrame* top) {
     const TFlatOp& call = top[-1].Pc[-1];
     if (call.Flags & TFlatOp::ffRelease) ReleaseArgs(top->F.L, static_cast<TCall*>(call.N)->R->BoxParams);
     rt.Sp = top->F.L;
-    --rt.Depth;
   }
   rt.FlatTop = entry;
 }
@@ -54,6 +53,12 @@ TFlow TFlatBody::Exec(TFrame& entry) {
         case fcJumpIfNot: if (!L[op.A].I) pc = op.To; break;
         case fcJumpIf: if (L[op.A].I) pc = op.To; break;
         case fcJumpIfNotTree: if (!static_cast<TExpr*>(op.N)->EvalBool(cur->F)) pc = op.To; break;
+        case fcUnlessEqI: if (!(L[op.A].I == (op.B < 0 ? op.K : L[op.B].I))) pc = op.To; break;
+        case fcUnlessNeI: if (!(L[op.A].I != (op.B < 0 ? op.K : L[op.B].I))) pc = op.To; break;
+        case fcUnlessLtI: if (!(L[op.A].I < (op.B < 0 ? op.K : L[op.B].I))) pc = op.To; break;
+        case fcUnlessGtI: if (!(L[op.A].I > (op.B < 0 ? op.K : L[op.B].I))) pc = op.To; break;
+        case fcUnlessLeI: if (!(L[op.A].I <= (op.B < 0 ? op.K : L[op.B].I))) pc = op.To; break;
+        case fcUnlessGeI: if (!(L[op.A].I >= (op.B < 0 ? op.K : L[op.B].I))) pc = op.To; break;
         case fcCall: {
           auto* c = static_cast<TCall*>(op.N);
           TRoutine* r = c->R;
@@ -61,7 +66,6 @@ TFlow TFlatBody::Exec(TFrame& entry) {
             if (rt.Sp + r->FrameSize + 1 > rt.StackEnd || cur + 1 == rt.FlatEnd) [[unlikely]] RaiseStackOverflow(cur->F, c);
             TValue* base = rt.Sp;
             rt.Sp += r->FrameSize;
-            ++rt.Depth;
             // The callee's frame is on the list before its arguments load, so an error there
             // pops it with the rest.
             cur->Pc = pc;
@@ -139,7 +143,6 @@ TFlow TFlatBody::Exec(TFrame& entry) {
             caller->F.L[call.Dst].I = base[call.B].I;
           }
           rt.Sp = base;
-          --rt.Depth;
           rt.FlatTop = cur;
           cur = caller;
           pc = caller->Pc;

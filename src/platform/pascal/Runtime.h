@@ -43,6 +43,8 @@ struct TRuntime {
   std::unique_ptr<TValue[], TFree> Stack;
   TValue* Sp = nullptr;
   TValue* StackEnd = nullptr;
+  // Routine bodies entered natively and running; above zero while any script code runs (calls
+  // inside flat code are not counted: the loop's own entry already is).
   int Depth = 0;
   // The frames of flat code, as many as the value stack has slots (a flat frame takes at least
   // one); FlatTop is the first free one.
