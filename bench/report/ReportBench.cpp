@@ -2,19 +2,24 @@
 // passes, a total and a per-page sum) at 200 and 10,000 rows: the time to prepare, the time to
 // write the PDF, and the time per page. The peer draws the same rows' texts at the same places
 // straight into a PDF with QPainter, in the same run; the ratio is the engine's whole time
-// (prepare and write) over the peer's.
+// (prepare and write) over the peer's. The workbook export of the same prepared pages is measured
+// beside a libxlsxwriter loop writing the same rows' cells (a number, a text, a formatted number)
+// with no layout at all: the ratio is what snapping the views to cells and typing them costs.
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLiteConnection.h"
 #include "platform/report/Report.h"
+#include "platform/report/export/ReportExports.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -52,6 +57,21 @@ void PeerPdf(const QString& path, TDataSet& rows) {
   }
 }
 
+// The workbook peer: each row's three cells in place, one row a line.
+void PeerWorkbook(const QString& path, TDataSet& rows) {
+  lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+  lxw_format* amount = workbook_add_format(book);
+  format_set_num_format(amount, "0.00");
+  lxw_row_t r = 0;
+  for (rows.First(); !rows.Eof(); rows.Next(), ++r) {
+    worksheet_write_number(sheet, r, 0, rows.Fields(0).AsFloat(), nullptr);
+    worksheet_write_string(sheet, r, 1, rows.Fields(1).AsString().toUtf8().constData(), nullptr);
+    worksheet_write_number(sheet, r, 2, rows.Fields(2).AsFloat(), amount);
+  }
+  workbook_close(book);
+}
+
 void Measure(TSQLiteConnection& db, int count, const QString& folder) {
   db.Execute(QStringLiteral("DROP TABLE IF EXISTS customers"));
   db.Execute(QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT, amount REAL)"));
@@ -73,7 +93,10 @@ void Measure(TSQLiteConnection& db, int count, const QString& folder) {
   TfrxPDFExport pdf(nullptr);
   pdf.SetShowDialog(false);
   pdf.SetFileName(folder + QStringLiteral("/engine.pdf"));
-  std::vector<double> prepare, write, peer;
+  TfrxXLSExport xls(nullptr);
+  xls.SetShowDialog(false);
+  xls.SetFileName(folder + QStringLiteral("/engine.xlsx"));
+  std::vector<double> prepare, write, peer, workbook, workbookPeer;
   int pages = 0;
   for (int run = 0; run < Runs; ++run) {
     // The two sides take turns, so a change of the machine's load moves both.
@@ -91,11 +114,19 @@ void Measure(TSQLiteConnection& db, int count, const QString& folder) {
     t.restart();
     PeerPdf(folder + QStringLiteral("/peer.pdf"), *rows);
     peer.push_back(t.nsecsElapsed() / 1e6);
+    t.restart();
+    report->Export(&xls);
+    workbook.push_back(t.nsecsElapsed() / 1e6);
+    t.restart();
+    PeerWorkbook(folder + QStringLiteral("/peer.xlsx"), *rows);
+    workbookPeer.push_back(t.nsecsElapsed() / 1e6);
   }
   const double p = Median(prepare), w = Median(write), q = Median(peer);
   std::printf("%6d rows, %4d pages: prepare %8.1f ms, PDF %8.1f ms, together %8.1f ms, %6.2f ms per page;"
               " peer %8.1f ms; ratio %.2f\n",
               count, pages, p, w, p + w, (p + w) / pages, q, (p + w) / q);
+  const double x = Median(workbook), y = Median(workbookPeer);
+  std::printf("%6d rows, %4d pages: workbook export %8.1f ms; peer %8.1f ms; ratio %.2f\n", count, pages, x, y, x / y);
 }
 
 }  // namespace
