@@ -21,8 +21,8 @@ constexpr double FirstSharedDay = 61;
 
 // A Format-style number format ("%2.2f", "%n", "$%d") as a workbook format.
 QString PercentFormat(const QString& f) {
-  static const QRegularExpression spec(QStringLiteral("%-?\\d*(?:\\.(\\d+))?([dfnmeg])"), QRegularExpression::CaseInsensitiveOption);
-  const auto m = spec.match(f);
+  static const QRegularExpression pattern(QStringLiteral("%-?\\d*(?:\\.(\\d+))?([dfnmeg])"), QRegularExpression::CaseInsensitiveOption);
+  const auto m = pattern.match(f);
   if (!m.hasMatch()) return QString();
   const QString before = f.left(m.capturedStart()), after = f.mid(m.capturedEnd());
   const QChar kind = m.captured(2).at(0).toLower();

@@ -48,7 +48,7 @@ class TfrxXLSExport : public TfrxCustomExportFilter {
 public:
   using TfrxCustomExportFilter::TfrxCustomExportFilter;
   QString DefaultExt() const override { return QStringLiteral(".xlsx"); }
-  QString FilterDesc() const override { return QStringLiteral("Excel workbook (*.xlsx)"); }
+  QString FilterDesc() const override { return QStringLiteral("Spreadsheet workbook (*.xlsx)"); }
   bool WritePages(const TPreparedReport& pages) override;
 };
 
