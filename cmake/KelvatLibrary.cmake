@@ -4,6 +4,15 @@
 # WHOLE: the folder's classes register themselves at start-up (KELVAT_REGISTER_CLASS), and
 # nothing may refer to a class the form loader finds only by name: every object file is linked
 # into each program, through NAME (an interface target) over the archive NAME_archive.
+# KELVAT_SHARED_LIBS: every folder with sources becomes a shared library instead, which holds all
+# its object files anyway; the test build uses it, so that its many programs do not each carry a
+# copy of the whole runtime (eight gigabytes of test programs become one). Release builds, whose
+# benchmarks measure calls inside a library, and the fuzzers stay static.
+set(kelvat_shared_default OFF)
+if(KELVAT_SANITIZE AND KELVAT_TESTS AND NOT KELVAT_FUZZ)
+  set(kelvat_shared_default ON)
+endif()
+option(KELVAT_SHARED_LIBS "Build the runtime's libraries as shared libraries" ${kelvat_shared_default})
 function(kelvat_add_library name)
   cmake_parse_arguments(L "WHOLE" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -11,7 +20,13 @@ function(kelvat_add_library name)
   list(FILTER sources EXCLUDE REGEX "/(tools|runner)/")
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
-  if(cpp AND L_WHOLE)
+  if(cpp AND KELVAT_SHARED_LIBS)
+    add_library(${name} SHARED ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+    # Nothing may refer to a class that registers itself, so no program may drop the library.
+    target_link_options(${name} INTERFACE "LINKER:--no-as-needed")
+  elseif(cpp AND L_WHOLE)
     add_library(${name}_archive STATIC ${sources})
     target_include_directories(${name}_archive PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name}_archive PUBLIC ${L_DEPS})
