@@ -245,6 +245,28 @@ TEST_F(ReportExport, HtmlPlacesEveryViewOnItsPage) {
   EXPECT_EQ(std::string(line.attribute("src").value()).rfind("data:image/png;base64,", 0), 0u);
 }
 
+// A font name is the template's text: in the page's markup it stays inside its style attribute.
+TEST(ReportHtmlExport, AFontNameCannotAddMarkup) {
+  TPreparedReport pages;
+  pages.Pages.append(TPreparedPage{});
+  TPreparedItem item;
+  item.Rect = QRectF(0, 0, 100, 20);
+  item.Lines = {QStringLiteral("text")};
+  item.Font.setFamily(QStringLiteral("Arial\" onmouseover=\"alert(1)'; x:<b>"));
+  pages.Pages[0].Items.append(item);
+  QTemporaryDir dir;
+  TfrxHTMLExport filter(nullptr);
+  filter.SetFileName(dir.filePath(QStringLiteral("font.html")));
+  ASSERT_TRUE(filter.WritePages(pages));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(QFile::encodeName(filter.FileName()).constData(), pugi::parse_default | pugi::parse_doctype));
+  const pugi::xml_node view = doc.select_node("//div[@class='view']").node();
+  ASSERT_TRUE(view);
+  EXPECT_FALSE(view.attribute("onmouseover"));
+  EXPECT_FALSE(view.child("b"));
+  EXPECT_STREQ(view.child_value(), "text");
+}
+
 TEST_F(ReportExport, PicturesOneFileAPageAtTheResolutionAsked) {
   TfrxJPEGExport jpeg(nullptr);
   TfrxTIFFExport tiff(nullptr);

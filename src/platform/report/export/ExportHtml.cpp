@@ -21,7 +21,7 @@ QString PictureOf(const TPreparedItem& item, QRectF& box) {
 
 QString TextStyle(const TPreparedItem& item) {
   QString s = QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;line-height:%4;padding:%5 %6;")
-                  .arg(item.Font.family())
+                  .arg(QString(item.Font.family()).remove(QLatin1Char('\'')).remove(QLatin1Char(';')))
                   .arg(ExportFontPoints(item), 0, 'f', 1)
                   .arg(ExportColorName(item.FontColor))
                   .arg(Px(item.LineHeight))
@@ -60,7 +60,7 @@ QString Html(const TPreparedReport& pages) {
         QString lines;
         for (int i = 0; i < item.Lines.size(); ++i) lines += (i ? QStringLiteral("<br/>") : QString()) + Escaped(item.Lines[i]);
         out += QStringLiteral("<div class=\"view\" style=\"left:%1;top:%2;width:%3;height:%4;%5\">%6</div>\n")
-                   .arg(Px(item.Rect.x()), Px(item.Rect.y()), Px(item.Rect.width()), Px(item.Rect.height()), TextStyle(item), lines);
+                   .arg(Px(item.Rect.x()), Px(item.Rect.y()), Px(item.Rect.width()), Px(item.Rect.height()), Escaped(TextStyle(item)), lines);
         continue;
       }
       QRectF box;

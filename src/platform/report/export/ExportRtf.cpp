@@ -30,7 +30,7 @@ public:
     }
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < FFonts.size(); ++i)
-      out += "{\\f" + QByteArray::number(i) + "\\fnil " + Escape(FFonts[i]) + ";}";
+      out += "{\\f" + QByteArray::number(i) + "\\fnil " + Escape(QString(FFonts[i]).remove(QLatin1Char(';'))) + ";}";
     out += "}\n{\\colortbl;";
     for (const QColor& c : FColors)
       out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
