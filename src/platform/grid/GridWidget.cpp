@@ -227,7 +227,7 @@ bool TGridDelegate::eventFilter(QObject* object, QEvent* event) {
         swallow = true;
         return;
       }
-      if (const QChar typed = KeyPressCharOf(k, vk); !typed.isNull() && grid->DoKeyPress(typed).isNull()) {
+      if (!k->text().isEmpty() && grid->DoKeyPress(k->text().at(0)).isNull()) {
         swallow = true;
         return;
       }

@@ -1,6 +1,8 @@
 // Page controls, tab sheets, date-time pickers and month calendars, with their Qt bridges.
 #include "platform/vcl/ComCtrls.h"
 
+#include "platform/rtl/ScriptMembers.h"
+
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetBridge.h"
 
@@ -30,6 +32,8 @@ const TClassInfo& TTabSheet::StaticClassInfo() {
           .Integer(QStringLiteral("PageIndex"), &TTabSheet::PageIndex, &TTabSheet::SetPageIndex)
           .Boolean(QStringLiteral("TabVisible"), &TTabSheet::TabVisible, &TTabSheet::SetTabVisible)
           .Integer(QStringLiteral("ImageIndex"), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex)
+          .Script(TScriptMembersOf<TTabSheet>()
+                      .Property(QStringLiteral("TabIndex"), QStringLiteral("Integer"), &TTabSheet::TabIndex, nullptr))
           .Build();
   return info;
 }
@@ -121,6 +125,14 @@ const TClassInfo& TPageControl::StaticClassInfo() {
           .Field(QStringLiteral("ScrollOpposite"), &TPageControl::FScrollOpposite)
           .Event(QStringLiteral("OnChange"), &TPageControl::OnChange)
           .Event(QStringLiteral("OnChanging"), &TPageControl::OnChanging)
+          .Script(TScriptMembersOf<TPageControl>()
+                      .Method(QStringLiteral("procedure SelectNextPage(GoForward: Boolean; CheckTabVisible: Boolean = True)"),
+                              &TPageControl::SelectNextPage)
+                      .Method(QStringLiteral("function FindNextPage(CurPage: TTabSheet; GoForward, CheckTabVisible: Boolean): TTabSheet"),
+                              &TPageControl::FindNextPage)
+                      .Property(QStringLiteral("PageCount"), QStringLiteral("Integer"), &TPageControl::PageCount, nullptr)
+                      .IndexProperty(QStringLiteral("Pages"), QStringLiteral("Integer"), QStringLiteral("TTabSheet"),
+                                     &TPageControl::Pages, nullptr))
           .Build();
   return info;
 }

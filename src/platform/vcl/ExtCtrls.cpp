@@ -1,6 +1,10 @@
 // Panels, images, link labels and timers, with their Qt bridges.
 #include "platform/vcl/ExtCtrls.h"
 
+#include "platform/rtl/ScriptMembers.h"
+
+#include "platform/vcl/Canvas.h"
+
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetBridge.h"
 
@@ -116,6 +120,8 @@ const TClassInfo& TImage::StaticClassInfo() {
           .Boolean(QStringLiteral("Center"), &TImage::Center, &TImage::SetCenter)
           .Boolean(QStringLiteral("Transparent"), &TImage::Transparent, &TImage::SetTransparent)
           .Boolean(QStringLiteral("AutoSize"), &TImage::AutoSize, &TImage::SetAutoSize)
+          .Script(TScriptMembersOf<TImage>()
+                      .Property(QStringLiteral("Canvas"), QStringLiteral("TCanvas"), &TImage::Canvas, nullptr))
           .Build();
   return info;
 }
@@ -128,7 +134,19 @@ TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(new TPict
 TImage::~TImage() {
   FPicture->OnChange = nullptr;
   DestroyWidget();
+  delete FCanvas;
   delete FPicture;
+}
+
+TCanvas* TImage::Canvas() const {
+  if (!FCanvas)
+    FCanvas = new TCanvas(FPicture, [this] {
+      if (!FPicture->Empty() || Width() <= 0 || Height() <= 0) return;
+      QImage image(Width(), Height(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::white);
+      FPicture->SetImage(image);
+    });
+  return FCanvas;
 }
 
 void TImage::SetStretch(bool value) { FStretch = value; InitWidget(); }

@@ -6,6 +6,7 @@
 #include "platform/vcl/Graphics.h"
 
 class QTimer;
+class TCanvas;
 
 
 class TPanel : public TWinControl {
@@ -57,6 +58,8 @@ public:
 
   TPicture* Picture() const { return FPicture; }
   void SetPicture(const TPicture* value) { FPicture->Assign(value); }
+  // Drawing on the picture; an empty picture first becomes a white bitmap of the control's size.
+  TCanvas* Canvas() const;
   bool Stretch() const { return FStretch; }
   void SetStretch(bool value);
   bool Proportional() const { return FProportional; }
@@ -79,6 +82,7 @@ protected:
 private:
   void PictureChanged();
   TPicture* FPicture;
+  mutable TCanvas* FCanvas = nullptr;
   bool FStretch = false;
   bool FProportional = false;
   bool FCenter = false;

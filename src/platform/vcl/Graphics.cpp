@@ -1,10 +1,15 @@
 // Colour identifiers and system colours, fonts in points at 96 DPI, pictures loaded by extension.
 #include "platform/vcl/Graphics.h"
 
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/ScriptMembers.h"
+#include "platform/vcl/Canvas.h"
+
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QImageWriter>
 #include <cmath>
 
@@ -76,6 +81,12 @@ TColor StringToColor(const QString& text) {
   if (!ok || value < INT32_MIN || value > qint64(UINT32_MAX))
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
   return TColor(quint32(value));
+}
+
+QList<QPair<QString, TColor>> ColorIdentifiers() {
+  QList<QPair<QString, TColor>> list;
+  for (const TColorName& n : ColorNames) list.append({QString::fromLatin1(n.Name), n.Color});
+  return list;
 }
 
 TColor ColorToRGB(TColor color) {
@@ -202,6 +213,27 @@ const TClassInfo& TPicture::StaticClassInfo() {
       TClassBuilder<TPicture>(QStringLiteral("TPicture"), &TPersistent::StaticClassInfo())
           .Integer(QStringLiteral("Width"), &TPicture::Width, nullptr)
           .Integer(QStringLiteral("Height"), &TPicture::Height, nullptr)
+          .Script(TScriptMembersOf<TPicture>()
+                      .Method(QStringLiteral("procedure LoadFromFile(const FileName: string)"),
+                              [](TObject* self, TVariant* a, int) -> TVariant {
+                                static_cast<TPicture*>(self)->LoadFromFile(StoredPathToNative(a[0].ToString(), {}));
+                                return {};
+                              })
+                      .Method(QStringLiteral("procedure SaveToFile(const FileName: string)"),
+                              [](TObject* self, TVariant* a, int) -> TVariant {
+                                static_cast<TPicture*>(self)->SaveToFile(StoredPathToNative(a[0].ToString(), {}));
+                                return {};
+                              })
+                      .Method(QStringLiteral("procedure Clear"), &TPicture::Clear)
+                      .Property(QStringLiteral("Empty"), QStringLiteral("Boolean"), &TPicture::Empty, nullptr)
+                      .Property(QStringLiteral("Bitmap"), QStringLiteral("TBitmap"), &TPicture::Bitmap,
+                                &TPicture::SetBitmap)
+                      // Every picture here is its own graphic; giving it another copies that one's image.
+                      .Property(QStringLiteral("Graphic"), QStringLiteral("TGraphic"),
+                                [](const TObject* self) { return TVariant(const_cast<TObject*>(self)); },
+                                [](TObject* self, const TVariant& v) {
+                                  static_cast<TPicture*>(self)->Assign(dynamic_cast<TPicture*>(v.ToObject()));
+                                }))
           .Build();
   return info;
 }
@@ -209,7 +241,17 @@ const TClassInfo& TPicture::StaticClassInfo() {
 KELVAT_REGISTER_CLASS(TBitmap)
 const TClassInfo& TBitmap::StaticClassInfo() {
   static const TClassInfo info =
-      TClassBuilder<TBitmap>(QStringLiteral("TBitmap"), &TPicture::StaticClassInfo()).Build();
+      TClassBuilder<TBitmap>(QStringLiteral("TBitmap"), &TPicture::StaticClassInfo())
+          .Integer(QStringLiteral("Width"), &TBitmap::Width, &TBitmap::SetWidth)
+          .Integer(QStringLiteral("Height"), &TBitmap::Height, &TBitmap::SetHeight)
+          .Script(TScriptMembersOf<TBitmap>()
+                      .Constructor(QStringLiteral("constructor Create"),
+                                   [](TObject*, TVariant*, int) -> TVariant {
+                                     return TVariant(static_cast<TObject*>(new TBitmap));
+                                   })
+                      .Method(QStringLiteral("procedure SetSize(AWidth, AHeight: Integer)"), &TBitmap::SetSize)
+                      .Property(QStringLiteral("Canvas"), QStringLiteral("TCanvas"), &TBitmap::Canvas, nullptr))
+          .Build();
   return info;
 }
 
@@ -241,7 +283,53 @@ void TPicture::Clear() { SetImage(QImage()); }
 
 void TPicture::SetImage(const QImage& image) {
   FImage = image;
+  if (FBitmap && !FSyncing) {
+    FSyncing = true;
+    FBitmap->SetImage(image);
+    FSyncing = false;
+  }
   if (OnChange) OnChange(this);
+}
+
+TPicture::~TPicture() { delete FBitmap; }
+
+TBitmap* TPicture::Bitmap() const {
+  if (auto* self = dynamic_cast<const TBitmap*>(this)) return const_cast<TBitmap*>(self);
+  if (!FBitmap) {
+    FBitmap = new TBitmap;
+    static_cast<TPicture*>(FBitmap)->FImage = FImage;
+    auto* picture = const_cast<TPicture*>(this);
+    FBitmap->OnChange = [picture](TObject*) {
+      if (picture->FSyncing) return;
+      picture->FSyncing = true;
+      picture->SetImage(static_cast<TPicture*>(picture->FBitmap)->FImage);
+      picture->FSyncing = false;
+    };
+  }
+  return FBitmap;
+}
+
+void TPicture::SetBitmap(const TBitmap* value) { Assign(value); }
+
+TBitmap::~TBitmap() { delete FCanvas; }
+
+void TBitmap::SetSize(int width, int height) {
+  width = qMax(0, width);
+  height = qMax(0, height);
+  if (width == Width() && height == Height()) return;
+  if (width == 0 || height == 0) return SetImage(QImage());
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  if (!Empty()) {
+    QPainter painter(&image);
+    painter.drawImage(0, 0, Image());
+  }
+  SetImage(image);
+}
+
+TCanvas* TBitmap::Canvas() const {
+  if (!FCanvas) FCanvas = new TCanvas(const_cast<TBitmap*>(this));
+  return FCanvas;
 }
 
 void TPicture::Assign(const TPersistent* source) {

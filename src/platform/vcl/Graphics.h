@@ -7,6 +7,8 @@
 #include "platform/rtl/TypeInfo.h"
 
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <cstdint>
 
@@ -73,6 +75,8 @@ inline constexpr TColor clDefault = 0x20000000;
 
 // "clRed" for a named colour, else "$00BBGGRR"; and back (also decimal and "$hex").
 QString ColorToString(TColor color);
+// Every colour identifier with its value, in the order ColorToString prefers them.
+QList<QPair<QString, TColor>> ColorIdentifiers();
 // Raises EConvertError "'x' is not a valid colour" style text for an unknown identifier.
 TColor StringToColor(const QString& text);
 // A system colour resolved to the RGB the runtime draws with, as 0x00BBGGRR.
@@ -130,10 +134,14 @@ private:
 
 // A picture: an image loaded by the lower-cased extension of its file name (".bmp", ".png", ".gif",
 // ".jpg", ".jpeg"); any other extension raises EInvalidGraphic "Unknown picture file extension (.x)".
+class TBitmap;
+class TCanvas;
+
 class TPicture : public TPersistent {
   KELVAT_CLASS(TPicture)
 public:
   TPicture() = default;
+  ~TPicture() override;
 
   void LoadFromFile(const QString& fileName);
   // Saves in the format of fileName's extension; raises EInvalidGraphic when it cannot.
@@ -150,11 +158,17 @@ public:
   void SetImage(const QImage& image);
 
   void Assign(const TPersistent* source) override;
+  // The picture as a bitmap: a bitmap is itself; any other picture keeps one that follows it
+  // both ways, so drawing on Picture.Bitmap.Canvas changes the picture.
+  TBitmap* Bitmap() const;
+  void SetBitmap(const TBitmap* value);  // copies value's image
 
   TNotifyEvent OnChange;
 
 private:
   QImage FImage;
+  mutable TBitmap* FBitmap = nullptr;
+  bool FSyncing = false;
 };
 
 // A bitmap (button glyphs, image-list entries): a picture under the class library's other name.
@@ -162,4 +176,13 @@ class TBitmap : public TPicture {
   KELVAT_CLASS(TBitmap)
 public:
   TBitmap() = default;
+  ~TBitmap() override;
+  // A new size keeps what is drawn at the top left; new room is white.
+  void SetSize(int width, int height);
+  void SetWidth(int value) { SetSize(value, Height()); }
+  void SetHeight(int value) { SetSize(Width(), value); }
+  TCanvas* Canvas() const;
+
+private:
+  mutable TCanvas* FCanvas = nullptr;
 };

@@ -1,11 +1,12 @@
 // Menu items, main menus and pop-up menus; the Qt menus are rebuilt from the item tree.
 #include "platform/vcl/Menus.h"
 
+#include "platform/rtl/ScriptMembers.h"
+
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetBridge.h"
 
 #include <QAction>
-#include <QFont>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -92,8 +93,23 @@ const TClassInfo& TMenuItem::StaticClassInfo() {
           .Boolean(QStringLiteral("RadioItem"), &TMenuItem::RadioItem, &TMenuItem::SetRadioItem)
           .Integer(QStringLiteral("GroupIndex"), &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex)
           .Boolean(QStringLiteral("AutoCheck"), &TMenuItem::AutoCheck, &TMenuItem::SetAutoCheck)
-          .Boolean(QStringLiteral("Default"), &TMenuItem::Default, &TMenuItem::SetDefault)
           .Event(QStringLiteral("OnClick"), &TMenuItem::OnClick)
+          .Script(TScriptMembersOf<TMenuItem>()
+                      .Method(QStringLiteral("procedure Click"), &TMenuItem::Click)
+                      .Method(QStringLiteral("procedure Add(Item: TMenuItem)"), &TMenuItem::Add)
+                      .Method(QStringLiteral("procedure Insert(Index: Integer; Item: TMenuItem)"), &TMenuItem::Insert)
+                      .Method(QStringLiteral("procedure Delete(Index: Integer)"), &TMenuItem::Delete)
+                      .Method(QStringLiteral("procedure Remove(Item: TMenuItem)"), &TMenuItem::Remove)
+                      .Method(QStringLiteral("procedure Clear"), &TMenuItem::Clear)
+                      .Method(QStringLiteral("function IndexOf(Item: TMenuItem): Integer"), &TMenuItem::IndexOf)
+                      .Method(QStringLiteral("function Find(const ACaption: string): TMenuItem"), &TMenuItem::Find)
+                      .Method(QStringLiteral("function IsLine: Boolean"), &TMenuItem::IsLine)
+                      .Method(QStringLiteral("function GetParentMenu: TMenu"), &TMenuItem::GetParentMenu)
+                      .Property(QStringLiteral("Count"), QStringLiteral("Integer"), &TMenuItem::Count, nullptr)
+                      .Property(QStringLiteral("MenuIndex"), QStringLiteral("Integer"), &TMenuItem::MenuIndex, nullptr)
+                      .Property(QStringLiteral("Parent"), QStringLiteral("TMenuItem"), &TMenuItem::Parent, nullptr)
+                      .IndexProperty(QStringLiteral("Items"), QStringLiteral("Integer"), QStringLiteral("TMenuItem"),
+                                     &TMenuItem::Items, nullptr, true))
           .Build();
   return info;
 }
@@ -132,12 +148,6 @@ void TMenuItem::SetEnabled(bool value) {
 void TMenuItem::SetVisible(bool value) {
   if (value == FVisible) return;
   FVisible = value;
-  Changed();
-}
-
-void TMenuItem::SetDefault(bool value) {
-  if (value == FDefault) return;
-  FDefault = value;
   Changed();
 }
 
@@ -224,9 +234,6 @@ QAction* TMenuItem::BuildAction() {
   FAction->setChecked(FChecked);
   FAction->setShortcut(ToKeySequence(FShortCut));
   FAction->setStatusTip(FHint);
-  QFont font = FAction->font();
-  font.setBold(FDefault);
-  FAction->setFont(font);
   if (FItems.isEmpty()) {
     FAction->setMenu(nullptr);
     delete FSubMenu;
@@ -245,7 +252,11 @@ QAction* TMenuItem::BuildAction() {
 
 KELVAT_REGISTER_CLASS(TMenu)
 const TClassInfo& TMenu::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TMenu>(QStringLiteral("TMenu"), &TComponent::StaticClassInfo()).Build();
+  static const TClassInfo info =
+      TClassBuilder<TMenu>(QStringLiteral("TMenu"), &TComponent::StaticClassInfo())
+          .Script(TScriptMembersOf<TMenu>().Property(QStringLiteral("Items"), QStringLiteral("TMenuItem"),
+                                                     &TMenu::Items, nullptr))
+          .Build();
   return info;
 }
 
@@ -295,6 +306,10 @@ const TClassInfo& TPopupMenu::StaticClassInfo() {
           .Creatable()
           .Boolean(QStringLiteral("AutoPopup"), &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup)
           .Event(QStringLiteral("OnPopup"), &TPopupMenu::OnPopup)
+          .Script(TScriptMembersOf<TPopupMenu>()
+                      .Method(QStringLiteral("procedure Popup(X, Y: Integer)"), &TPopupMenu::Popup)
+                      .Property(QStringLiteral("PopupComponent"), QStringLiteral("TComponent"),
+                                &TPopupMenu::PopupComponent, &TPopupMenu::SetPopupComponent))
           .Build();
   return info;
 }
