@@ -2,16 +2,20 @@
 include(GoogleTest)
 find_package(GTest QUIET)
 
-# kelvat_add_test(NAME SOURCES a.cpp b.cpp LIBS kelvat_rtl ... [ENV VAR=VALUE ...] [MYSQL])
+# kelvat_add_test(NAME SOURCES a.cpp b.cpp LIBS kelvat_rtl ... [ENV VAR=VALUE ...] [MYSQL] [SERIAL])
 # Builds one GoogleTest executable and registers each of its cases with CTest, and the executable
 # as a whole as NAME.whole. MYSQL marks tests that use the shared MariaDB test server: ctest runs
 # them (cases and whole runs alike) one at a time, since they create and drop databases and
-# accounts on it.
+# accounts on it. SERIAL marks tests that drive the shared X display with the real pointer and
+# keyboard: ctest runs them alone, so that no other test's window takes the focus or the click.
 function(kelvat_add_test name)
-  cmake_parse_arguments(T "MYSQL" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "MYSQL;SERIAL" "" "SOURCES;LIBS;ENV" ${ARGN})
   set(lock "")
   if(T_MYSQL)
     set(lock RESOURCE_LOCK kelvat_mysql_server)
+  endif()
+  if(T_SERIAL)
+    list(APPEND lock RUN_SERIAL TRUE)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)

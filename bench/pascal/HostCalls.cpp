@@ -175,8 +175,8 @@ int main() {
   TPascalEngine bound;
   bound.Host().AddClass(QStringLiteral("TCounter"), QString())
       .AddMembers(TScriptMembersOf<TCounter>()
-                      .Property(QStringLiteral("Value"), QStringLiteral("Integer"), &TCounter::GetValue, &TCounter::SetValue)
-                      .Method(QStringLiteral("function Plus(n: Integer): Integer"), &TCounter::Plus));
+                      .Property<&TCounter::GetValue, &TCounter::SetValue>(QStringLiteral("Value"), QStringLiteral("Integer"))
+                      .Method<&TCounter::Plus>(QStringLiteral("function Plus(n: Integer): Integer")));
   bound.Host().AddObject(QStringLiteral("Counter"), &boundCounter, QStringLiteral("TCounter"));
   bound.SetText(loop);
   if (!bound.Compile()) { std::printf("bound loop: %s\n", qPrintable(bound.ErrorMsg())); return 1; }

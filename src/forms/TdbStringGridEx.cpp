@@ -17,6 +17,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 
 #include <QRegularExpression>
 #include <memory>
@@ -140,6 +141,7 @@ const TClassInfo& TdbStringGridEx::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<G>(QStringLiteral("TdbStringGridEx"), &TNextGrid::StaticClassInfo())
           .Creatable()
+          .ReadOnlyObject<TPopupMenu>(QStringLiteral("dbPopupMenu"), &G::dbPopupMenu)
           .String(QStringLiteral("dbGeneralTable"), &G::dbGeneralTable, &G::SetdbGeneralTable)
           .Integer(QStringLiteral("dbItemID"), &G::dbItemID, &G::SetdbItemID)
           .Field(QStringLiteral("dbParentTable"), &G::FParentTable)
@@ -168,6 +170,12 @@ const TClassInfo& TdbStringGridEx::StaticClassInfo() {
           .Boolean(QStringLiteral("AllowDelete"), &G::AllowDelete, &G::SetAllowDelete)
           .Boolean(QStringLiteral("SecondClickEdit"), &G::SecondClickEdit, &G::SetSecondClickEdit)
           .Group([](auto& b) { PublishScriptProcedures(b, GridProcedures); })
+          .Method(QStringLiteral("StringGridDblClick"), &G::StringGridDblClick)
+          .Method(QStringLiteral("StringGridKeyPress"), &G::StringGridKeyPress)
+          .Method(QStringLiteral("StringGridKeyDown"), &G::StringGridKeyDown)
+          .Method(QStringLiteral("StringGridMouseDown"), &G::StringGridMouseDown)
+          .Method(QStringLiteral("NextGridInputAccept"), &G::NextGridInputAccept)
+          .Method(QStringLiteral("NextGridEditAccept"), &G::NextGridEditAccept)
           .Build();
   return info;
 }
@@ -175,6 +183,11 @@ const TClassInfo& TdbStringGridEx::StaticClassInfo() {
 TdbStringGridEx::TdbStringGridEx(TComponent* AOwner) : TNextGrid(AOwner) {
   // Return in the cell editor belongs to the grid's own key handling.
   SetReturnEndsEditing(false);
+  BuildPopupMenu();
+  OnInputAccept = [this](TObject* sender, bool& accept) { NextGridInputAccept(sender, accept); };
+  OnEditAccept = [this](TObject* sender, int col, int row, const QString& value, bool& accept) {
+    NextGridEditAccept(sender, col, row, value, accept);
+  };
 }
 
 // ---- record ids -------------------------------------------------------------------------------
@@ -184,31 +197,6 @@ int TdbStringGridEx::dbIndexToID(int row) const {
   bool ok = false;
   const int id = Cells(ColumnCount() - 1, row).trimmed().toInt(&ok);
   return ok ? id : -1;
-}
-
-void TdbStringGridEx::StringGridKeyDown(TObject* Sender, quint16& Key, TShiftState Shift) {
-  Q_UNUSED(Sender);
-  Q_UNUSED(Key);
-  Q_UNUSED(Shift);
-}
-
-void TdbStringGridEx::StringGridKeyPress(TObject* Sender, QChar& Key) {
-  Q_UNUSED(Sender);
-  Q_UNUSED(Key);
-}
-
-void TdbStringGridEx::StringGridMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-  Q_UNUSED(Sender);
-  Q_UNUSED(Button);
-  Q_UNUSED(Shift);
-  Q_UNUSED(X);
-  Q_UNUSED(Y);
-}
-
-void TdbStringGridEx::StringGridDblClick(TObject* Sender, int ACol, int ARow) {
-  Q_UNUSED(Sender);
-  Q_UNUSED(ACol);
-  Q_UNUSED(ARow);
 }
 
 int TdbStringGridEx::dbItemID() const { return SelectedRow() < 0 ? -1 : dbIndexToID(SelectedRow()); }

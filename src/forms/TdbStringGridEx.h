@@ -16,6 +16,8 @@
 
 class TDataSet;
 class TdbStringGridEx;
+class TFindDialog;
+class TPopupMenu;
 
 // What the query builder hands the typed loader: the statement, the shown field items (table.field
 // or "#") with their tables.ini types in item order, the base table and the number of link columns
@@ -36,6 +38,7 @@ class TdbStringGridEx : public TNextGrid, public IGridLayout, public TScriptProc
   KELVAT_CLASS(TdbStringGridEx)
 public:
   explicit TdbStringGridEx(TComponent* AOwner);
+  ~TdbStringGridEx() override;
 
   // Plain mode: runs dbSQL; returns the text it ran, also when it failed.
   QString dbSQLExecute();
@@ -72,16 +75,37 @@ public:
   bool SecondClickEdit() const { return FSecondClickEdit; }
   void SetSecondClickEdit(bool value);
   bool AllowDelete() const { return FAllowDelete; }
-  void SetAllowDelete(bool value) { FAllowDelete = value; }
+  // Shows and enables the menu's delete item.
+  void SetAllowDelete(bool value);
+
+  // The grid's own menu: show record (the default item), delete, copy, copy all and find. Owned by
+  // the grid's form, freed with the grid.
+  TPopupMenu* dbPopupMenu() const { return FMenu; }
 
   // The grid's own answers to the keys, the mouse and the cell double click, which the main
-  // form's relays hand on after the script's procedure (Enter, Ctrl+F, Ctrl+click, showing the
-  // row's record). A key set to 0 (or #0) by the procedure never reaches them. They do nothing
-  // until the grid's find, copy and record actions exist.
-  void StringGridKeyDown(TObject* Sender, quint16& Key, TShiftState Shift);
-  void StringGridKeyPress(TObject* Sender, QChar& Key);
-  void StringGridMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // form's relays hand on after the script's procedure: a cell double click and Enter show the
+  // record, Ctrl+F opens find, Ctrl+click copies the cell under the mouse. A key set to 0 (or #0)
+  // by the procedure never reaches them.
   void StringGridDblClick(TObject* Sender, int ACol, int ARow);
+  void StringGridKeyPress(TObject* Sender, QChar& Key);
+  void StringGridKeyDown(TObject* Sender, quint16& Key, TShiftState Shift);
+  void StringGridMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The input line's new record and the cell editor's change, each written by its own SQL.
+  void NextGridInputAccept(TObject* Sender, bool& Accept);
+  void NextGridEditAccept(TObject* Sender, int ACol, int ARow, const QString& Value, bool& Accept);
+
+  // The menu's items.
+  void ShowRecordMenuClick(TObject* Sender);
+  void DeleteRecordMenuClick(TObject* Sender);
+  void CopyMenuClick(TObject* Sender);
+  void CopyAllMenuClick(TObject* Sender);
+  void FindMenuClick(TObject* Sender);
+  // Every row, every column but the hidden id column, tab-separated, each row ending in CR LF.
+  QString CopyAllRows() const;
+  // The find dialog's Find Next and close.
+  void FindDialogFind(TObject* Sender);
+  void ResetFind(TObject* Sender);
+  TFindDialog* FindDialog() const { return FFindDialog; }
 
   // IGridLayout: the shown columns, never the hidden id column.
   QString GridName() const override { return Name(); }
@@ -102,6 +126,12 @@ public:
   bool FKeepUserSort = false;
   bool FAllowCreateEmpty = false;
   bool FAllowEdit = false;
+
+protected:
+  // The menu's shortcuts while the grid itself has the keys: in the cell editor and the input line
+  // Del and Ctrl+C are the editor's.
+  void KeyDown(quint16& key, TShiftState shift) override;
+  void Notification(TComponent* component, TOperation operation) override;
 
 private:
   // What a load keeps from the grid it replaces.
@@ -131,6 +161,16 @@ private:
   bool FSecondClickEdit = false;
   bool FAllowDelete = false;
   bool FBuildingSearch = false;
+  void BuildPopupMenu();
+  void OpenFind();
+  // The table the grid's own writes go to: dbGeneralTable, or the base table of a dotted one.
+  QString WriteTable() const;
+  TPopupMenu* FMenu = nullptr;
+  TFindDialog* FFindDialog = nullptr;
+  // The last hit of find: before the first cell of the first row until one is found.
+  int FFindCol = -1;
+  int FFindRow = 0;
+  bool FFindTookFullRow = false;  // find switched full-row selection off and gives it back
 };
 
 // Items separated by "," or by line breaks (field lists, captions, footers); a last empty item

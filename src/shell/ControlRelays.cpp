@@ -134,7 +134,7 @@ void TfrmMainKelvat::RelayKey(TObject* Sender, const char* property, quint16& Ke
   QList<TVariant> args{TVariant(int(Key))};
   AddShiftState(args, Shift);
   CallRelayProcedure(Sender, procedure, args);
-  Key = quint16(args.at(0).ToInteger());
+  Key = quint16(args.value(0, TVariant(int(Key))).ToInteger());
 }
 
 void TfrmMainKelvat::OnDefaultKeyDown(TObject* Sender, quint16& Key, TShiftState Shift) {
@@ -148,7 +148,7 @@ void TfrmMainKelvat::OnDefaultKeyPress(TObject* Sender, QChar& Key) {
     const QString typed(Key);
     QList<TVariant> args{TVariant(typed)};
     CallRelayProcedure(Sender, procedure, args);
-    const QString text = args.at(0).ToString();
+    const QString text = args.value(0, TVariant(typed)).ToString();
     if (text != typed) Key = text.isEmpty() ? QChar() : text.at(0);
   }
   if (auto* grid = dynamic_cast<TdbStringGridEx*>(Sender); grid && !Key.isNull()) grid->StringGridKeyPress(Sender, Key);
@@ -237,7 +237,7 @@ void TfrmMainKelvat::OnDefaultChanging(TObject* Sender, bool& AllowChange) {
   if (procedure.isEmpty()) return;
   QList<TVariant> args{TVariant(AllowChange)};
   CallRelayProcedure(Sender, procedure, args);
-  AllowChange = args.at(0).ToBoolean();
+  AllowChange = args.value(0, TVariant(AllowChange)).ToBoolean();
 }
 
 void TfrmMainKelvat::RelayGrid(TObject* Sender, const char* property, QList<TVariant> args) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../data/SqlTestDatabase.h"
-#include "../data/TablesTestSupport.h"
+#include "GridTestSupport.h"
 #include "data/Lang.h"
 #include "data/SchemaBuilder.h"
 #include "data/TableDefinitions.h"
@@ -38,13 +38,6 @@ const QByteArray TablesIni =
     "[orders]\n-number=TEXT\n>id_customers=customers\n_total=CURRENCY\n_weight=REAL\n_qty=INTEGER\n"
     "_paid=BOOLEAN\n_day=DATE\n_at=TIME\n_stamp=DATETIME\n_note=TEXT\n*record_count=1\n%twice=qty*2\n"
     "[items]\n>id_orders=orders\n-label=TEXT\n";
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char arg0[] = "test";
-  static char* argv[] = {arg0, nullptr};
-  if (!qApp) new QApplication(argc, argv);
-}
 
 // The form a search runs on: the grid over orders and the search controls the case adds.
 struct TSearchForm {
@@ -109,12 +102,6 @@ struct TCase {
   QString SQLiteStatement = {};  // where SQLite's differs beyond the quotes
   QStringList Messages = {};
 };
-
-QString InDialect(QString sql, bool mysql) {
-  sql.replace(QLatin1Char('~'), mysql ? QLatin1Char('\'') : QLatin1Char('"'));
-  if (!mysql) sql.replace(QLatin1Char('`'), QLatin1Char('"'));
-  return sql;
-}
 
 const QString Head = "SELECT DISTINCT `orders`.`number` as \"orders.number\",`orders`.id FROM `orders`";
 const QString CustomersJoin =
@@ -431,19 +418,16 @@ const QList<TCase>& Cases() {
   return cases;
 }
 
-class GridQueryBuilderTest : public ::testing::TestWithParam<bool> {
+class GridQueryBuilderTest : public TGridTablesTest {
 protected:
+  GridQueryBuilderTest() : TGridTablesTest(TablesIni) {}
   void SetUp() override {
-    EnsureApplication();
-    SetLanguageFor(false, nullptr, nullptr);
-    ASSERT_TRUE(Dir.isValid());
-    TablesPath = WriteTablesIni(Dir, TablesIni);
-    LoadTablesIni(TablesPath);
+    TGridTablesTest::SetUp();
     Saved = FormatSettings;
   }
   void TearDown() override {
     FormatSettings = Saved;
-    FreeTableDefinitions();
+    TGridTablesTest::TearDown();
   }
 
   // The fixture's rows in the schema the runtime makes of tables.ini; dates as each dialect keeps
@@ -477,8 +461,6 @@ protected:
     return ids;
   }
 
-  QTemporaryDir Dir;
-  QString TablesPath;
   TFormatSettings Saved;
 };
 

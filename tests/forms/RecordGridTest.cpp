@@ -498,7 +498,7 @@ namespace {
 // and leaves the others as they were (dbItemID selects a row, so it is not plain storage).
 TEST_F(RecordGridAttributes, PublishedSettingsInTheirOrder) {
   const QStringList own = {
-      "dbGeneralTable", "dbItemID", "dbParentTable", "dbParentTableId", "dbListFields", "dbListFieldsNames",
+      "dbPopupMenu", "dbGeneralTable", "dbItemID", "dbParentTable", "dbParentTableId", "dbListFields", "dbListFieldsNames",
       "dbListFooters", "dbAutoExecute", "dbListControls", "dbSortField", "dbSortAsc", "dbCustomOrderBy",
       "dbIfUsed", "dbSQL", "dbGetSqlStatement", "dbGetFKTable", "dbGetFKName", "dbFilter", "dbIncremSearch",
       "sqlValue", "dbLimit", "KeepUserSort", "AllowCreate", "AllowCreateEmpty", "AllowEdit", "AllowDelete",

@@ -20,7 +20,9 @@
 
 #include "RecordingInitStages.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -299,6 +301,35 @@ TEST_F(MainFormTest, ReportComponentsAreTheEnginesAndTheDesignerEntryUsesThem) {
   EXPECT_EQ(Form->frxDBDataset->UserName(), QStringLiteral("Report"));
   EXPECT_EQ(Form->frxDesigner->OpenDir(), App.path() + "/Report");
   EXPECT_EQ(Form->frxDesigner->SaveDir(), App.path() + "/Report");
+}
+
+// With no report run yet, the menu entry opens the designer modally on an empty report with a
+// page, and its save goes to the application's Report folder.
+TEST_F(MainFormTest, DesignerEntryOpensTheDesignerSavingIntoTheReportFolder) {
+  ASSERT_TRUE(Form->frxReport->OnDesignReport);
+  TScopedRecorder ui;
+  ui->AnswerCancel();  // the save dialog
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* designer = QApplication::activeModalWidget();
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(designer->objectName(), QStringLiteral("frxDesignerForm"));
+    EXPECT_EQ(Form->frxReport->Pages().size(), 1);
+    // The main form's data set, named "Report", is the one the new report lists.
+    auto* list = Form->frxReport->Objects().value(0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Objects().size(), 1);
+    EXPECT_EQ(list->Objects()[0]->Attribute(QStringLiteral("DataSetName")), QStringLiteral("Report"));
+    for (QAction* a : designer->findChildren<QAction*>())
+      if (a->objectName() == QLatin1String("Save")) a->trigger();
+    seen = true;
+    designer->close();
+  });
+  Form->mniReportClick(Form->mniReport);
+  EXPECT_TRUE(seen);
+  const QList<TUICall> saves = ui->CallsOf(QStringLiteral("SaveFileDialog"));
+  ASSERT_EQ(saves.size(), 1);
+  EXPECT_EQ(saves[0].Text, App.path() + "/Report");
 }
 
 TEST_F(MainFormTest, ConsoleListsAStatementsResult) {

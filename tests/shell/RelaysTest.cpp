@@ -2,6 +2,7 @@
 // each relay reads by the sender's class, the arguments the script receives, what it may change,
 // and the built-in work after it, with a fake script engine in place of the main form's.
 #include "data/DatabaseGlobals.h"
+#include "data/TableDefinitions.h"
 #include "forms/TAForm.h"
 #include "forms/TdbButton.h"
 #include "forms/TdbEdit.h"
@@ -14,6 +15,7 @@
 #include "shell/frmMainKelvat.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <functional>
@@ -397,6 +399,45 @@ TEST_F(RelaysTest, ShowingTheMainFormRunsItsAutoExecutingGridsOnceTheDatabaseIsR
   SetGridChangeHook(nullptr);
   SetDatabaseConnections(nullptr, nullptr);
   EXPECT_EQ(loads, (QStringList{"MainShow", "grdAuto", "MainShow"}));
+}
+
+// A search that clears an edit whose number does not read fires that edit's change relay while
+// the grid reads its controls: the relay leaves the search button alone then.
+TEST_F(RelaysTest, ASearchBeingBuiltIsNotStartedAgainByAChangeItCauses) {
+  QTemporaryDir dir;
+  QFile ini(dir.filePath("tables.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[orders]\n-number=TEXT\n_total=CURRENCY\n");
+  ini.close();
+  LoadTablesIni(ini.fileName());
+  TSQLiteConnection connection(dir.filePath("app.db"));
+  connection.Execute("CREATE TABLE orders (id INTEGER PRIMARY KEY, number TEXT, total REAL)");
+  SetDatabaseConnections(&connection, nullptr);
+  SetDialect(false);
+
+  auto* grid = Make<TdbStringGridEx>("TdbStringGridEx", "grdOrders");
+  grid->SetdbGeneralTable("orders");
+  grid->FListFields = "orders.number";
+  grid->FListControls = "edTotal";
+  auto* search = Make<TdbButton>("TdbButton", "btnFind");
+  SetPropValue(search, "dbResultControl", TVariant("grdOrders"));
+  int clicks = 0;
+  search->OnClick = [&](TObject*) { ++clicks; };
+  auto* edit = Make<TdbEdit>("TdbEdit", "edTotal");
+  SetPropValue(edit, "dbTable", TVariant("orders"));
+  SetPropValue(edit, "dbField", TVariant("total"));
+  SetPropValue(edit, "dbFilter", TVariant(">="));
+  edit->SetText("abc");
+  SetPropValue(edit, "dbIncremSearch", TVariant("btnFind"));
+  SetMethodProp(edit, "OnChange", Main.get(), "OnEditChange");
+
+  grid->dbExecute();
+  SetDatabaseConnections(nullptr, nullptr);
+  FreeTableDefinitions();
+  EXPECT_EQ(edit->Text(), QString());
+  EXPECT_EQ(clicks, 0);
+  edit->SetText("5");
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // backslashes, a script folder in other letter case, a first start that failed before its
 // tables were made, a tables.ini whose names and types carry SQL, a settings.ini that links out
 // of the folder, and a start by the program's bare name through PATH.
+#include "KelvatRun.h"
 #include "TestServers.h"
 #include "X11Windows.h"
 
@@ -21,14 +22,6 @@
 namespace {
 
 const QString MainCaption = QStringLiteral("Start-up test application");
-
-QString KelvatBinary() {
-  for (const char* folder : {"/src/app/", "/src/shell/"}) {
-    const QString path = QStringLiteral(KELVAT_BINARY_DIR) + QLatin1String(folder) + QStringLiteral("kelvat");
-    if (QFileInfo(path).isExecutable()) return path;
-  }
-  return QString();
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).path());
@@ -81,16 +74,8 @@ protected:
   void Start(const QString& program, const QStringList& arguments, const QString& folder = QString(),
              const QString& path = QString()) {
     FProcess = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), FDisplayName);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), FOut.filePath(QStringLiteral(".config")));
+    QProcessEnvironment environment = KelvatEnvironment(FDisplayName, FOut.filePath(QStringLiteral(".config")));
     if (!path.isEmpty()) environment.insert(QStringLiteral("PATH"), path);
-    // The X keyboard library copies bounded, unterminated names with strndup, which is sound but
-    // fails the sanitizer's strict string checks; the rest of the sanitizer stays on.
-    QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
-    asan.replace(QStringLiteral("strict_string_checks=1"), QStringLiteral("strict_string_checks=0"));
-    if (!asan.isEmpty()) environment.insert(QStringLiteral("ASAN_OPTIONS"), asan);
     FProcess->setProcessEnvironment(environment);
     FProcess->setStandardOutputFile(FOut.filePath(QStringLiteral("output.txt")));
     FProcess->setStandardErrorFile(FOut.filePath(QStringLiteral("errors.txt")));

@@ -227,7 +227,7 @@ bool TGridDelegate::eventFilter(QObject* object, QEvent* event) {
         swallow = true;
         return;
       }
-      if (!k->text().isEmpty() && grid->DoKeyPress(k->text().at(0)).isNull()) {
+      if (const QChar typed = KeyPressCharOf(k, vk); !typed.isNull() && grid->DoKeyPress(typed).isNull()) {
         swallow = true;
         return;
       }

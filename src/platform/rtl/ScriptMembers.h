@@ -171,11 +171,10 @@ TScriptNumber ToNumber(U v) {
   return n;
 }
 
+// Calls member function m with plain numbers.
 template <class C, class M, class... A, std::size_t... I>
-TScriptNumber CallDirect(const TScriptDirect& code, TObject* self, const TScriptNumber* args, std::tuple<A...>*,
-                         std::index_sequence<I...>) {
-  M m;
-  std::memcpy(static_cast<void*>(&m), code.Member, sizeof m);
+[[gnu::always_inline]] inline TScriptNumber CallWith(M m, TObject* self, const TScriptNumber* args, std::tuple<A...>*,
+                                                     std::index_sequence<I...>) {
   using R = typename TMemberTraits<M>::Result;
   if constexpr (std::is_void_v<R>) {
     (static_cast<C*>(self)->*m)(FromNumber<std::remove_cvref_t<A>>(args[I])...);
@@ -185,16 +184,31 @@ TScriptNumber CallDirect(const TScriptDirect& code, TObject* self, const TScript
   }
 }
 
+template <class C, class M, class... A, std::size_t... I>
+TScriptNumber CallDirect(const TScriptDirect& code, TObject* self, const TScriptNumber* args, std::tuple<A...>* types,
+                         std::index_sequence<I...> seq) {
+  M m;
+  std::memcpy(static_cast<void*>(&m), code.Member, sizeof m);
+  return CallWith<C>(m, self, args, types, seq);
+}
+
+// Whether a member function's arguments and result allow the direct form.
+template <class M>
+constexpr bool FitsDirect() {
+  using R = typename TMemberTraits<M>::Result;
+  constexpr bool args = []<class... A>(std::tuple<A...>*) {
+    return sizeof...(A) <= TScriptDirect::MaxArgs && (... && IsDirectArg<A>());
+  }(static_cast<typename TMemberTraits<M>::Args*>(nullptr));
+  return args && (std::is_void_v<R> || NumberKind<R>() != snNone) && sizeof(M) <= sizeof(TScriptDirect::Member);
+}
+
 // The direct form of a member function, or an empty one when its types do not allow it.
 template <class C, class M>
 TScriptDirect Direct(M m) {
   using Args = typename TMemberTraits<M>::Args;
   using R = typename TMemberTraits<M>::Result;
   TScriptDirect code;
-  constexpr bool fits = []<class... A>(std::tuple<A...>*) {
-    return sizeof...(A) <= TScriptDirect::MaxArgs && (... && IsDirectArg<A>());
-  }(static_cast<Args*>(nullptr));
-  if constexpr (fits && (std::is_void_v<R> || NumberKind<R>() != snNone) && sizeof(M) <= sizeof(code.Member)) {
+  if constexpr (FitsDirect<M>()) {
     code.Call = [](const TScriptDirect& c, TObject* self, const TScriptNumber* args) {
       return CallDirect<C, M>(c, self, args, static_cast<Args*>(nullptr),
                               std::make_index_sequence<std::tuple_size_v<Args>>{});
@@ -206,6 +220,20 @@ TScriptDirect Direct(M m) {
       ((code.Args[std::size_t(i++)] = NumberKind<std::remove_cvref_t<A>>()), ...);
     }(static_cast<Args*>(nullptr));
     std::memcpy(code.Member, static_cast<const void*>(&m), sizeof m);
+  }
+  return code;
+}
+
+// The same for a member function known at compile time: the call inlines into its thunk, one
+// indirect call less a call.
+template <class C, auto M>
+TScriptDirect DirectOf() {
+  using Args = typename TMemberTraits<decltype(M)>::Args;
+  TScriptDirect code = Direct<C>(M);
+  if constexpr (FitsDirect<decltype(M)>()) {
+    code.Call = [](const TScriptDirect&, TObject* self, const TScriptNumber* args) {
+      return CallWith<C>(M, self, args, static_cast<Args*>(nullptr), std::make_index_sequence<std::tuple_size_v<Args>>{});
+    };
   }
   return code;
 }
@@ -257,24 +285,29 @@ public:
     TScriptMembers::Method(declaration, scriptmembers_detail::Bind<C>(method), scriptmembers_detail::Direct<C>(method));
     return *this;
   }
+  // The member function as a template argument (Method<&C::Find>("...")): where its types allow
+  // the plain-number call, that call inlines into its thunk.
+  template <auto M>
+    requires std::is_member_function_pointer_v<decltype(M)>
+  TScriptMembersOf& Method(const QString& declaration) {
+    TScriptMembers::Method(declaration, scriptmembers_detail::Bind<C>(M), scriptmembers_detail::DirectOf<C, M>());
+    return *this;
+  }
   // get: a const member returning the value; set: a member taking it, or nullptr for read-only.
   template <class G, class S>
     requires std::is_member_function_pointer_v<G>
   TScriptMembersOf& Property(const QString& name, const QString& typeName, G get, S set) {
-    TScriptSetter setter;
     TScriptDirect directSet;
-    if constexpr (!std::is_same_v<S, std::nullptr_t>) {
-      setter = [set](TObject* o, const TVariant& v) {
-        using Arg = std::decay_t<std::tuple_element_t<0, typename scriptmembers_detail::TMemberTraits<S>::Args>>;
-        (static_cast<C*>(o)->*set)(scriptmembers_detail::ArgOf<Arg>(v));
-      };
-      directSet = scriptmembers_detail::Direct<C>(set);
-    }
-    TScriptMembers::Property(
-        name, typeName,
-        [get](const TObject* o) { return typeinfo_detail::ToVariant((static_cast<const C*>(o)->*get)()); },
-        std::move(setter), scriptmembers_detail::Direct<C>(get), directSet);
-    return *this;
+    if constexpr (!std::is_same_v<S, std::nullptr_t>) directSet = scriptmembers_detail::Direct<C>(set);
+    return PropertyWith(name, typeName, get, set, scriptmembers_detail::Direct<C>(get), directSet);
+  }
+  // The same with the members as template arguments (Property<&C::GetX, &C::SetX>("X", "Integer")).
+  template <auto G, auto S = nullptr>
+    requires std::is_member_function_pointer_v<decltype(G)>
+  TScriptMembersOf& Property(const QString& name, const QString& typeName) {
+    TScriptDirect directSet;
+    if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) directSet = scriptmembers_detail::DirectOf<C, S>();
+    return PropertyWith(name, typeName, G, S, scriptmembers_detail::DirectOf<C, G>(), directSet);
   }
   // get takes the indexes; set the indexes and then the value (nullptr: read-only).
   template <class G, class S>
@@ -285,6 +318,24 @@ public:
     if constexpr (!std::is_same_v<S, std::nullptr_t>) put = scriptmembers_detail::Bind<C>(set);
     TScriptMembers::IndexProperty(name, indexTypes, typeName, scriptmembers_detail::Bind<C>(get), std::move(put),
                                   isDefault);
+    return *this;
+  }
+
+private:
+  template <class G, class S>
+  TScriptMembersOf& PropertyWith(const QString& name, const QString& typeName, G get, S set,
+                                 const TScriptDirect& directGet, const TScriptDirect& directSet) {
+    TScriptSetter setter;
+    if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+      setter = [set](TObject* o, const TVariant& v) {
+        using Arg = std::decay_t<std::tuple_element_t<0, typename scriptmembers_detail::TMemberTraits<S>::Args>>;
+        (static_cast<C*>(o)->*set)(scriptmembers_detail::ArgOf<Arg>(v));
+      };
+    }
+    TScriptMembers::Property(
+        name, typeName,
+        [get](const TObject* o) { return typeinfo_detail::ToVariant((static_cast<const C*>(o)->*get)()); },
+        std::move(setter), directGet, directSet);
     return *this;
   }
 };

@@ -478,13 +478,7 @@ public:
   // component name; without, writing it copies the source through Assign (Font, Picture).
   template <class T, class G, class S = std::nullptr_t>
   TClassBuilder& Object(const QString& name, G get, S set = nullptr) {
-    TPropInfo p;
-    p.Name = name;
-    p.Kind = TTypeKind::tkClass;
-    p.ClassTypeOf = &T::StaticClassInfo;
-    p.Get = [get](const TObject* o) -> TVariant {
-      return TVariant(static_cast<TObject*>(const_cast<T*>(std::invoke(get, static_cast<const C*>(o)))));
-    };
+    TPropInfo p = ObjectProperty<T>(name, get, !std::is_same_v<S, std::nullptr_t>);
     if constexpr (std::is_same_v<S, std::nullptr_t>) {
       p.Set = [get](TObject* o, const TVariant& v) {
         T* target = const_cast<T*>(std::invoke(get, static_cast<const C*>(o)));
@@ -499,10 +493,6 @@ public:
         std::invoke(set, static_cast<C*>(o), typed);
       };
       if constexpr (std::is_base_of_v<TComponent, T>) {
-        p.GetText = [get](const TObject* o) {
-          const T* value = std::invoke(get, static_cast<const C*>(o));
-          return value ? value->Name() : QString();
-        };
         p.SetText = [set](TObject* o, const QString& text) {
           T* typed = nullptr;
           if (!text.isEmpty()) {
@@ -514,6 +504,14 @@ public:
       }
     }
     FInfo.AddProperty(std::move(p));
+    return *this;
+  }
+
+  // A read-only reference to a component of class T that the instance keeps (a control's own
+  // menu); read as the object or, as text, by its name.
+  template <class T, class G>
+  TClassBuilder& ReadOnlyObject(const QString& name, G get) {
+    FInfo.AddProperty(ObjectProperty<T>(name, get, true));
     return *this;
   }
 
@@ -588,6 +586,26 @@ public:
   TClassInfo Build() { return std::move(FInfo); }
 
 private:
+  // The reading side of an object property; a component reference also reads as its name.
+  template <class T, class G>
+  static TPropInfo ObjectProperty(const QString& name, G get, bool byName) {
+    TPropInfo p;
+    p.Name = name;
+    p.Kind = TTypeKind::tkClass;
+    p.ClassTypeOf = &T::StaticClassInfo;
+    p.Get = [get](const TObject* o) -> TVariant {
+      return TVariant(static_cast<TObject*>(const_cast<T*>(std::invoke(get, static_cast<const C*>(o)))));
+    };
+    if constexpr (std::is_base_of_v<TComponent, T>) {
+      if (byName)
+        p.GetText = [get](const TObject* o) {
+          const T* value = std::invoke(get, static_cast<const C*>(o));
+          return value ? value->Name() : QString();
+        };
+    }
+    return p;
+  }
+
   template <class Setter, class V>
   static void Assign(Setter set, C* o, V value) {
     if constexpr (std::is_member_function_pointer_v<Setter>) {

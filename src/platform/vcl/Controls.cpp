@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -587,21 +588,31 @@ bool TControl::WidgetEvent(QObject* watched, QEvent* event) {
       // the control under the pointer takes it.
       QWidget* target = w->childAt(m->position().toPoint());
       if (ControlOfWidget(target ? target : w) != this) return false;
-      const QPoint p = FWidget->mapFromGlobal(m->globalPosition().toPoint());
+      // An inner widget of this control had the event first (a form's client area, an edit's
+      // line): what comes up from it is the same event once more.
+      if (auto* filter = static_cast<TControlEventFilter*>(FEventFilter); filter && filter->PassedUp(watched, m))
+        return false;
+      const QPoint global = m->globalPosition().toPoint();
+      const QPoint p = FWidget->mapFromGlobal(global);
+      // Handlers get the point in the client area: below a form's menu bar.
+      QWidget* client = FWidget;
+      if (auto* form = dynamic_cast<TForm*>(this); form && static_cast<TWinControl*>(form)->ClientWidget())
+        client = static_cast<TWinControl*>(form)->ClientWidget();
+      const QPoint at = client->mapFromGlobal(global);
       const TShiftState shift = ShiftStateOf(m->modifiers(), m->buttons());
       if (event->type() == QEvent::MouseButtonPress) {
         FPressed = m->button() == Qt::LeftButton;
-        DoMouseDown(MouseButtonOf(m->button()), shift | ShiftStateOf({}, m->button()), p.x(), p.y());
+        DoMouseDown(MouseButtonOf(m->button()), shift | ShiftStateOf({}, m->button()), at.x(), at.y());
       } else if (event->type() == QEvent::MouseButtonRelease) {
         const bool click = FPressed && m->button() == Qt::LeftButton && QRect(0, 0, FWidth, FHeight).contains(p);
         FPressed = false;
         if (click && ClickFromMouse() && FEnabled) Click();
-        DoMouseUp(MouseButtonOf(m->button()), shift, p.x(), p.y());
+        DoMouseUp(MouseButtonOf(m->button()), shift, at.x(), at.y());
       } else if (event->type() == QEvent::MouseButtonDblClick) {
-        DoMouseDown(MouseButtonOf(m->button()), shift | ssDouble, p.x(), p.y());
+        DoMouseDown(MouseButtonOf(m->button()), shift | ssDouble, at.x(), at.y());
         if (m->button() == Qt::LeftButton) DblClick();
       } else {
-        DoMouseMove(shift, p.x(), p.y());
+        DoMouseMove(shift, at.x(), at.y());
       }
       return false;
     }
@@ -952,23 +963,46 @@ bool TWinControl::WidgetEvent(QObject* watched, QEvent* event) {
       const TShiftState shift = ShiftStateOf(k->modifiers());
       if (vk == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !WantsKey(VK_TAB) && SelectNextByTab(!(shift & ssShift) && k->key() != Qt::Key_Backtab))
         return true;
-      if (vk && DoKeyDown(vk, shift) == 0) return true;
-      const QString text = k->text();
-      if (!text.isEmpty()) {
-        const QChar typed = text.at(0);
-        const QChar result = DoKeyPress(typed);
-        if (result.isNull()) return true;
-        if (result != typed) {
-          // The handler changed the character: the widget gets the new one instead.
-          QKeyEvent replay(QEvent::KeyPress, Qt::Key_unknown, k->modifiers() & ~Qt::KeypadModifier, QString(result));
-          FReplayingKey = true;
-          QCoreApplication::sendEvent(watched, &replay);
-          FReplayingKey = false;
-          return true;
-        }
+      quint16 key = vk;
+      if (vk && (key = DoKeyDown(vk, shift)) == 0) return true;
+      const QChar typed = KeyPressCharOf(k, vk);
+      const QChar result = typed.isNull() ? typed : DoKeyPress(typed);
+      // A character the key press consumed (a button clicking itself on Enter) is no dialog key.
+      const bool consumed = !typed.isNull() && result.isNull();
+      if (!consumed && (key == VK_RETURN || key == VK_ESCAPE) && HandleDialogKey(key)) return true;
+      if (key == vk && result == typed) return false;
+      // A key changed into Tab moves on in the form's tab order, as the user's Tab does.
+      if (key != vk && key == VK_TAB && !WantsKey(VK_TAB) && SelectNextByTab(!(shift & ssShift))) return true;
+      // A handler changed the key or the character: the widget gets the new key (with no text of
+      // its own) and then the character the key press left, instead of the user's.
+      const Qt::KeyboardModifiers modifiers = k->modifiers() & ~Qt::KeypadModifier;
+      FReplayingKey = true;
+      if (key != vk) {
+        QKeyEvent replay(QEvent::KeyPress, QtKeyOf(key), modifiers, QString());
+        QCoreApplication::sendEvent(watched, &replay);
       }
-      if ((vk == VK_RETURN || vk == VK_ESCAPE) && HandleDialogKey(vk)) return true;
-      return false;
+      if (!result.isNull() && (result != typed || key != vk)) {
+        QKeyEvent replay(QEvent::KeyPress, Qt::Key_unknown, modifiers & ~Qt::ControlModifier, QString(result));
+        QCoreApplication::sendEvent(watched, &replay);
+      }
+      FReplayingKey = false;
+      return true;
+    }
+    case QEvent::InputMethod: {
+      // Composed input (a dead key and its letter, an input method) arrives as committed text:
+      // one key press per character, and the widget takes what the handlers left of it.
+      auto* input = static_cast<QInputMethodEvent*>(event);
+      if (FReplayingKey || input->commitString().isEmpty() || !OwnsKeyEvent(watched)) return false;
+      QString passed;
+      for (const QChar c : input->commitString())
+        if (const QChar result = DoKeyPress(c); !result.isNull()) passed += result;
+      if (passed == input->commitString()) return false;
+      QInputMethodEvent replay(input->preeditString(), input->attributes());
+      replay.setCommitString(passed, input->replacementStart(), input->replacementLength());
+      FReplayingKey = true;
+      QCoreApplication::sendEvent(watched, &replay);
+      FReplayingKey = false;
+      return true;
     }
     case QEvent::KeyRelease: {
       if (FReplayingKey || !OwnsKeyEvent(watched)) return false;

@@ -7,6 +7,7 @@
 #include "platform/vcl/WidgetBridge.h"
 
 #include <QAction>
+#include <QFont>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -93,6 +94,7 @@ const TClassInfo& TMenuItem::StaticClassInfo() {
           .Boolean(QStringLiteral("RadioItem"), &TMenuItem::RadioItem, &TMenuItem::SetRadioItem)
           .Integer(QStringLiteral("GroupIndex"), &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex)
           .Boolean(QStringLiteral("AutoCheck"), &TMenuItem::AutoCheck, &TMenuItem::SetAutoCheck)
+          .Boolean(QStringLiteral("Default"), &TMenuItem::Default, &TMenuItem::SetDefault)
           .Event(QStringLiteral("OnClick"), &TMenuItem::OnClick)
           .Script(TScriptMembersOf<TMenuItem>()
                       .Method(QStringLiteral("procedure Click"), &TMenuItem::Click)
@@ -148,6 +150,12 @@ void TMenuItem::SetEnabled(bool value) {
 void TMenuItem::SetVisible(bool value) {
   if (value == FVisible) return;
   FVisible = value;
+  Changed();
+}
+
+void TMenuItem::SetDefault(bool value) {
+  if (value == FDefault) return;
+  FDefault = value;
   Changed();
 }
 
@@ -234,6 +242,9 @@ QAction* TMenuItem::BuildAction() {
   FAction->setChecked(FChecked);
   FAction->setShortcut(ToKeySequence(FShortCut));
   FAction->setStatusTip(FHint);
+  QFont font = FAction->font();
+  font.setBold(FDefault);
+  FAction->setFont(font);
   if (FItems.isEmpty()) {
     FAction->setMenu(nullptr);
     delete FSubMenu;

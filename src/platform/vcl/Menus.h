@@ -48,6 +48,9 @@ public:
   void SetGroupIndex(int value) { FGroupIndex = value; }
   bool AutoCheck() const { return FAutoCheck; }
   void SetAutoCheck(bool value) { FAutoCheck = value; }
+  // The item a double click stands for, shown in bold.
+  bool Default() const { return FDefault; }
+  void SetDefault(bool value);
   bool IsLine() const { return FCaption == QStringLiteral("-"); }
 
   int Count() const { return int(FItems.size()); }
@@ -91,6 +94,7 @@ private:
   bool FRadioItem = false;
   int FGroupIndex = 0;
   bool FAutoCheck = false;
+  bool FDefault = false;
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;  // set on a menu's root item only
   QList<TMenuItem*> FItems;

@@ -10,7 +10,9 @@
 #include <QCursor>
 #include <QFont>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstddef>
@@ -75,6 +77,15 @@ QFont ToQFont(const TFont& font);
 Qt::CursorShape ToQtCursor(TCursor cursor);
 // The Windows virtual-key code of a Qt key event (0 when it has none).
 quint16 VirtualKeyOf(const QKeyEvent* event);
+// The Qt key of a virtual-key code, for a key event the model hands to its widget in place of
+// the user's (Qt::Key_unknown when there is none).
+int QtKeyOf(quint16 virtualKey);
+// The character a key press gives to OnKeyPress, as the class library has it: the control codes
+// for Ctrl+A..Z (1..26), Enter (13), Escape (27), Backspace (8) and Tab (9) whatever text the
+// platform gave; what AltGr (or Ctrl and Alt together) types; nothing for Delete and for keys
+// with Alt alone. The null character when the key types nothing.
+QChar KeyPressCharOf(const QKeyEvent* event, quint16 virtualKey);
+// AltGr (Qt's group switch) is neither Ctrl nor Alt.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
 TMouseButton MouseButtonOf(Qt::MouseButton button);
 
@@ -91,7 +102,21 @@ class TControlEventFilter : public QObject {
 public:
   explicit TControlEventFilter(TControl* control) : Control(control) {}
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // Watches w and its children that belong to no other control.
+  // Watches w and its children that belong to no other control. Watched widgets track the mouse,
+  // so moves reach the control without a button held, as the class library's do.
   void Watch(QWidget* w);
+  // True when watched gets a mouse event that an inner widget of the control, below watched, had
+  // before and passed up: the control has seen it already.
+  bool PassedUp(QObject* watched, const QMouseEvent* event);
   TControl* Control;
+
+private:
+  // The last mouse event seen and where: Qt passes a copy up, so it is known by its content.
+  QEvent::Type FLastType = QEvent::None;
+  QPointF FLastGlobal;
+  Qt::MouseButton FLastButton = Qt::NoButton;
+  Qt::MouseButtons FLastButtons;
+  Qt::KeyboardModifiers FLastModifiers;
+  quint64 FLastTimestamp = 0;
+  QPointer<QWidget> FLastWidget;
 };

@@ -212,15 +212,17 @@ struct PascalNumberMembers : ::testing::Test {
 
   void SetUp() override {
     E.SetWriter([this](const QString& s) { Out += s; });
+    // Half of the members name their C++ code as template arguments, half as values: both forms
+    // must reach the same code.
     E.Host().AddClass(QStringLiteral("TGauge"), QString())
         .AddMembers(TScriptMembersOf<TGauge>()
-                        .Property(QStringLiteral("Level"), QStringLiteral("Integer"), &TGauge::Level, &TGauge::SetLevel)
+                        .Property<&TGauge::Level, &TGauge::SetLevel>(QStringLiteral("Level"), QStringLiteral("Integer"))
                         .Property(QStringLiteral("Active"), QStringLiteral("Boolean"), &TGauge::Active, &TGauge::SetActive)
-                        .Property(QStringLiteral("Ratio"), QStringLiteral("Double"), &TGauge::Ratio, &TGauge::SetRatio)
+                        .Property<&TGauge::Ratio, &TGauge::SetRatio>(QStringLiteral("Ratio"), QStringLiteral("Double"))
                         .Property(QStringLiteral("Wide"), QStringLiteral("Int64"), &TGauge::Level, &TGauge::SetLevel)
-                        .Method(QStringLiteral("function Scale(By: Double; Times: Integer = 2): Double"), &TGauge::Scale)
+                        .Method<&TGauge::Scale>(QStringLiteral("function Scale(By: Double; Times: Integer = 2): Double"))
                         .Method(QStringLiteral("function Between(Low, High: Integer): Boolean"), &TGauge::Between)
-                        .Method(QStringLiteral("function Check(Code: Integer): Integer"), &TGauge::Check)
+                        .Method<&TGauge::Check>(QStringLiteral("function Check(Code: Integer): Integer"))
                         .Method(QStringLiteral("procedure Reset"), &TGauge::Reset));
     E.Host().AddObject(QStringLiteral("G"), &Gauge, QStringLiteral("TGauge"));
   }

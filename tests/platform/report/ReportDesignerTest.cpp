@@ -147,11 +147,20 @@ TEST_F(ReportDesigner, TheWindowPlacesViewsByMouseAndByTheirProperties) {
   Action(&form, QStringLiteral("Band_TfrxMasterData"))->trigger();
   auto* band = dynamic_cast<TfrxBand*>(form.Selected());
   ASSERT_NE(band, nullptr);
-  form.Design().SetProperty(band, QStringLiteral("Height"), QStringLiteral("60"));
+  Action(&form, QStringLiteral("Band_TfrxPageFooter"))->trigger();
+  auto* footer = dynamic_cast<TfrxBand*>(form.Selected());
+  ASSERT_NE(footer, nullptr);
+  form.Design().SetProperty(band, QStringLiteral("Height"), QStringLiteral("40"));
   form.Refresh();
   QGraphicsView* view = form.PageView(0);
   ASSERT_NE(view, nullptr);
   const QPointF origin(10 * frxPixelsPerMM, 10 * frxPixelsPerMM + band->Top());
+  // The band's bottom edge dragged down: a taller band, the footer below moved down with it.
+  const double footerTop = footer->Top();
+  Drag(view, origin + QPointF(300, 40), origin + QPointF(300, 60));
+  EXPECT_EQ(band->Height(), 60);
+  EXPECT_EQ(footer->Top(), footerTop + 20);
+  EXPECT_GT(footer->Top(), band->Top() + band->Height());
   // Drawn with the memo tool: the view takes the rectangle dragged over the band.
   Action(&form, QStringLiteral("Tool_TfrxMemoView"))->trigger();
   Drag(view, origin + QPointF(20, 10), origin + QPointF(220, 40));

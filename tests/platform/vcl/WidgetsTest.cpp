@@ -61,6 +61,30 @@ TEST_F(Widgets, MouseEventsReachOnlyTheControlUnderThePointer) {
   EXPECT_EQ(log, (QStringList{"label click", "panel down 0 8 150,60", "panel click"}));
 }
 
+// A form's mouse points are in its client area, under its menu bar.
+TEST_F(Widgets, FormMousePointsAreInItsClientArea) {
+  auto* menu = new TMainMenu(Form);
+  auto* file = new TMenuItem(Form);
+  file->SetCaption(QStringLiteral("File"));
+  menu->Items()->Add(file);
+  Form->SetMenu(menu);
+  QStringList log;
+  Form->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+    log << QStringLiteral("%1,%2").arg(x).arg(y);
+  };
+  Form->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+    log << QStringLiteral("%1,%2").arg(x).arg(y);
+  };
+  Form->Show();
+  auto* bar = WidgetOf(Form)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_GT(bar->height(), 0);
+  QWidget* client = WidgetOf(Form)->childAt(QPoint(30, bar->height() + 12));
+  ASSERT_NE(client, nullptr);
+  Click(client, client->mapFrom(WidgetOf(Form), QPoint(30, bar->height() + 12)));
+  EXPECT_EQ(log, (QStringList{"30,12", "30,12"}));
+}
+
 TEST_F(Widgets, MenuBarFollowsTheItemTreeAndReportsChoices) {
   auto* menu = new TMainMenu(Form);
   auto* file = new TMenuItem(Form);

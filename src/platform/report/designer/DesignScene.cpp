@@ -5,6 +5,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -90,6 +91,7 @@ void TDesignScene::Rebuild() {
   FBands.clear();
   FRubber = nullptr;
   FDragged = nullptr;
+  FSizedBand = nullptr;
   const double width = FPage->PaperWidth() * frxPixelsPerMM;
   double height = FPage->PaperHeight() * frxPixelsPerMM;
   for (TfrxComponent* c : FPage->Objects())
@@ -140,6 +142,13 @@ void TDesignScene::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     FRubber = addRect(QRectF(p, QSizeF(0, 0)), QPen(QColor(0, 90, 220), 0, Qt::DashLine));
     return;
   }
+  // A band's bottom edge sizes the band.
+  for (TBandItem* b : FBands)
+    if (std::abs(p.y() - (b->pos().y() + b->rect().height())) <= 3 && p.x() >= b->pos().x() &&
+        p.x() <= b->pos().x() + b->rect().width()) {
+      FSizedBand = b;
+      return;
+    }
   for (QGraphicsItem* item : items(p)) {
     auto* view = dynamic_cast<TViewItem*>(item);
     if (!view) continue;
@@ -159,6 +168,10 @@ void TDesignScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
   const QPointF p = event->scenePos();
   if (FRubber) {
     FRubber->setRect(QRectF(FRubberStart, p).normalized());
+    return;
+  }
+  if (FSizedBand) {
+    FSizedBand->setRect(QRectF(0, 0, FSizedBand->rect().width(), std::max(1.0, p.y() - FSizedBand->pos().y())));
     return;
   }
   if (!FDragged) return QGraphicsScene::mouseMoveEvent(event);
@@ -187,6 +200,13 @@ void TDesignScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
     TfrxBand* band = FRubberBand;
     FRubberBand = nullptr;
     if (OnDraw) OnDraw(band, r.translated(-origin));
+    return;
+  }
+  if (FSizedBand) {
+    TfrxBand* band = FSizedBand->Band;
+    const double height = std::round(FSizedBand->rect().height());
+    FSizedBand = nullptr;
+    if (OnBandHeight) OnBandHeight(band, height);
     return;
   }
   if (FDragged) {

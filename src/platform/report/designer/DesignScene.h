@@ -1,6 +1,6 @@
 // The design surface of one page: the paper with its margins, the bands stacked as they print with
 // their captions, and the views on them, which the mouse moves and sizes (the grip at a view's
-// bottom-right corner) and, with a class chosen, draws new; fields dropped on a band become memos.
+// bottom-right corner) and, with a class chosen, draws new; a band's bottom edge sets its height; fields dropped on a band become memos.
 // Every change the mouse makes is handed to the designer through the callbacks, in report pixels.
 #pragma once
 
@@ -28,6 +28,7 @@ public:
 
   std::function<void(TfrxComponent*)> OnSelect;
   std::function<void(TfrxComponent*, const QRectF&)> OnBounds;  // a view moved or sized
+  std::function<void(TfrxBand*, double height)> OnBandHeight;   // a band's bottom edge dragged
   std::function<void(TfrxBand*, const QRectF&)> OnDraw;         // a new view of the tool's class
   std::function<void(TfrxBand*, const QString& dataSet, const QString& field, const QPointF&)> OnDropField;
 
@@ -50,6 +51,7 @@ private:
   QPointF FDragOffset;
   bool FResizing = false;
   TfrxComponent* FDraggedObject = nullptr;
+  TBandItem* FSizedBand = nullptr;
   QRectF FDragRect;
 };
 

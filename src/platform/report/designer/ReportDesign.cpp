@@ -77,7 +77,7 @@ void TReportDesign::NewReport() {
   R.AddAttribute(QStringLiteral("ScriptText.Text"), QStringLiteral("begin\r\n\r\nend."));
   R.ReadAttributes();
   TfrxComponent* list = R.CreateObject(QStringLiteral("Datasets"), &R);
-  for (TfrxDataSet* ds : R.DataSets().Items())
+  for (TfrxDataSet* ds : DataSets())
     R.CreateObject(QStringLiteral("item"), list, {{QStringLiteral("DataSet"), ds->Name()}, {QStringLiteral("DataSetName"), ds->UserName()}});
   R.CreateObject(QStringLiteral("Variables"), &R);
   R.CreateObject(QStringLiteral("Style"), &R);
@@ -144,7 +144,7 @@ TfrxBand* TReportDesign::AddBand(TfrxReportPage* page, TfrxBandKind kind, TfrxBa
                                                {QStringLiteral("Top"), QStringLiteral("0")},
                                                {QStringLiteral("Width"), Pixels(PageWidth(page))}};
   if (kind == bkMasterData || kind == bkDetailData || kind == bkSubdetailData) {
-    if (TfrxDataSet* ds = R.DataSets().Items().value(0)) {
+    if (TfrxDataSet* ds = DataSets().value(0)) {
       attributes.append({QStringLiteral("DataSet"), ds->Name()});
       attributes.append({QStringLiteral("DataSetName"), ds->UserName()});
     }
@@ -238,7 +238,7 @@ TfrxView* TReportDesign::AddView(TfrxBand* band, const QString& elementName, con
 TfrxMemoView* TReportDesign::AddFieldMemo(TfrxBand* band, const QString& dataSet, const QString& field, const QPointF& at) {
   auto* memo = static_cast<TfrxMemoView*>(AddView(band, QStringLiteral("TfrxMemoView"), QRectF(at, QSizeF(100, 18))));
   QString component = dataSet;
-  for (TfrxDataSet* ds : R.DataSets().Items())
+  for (TfrxDataSet* ds : DataSets())
     if (ds->UserName() == dataSet) component = ds->Name();
   SetProperty(memo, QStringLiteral("DataSet"), component);
   SetProperty(memo, QStringLiteral("DataSetName"), dataSet);
@@ -293,9 +293,17 @@ void TReportDesign::SetScriptText(const QString& text) {
   FModified = true;
 }
 
+QList<TfrxDataSet*> TReportDesign::DataSets() const {
+  QList<TfrxDataSet*> sets = R.DataSets().Items();
+  if (R.Owner())
+    for (TComponent* c : R.Owner()->ComponentList())
+      if (auto* ds = dynamic_cast<TfrxDataSet*>(c); ds && !sets.contains(ds)) sets.append(ds);
+  return sets;
+}
+
 QList<QPair<QString, QStringList>> TReportDesign::DataFields() const {
   QList<QPair<QString, QStringList>> out;
-  for (TfrxDataSet* ds : R.DataSets().Items())
+  for (TfrxDataSet* ds : DataSets())
     out.append({ds->UserName().isEmpty() ? ds->Name() : ds->UserName(), ds->Rows() ? ds->Rows()->FieldNames() : QStringList()});
   return out;
 }

@@ -49,6 +49,9 @@ public:
   static QString BandElementName(TfrxBandKind kind);
   // The view classes the designer places: the engine's own, then the registered ones.
   static QList<QPair<QString, QString>> ViewClasses();  // element name, description
+  // The data sets a template can name: the report's, then the others of its owner (the main form's
+  // data set before any report ran), as the engine finds them.
+  QList<TfrxDataSet*> DataSets() const;
   // The data sets' fields: user name, then field names.
   QList<QPair<QString, QStringList>> DataFields() const;
 

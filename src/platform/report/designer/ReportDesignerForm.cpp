@@ -276,6 +276,11 @@ void TReportDesignerForm::FillPages() {
       FDesign.SetBounds(c, r);
       Refresh();
     };
+    scene->OnBandHeight = [this](TfrxBand* band, double height) {
+      FDesign.SetProperty(band, QStringLiteral("Height"), TReportDesign::Pixels(height));
+      FSelected = band;
+      Refresh();
+    };
     scene->OnDraw = [this](TfrxBand* band, const QRectF& r) {
       const QString tool = FTool;
       SetTool(QString());
