@@ -190,7 +190,7 @@ void ApplyCommonAttributes(TControl& control, const TControlClass& row, const TA
   if (row.Groups & cgVisible) control.SetVisible(r.Boolean("dbVisible", true));
   control.SetCursor(StrToCursor(r.Text("Cursor")));
   if (row.Groups & cgEditLook) SetPropValue(&control, QStringLiteral("dbDefaultCursor"), TVariant(control.Cursor()));
-  SetIfPublished(control, QStringLiteral("BiDiMode"), TVariant(StrToBiDiMode(r.Text("BiDiMode"))));
+  control.SetBiDiMode(TBiDiMode(StrToBiDiMode(r.Text("BiDiMode"))));
   TSizeConstraints* limits = control.Constraints();
   limits->SetMaxHeight(r.Integer("MaxHeight", 0));
   limits->SetMinHeight(r.Integer("MinHeight", 0));

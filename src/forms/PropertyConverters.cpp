@@ -22,12 +22,10 @@ int Ordinal(const TEnumTypeInfo& type, const char* name) {
     return info;                                             \
   }
 
-KELVAT_ENUM_TYPE(BiDiModeType, "TBiDiMode", "bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
-                 "bdRightToLeftReadingOnly")
+const TEnumTypeInfo& BiDiModeType() { return EnumTypeOf<TBiDiMode>(); }
 KELVAT_ENUM_TYPE(LeftRightType, "TLeftRight", "taLeftJustify", "taRightJustify")
 KELVAT_ENUM_TYPE(ControlBorderStyleType, "TBorderStyle", "bsNone", "bsSingle")
-KELVAT_ENUM_TYPE(DefaultMonitorType, "TDefaultMonitor", "dmDesktop", "dmPrimary", "dmMainForm",
-                 "dmActiveForm")
+const TEnumTypeInfo& DefaultMonitorType() { return EnumTypeOf<TDefaultMonitor>(); }
 KELVAT_ENUM_TYPE(ImageAlignmentType, "TImageAlignment", "iaLeft", "iaRight", "iaTop", "iaBottom", "iaCenter")
 KELVAT_ENUM_TYPE(ButtonStyleType, "TButtonStyle", "bsPushButton", "bsCommandLink", "bsSplitButton")
 KELVAT_ENUM_TYPE(VerticalAlignmentType, "TVerticalAlignment", "taAlignTop", "taAlignBottom",

@@ -15,8 +15,9 @@
 
 // The enumerations the converters read that the visual class library does not declare itself
 // (it declares TPosition, TAlignment, TPanelBevel, TFormBorderStyle, TWindowState, TTextLayout,
-// TEditCharCase, TScrollStyle, TComboBoxStyle, TDTCalAlignment and TBorderIcons: EnumTypeOf /
-// SetTypeOf), in their types' order (ordinal 0 first).
+// TEditCharCase, TScrollStyle, TComboBoxStyle, TDTCalAlignment, TBiDiMode, TDefaultMonitor and
+// TBorderIcons: EnumTypeOf / SetTypeOf; the first two below return those), in their types'
+// order (ordinal 0 first).
 const TEnumTypeInfo& BiDiModeType();                // bdLeftToRight ... bdRightToLeftReadingOnly
 const TEnumTypeInfo& LeftRightType();               // taLeftJustify, taRightJustify
 const TEnumTypeInfo& ControlBorderStyleType();      // bsNone, bsSingle

@@ -202,7 +202,10 @@ TEST_F(ControlLoader, SharedAttributesTakeTheirDefaultsAndConversions) {
       "<TdbLabel Name=\"lbl\"/>"
       "<TdbEdit Name=\"edStop\" TabStop=\"True\" dbEnabled=\"0\" Color=\"$FF\" Hint=\"h\" ShowHint=\"1\"/>"
       "<TdbEdit Name=\"edNoStop\" TabStop=\"true\" dbEnabled=\"False\" dbVisible=\"false\"/>"
-      "<TdbEdit Name=\"edEnabled\" dbEnabled=\"no\" dbVisible=\"maybe\"/>"));
+      "<TdbEdit Name=\"edEnabled\" dbEnabled=\"no\" dbVisible=\"maybe\"/>"
+      "<TdbMemo Name=\"mm\" BorderStyle=\"bsNone\" BiDiMode=\"bdRightToLeft\" BevelKind=\"bkSoft\"/>"
+      "<TdbPanel Name=\"pk\" BevelKind=\"bkFlat\" BorderStyle=\"bsSingle\"/>"
+      "<TdbLabel Name=\"lblRtl\" BiDiMode=\"bdRightToLeftNoAlign\" BorderStyle=\"bsNone\"/>"));
   EXPECT_EQ(Find("pnl")->Color(), clBtnFace);
   EXPECT_EQ(Find("lbl")->Color(), clBtnFace);
   EXPECT_EQ(Find("ed")->Color(), clWindow);
@@ -230,6 +233,13 @@ TEST_F(ControlLoader, SharedAttributesTakeTheirDefaultsAndConversions) {
   EXPECT_EQ(GetPropText(Find("ed"), QStringLiteral("BevelOuter")), QStringLiteral("bvLowered"));
   EXPECT_EQ(GetPropText(Find("ed"), QStringLiteral("BevelInner")), QStringLiteral("bvRaised"));
   EXPECT_EQ(GetPropText(Find("ed"), QStringLiteral("BorderStyle")), QStringLiteral("bsSingle"));
+  EXPECT_EQ(GetPropText(Find("ed"), QStringLiteral("BiDiMode")), QStringLiteral("bdLeftToRight"));
+  EXPECT_EQ(GetPropText(Find("mm"), QStringLiteral("BorderStyle")), QStringLiteral("bsNone"));
+  EXPECT_EQ(GetPropText(Find("mm"), QStringLiteral("BiDiMode")), QStringLiteral("bdRightToLeft"));
+  EXPECT_EQ(GetPropText(Find("mm"), QStringLiteral("BevelKind")), QStringLiteral("bkSoft"));
+  EXPECT_EQ(GetPropText(Find("pk"), QStringLiteral("BevelKind")), QStringLiteral("bkFlat"));
+  EXPECT_EQ(GetPropText(Find("pk"), QStringLiteral("BorderStyle")), QStringLiteral("bsSingle"));
+  EXPECT_EQ(GetPropText(Find("lblRtl"), QStringLiteral("BiDiMode")), QStringLiteral("bdRightToLeftNoAlign"));
 }
 
 TEST_F(ControlLoader, AnEditKeepsItsLoadedLookAsItsNormalLook) {

@@ -13,6 +13,7 @@
 #include "forms/TAForm.h"
 #include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WidgetBridge.h"
 
 namespace {
 
@@ -178,12 +179,50 @@ TEST_F(FormLoader, SizesBorderIconsAndTheSizingRule) {
   EXPECT_EQ(Screen->FormList().indexOf(Form(QStringLiteral("frmDefaultSize"))) + 1,
             Screen->FormList().indexOf(Form(QStringLiteral("frmSized"))));
   // A further form's DefaultMonitor, ScriptEnabled and Directives are not read.
-  if (IsPublishedProp(Form(QStringLiteral("frmMonitor")), QStringLiteral("DefaultMonitor"))) {
-    EXPECT_EQ(GetPropText(Form(QStringLiteral("frmMonitor")), QStringLiteral("DefaultMonitor")),
-              QStringLiteral("dmActiveForm"));
-  }
+  EXPECT_EQ(GetPropText(Form(QStringLiteral("frmMonitor")), QStringLiteral("DefaultMonitor")),
+            QStringLiteral("dmActiveForm"));
   EXPECT_FALSE(ScriptEnabled);
   EXPECT_FALSE(DisableConnectDialog);
+}
+
+TEST_F(FormLoader, LookAttributesBecomeTheFormsProperties) {
+  LoadForms(FMain, Fixture("appearance.xml"));
+  const struct {
+    TAForm* Form;
+    const char* Property;
+    const char* Text;
+  } cases[] = {
+      {FMain, "AlphaBlend", "True"},
+      {FMain, "AlphaBlendValue", "200"},
+      {FMain, "AutoScroll", "True"},
+      {FMain, "BiDiMode", "bdRightToLeft"},
+      {FMain, "Constraints.MaxWidth", "900"},
+      {FMain, "Constraints.MinHeight", "200"},
+      {FMain, "TransparentColor", "True"},
+      {FMain, "DefaultMonitor", "dmPrimary"},
+      {Form(QStringLiteral("frmPlain")), "AlphaBlend", "False"},
+      {Form(QStringLiteral("frmPlain")), "AlphaBlendValue", "255"},
+      {Form(QStringLiteral("frmPlain")), "AutoScroll", "False"},
+      {Form(QStringLiteral("frmPlain")), "PopupMode", "pmExplicit"},
+      {Form(QStringLiteral("frmOpaque")), "BiDiMode", "bdLeftToRight"},
+      {Form(QStringLiteral("frmOpaque")), "DefaultMonitor", "dmActiveForm"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.Form, nullptr) << c.Property;
+    EXPECT_EQ(GetPropText(c.Form, QString::fromLatin1(c.Property)), QString::fromLatin1(c.Text))
+        << c.Form->Name().toStdString() << "." << c.Property;
+  }
+  // The window takes the opacity, the direction and, being sizeable, the limits less its frame.
+  FMain->HandleNeeded();
+  QWidget* window = WidgetOf(FMain);
+  ASSERT_NE(window, nullptr);
+  EXPECT_NEAR(window->windowOpacity(), 200 / 255.0, 0.01);
+  EXPECT_EQ(window->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(window->maximumWidth(), 900 - FMain->FrameLeft() - FMain->FrameRight());
+  EXPECT_EQ(window->minimumHeight(), 200 - FMain->FrameTop() - FMain->FrameBottom());
+  TAForm* opaque = Form(QStringLiteral("frmOpaque"));
+  opaque->HandleNeeded();
+  EXPECT_EQ(WidgetOf(opaque)->windowOpacity(), 1.0);
 }
 
 TEST_F(FormLoader, StartUpFlags) {

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -139,6 +140,17 @@ TEST_F(FormsEndToEnd, MalformedFormsXmlEndsWithAMessageAndAnErrorCode) {
   EXPECT_TRUE(errors.contains(QStringLiteral("not well-formed XML at line 4"))) << errors.toStdString();
 }
 
+// Every form of the dump by name, each with its controls.
+QMap<QString, QJsonArray> DumpedForms(const QString& dumpFile) {
+  QFile file(dumpFile);
+  QMap<QString, QJsonArray> forms;
+  if (!file.open(QIODevice::ReadOnly)) return forms;
+  for (const QJsonValue& f : QJsonDocument::fromJson(file.readAll()).array())
+    forms.insert(f.toObject().value(QStringLiteral("name")).toString(),
+                 f.toObject().value(QStringLiteral("controls")).toArray());
+  return forms;
+}
+
 // The controls of the dump's first form (the main form) by name.
 QMap<QString, QJsonObject> MainFormControls(const QString& dumpFile, QString* activeControl) {
   QFile file(dumpFile);
@@ -200,6 +212,37 @@ TEST_F(FormsEndToEnd, ContactsShowsItsControlsAndTabFollowsTheTabOrder) {
   EXPECT_EQ(controls.value(QStringLiteral("edtPhone")).value(QStringLiteral("text")).toString(), QStringLiteral("555"));
   EXPECT_EQ(controls.value(QStringLiteral("lblPhone")).value(QStringLiteral("text")).toString(), QStringLiteral("Phone"));
   EXPECT_EQ(active, QStringLiteral("btnSearch"));
+}
+
+TEST_F(FormsEndToEnd, LibraryShowsEveryControlClassOnItsTwoForms) {
+  TKelvatRun& run = StartExample("library");
+  const unsigned long window = run.WaitForWindow(*FDisplay);
+  ASSERT_NE(window, 0u) << "no main window appeared; errors: " << run.Errors().toStdString();
+  EXPECT_EQ(FDisplay->WindowTitle(window), QStringLiteral("Library"));
+  FDisplay->RequestClose(window);
+  ASSERT_TRUE(run.WaitForEnd()) << "kelvat did not end after its main window was closed";
+  EXPECT_EQ(run.FProcess.exitCode(), 0) << run.Errors().toStdString();
+
+  const QMap<QString, QJsonArray> forms = DumpedForms(FApp.filePath(QStringLiteral("controls.json")));
+  QSet<QString> classes;
+  QMap<QString, QString> parents;
+  for (const QString& form : {QStringLiteral("frmLibrary"), QStringLiteral("frmBook")}) {
+    ASSERT_TRUE(forms.contains(form)) << form.toStdString();
+    for (const QJsonValue& c : forms.value(form)) {
+      classes.insert(c.toObject().value(QStringLiteral("class")).toString());
+      parents.insert(c.toObject().value(QStringLiteral("name")).toString(),
+                     c.toObject().value(QStringLiteral("parent")).toString());
+    }
+  }
+  for (const char* name : {"TdbButton", "TdbEdit", "TdbEditCount", "TdbMemo", "TdbCheckBox", "TdbDateTimePicker",
+                           "TdbMonthCalendar", "TdbComboBox", "TdbStringGridEx", "TdbLabel", "TdbPanel", "TdbGroupBox",
+                           "TdbPageControl", "TdbTabSheet", "TdbImage", "TdbImageDataBase", "TdbFileToDatabase"})
+    EXPECT_TRUE(classes.contains(QString::fromLatin1(name))) << name;
+  // The containers hold what their elements hold.
+  EXPECT_EQ(parents.value(QStringLiteral("edtSearchTitle")), QStringLiteral("pnlSearch"));
+  EXPECT_EQ(parents.value(QStringLiteral("tsLoans")), QStringLiteral("pcBook"));
+  EXPECT_EQ(parents.value(QStringLiteral("edtTitle")), QStringLiteral("gbBook"));
+  EXPECT_EQ(parents.value(QStringLiteral("btnAddLoan")), QStringLiteral("gbLoan"));
 }
 
 }  // namespace

@@ -95,7 +95,6 @@ KELVAT_ENUM(TSortKind, skAscending, skDescending)
 // How a column orders its cells: by each cell's own kind (stAuto), as text, or reading texts as
 // numbers or dates.
 KELVAT_ENUM(TSortType, stAuto, stAlphabetic, stNumeric, stDate)
-KELVAT_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
 
 // The option sets are bit masks, so their type information (a set over its flags' names in bit
 // order) is registered by hand, as the class library does for TShiftState.

@@ -56,7 +56,6 @@ const TClassInfo& TNextGrid::StaticClassInfo() {
           .Boolean(QStringLiteral("ReturnEndsEditing"), &G::ReturnEndsEditing, &G::SetReturnEndsEditing)
           .Boolean(QStringLiteral("AutoScroll"), &G::AutoScroll, &G::SetAutoScroll)
           .Boolean(QStringLiteral("EnableVisualStyles"), &G::EnableVisualStyles, &G::SetEnableVisualStyles)
-          .Enumeration(QStringLiteral("BiDiMode"), EnumTypeOf<TBiDiMode>(), &G::BiDiMode, &G::SetBiDiMode)
           .String(QStringLiteral("Caption"), &G::Caption, &G::SetCaption)
           .Event(QStringLiteral("OnCellClick"), &G::OnCellClick)
           .Event(QStringLiteral("OnCellDblClick"), &G::OnCellDblClick)
@@ -672,7 +671,7 @@ void TNextGrid::SetReadOnly(bool value) { FReadOnly = value; UpdateWidget(gaOpti
 void TNextGrid::SetHideScrollBar(bool value) { FHideScrollBar = value; UpdateWidget(gaOptions); }
 void TNextGrid::SetTabLeaveControl(bool value) { FTabLeaveControl = value; UpdateWidget(gaOptions); }
 void TNextGrid::SetWantTabs(bool value) { FWantTabs = value; UpdateWidget(gaOptions); }
-void TNextGrid::SetBiDiMode(TBiDiMode value) { FBiDiMode = value; UpdateWidget(gaBiDi); }
+void TNextGrid::BiDiModeChanged() { UpdateWidget(gaBiDi); }
 
 // ---- the user's actions, as the bridge reports them -------------------------------------------
 

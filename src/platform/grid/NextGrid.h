@@ -191,9 +191,6 @@ public:
   void SetAutoScroll(bool value) { FAutoScroll = value; }
   bool EnableVisualStyles() const { return FEnableVisualStyles; }
   void SetEnableVisualStyles(bool value) { FEnableVisualStyles = value; }
-  TBiDiMode BiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode value);
-  bool IsRightToLeft() const { return FBiDiMode != bdLeftToRight; }
 
   // The Qt model over the cells (rows and columns as the grid has them).
   QAbstractItemModel* Model() const;
@@ -246,6 +243,7 @@ protected:
   void BoundsChanged(bool resized) override;
   void FontChanged() override;
   void ColorChanged() override;
+  void BiDiModeChanged() override;
   void KeyDown(quint16& key, TShiftState shift) override;
 
 private:
@@ -302,5 +300,4 @@ private:
   bool FReturnEndsEditing = true;
   bool FAutoScroll = false;
   bool FEnableVisualStyles = true;
-  TBiDiMode FBiDiMode = bdLeftToRight;
 };

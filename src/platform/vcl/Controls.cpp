@@ -103,6 +103,7 @@ const TClassInfo& TControl::StaticClassInfo() {
           .Boolean(QStringLiteral("ParentColor"), &TControl::ParentColor, &TControl::SetParentColor)
           .IdentInteger(QStringLiteral("Cursor"), QStringLiteral("TCursor"), &TControl::Cursor,
                         &TControl::SetCursor, &CursorToString, &StringToCursor)
+          .Enumeration(QStringLiteral("BiDiMode"), EnumTypeOf<TBiDiMode>(), &TControl::BiDiMode, &TControl::SetBiDiMode)
           .String(QStringLiteral("Hint"), &TControl::Hint, &TControl::SetHint)
           .Boolean(QStringLiteral("ShowHint"), &TControl::ShowHint, &TControl::SetShowHint)
           .Boolean(QStringLiteral("ParentShowHint"), &TControl::ParentShowHint, &TControl::SetParentShowHint)
@@ -500,6 +501,7 @@ void TControl::PushWidgetState() {
   ColorChanged();
   FWidget->setEnabled(FEnabled);
   if (FCursor != crDefault) FWidget->setCursor(ToQtCursor(FCursor));
+  if (FBiDiMode != bdLeftToRight) BiDiModeChanged();
   FWidget->setToolTip(FShowHint ? FHint : QString());
   TextChanged();
   if (FParent) FWidget->setVisible(FVisible);
@@ -521,7 +523,7 @@ void TControl::FontChanged() {
   if (!FWidget) return;
   FWidget->setFont(ToQFont(*FFont));
   QPalette pal = FWidget->palette();
-  const QColor text = ToQColor(FFont->Color());
+  const QColor text = ToWidgetColor(FFont->Color());
   pal.setColor(QPalette::WindowText, text);
   pal.setColor(QPalette::Text, text);
   pal.setColor(QPalette::ButtonText, text);
@@ -531,11 +533,24 @@ void TControl::FontChanged() {
 void TControl::ColorChanged() {
   if (!FWidget) return;
   QPalette pal = FWidget->palette();
-  const QColor color = ToQColor(FColor);
+  const QColor color = ToWidgetColor(FColor);
   pal.setColor(QPalette::Window, color);
   pal.setColor(QPalette::Base, color);
   pal.setColor(QPalette::Button, color);
   FWidget->setPalette(pal);
+}
+
+void TControl::SetBiDiMode(TBiDiMode value) {
+  if (value == FBiDiMode) return;
+  FBiDiMode = value;
+  BiDiModeChanged();
+}
+
+// Reading order alone has no mirror in the toolkit, which orders each text by its own letters.
+void TControl::BiDiModeChanged() {
+  if (!FWidget) return;
+  FWidget->setLayoutDirection(FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign ? Qt::RightToLeft
+                                                                                                : Qt::LeftToRight);
 }
 
 void TControl::EnabledChanged() {

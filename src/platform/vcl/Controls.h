@@ -103,6 +103,9 @@ inline constexpr TAnchors akLeftTop = (1u << akLeft) | (1u << akTop);
 inline constexpr TAnchors akAll = 0xFu;
 
 KELVAT_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
+// Reading order and layout: any right-to-left mode lays the control out from the right, as the
+// platform mirrors a right-to-left window.
+KELVAT_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
 KELVAT_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 // A form's border; controls with a BorderStyle use bsNone and bsSingle of it.
 KELVAT_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
@@ -223,6 +226,9 @@ public:
   void SetParentColor(bool value);
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor value);
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode value);
+  bool IsRightToLeft() const { return FBiDiMode != bdLeftToRight; }
   QString Hint() const { return FHint; }
   void SetHint(const QString& value);
   bool ShowHint() const { return FShowHint; }
@@ -289,6 +295,7 @@ protected:
   virtual void ColorChanged();
   virtual void EnabledChanged();
   virtual void VisibleChanged();
+  virtual void BiDiModeChanged();
   virtual void BoundsChanged(bool resized);
   virtual void Resize();
   // The control moved to another parent (or left its parent): roles it holds in its form (the
@@ -346,6 +353,7 @@ private:
   TColor FColor = clWindow;
   bool FParentColor = false;
   TCursor FCursor = crDefault;
+  TBiDiMode FBiDiMode = bdLeftToRight;
   QString FHint;
   bool FShowHint = false;
   bool FParentShowHint = true;

@@ -25,7 +25,9 @@ namespace {
 // inside it.
 void PushPanelFrame(const TPanel& c, QFrame& w) {
   if (c.BevelOuter() == bvNone && c.BorderStyle() == bsNone)
-    w.setFrameStyle(QFrame::NoFrame);
+    w.setFrameStyle(c.BevelKind() == bkNone   ? QFrame::NoFrame
+                    : c.BevelKind() == bkFlat ? QFrame::Box | QFrame::Plain
+                                              : QFrame::Panel | QFrame::Sunken);
   else
     w.setFrameStyle(QFrame::Panel | (c.BevelOuter() == bvLowered ? QFrame::Sunken : QFrame::Raised));
   w.setLineWidth(c.BevelWidth());
@@ -53,6 +55,7 @@ const TClassInfo& TPanel::StaticClassInfo() {
           .Enumeration(QStringLiteral("BevelOuter"), EnumTypeOf<TPanelBevel>(), &TPanel::BevelOuter, &TPanel::SetBevelOuter)
           .Enumeration(QStringLiteral("BevelInner"), EnumTypeOf<TPanelBevel>(), &TPanel::BevelInner, &TPanel::SetBevelInner)
           .Integer(QStringLiteral("BevelWidth"), &TPanel::BevelWidth, &TPanel::SetBevelWidth)
+          .Enumeration(QStringLiteral("BevelKind"), EnumTypeOf<TBevelKind>(), &TPanel::BevelKind, &TPanel::SetBevelKind)
           .Integer(QStringLiteral("BorderWidth"), &TPanel::BorderWidth, &TPanel::SetBorderWidth)
           .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TPanel::BorderStyle, &TPanel::SetBorderStyle)
           .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TPanel::Alignment, &TPanel::SetAlignment)
@@ -70,6 +73,7 @@ TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
 void TPanel::SetBevelOuter(TPanelBevel value) { FBevelOuter = value; FrameChanged(); }
 void TPanel::SetBevelInner(TPanelBevel value) { FBevelInner = value; FrameChanged(); }
 void TPanel::SetBevelWidth(int value) { FBevelWidth = std::max(1, value); FrameChanged(); }
+void TPanel::SetBevelKind(TBevelKind value) { FBevelKind = value; FrameChanged(); }
 void TPanel::SetBorderWidth(int value) { FBorderWidth = std::max(0, value); FrameChanged(); }
 void TPanel::SetBorderStyle(TBorderStyle value) { FBorderStyle = value == bsNone ? bsNone : bsSingle; FrameChanged(); }
 void TPanel::SetAlignment(TAlignment value) { FAlignment = value; TextChanged(); }

@@ -20,6 +20,9 @@ public:
   void SetBevelInner(TPanelBevel value);
   int BevelWidth() const { return FBevelWidth; }
   void SetBevelWidth(int value);
+  // A bevel kind other than none draws a frame round a panel that has neither bevel nor border.
+  TBevelKind BevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle value);
   TAlignment Alignment() const { return FAlignment; }
@@ -44,6 +47,7 @@ private:
   TPanelBevel FBevelOuter = bvRaised;
   TPanelBevel FBevelInner = bvNone;
   int FBevelWidth = 1;
+  TBevelKind FBevelKind = bkNone;
   int FBorderWidth = 0;
   TBorderStyle FBorderStyle = bsNone;
   TAlignment FAlignment = taCenter;

@@ -7,6 +7,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/WidgetBridge.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -50,6 +51,12 @@ const TClassInfo& TForm::StaticClassInfo() {
           .Enumeration(QStringLiteral("WindowState"), EnumTypeOf<TWindowState>(), &TForm::WindowState, &TForm::SetWindowState)
           .Enumeration(QStringLiteral("FormStyle"), EnumTypeOf<TFormStyle>(), &TForm::FormStyle, &TForm::SetFormStyle)
           .Boolean(QStringLiteral("KeyPreview"), &TForm::KeyPreview, &TForm::SetKeyPreview)
+          .Boolean(QStringLiteral("AlphaBlend"), &TForm::AlphaBlend, &TForm::SetAlphaBlend)
+          .Integer(QStringLiteral("AlphaBlendValue"), &TForm::AlphaBlendValue, &TForm::SetAlphaBlendValue, QStringLiteral("Byte"))
+          .Field(QStringLiteral("AutoScroll"), &TForm::FAutoScroll)
+          .Field(QStringLiteral("TransparentColor"), &TForm::FTransparentColor)
+          .Field(QStringLiteral("DefaultMonitor"), &TForm::FDefaultMonitor)
+          .Field(QStringLiteral("PopupMode"), &TForm::FPopupMode)
           .Object<TWinControl>(QStringLiteral("ActiveControl"), &TForm::ActiveControl, &TForm::SetActiveControl)
           .Object<TMainMenu>(QStringLiteral("Menu"), &TForm::Menu, &TForm::SetMenu)
           .Integer(QStringLiteral("ModalResult"), &TForm::ModalResult, &TForm::SetModalResult, QStringLiteral("TModalResult"))
@@ -416,8 +423,33 @@ QWidget* TForm::CreateWidget(QWidget*) {
   return window;
 }
 
+void TForm::SetAlphaBlend(bool value) {
+  FAlphaBlend = value;
+  ApplyOpacity();
+}
+
+void TForm::SetAlphaBlendValue(int value) {
+  FAlphaBlendValue = value;
+  ApplyOpacity();
+}
+
+void TForm::ApplyOpacity() {
+  if (Handle()) Handle()->setWindowOpacity(FAlphaBlend ? std::clamp(FAlphaBlendValue, 0, 255) / 255.0 : 1.0);
+}
+
+void TForm::ApplySizeLimits() {
+  QWidget* w = Handle();
+  if (!w || (FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin)) return;
+  const int frameWidth = FrameLeft() + FrameRight(), frameHeight = FrameTop() + FrameBottom();
+  const TSizeConstraints* c = Constraints();
+  const auto inner = [](int limit, int frame, int none) { return limit > 0 ? std::max(0, limit - frame) : none; };
+  w->setMinimumSize(inner(c->MinWidth(), frameWidth, 0), inner(c->MinHeight(), frameHeight, 0));
+  w->setMaximumSize(inner(c->MaxWidth(), frameWidth, QWIDGETSIZE_MAX), inner(c->MaxHeight(), frameHeight, QWIDGETSIZE_MAX));
+}
+
 void TForm::InitWidget() {
   ApplyWindowFlags();
+  ApplyOpacity();
   TextChanged();
   RebuildMenuBar();
   UpdateClientWidget();
@@ -476,10 +508,8 @@ void TForm::ApplyWindowFlags() {
   const QRect g = WidgetGeometry();
   if (fixed)
     w->setFixedSize(g.size());
-  else {
-    w->setMinimumSize(0, 0);
-    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  }
+  else
+    ApplySizeLimits();
 }
 
 void TForm::TextChanged() {
@@ -490,6 +520,7 @@ void TForm::BoundsChanged(bool resized) {
   if (Handle() && !UpdatingWidget()) {
     const bool fixed = FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin;
     if (fixed) Handle()->setFixedSize(WidgetGeometry().size());
+    else ApplySizeLimits();
   }
   TWinControl::BoundsChanged(resized);
   UpdateClientWidget();

@@ -24,6 +24,8 @@ inline constexpr TBorderIcons BorderIconSet(TBorderIcon i) { return 1u << unsign
 KELVAT_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter)
 KELVAT_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized)
 KELVAT_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop)
+KELVAT_ENUM(TDefaultMonitor, dmDesktop, dmPrimary, dmMainForm, dmActiveForm)
+KELVAT_ENUM(TPopupMode, pmNone, pmAuto, pmExplicit)
 
 class TForm : public TWinControl {
   KELVAT_CLASS(TForm)
@@ -52,6 +54,12 @@ public:
   void SetFormStyle(TFormStyle value);
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool value) { FKeyPreview = value; }
+  // The window's opacity: AlphaBlendValue out of 255 while AlphaBlend is on.
+  bool AlphaBlend() const { return FAlphaBlend; }
+  void SetAlphaBlend(bool value);
+  int AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(int value);
+
   TWinControl* ActiveControl() const { return FActiveControl; }
   // Raises EInvalidOperation "Cannot focus a disabled or invisible window" for a control that
   // cannot take the focus while the form is shown.
@@ -125,6 +133,9 @@ protected:
 private:
   friend class TApplication;
   void ApplyWindowFlags();
+  void ApplyOpacity();
+  // A sizeable window keeps within the form's size constraints.
+  void ApplySizeLimits();
   void PlaceByPosition();
   void CloseModal();
   void RebuildMenuBar();
@@ -136,6 +147,15 @@ private:
   TWindowState FWindowState = wsNormal;
   TFormStyle FFormStyle = fsNormal;
   bool FKeyPreview = false;
+  bool FAlphaBlend = false;
+  int FAlphaBlendValue = 255;
+  // Kept for the application and its script; the window shows no effect of them: the client
+  // area does not scroll, no colour is keyed out, the one screen is every monitor, and every
+  // form is a window of its own on the taskbar whatever its popup mode.
+  bool FAutoScroll = false;
+  bool FTransparentColor = false;
+  TDefaultMonitor FDefaultMonitor = dmActiveForm;
+  TPopupMode FPopupMode = pmNone;
   TWinControl* FActiveControl = nullptr;
   TMainMenu* FMenu = nullptr;
   TModalResult FModalResult = mrNone;

@@ -472,8 +472,11 @@ void PushMemoText(const TMemo& c, QPlainTextEdit& w) {
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   if (w.toPlainText() != shown) w.setPlainText(shown);
 }
+void PushMemoBorderStyle(const TMemo& c, QPlainTextEdit& w) {
+  w.setFrameShape(c.BorderStyle() == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
 const TWidgetPush<TMemo, QPlainTextEdit> MemoPushes[] = {PushMemoReadOnly, PushMemoWantTabs, PushMemoWordWrap,
-                                                         PushMemoScrollBars, PushMemoText};
+                                                         PushMemoScrollBars, PushMemoText, PushMemoBorderStyle};
 
 // Lines.Text ends with a line break; the memo's text does not carry the last one.
 QString WithoutLastBreak(QString text) {
@@ -497,6 +500,7 @@ const TClassInfo& TMemo::StaticClassInfo() {
           .Boolean(QStringLiteral("WantTabs"), &TMemo::WantTabs, &TMemo::SetWantTabs)
           .Integer(QStringLiteral("MaxLength"), &TMemo::MaxLength, &TMemo::SetMaxLength)
           .Enumeration(QStringLiteral("Alignment"), &TMemo::Alignment, &TMemo::SetAlignment)
+          .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TMemo::BorderStyle, &TMemo::SetBorderStyle)
           .Event(QStringLiteral("OnChange"), &TMemo::OnChange)
           .Script(TScriptMembersOf<TMemo>()
                       .Method(QStringLiteral("procedure Clear"), &TMemo::Clear))
@@ -563,6 +567,11 @@ void TMemo::SetWantTabs(bool value) {
 }
 
 void TMemo::SetAlignment(TAlignment value) { FAlignment = value; }
+
+void TMemo::SetBorderStyle(TBorderStyle value) {
+  FBorderStyle = value == bsNone ? bsNone : bsSingle;
+  PushWidget(*this, PushMemoBorderStyle);
+}
 
 void TMemo::Change() {
   if (OnChange) OnChange(this);

@@ -196,6 +196,8 @@ public:
   void SetWantTabs(bool value);
   int MaxLength() const { return FMaxLength; }
   void SetMaxLength(int value) { FMaxLength = value; }
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle value);
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment value);
   void Clear() { SetText(QString()); }
@@ -223,6 +225,7 @@ private:
   bool FWantTabs = false;
   int FMaxLength = 0;
   TAlignment FAlignment = taLeftJustify;
+  TBorderStyle FBorderStyle = bsSingle;
 };
 
 KELVAT_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)

@@ -44,6 +44,33 @@ QColor ToQColor(TColor color) {
   return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
+QColor ToWidgetColor(TColor color) {
+  if (color >= 0 || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return ToQColor(color);
+  struct TRole {
+    int Index;
+    QPalette::ColorGroup Group;
+    QPalette::ColorRole Role;
+  };
+  static const TRole roles[] = {
+      {0, QPalette::Active, QPalette::Button},           {1, QPalette::Active, QPalette::Window},
+      {2, QPalette::Active, QPalette::Highlight},        {4, QPalette::Active, QPalette::Window},
+      {5, QPalette::Active, QPalette::Base},             {6, QPalette::Active, QPalette::Shadow},
+      {7, QPalette::Active, QPalette::WindowText},       {8, QPalette::Active, QPalette::Text},
+      {9, QPalette::Active, QPalette::HighlightedText},  {12, QPalette::Active, QPalette::Dark},
+      {13, QPalette::Active, QPalette::Highlight},       {14, QPalette::Active, QPalette::HighlightedText},
+      {15, QPalette::Active, QPalette::Button},          {16, QPalette::Active, QPalette::Dark},
+      {17, QPalette::Disabled, QPalette::Text},          {18, QPalette::Active, QPalette::ButtonText},
+      {20, QPalette::Active, QPalette::Light},           {21, QPalette::Active, QPalette::Shadow},
+      {22, QPalette::Active, QPalette::Midlight},        {23, QPalette::Active, QPalette::ToolTipText},
+      {24, QPalette::Active, QPalette::ToolTipBase},     {26, QPalette::Active, QPalette::Link},
+      {29, QPalette::Active, QPalette::Highlight},       {30, QPalette::Active, QPalette::Window},
+  };
+  const int index = color & 0xFF;
+  for (const TRole& r : roles)
+    if (r.Index == index) return QGuiApplication::palette().color(r.Group, r.Role);
+  return ToQColor(color);
+}
+
 QFont ToQFont(const TFont& font) {
   QFont f(font.Name());
   // Points at 96 DPI, whatever the screen's DPI: the designer laid the forms out in pixels.

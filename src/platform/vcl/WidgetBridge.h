@@ -73,6 +73,9 @@ void PushWidget(C& control, const TWidgetPush<C, W> (&pushes)[N]) {
 void ConnectWidgetClick(TControl* control, QAbstractButton* button, std::function<void()> handler);
 
 QColor ToQColor(TColor color);
+// A control's colour on its widget: a system colour takes the desktop's own colour for that role,
+// as the platform's controls follow the user's scheme; any other colour is ToQColor's.
+QColor ToWidgetColor(TColor color);
 QFont ToQFont(const TFont& font);
 Qt::CursorShape ToQtCursor(TCursor cursor);
 // The Windows virtual-key code of a Qt key event (0 when it has none).
