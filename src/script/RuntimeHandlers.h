@@ -2,12 +2,15 @@
 // each bound to the code that does the work; what has none answers "not available".
 #pragma once
 
-class TfrmMainKelvat;
+#include <functional>
+
+class TIdHTTP;
 
 namespace kelvat {
 
 class TScriptDispatcher;
 
-void AddRuntimeHandlers(TScriptDispatcher& dispatcher, TfrmMainKelvat& mainForm);
+// http: the run's shared HTTP client (the main form's), asked for at each call.
+void AddRuntimeHandlers(TScriptDispatcher& dispatcher, const std::function<TIdHTTP*()>& http);
 
 }  // namespace kelvat

@@ -41,7 +41,7 @@ public:
     context.Arguments = mainForm.Arguments();
     context.MainForm = &mainForm;
     context.Forms = [] { return Screen ? Screen->FormList() : QList<TForm*>(); };
-    AddRuntimeHandlers(engine->Dispatcher(), mainForm);
+    AddRuntimeHandlers(engine->Dispatcher(), [&mainForm] { return mainForm.IdHTTP; });
     context.Registration = [engine, &mainForm](IScriptEngine&) {
       RegisterScriptInterface(engine->Engine().Host(), [&mainForm](const QString& name) -> TObject* {
         if (name == u"Screen") return Screen;

@@ -50,10 +50,17 @@ void TScriptDispatcher::Install() {
       });
 }
 
+int TScriptDispatcher::ClassKey(const THostName& cls) const {
+  if (cls.isEmpty()) return 0;
+  auto it = FClassKeys.constFind(cls.Key);
+  if (it == FClassKeys.constEnd()) it = FClassKeys.insert(cls.Key, THostName::KeyOf(cls.toUpper()));
+  return *it;
+}
+
 template <class H>
 const H* TScriptDispatcher::Find(const QHash<quint64, H>& table, const THostName& cls, const THostName& name,
                                  bool walk) const {
-  if (auto it = table.constFind(KeyOf(cls.Key, name.Key)); it != table.constEnd()) return &*it;
+  if (auto it = table.constFind(KeyOf(ClassKey(cls), name.Key)); it != table.constEnd()) return &*it;
   if (!walk || cls.isEmpty()) return nullptr;
   const pascal::TScriptClass* c = FHost.ClassNamed(cls);
   for (c = c ? c->Parent : nullptr; c && c->IsHost; c = c->Parent)

@@ -49,6 +49,9 @@ private:
   QHash<quint64, TCall> FCalls;
   QHash<quint64, TGet> FGets;
   QHash<quint64, TSet> FSets;
+  // The key of a class name's upper-case form by the key of the name as registered.
+  mutable QHash<int, int> FClassKeys;
+  int ClassKey(const pascal::THostName& cls) const;
 
   template <class H>
   const H* Find(const QHash<quint64, H>& table, const pascal::THostName& cls, const pascal::THostName& name,

@@ -234,7 +234,7 @@ struct TAssigned final : TExpr {
   bool EvalBool(TFrame& f) override {
     TValue v = A->Eval(f);
     if (v.K == vkRoutine) return v.I >= 0;
-    return v.Boxed() && (v.K != vkObject || v.B);
+    return v.Boxed() && (v.K != vkObject || (v.B && (!v.Obj()->ForHost || v.Obj()->Host.Get())));
   }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };

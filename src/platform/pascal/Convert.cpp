@@ -41,7 +41,7 @@ TVariant ToVariant(const TValue& v) {
       return TVariant::ArrayOf(items);
     }
     case vkObject:
-      return TVariant::FromPointer(v.B ? v.Obj()->Host : nullptr);
+      return TVariant(v.B ? v.Obj()->Host.Get() : nullptr);
     default:
       return TVariant();
   }
@@ -66,7 +66,8 @@ TValue FromVariant(const TVariant& v) {
     case varObject: {
       if (!v.ToPointer()) return TValue::Box(vkObject, nullptr);
       auto* box = new TObjectBox;
-      box->Host = v.ToPointer();
+      box->Host = TObjectRef(v.ToObject());
+      box->ForHost = true;
       return TValue::Box(vkObject, box);
     }
     default:

@@ -578,7 +578,8 @@ struct TIdentityCmp final : TExpr {
   TExpr *A, *B;
   bool Equal = true;
   static const void* Id(const TValue& v) {
-    if (v.K == vkObject) return v.B ? (v.Obj()->Host ? v.Obj()->Host : v.B) : nullptr;
+    // A freed host object is nil.
+    if (v.K == vkObject) return v.B ? (v.Obj()->ForHost ? static_cast<const void*>(v.Obj()->Host.Get()) : v.B) : nullptr;
     if (v.K == vkRoutine) return reinterpret_cast<const void*>(intptr_t(v.I + 1));
     if (v.K == vkArray) return v.B;
     return nullptr;

@@ -67,13 +67,14 @@ TScriptDirect DirectFor(const TScriptDirect& code, const TRoutine& r) {
 
 TObject* HostObject(const TValue& v) {
   if (v.K != vkObject || !v.B) return nullptr;
-  return static_cast<TObject*>(v.Obj()->Host);
+  return v.Obj()->Host.Get();
 }
 
 TValue HostValue(TObject* object, const THostClass* cls) {
   if (!object) return TValue::Box(vkObject, nullptr);
   auto* box = new TObjectBox;
-  box->Host = object;
+  box->Host = TObjectRef(object);
+  box->ForHost = true;
   box->Class = cls;
   if (cls) box->Name = cls->Name;
   return TValue::Box(vkObject, box);

@@ -60,7 +60,8 @@ auto AtSite(TFrame& f, const TNode* site, F&& run) -> decltype(run()) {
 }  // namespace
 
 void TInstanceCheck::Misfit(TFrame& f, const TNode* site) {
-  RaiseAt(f, site, EInvalidCast(QStringLiteral("Invalid class typecast")));
+  // Bound code is never handed an object of another class.
+  RaiseAt(f, site, EAccessViolation(QStringLiteral("Access violation")));
 }
 
 namespace {

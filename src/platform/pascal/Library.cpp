@@ -3,6 +3,8 @@
 #include "platform/pascal/Library.h"
 #include "platform/pascal/Classes.h"
 #include "platform/pascal/Compiler.h"
+#include "platform/pascal/Convert.h"
+#include "platform/pascal/Exprs.h"
 
 namespace kelvat::pascal {
 
@@ -201,6 +203,23 @@ TLibrary::TLibrary() {
 const TLibrary& StandardLibrary() {
   static const TLibrary lib;
   return lib;
+}
+
+TVariant CallStandardRoutine(const QString& name, const QList<TVariant>& args) {
+  const TSymbol* s = StandardLibrary().Scope.Find(name.toUpper());
+  if (!s || s->Kind != skRoutine || !s->Routine || !s->Routine->Native)
+    throw Exception(QStringLiteral("No standard routine '%1'").arg(name));
+  const TRoutine& r = *s->Routine;
+  std::vector<TValue> values;
+  values.reserve(r.Params.size());
+  for (size_t i = 0; i < r.Params.size(); ++i) {
+    const TParam& p = r.Params[i];
+    if (qsizetype(i) < args.size()) values.push_back(ConvertTo(FromVariant(args[qsizetype(i)]), p.Type));
+    else if (auto* k = dynamic_cast<const TConst*>(p.Default)) values.push_back(k->V);
+    else values.push_back(DefaultValue(p.Type));
+  }
+  TNativeCall call{nullptr, values.data(), int(values.size()), nullptr};
+  return ToVariant(r.Native(call));
 }
 
 }  // namespace kelvat::pascal

@@ -4,6 +4,10 @@
 
 #include "platform/pascal/Program.h"
 
+#include "platform/rtl/Variant.h"
+
+#include <QList>
+
 namespace kelvat::pascal {
 
 struct TLibrary {
@@ -23,6 +27,10 @@ struct TLibrary {
 };
 
 const TLibrary& StandardLibrary();
+// Runs the standard routine of that name (the first of its overloads) with arguments by position,
+// converted to its parameter types; a host routine that hides it hands its calls on this way.
+// Raises Exception for a name that is no standard routine.
+TVariant CallStandardRoutine(const QString& name, const QList<TVariant>& args);
 // Registers the standard routines; StdLib*.cpp each add a group.
 void AddSystemRoutines(TLibrary& lib);
 void AddStringRoutines(TLibrary& lib);

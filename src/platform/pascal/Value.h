@@ -4,6 +4,8 @@
 // here rather than through std::shared_ptr to keep a value two words wide.
 #pragma once
 
+#include "platform/rtl/Object.h"
+
 #include <QString>
 #include <cstdint>
 #include <utility>
@@ -122,7 +124,10 @@ struct TObjectBox final : TBox {
   const TScriptClass* Class = nullptr;
   QString Name;          // the class name when it is not one the engine knows
   QString Message;       // Exception.Message
-  void* Host = nullptr;  // a host object; the host owns it
+  // A host object, which the host owns: null once it is freed, so a script variable that still
+  // names it reads nil instead of reaching freed memory.
+  TObjectRef Host;
+  bool ForHost = false;  // the box stands for a host object, freed or not
 };
 
 

@@ -87,6 +87,7 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   FComponentState |= csDestroying;
+  ReleaseReferences();
   // Everyone holding a reference hears first, while this object is still whole.
   const QSet<TComponent*> notifies = std::exchange(FFreeNotifies, {});
   for (TComponent* other : notifies) {
@@ -153,6 +154,7 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::DestroyComponents() {
   while (!FComponents.isEmpty()) {
     TComponent* last = FComponents.last();
+    last->ReleaseReferences();
     // The owner hears of it before it goes; those that asked hear from its destructor.
     Notification(last, opRemove);
     Remove(last);

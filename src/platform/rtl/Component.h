@@ -121,7 +121,10 @@ public:
   virtual void Loaded() {}
 
   // Frees the component; null-safe counterpart of the class library's Free.
-  static void Free(TComponent* component) { delete component; }
+  static void Free(TComponent* component) {
+    if (component) component->ReleaseReferences();
+    delete component;
+  }
 
 protected:
   // Called with opInsert when a component joins this one's list, with opRemove when a component

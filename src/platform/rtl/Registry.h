@@ -5,6 +5,8 @@
 // HKEY_LOCAL_MACHINE is a separate, normally preset, section of the same store.
 #pragma once
 
+#include "platform/rtl/Object.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,10 +18,10 @@ constexpr HKEY HKEY_USERS = 0x80000003;
 
 class TStringList;
 
-class TRegistry {
+class TRegistry : public TObject {
 public:
   TRegistry();
-  ~TRegistry();
+  ~TRegistry() override;
 
   HKEY RootKey() const { return FRootKey; }
   void SetRootKey(HKEY value);

@@ -255,6 +255,7 @@ TVariant ToVariant(const T& value) {
   else if constexpr (std::is_integral_v<U>) return TVariant(int(value));
   else if constexpr (std::is_convertible_v<U, const TObject*>) return TVariant(const_cast<TObject*>(static_cast<const TObject*>(value)));
   else if constexpr (std::is_pointer_v<U>) return TVariant::FromPointer(const_cast<void*>(static_cast<const void*>(value)));
+  else if constexpr (std::is_base_of_v<TObject, U>) return TVariant(const_cast<TObject*>(static_cast<const TObject*>(&value)));
   else return TVariant::FromPointer(const_cast<void*>(static_cast<const void*>(&value)));
 }
 

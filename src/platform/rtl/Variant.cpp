@@ -376,7 +376,8 @@ QString TVariant::ToString() const {
 void* TVariant::ToPointer() const {
   if (FType == varObject) return FData.Ptr;
   if (FType == varEmpty) return nullptr;
-  if (IsIntKind(FType)) return reinterpret_cast<void*>(quintptr(FData.I64));
+  // An integer is never taken for an address: only 0, which stands for nil.
+  if (IsIntKind(FType) && FData.I64 == 0) return nullptr;
   CastError(varObject);
 }
 

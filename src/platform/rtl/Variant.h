@@ -116,7 +116,7 @@ public:
   TDateTime ToDateTime() const;
   bool ToBoolean() const;
   QString ToString() const;
-  TObject* ToObject() const;  // an object reference, or an integer holding one
+  TObject* ToObject() const;  // an object reference; 0 is nil, any other integer a cast error
   void* ToPointer() const;
 
   // Direct access for callers that already checked VarType(); no conversion.

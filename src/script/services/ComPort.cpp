@@ -46,6 +46,7 @@ QString DevicePath(const QString& port) {
 
 // ---- TComTimeouts ----
 
+KELVAT_REGISTER_CLASS(TComTimeouts)
 const TClassInfo& TComTimeouts::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TComTimeouts>(QStringLiteral("TComTimeouts"), &TPersistent::StaticClassInfo())
@@ -74,6 +75,7 @@ void TComTimeouts::Assign(const TPersistent* source) {
 
 // ---- TComPort ----
 
+KELVAT_REGISTER_CLASS(TComPort)
 const TClassInfo& TComPort::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TComPort>(QStringLiteral("TComPort"), &TComponent::StaticClassInfo())

@@ -11,6 +11,7 @@
 
 const QString TTurboSmsUa::AuthSuccess = QStringLiteral("Вы успешно авторизировались");
 
+KELVAT_REGISTER_CLASS(TTurboSmsUa)
 const TClassInfo& TTurboSmsUa::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TTurboSmsUa>(QStringLiteral("TTurboSmsUa"), &TPersistent::StaticClassInfo())
@@ -19,6 +20,7 @@ const TClassInfo& TTurboSmsUa::StaticClassInfo() {
   return info;
 }
 
+KELVAT_REGISTER_CLASS(TClickatellCom)
 const TClassInfo& TClickatellCom::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TClickatellCom>(QStringLiteral("TClickatellCom"), &TPersistent::StaticClassInfo()).Build();

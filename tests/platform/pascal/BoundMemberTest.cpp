@@ -159,7 +159,7 @@ TEST_F(PascalBoundMembers, AnObjectOfAnotherClassNeverReachesTheCode) {
     Out.clear();
     Run(QStringLiteral("begin try %1; except on E: Exception do WriteLn(E.ClassName); end; end.")
             .arg(QLatin1String(call)));
-    EXPECT_EQ(Out, QStringLiteral("EInvalidCast\n")) << call;
+    EXPECT_EQ(Out, QStringLiteral("EAccessViolation\n")) << call;
   }
 }
 

@@ -89,7 +89,9 @@ TEST_F(VariantTest, ConversionsBetweenKinds) {
   TObject object;
   TVariant ref(&object);
   EXPECT_EQ(ref.ToObject(), &object);
-  EXPECT_EQ(TVariant(qint64(reinterpret_cast<quintptr>(&object))).ToObject(), &object);
+  // An integer is never taken for an address; 0 stands for nil.
+  EXPECT_THROW(TVariant(qint64(reinterpret_cast<quintptr>(&object))).ToObject(), EVariantError);
+  EXPECT_EQ(TVariant(0).ToObject(), nullptr);
   struct TDerived : TObject {} derived;
   EXPECT_EQ(TVariant(&derived).VarType(), varObject);
   EXPECT_EQ(TVariant(&derived).ToObject(), &derived);

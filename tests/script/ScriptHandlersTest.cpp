@@ -1,0 +1,169 @@
+// The runtime's handlers behind the script interface: objects cross only as live references of
+// the right class (a freed object, one of another class or a number in its place is a script
+// error, never a stray pointer; run under AddressSanitizer), the registry's root key compares
+// with the HKEY_ constants, and the globals bound to existing bodies answer as those do.
+#include "platform/pascal/Engine.h"
+#include "platform/pascal/ScriptError.h"
+#include "platform/rtl/Component.h"
+#include "platform/rtl/Registry.h"
+#include "script/RuntimeHandlers.h"
+#include "script/ScriptDispatcher.h"
+#include "script/ScriptInterface.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "../platform/rtl/QtPrinters.h"
+
+using namespace kelvat;
+using kelvat::pascal::TPascalEngine;
+
+namespace {
+
+class ScriptHandlers : public ::testing::Test {
+protected:
+  TPascalEngine E;
+  TScriptDispatcher Dispatcher{E.Host()};
+  QString Out;
+
+  void SetUp() override {
+    Dispatcher.Install();
+    AddRuntimeHandlers(Dispatcher, {});
+    RegisterScriptInterface(E.Host(), {});
+    E.SetWriter([this](const QString& s) { Out += s; });
+  }
+  void Compile(const QString& source) {
+    E.SetText(source);
+    ASSERT_TRUE(E.Compile()) << E.ErrorMsg().toStdString() << " at " << E.ErrorPos().toStdString();
+  }
+  QString Run(const QString& source) {
+    Out.clear();
+    Compile(source);
+    try {
+      E.Execute();
+    } catch (const pascal::TScriptError& e) {
+      return Out + QStringLiteral("script error: ") + e.Message;
+    }
+    return Out;
+  }
+  QString Call(const char* routine) {
+    Out.clear();
+    try {
+      E.CallFunction(QString::fromLatin1(routine), {});
+    } catch (const pascal::TScriptError& e) {
+      return Out + QStringLiteral("script error: ") + e.Message;
+    }
+    return Out;
+  }
+};
+
+TEST_F(ScriptHandlers, AFreedObjectIsNilAndItsUseAScriptError) {
+  EXPECT_EQ(Run(QStringLiteral(
+                "var R, Other: TRegExp;\n"
+                "begin\n"
+                "  R := TRegExp.Create('a+'); Other := R;\n"
+                "  R.InputString := 'baa'; WriteLn(R.Exec, ' ', R.InputString);\n"
+                "  R.Free;\n"
+                "  WriteLn(Assigned(Other), ' ', Other = nil);\n"
+                "  try WriteLn(Other.Exec); except WriteLn(ExceptionMessage); end;\n"
+                "  try Other.Free; except WriteLn(ExceptionMessage); end;\n"
+                "end.")),
+            QStringLiteral("TRUE baa\nFALSE TRUE\n"
+                           "Access violation: 'Exec' of a nil object\n"
+                           "Access violation: 'Free' of a nil object\n"));
+}
+
+TEST_F(ScriptHandlers, AComponentFreedByItsOwnerIsNilToTheScript) {
+  auto* holder = new TComponent(nullptr);
+  E.Host().AddObject(QStringLiteral("Holder"), holder, QStringLiteral("TComponent"));
+  Compile(QStringLiteral("var P: TComPort;\n"
+                         "procedure MakePort; begin P := TComPort.Create(Holder); end;\n"
+                         "procedure UsePort;\n"
+                         "begin try WriteLn(P.Connected); except WriteLn(ExceptionMessage); end; end;\n"
+                         "procedure FreePort;\n"
+                         "begin try P.Free; except WriteLn(ExceptionMessage); end; end;\n"
+                         "begin end."));
+  E.Execute();
+  Call("MakePort");
+  EXPECT_EQ(holder->ComponentCount(), 1);
+  EXPECT_EQ(Call("UsePort"), QStringLiteral("FALSE\n"));
+  delete holder;  // frees the port it owns
+  EXPECT_EQ(Call("UsePort"), QStringLiteral("Access violation: 'CONNECTED' of a nil object\n"));
+  EXPECT_EQ(Call("FreePort"), QStringLiteral("Access violation: 'Free' of a nil object\n"));
+}
+
+TEST_F(ScriptHandlers, AnObjectArgumentOfAnotherClassOrANumberIsAnError) {
+  struct TCase {
+    const char* Argument;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"V := TRegExp.Create('x')", "Access violation"},  // not a string list
+      {"V := 12345", "Could not convert variant of type (Integer) into type (Object)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Argument);
+    EXPECT_EQ(Run(QStringLiteral("var P: TComPort; V: Variant;\n"
+                                 "begin P := TComPort.Create(nil); %1;\n"
+                                 "  try P.GetComPorts(V); WriteLn('taken');\n"
+                                 "  except WriteLn(ExceptionMessage); end;\n"
+                                 "  P.Free; if VarType(V) <> 3 then TRegExp(V).Free;\n"
+                                 "end.")
+                      .arg(QString::fromLatin1(c.Argument))),
+              QString::fromLatin1(c.Message) + u'\n');
+  }
+}
+
+TEST_F(ScriptHandlers, TheRootKeyComparesWithTheRegistryConstants) {
+  TRegistry registry;
+  E.Host().AddObject(QStringLiteral("Reg"), &registry, QStringLiteral("TRegistry"));
+  EXPECT_EQ(Run(QStringLiteral("begin\n"
+                               "  WriteLn(Reg.RootKey = HKEY_CURRENT_USER, ' ', Reg.RootKey);\n"
+                               "  Reg.RootKey := HKEY_LOCAL_MACHINE;\n"
+                               "  WriteLn(Reg.RootKey = HKEY_LOCAL_MACHINE);\n"
+                               "end.")),
+            QStringLiteral("TRUE -2147483647\nTRUE\n"));
+  EXPECT_EQ(registry.RootKey(), HKEY_LOCAL_MACHINE);
+}
+
+TEST_F(ScriptHandlers, GlobalsBoundToExistingBodiesAnswerAsThoseDo) {
+  struct TCase {
+    const char* Expression;
+    const char* Printed;
+  };
+  const TCase cases[] = {
+      {"ToWords(21.05)", "Twenty one dollars and 05 cents"},
+      {"escape_special_characters('it''s')", "it''s"},
+      {"ReplaceStr('a-b-c', '-', '+')", "a+b+c"},
+      {"PosEx('b', 'abcb', 3)", "4"},
+      {"Length(SplitString('a,b;c', ',;'))", "3"},
+      {"DaysBetween(EncodeDate(2024, 3, 1), EncodeDate(2024, 2, 1))", "29"},
+      {"FormatDateTime('yyyy-mm-dd', IncMonth(EncodeDate(2024, 1, 31), 1))", "2024-02-29"},
+      {"ExtractFileExt('C:\\dir\\file.txt')", ".txt"},
+      {"IntToHex(255, 4)", "00FF"},
+      {"FloatToStr(Power(2, 10))", "1024"},
+      {"GetFileSize('/nonexistent/file')", "-1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Expression);
+    EXPECT_EQ(Run(QStringLiteral("begin WriteLn(%1); end.").arg(QString::fromLatin1(c.Expression))),
+              QString::fromUtf8(c.Printed) + u'\n');
+  }
+}
+
+TEST_F(ScriptHandlers, ARegularExpressionsMatchListSavesToAFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("match.txt"));
+  Run(QStringLiteral("var R: TRegExp;\n"
+                     "begin R := TRegExp.Create('(\\d+)-(\\d+)'); R.InputString := 'call 12-34';\n"
+                     "  if R.Exec then R.Match.SaveToFile('%1'); R.Free; end.")
+          .arg(file));
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(saved.readAll()).split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts),
+            QStringList({"12-34", "12", "34"}));
+}
+
+}  // namespace
