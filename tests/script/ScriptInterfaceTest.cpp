@@ -3,12 +3,14 @@
 // and a registered member whose handler is not built yet is a script error naming it.
 #include "platform/pascal/Engine.h"
 #include "platform/pascal/Routine.h"
+#include "platform/rtl/StringList.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptInterface.h"
 
 #include "../platform/rtl/QtPrinters.h"
 
 #include <QHash>
+#include <memory>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -272,6 +274,32 @@ TEST_F(ScriptInterface, AMemberWithoutItsHandlerIsAScriptErrorNamingIt) {
                       .arg(Latin(c.Statement))),
               Latin(c.Message) + u'\n');
   }
+}
+
+// The interface extends classes of the global unit that every engine shares; what an engine adds
+// outlives it, and each engine's calls reach its own dispatchers.
+TEST(ScriptInterfaceGlobalUnit, ExtensionsOutliveTheEngineThatAddedThemAndReachTheCallersDispatchers) {
+  TPascalEngine unit;
+  unit.Host().AddClass(QStringLiteral("TStringList"), QString());
+  TStringList list;
+  QString served;
+  for (int round = 0; round < 2; ++round) {
+    auto engine = std::make_unique<TPascalEngine>();
+    engine->SetParent(&unit);
+    TScriptDispatcher dispatcher(engine->Host());
+    dispatcher.Install();
+    dispatcher.AddMethod(QStringLiteral("TStringList"), QStringLiteral("SaveToFile"),
+                         [&served, round](TObject*, QList<TVariant>& args) {
+                           served += QStringLiteral("%1:%2 ").arg(round).arg(args.value(0).ToString());
+                           return TVariant();
+                         });
+    RegisterScriptInterface(engine->Host(), {});
+    engine->Host().AddObject(QStringLiteral("L"), &list, QStringLiteral("TStringList"));
+    engine->SetText(QStringLiteral("begin L.SaveToFile('f'); end."));
+    ASSERT_TRUE(engine->Compile()) << engine->ErrorMsg().toStdString();
+    engine->Execute();
+  }
+  EXPECT_EQ(served, QStringLiteral("0:f 1:f "));
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ TType* PublishedType(const TLibrary& L, THostInterface& host, const TPropInfo& p
 TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
   auto* cls = static_cast<const THostClass*>(obj->Type->Class);
   THostInterface& host = *cls->Owner;
+  // A member without code goes to the dispatchers of the engine compiling this script, also when
+  // its class belongs to the global unit that the engine extends.
+  const THostInterface* dispatcher = FHost ? FHost : &host;
   const QString& m = name.Upper;
   if (isType) {
     if (m != u"CREATE") return nullptr;
@@ -43,7 +46,15 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
     if (!c) return nullptr;
     std::vector<TExpr*> args;
     if (Accept(tLParen)) args = ParseArgList();
-    TExpr* call = MakeCall(c->Constructor, std::move(args), name);
+    TRoutine* ctor = c->Constructor;
+    if (!c->ConstructorBound && (c != cls || dispatcher != &host)) {
+      // Dispatched with the class being made, not the ancestor that declared the constructor.
+      ctor = A.NewRoutine();
+      *ctor = *c->Constructor;
+      ctor->Result = cls->Type;
+      ctor->Native = ConstructorCall(dispatcher, cls, ctor->Name, {});
+    }
+    TExpr* call = MakeCall(ctor, std::move(args), name);
     call->Type = cls->Type;
     return call;
   }
@@ -72,7 +83,7 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
     n->Args = std::move(call->Args);
     for (const TArg& a : n->Args) n->HasVar = n->HasVar || a.Var;
     n->Fixed = FixedHostObject(obj);
-    n->Host = &host;
+    n->Host = dispatcher;
     n->Cls = THostName(where->Name);
     n->Name = THostName(upper);
     n->Code = where->MethodCode.value(upper);
@@ -94,7 +105,7 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
     }
     n->Obj = obj;
     n->Fixed = FixedHostObject(obj);
-    n->Host = &host;
+    n->Host = dispatcher;
     n->Cls = THostName(where->Name);
     n->Name = THostName(p->Name);
     n->ReadOnly = p->ReadOnly;
@@ -166,7 +177,7 @@ TExpr* TCompiler::ParseHostIndex(TExpr* obj, const TToken& at, const QString& pr
   Next();
   auto* n = Node<THostIndexProp>(at);
   n->Obj = obj;
-  n->Host = cls->Owner;
+  n->Host = FHost ? FHost : cls->Owner;
   n->Cls = THostName(where->Name);
   n->GetName = THostName(p->Name + QStringLiteral(".GET"));
   n->SetName = THostName(p->Name + QStringLiteral(".SET"));

@@ -335,13 +335,9 @@ void THostInterface::NoDispatcher(const QString& name) {
 
 // ---- class members ----
 
-THostClassEntry& THostClassEntry::AddConstructor(const QString& declaration, TScriptMethod code) {
-  TRoutine* r = FHost.CompileDeclaration(declaration, nullptr);
-  r->Result = FClass.Type;
-  const THostInterface* host = &FHost;
-  const THostClass* cls = &FClass;
-  const THostName clsName(cls->Name), upper(r->Name.toUpper());
-  r->Native = [host, cls, clsName, upper, code](TNativeCall& c) -> TValue {
+TNativeFn ConstructorCall(const THostInterface* host, const THostClass* cls, const QString& name, TScriptMethod code) {
+  const THostName clsName(cls->Name), upper(name.toUpper());
+  return [host, cls, clsName, upper, code](TNativeCall& c) -> TValue {
     QList<TVariant> args;
     for (int i = 0; i < c.Count; ++i) args.append(ToVariant(c.Args[i]));
     TVariant result;
@@ -352,12 +348,25 @@ THostClassEntry& THostClassEntry::AddConstructor(const QString& declaration, TSc
     }
     return HostValue(result.ToObject(), cls);
   };
+}
+
+// A class's members live as long as the class: declarations and types go into the arena of the
+// host that owns it, also when another engine extends a class of its global unit, so a member
+// outlives the engine that added it. A member without code then reaches the dispatchers of the
+// engine whose script calls it (CompileHost.cpp), never those of the engine that added it.
+THostClassEntry& THostClassEntry::AddConstructor(const QString& declaration, TScriptMethod code) {
+  THostInterface& home = *FClass.Owner;
+  if (&home != &FHost && FClass.Constructor) return *this;  // an extension's: the first stands
+  TRoutine* r = home.CompileDeclaration(declaration, nullptr);
+  r->Result = FClass.Type;
+  r->Native = ConstructorCall(&home, &FClass, r->Name, code);
   FClass.Constructor = r;
+  FClass.ConstructorBound = bool(code);
   return *this;
 }
 
 THostClassEntry& THostClassEntry::AddMethod(const QString& declaration, TScriptMethod code, const TScriptDirect& direct) {
-  TRoutine* r = FHost.CompileDeclaration(declaration, FClass.Type);
+  TRoutine* r = FClass.Owner->CompileDeclaration(declaration, FClass.Type);
   const QString upper = r->Name.toUpper();
   if (FClass.Methods.contains(upper)) return *this;  // registered twice: the first stands
   // Calls are THostMethodCall nodes (CompileHost.cpp), which reach the code or the dispatcher
@@ -402,7 +411,7 @@ THostClassEntry& THostClassEntry::AddProperty(const QString& name, const QString
   if (FClass.Properties.contains(name.toUpper())) return *this;
   THostClass::TProperty p;
   p.Name = name.toUpper();
-  p.Type = FHost.ResolveType(typeName);
+  p.Type = FClass.Owner->ResolveType(typeName);
   p.ReadOnly = readOnly;
   FClass.Properties.insert(p.Name, p);
   return *this;
@@ -411,17 +420,18 @@ THostClassEntry& THostClassEntry::AddProperty(const QString& name, const QString
 THostClassEntry& THostClassEntry::AddIndexProperty(const QString& name, const QString& indexTypes, const QString& typeName,
                                                    TScriptMethod get, TScriptMethod put) {
   if (FClass.Properties.contains(name.toUpper())) return *this;
+  THostInterface& home = *FClass.Owner;
   THostClass::TProperty p;
   p.Name = name.toUpper();
-  p.Type = FHost.ResolveType(typeName);
+  p.Type = home.ResolveType(typeName);
   // Through the dispatcher every indexed property is writable; bound code says what it serves.
   p.ReadOnly = get && !put;
   p.IndexGet = std::move(get);
   p.IndexPut = std::move(put);
-  for (const QString& t : SplitMembers(indexTypes)) p.IndexTypes.push_back(FHost.ResolveType(t));
+  for (const QString& t : SplitMembers(indexTypes)) p.IndexTypes.push_back(home.ResolveType(t));
   p.IndexCount = int(p.IndexTypes.size());
   if (p.IndexCount == 0) {
-    p.IndexTypes.push_back(FHost.ResolveType(QStringLiteral("Variant")));
+    p.IndexTypes.push_back(home.ResolveType(QStringLiteral("Variant")));
     p.IndexCount = 1;
   }
   FClass.Properties.insert(p.Name, p);
@@ -436,7 +446,7 @@ THostClassEntry& THostClassEntry::AddDefaultProperty(const QString& name, const 
 }
 
 THostClassEntry& THostClassEntry::AddEvent(const QString& name, const QString& params, TEventAdapter adapter) {
-  TRoutine* r = FHost.CompileDeclaration(QStringLiteral("procedure E(%1)").arg(params), nullptr);
+  TRoutine* r = FClass.Owner->CompileDeclaration(QStringLiteral("procedure E(%1)").arg(params), nullptr);
   THostClass::TEvent e;
   e.Name = name.toUpper();
   e.Params = r->Params;

@@ -84,6 +84,7 @@ struct THostClass : TScriptClass {
   QHash<QString, TScriptMethod> MethodCode; // the bound methods' code, by the same names
   QHash<QString, TScriptDirect> MethodDirect; // the same with plain numbers, where the declaration fits
   TRoutine* Constructor = nullptr;
+  bool ConstructorBound = false;  // the constructor runs its own code, not the dispatcher
   // Whether an object may be handed to this class's bound code; null: the code takes any.
   bool (*IsInstance)(const TObject*) = nullptr;
   QHash<QString, TProperty> Properties;
@@ -199,6 +200,10 @@ private:
   bool Known(const QString& upper) const;
   void AddMembers(const QString& typeName, const QString& members, bool isSet);
 };
+
+// The native of a constructor: its code, or the dispatcher of host with the name of the class it
+// makes; the answer as an object of cls.
+TNativeFn ConstructorCall(const THostInterface* host, const THostClass* cls, const QString& name, TScriptMethod code);
 
 // The host object a value holds, or null.
 TObject* HostObject(const TValue& v);
