@@ -17,6 +17,8 @@
 #include "script/services/InternetFunctions.h"
 #include "script/services/RegExp.h"
 #include "script/services/SmsGateways.h"
+
+#include <QFileInfo>
 #include "platform/net/IdHTTP.h"
 
 namespace kelvat {
@@ -191,6 +193,22 @@ void AddGlobals(TScriptDispatcher& d, const std::function<TIdHTTP*()>& client) {
       return TVariant(ok);
     });
   global("GetFileSize", [](TObject*, TArgs& a) { return TVariant(qint64(GetFileSize(a.value(0).ToString()))); });
+  // Every file under the folder, at any depth, named by its path below it with backslashes.
+  global("CompressDirectory", [](TObject*, TArgs& a) {
+    QString folder = a.value(0).ToString();
+    if (folder.size() > 1 && (folder.endsWith(u'\\') || folder.endsWith(u'/'))) folder.chop(1);
+    TStringList entries;
+    ListFilesRecursive(folder, entries);
+    QStringList files, names;
+    for (int i = 0; i < entries.Count(); ++i) {
+      const QString path = entries[i];
+      if (!QFileInfo(StoredPathToNative(path, QString())).isFile()) continue;
+      files << path;
+      names << path.mid(folder.size() + 1).replace(u'/', u'\\');
+    }
+    CompressFiles(files, names, a.value(1).ToString());
+    return TVariant();
+  });
   global("CompressFile", [](TObject*, TArgs& a) {
     const QString file = a.value(0).ToString();
     CompressFiles({file}, {ExtractFileName(file)}, a.value(1).ToString());

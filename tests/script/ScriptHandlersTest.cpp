@@ -10,7 +10,9 @@
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptInterface.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -164,6 +166,32 @@ TEST_F(ScriptHandlers, ARegularExpressionsMatchListSavesToAFile) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(saved.readAll()).split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts),
             QStringList({"12-34", "12", "34"}));
+}
+
+TEST_F(ScriptHandlers, AFolderPackedAndUnpackedKeepsItsFilesAndSubFolders) {
+  QTemporaryDir dir;
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(dir.filePath(name)).path());
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  write(QStringLiteral("src/a.txt"), "first");
+  write(QStringLiteral("src/sub/b.txt"), "second");
+  QDir().mkpath(dir.filePath(QStringLiteral("src/empty")));
+  Run(QStringLiteral("begin\n"
+                     "  CompressDirectory('%1/src/', '%1/all.pack'); DecompressFiles('%1/all.pack', '%1/out');\n"
+                     "  CompressFile('%1/src/sub/b.txt', '%1/one.pack'); DecompressFiles('%1/one.pack', '%1/single');\n"
+                     "end.")
+          .arg(dir.path()));
+  auto read = [&](const QString& name) {
+    QFile f(dir.filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+  };
+  EXPECT_EQ(read(QStringLiteral("out/a.txt")), QByteArray("first"));
+  EXPECT_EQ(read(QStringLiteral("out/sub/b.txt")), QByteArray("second"));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out/empty"))));
+  EXPECT_EQ(read(QStringLiteral("single/b.txt")), QByteArray("second"));
 }
 
 }  // namespace
