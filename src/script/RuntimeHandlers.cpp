@@ -1,6 +1,5 @@
 // The runtime's handlers, grouped by the service that does the work: the regular-expression
-// object, the serial port, the two SMS gateways, string lists saved and loaded, the registry's
-// root key, and the global functions whose bodies exist (internet, amounts in words, database
+// object, the serial port, the two SMS gateways, the registry's root key, and the global functions whose bodies exist (internet, amounts in words, database
 // helpers, file times and sizes, packs, and the standard routines the interface's globals hide).
 #include "script/RuntimeHandlers.h"
 
@@ -123,19 +122,6 @@ void AddSmsGateways(TScriptDispatcher& d) {
   });
 }
 
-void AddStringFiles(TScriptDispatcher& d) {
-  for (const QString& cls : {QStringLiteral("TStringList"), QStringLiteral("TStrings")}) {
-    d.AddMethod(cls, QStringLiteral("SaveToFile"), [](TObject* self, TArgs& a) {
-      Self<TStringList>(self).SaveToFile(a.value(0).ToString());
-      return TVariant();
-    });
-    d.AddMethod(cls, QStringLiteral("LoadFromFile"), [](TObject* self, TArgs& a) {
-      Self<TStringList>(self).LoadFromFile(a.value(0).ToString());
-      return TVariant();
-    });
-  }
-}
-
 // The root key reads back as the signed 32-bit value of the HKEY_ constants, so a script's
 // "Reg.RootKey = HKEY_CURRENT_USER" holds; it is taken back from either form.
 void AddRegistryRootKey(TScriptDispatcher& d) {
@@ -234,7 +220,6 @@ void AddRuntimeHandlers(TScriptDispatcher& dispatcher, const std::function<TIdHT
   AddRegExp(dispatcher);
   AddComPort(dispatcher);
   AddSmsGateways(dispatcher);
-  AddStringFiles(dispatcher);
   AddRegistryRootKey(dispatcher);
   AddGlobals(dispatcher, http);
 }

@@ -9,11 +9,11 @@
 #include "script/RuntimeHandlers.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptInterface.h"
+#include "script/packs/Packs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,6 +33,8 @@ protected:
   void SetUp() override {
     Dispatcher.Install();
     AddRuntimeHandlers(Dispatcher, {});
+    // As the engine component has it: the standard classes first, then the runtime's interface.
+    packs::RegisterStandardPacks(E.Host());
     RegisterScriptInterface(E.Host(), {});
     E.SetWriter([this](const QString& s) { Out += s; });
   }
@@ -155,17 +157,13 @@ TEST_F(ScriptHandlers, GlobalsBoundToExistingBodiesAnswerAsThoseDo) {
   }
 }
 
-TEST_F(ScriptHandlers, ARegularExpressionsMatchListSavesToAFile) {
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("match.txt"));
-  Run(QStringLiteral("var R: TRegExp;\n"
-                     "begin R := TRegExp.Create('(\\d+)-(\\d+)'); R.InputString := 'call 12-34';\n"
-                     "  if R.Exec then R.Match.SaveToFile('%1'); R.Free; end.")
-          .arg(file));
-  QFile saved(file);
-  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(saved.readAll()).split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts),
-            QStringList({"12-34", "12", "34"}));
+TEST_F(ScriptHandlers, ARegularExpressionsMatchIsAStringListOfTheMatchAndItsGroups) {
+  EXPECT_EQ(Run(QStringLiteral("var R: TRegExp;\n"
+                               "begin R := TRegExp.Create('(\\d+)-(\\d+)'); R.InputString := 'call 12-34, 5-6';\n"
+                               "  if R.Exec then\n"
+                               "    repeat WriteLn(R.Match.Count, ' ', R.Match[0], ' ', R.Match[2]); until not R.ExecNext;\n"
+                               "  R.Free; end.")),
+            QStringLiteral("3 12-34 34\n3 5-6 6\n"));
 }
 
 TEST_F(ScriptHandlers, AFolderPackedAndUnpackedKeepsItsFilesAndSubFolders) {
