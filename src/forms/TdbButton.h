@@ -27,6 +27,7 @@ public:
   QString dbListFooters() const { return FListFooters; }
   QString dbResultControl() const { return FResultControl; }
   QString dbGeneralTable() const { return FGeneralTable; }
+  void SetdbGeneralTable(const QString& value) { FGeneralTable = value; }
   QString dbFormName() const { return FFormName; }
   // The record a save updates; -1: the next save inserts.
   int dbGeneralTableId() const { return FGeneralTableId; }
@@ -39,10 +40,12 @@ public:
   int dbParentTableId() const { return FParentTableId; }
   void SetdbParentTableId(int value) { FParentTableId = value; }
   bool dbDoCloseForm() const { return FDoCloseForm; }
+  void SetdbDoCloseForm(bool value) { FDoCloseForm = value; }
   bool dbConfirmDelete() const { return FConfirmDelete; }
   bool dbCloseFormAfterSave() const { return FCloseFormAfterSave; }
   bool dbCheckNotNull() const { return FCheckNotNull; }
   bool dbDontResetID() const { return FDontResetID; }
+  void SetdbDontResetID(bool value) { FDontResetID = value; }
   QString dbSQL() const { return FSQL; }
   QString dbReportFile() const { return FReportFile; }
   TReportOpenIn dbReportOpenIn() const { return FReportOpenIn; }

@@ -81,6 +81,7 @@ const TClassInfo& TfrmMainKelvat::StaticClassInfo() {
           .Method(QStringLiteral("OnDateTimePickerCloseUp"), &TfrmMainKelvat::OnDateTimePickerCloseUp)
           .Method(QStringLiteral("OnMonthCalendarOnClick"), &TfrmMainKelvat::OnMonthCalendarOnClick)
           .Method(QStringLiteral("OnComboChange"), &TfrmMainKelvat::OnComboChange)
+          .Method(QStringLiteral("OnButtonClick"), &TfrmMainKelvat::OnButtonClick)
           .Build();
   return info;
 }

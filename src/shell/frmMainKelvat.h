@@ -13,6 +13,7 @@
 
 class IInitStages;
 class TButton;
+class TControl;
 class TdbButton;
 class TdbComboBox;
 class TIdHTTP;
@@ -124,6 +125,13 @@ public:
   void FillForm(int ID, TdbButton* Button, const QString& TableName, QString& Hint);
   void FillForm2(int ID, TAForm* Form, const QString& TableName);
 
+  // Every action button's click (ButtonActions.cpp): its dbOnClick procedure, which may cancel,
+  // its built-in action, its dbOnAfterClick procedure.
+  void OnButtonClick(TObject* Sender);
+  // Points the main form's balloon hint at a control that needs a value: its tab sheet comes to
+  // the front and it takes the focus (SaveRecord.cpp).
+  void ShowRequiredHint(TControl* Control, const QString& Text);
+
   // Linked lookup lists, the refresh after a change and the pack's pictures (LookupRelays.cpp).
   // OnComboChange is every lookup list's change handler.
   void OnComboChange(TObject* Sender);
@@ -195,6 +203,16 @@ private:
   void RelayMouseButton(TObject* Sender, const char* property, TMouseButton Button, TShiftState Shift, int X, int Y);
   void RelayGrid(TObject* Sender, const char* property, QList<TVariant> args);
   void CreateReportComponents();
+  // The built-in actions of OnButtonClick; false when the action ended early, which skips the
+  // after-click procedure and the save button's id reset.
+  bool ShowFormAction(TdbButton& button);
+  bool CloseFormAction(TdbButton& button);
+  bool NewRecordAction(TdbButton& button);
+  bool SaveRecordAction(TdbButton& button);
+  bool ShowRecordAction(TdbButton& button);
+  bool DeleteAction(TdbButton& button);
+  // Loads record id of table into the button's target form, shows it, and gives back its Hint.
+  QString OpenRecord(TdbButton& button, const QString& table, int id);
 
   std::unique_ptr<IInitStages> FStages;
   QStringList FArguments;
@@ -206,3 +224,8 @@ private:
 // The database is open for the forms: written only by Init, read by Init and the main form's
 // show relay.
 extern bool DatabaseReady;
+
+// The table and id of the last record a save button inserted (-1: none since it was reset); the
+// new-record action reads them after the save it started.
+extern QString LastSavedTable;
+extern int LastSavedID;
