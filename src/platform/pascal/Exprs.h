@@ -24,6 +24,8 @@ struct TConst final : TExpr {
   bool IsConst() const override { return true; }
   bool IsPure() const override { return true; }
   TVarInt VarInt(TFrame&) override { return VarIntOf(V, false); }
+  // Numbers only: their bits are the whole value (I and D share them).
+  bool Flatten(TFlatBuilder& b, int dst) override { return Type && Type->IsRaw() && (Type->Kind == tkFloat) == (b.Kind() == fkFloat) && b.Leaf(TFlatArg::Const(V.I), dst); }
 };
 
 // Variables: where the slot lives is fixed at compile time.
@@ -44,7 +46,8 @@ struct TVar final : TLValue {
   bool IsPure() const override { return true; }
   TVarInt VarInt(TFrame& f) override { return VarIntOf(*W(f), Type->Kind != tkVariant && Type->Size == 8); }
   bool Flatten(TFlatBuilder& b, int dst) override {
-    if constexpr (std::is_same_v<Where, TLocalSlot>) return Type && Type->IsRaw() && b.Local(W.Slot, dst);  // a local read in the loop
+    // A local read in the loop, when its bits are the number asked for.
+    if constexpr (std::is_same_v<Where, TLocalSlot>) return Type && Type->IsRaw() && (Type->Kind == tkFloat) == (b.Kind() == fkFloat) && b.Leaf(TFlatArg::Local(W.Slot), dst);
     else return false;
   }
 };

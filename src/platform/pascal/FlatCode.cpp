@@ -215,10 +215,11 @@ bool TFlatBuilder::Store(TFlatCode code, TLValue* l, TExpr* r, TFlatKind k) {
   return Through(op, r, k);
 }
 
-bool TFlatBuilder::Local(int slot, int dst) {
+bool TFlatBuilder::Leaf(TFlatArg a, int dst) {
   if (FKind == fkNone) return false;
-  TFlatOp op{fcMove};
-  op.A = slot;
+  TFlatOp op{a.IsK ? fcConst : fcMove};
+  op.A = a.Slot;
+  op.K = a.K;
   op.Dst = dst;
   Emit(op);
   return true;

@@ -25,6 +25,7 @@ enum TFlatCode : uint8_t {
   fcUnlessEqI, fcUnlessNeI, fcUnlessLtI, fcUnlessGtI, fcUnlessLeI, fcUnlessGeI,  // jump unless the comparison holds
   fcCall,                              // the call N; its result into Dst (-1: none), as K says
   fcMove,                              // the bits of slot A into Dst
+  fcConst,                             // the bits K into Dst
   fcAddI, fcSubI, fcMulI,              // slot A with slot B, or with K when B is -1, into Dst
   fcEqI, fcNeI, fcLtI, fcGtI, fcLeI, fcGeI,
   fcAddF, fcSubF, fcMulF,              // the same on floats (K holds the constant's bits)
@@ -92,7 +93,8 @@ public:
   bool SetLocal(TFlatCode code, int slot, TExpr* r, TFlatKind k, const TType* t);
   bool Store(TFlatCode code, TLValue* l, TExpr* r, TFlatKind k);
   bool Discard(TExpr* e);
-  bool Local(int slot, int dst);
+  // A local slot or a constant's bits into dst.
+  bool Leaf(TFlatArg a, int dst);
 
 private:
   int Temp();

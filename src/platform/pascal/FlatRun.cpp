@@ -93,6 +93,7 @@ TFlow TFlatBody::Exec(TFrame& entry) {
           break;
         }
         case fcMove: L[op.Dst].I = L[op.A].I; break;
+        case fcConst: L[op.Dst].I = op.K; break;
         case fcAddI: L[op.Dst].I = OAdd()(L[op.A].I, op.B < 0 ? op.K : L[op.B].I); break;
         case fcSubI: L[op.Dst].I = OSub()(L[op.A].I, op.B < 0 ? op.K : L[op.B].I); break;
         case fcMulI: L[op.Dst].I = OMul()(L[op.A].I, op.B < 0 ? op.K : L[op.B].I); break;
