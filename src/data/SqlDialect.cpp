@@ -12,9 +12,7 @@
 
 namespace {
 
-QString Quoted(const QString& name) {
-  return IdentifierQuote + name + IdentifierQuote;
-}
+QString Quoted(const QString& name) { return QuoteIdentifier(name); }
 
 int FirstIntegerOrMinusOne(TDbConnection& connection, const QString& sql) {
   auto rows = connection.Query(sql);
@@ -263,6 +261,13 @@ void QuoteTableField(const QString& tableField, QString& result) {
     result = Quoted(tableField);
   else
     result = Quoted(tableField.left(point)) + QLatin1Char('.') + Quoted(tableField.mid(point + 1));
+}
+
+QString QuoteIdentifier(const QString& name) {
+  // A quote inside the name is doubled, so a name can never end the quoted part early.
+  QString inner = name;
+  inner.replace(IdentifierQuote, IdentifierQuote + IdentifierQuote);
+  return IdentifierQuote + inner + IdentifierQuote;
 }
 
 QString QuoteTableField(const QString& tableField) {

@@ -59,6 +59,8 @@ QString EscapeSQLString(const QString& text);
 void ForeignKeyToTable(const QString& tableField, QString& result);
 // The part after the first point, or the whole text.
 void ExtractFieldPart(const QString& tableField, QString& result);
+// Q name Q, a quote inside the name doubled.
+QString QuoteIdentifier(const QString& name);
 // Q name Q, or Q table Q "." Q field Q.
 void QuoteTableField(const QString& tableField, QString& result);
 QString QuoteTableField(const QString& tableField);

@@ -6,6 +6,7 @@
 #include "platform/vcl/Forms.h"
 #include "script/DesignerChannel.h"
 #include "script/RuntimeHandlers.h"
+#include "script/globals/GlobalFunctions.h"
 #include "script/Script.h"
 #include "script/ScriptInterface.h"
 #include "script/TfsScript.h"
@@ -42,6 +43,7 @@ public:
     context.MainForm = &mainForm;
     context.Forms = [] { return Screen ? Screen->FormList() : QList<TForm*>(); };
     AddRuntimeHandlers(engine->Dispatcher(), [&mainForm] { return mainForm.IdHTTP; });
+    AddMainFormGlobals(engine->Dispatcher(), mainForm);
     context.Registration = [engine, &mainForm](IScriptEngine&) {
       RegisterScriptInterface(engine->Engine().Host(), [&mainForm](const QString& name) -> TObject* {
         if (name == u"Screen") return Screen;

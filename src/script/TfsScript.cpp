@@ -6,6 +6,7 @@
 #include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/UserInterface.h"
+#include "script/globals/GlobalFunctions.h"
 #include "script/packs/Packs.h"
 
 #include <cstdio>
@@ -14,12 +15,26 @@ namespace kelvat {
 
 namespace {
 
+// How many script calls are running, the runtime's calls back into the script included.
+int CallDepth = 0;
+
+// A transaction the script began is rolled back when the outermost call ends in an error, so no
+// later save of the runtime lands in a transaction that is never committed.
 template <class F>
 auto Guarded(F&& run) -> decltype(run()) {
+  struct TDepth {
+    TDepth() { ++CallDepth; }
+    ~TDepth() { --CallDepth; }
+  };
   try {
+    TDepth depth;
     return run();
   } catch (const pascal::TScriptError& error) {
+    if (CallDepth == 0) RollBackScriptTransactions();
     throw error.ToException();
+  } catch (...) {
+    if (CallDepth == 0) RollBackScriptTransactions();
+    throw;
   }
 }
 

@@ -1,0 +1,43 @@
+// The script's global functions on the application's database and on files and folders,
+// bound into the dispatcher by name. Arguments arrive by position, defaults already filled in by
+// the engine; var arguments are written back into their positions.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class TComponent;
+class TForm;
+class TdbButton;
+class TfrmMainKelvat;
+
+namespace kelvat {
+
+class TScriptDispatcher;
+
+// What the database functions need of the main form; any part may be empty where a caller (a
+// test) has no main form, and the function then does only its database part.
+struct TGlobalsHost {
+  TForm* MainForm = nullptr;  // owner of the SQL error dialog and of ShowRecord's button
+  std::function<void(const QString& tableName)> FillDictionaries;
+  // Loads record id of tableName into the forms named like form and shows them (the main form's
+  // FillForm with a button it is given); gives the hint of the closed form.
+  std::function<void(TForm& form, const QString& tableName, int id, QString& hint)> ShowRecord;
+};
+
+// TGlobalsHost::ShowRecord over the main form's FillForm: a temporary button owned by owner names
+// the form and the record, and is freed also when the load fails.
+std::function<void(TForm&, const QString&, int, QString&)> ShowRecordThroughButton(
+    TComponent* owner, std::function<void(int, TdbButton*, const QString&, QString&)> fillForm);
+
+void AddDatabaseFunctions(TScriptDispatcher& dispatcher, TGlobalsHost host);
+void AddFileFunctions(TScriptDispatcher& dispatcher);
+
+// Both sets, bound to the main form of the run.
+void AddMainFormGlobals(TScriptDispatcher& dispatcher, TfrmMainKelvat& mainForm);
+
+// Rolls back every transaction a script began and did not commit, telling the user; called when
+// a script call ends in an error. False when there was none.
+bool RollBackScriptTransactions();
+
+}  // namespace kelvat
