@@ -223,7 +223,9 @@ struct TAsClass final : TExpr {
   const TScriptClass* Class;
   TValue Eval(TFrame& f) override {
     TValue v = A->Eval(f);
-    if (v.K == vkObject && v.B && !(v.Obj()->Class && v.Obj()->Class->InheritsFrom(Class)))
+    // A hard typecast (TButton(Sender)) checks nothing: it also passes a host object that came
+    // in without its class, such as an event's Sender.
+    if (v.K == vkObject && v.B && !(v.Obj()->Class ? v.Obj()->Class->InheritsFrom(Class) : Class == ObjectClass()))
       RaiseAt(f, this, EInvalidCast(QStringLiteral("Invalid class typecast")));
     return v;
   }
