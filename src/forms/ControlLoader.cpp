@@ -146,21 +146,68 @@ const QHash<QString, TControlClass>& ClassTable() {
   return table;
 }
 
-// Writes a shared attribute through the type information where the class publishes it; the
-// class table says which classes take it, the class's type information whether it models it.
-void SetIfPublished(TControl& control, const QString& property, const TVariant& value) {
-  if (const TPropInfo* info = control.ClassInfo().FindProperty(property)) SetPropValue(&control, *info, value);
-}
+// What one class's controls need of the type information, looked up once per class and relay
+// object: the published properties the shared attributes write, and each wired event with the
+// relay method that answers it. A form holds thousands of controls of a dozen classes.
+struct TResolvedClass {
+  const TPropInfo* Alignment = nullptr;
+  const TPropInfo* BevelInner = nullptr;
+  const TPropInfo* BevelOuter = nullptr;
+  const TPropInfo* BevelKind = nullptr;
+  const TPropInfo* BorderStyle = nullptr;
+  const TPropInfo* DefaultFontColor = nullptr;
+  const TPropInfo* DefaultFontStyle = nullptr;
+  const TPropInfo* DefaultCursor = nullptr;
+  struct TWired {
+    const TPropInfo* Event;
+    const TMethodInfo* Relay;
+  };
+  std::vector<TWired> Events;
+};
 
 // An event the class does not have, or a relay of another type than its event, is an error in the
-// class table or the relay and ends loading.
-void WireEvents(TControl& control, const TControlClass& row, TObject* relays) {
-  auto* target = dynamic_cast<TPersistent*>(relays);
-  if (!target) return;
-  const TClassInfo& published = target->ClassInfo();
+// class table or the relay and ends loading; a relay the object does not publish leaves its event
+// unwired.
+TResolvedClass ResolveClass(const TClassInfo& info, const TControlClass& row, const TPersistent* relays) {
+  TResolvedClass r;
+  r.Alignment = info.FindProperty(QStringLiteral("Alignment"));
+  r.BevelInner = info.FindProperty(QStringLiteral("BevelInner"));
+  r.BevelOuter = info.FindProperty(QStringLiteral("BevelOuter"));
+  r.BevelKind = info.FindProperty(QStringLiteral("BevelKind"));
+  r.BorderStyle = info.FindProperty(QStringLiteral("BorderStyle"));
+  r.DefaultFontColor = info.FindProperty(QStringLiteral("dbDefaultFontColor"));
+  r.DefaultFontStyle = info.FindProperty(QStringLiteral("dbDefaultFontStyle"));
+  r.DefaultCursor = info.FindProperty(QStringLiteral("dbDefaultCursor"));
+  if (!relays) return r;
   for (const TEventRelay& e : row.Events) {
-    if (!published.FindMethod(e.Relay)) continue;
-    SetMethodProp(&control, e.Event, relays, e.Relay);
+    const TMethodInfo* relay = relays->ClassInfo().FindMethod(e.Relay);
+    if (!relay) continue;
+    const TPropInfo* event = info.FindProperty(e.Event);
+    if (!event || event->Kind != TTypeKind::tkMethod)
+      throw EPropertyError(QStringLiteral("%1 has no event %2").arg(info.ClassName(), e.Event));
+    if (relay->Type != event->EventType && relay->Type->SlotType != event->EventType->SlotType)
+      throw EPropertyError(QStringLiteral("Incompatible types: %1 and %2").arg(event->EventType->Name, relay->Type->Name));
+    r.Events.push_back({event, relay});
+  }
+  return r;
+}
+
+const TResolvedClass& Resolved(const TClassInfo& info, const TControlClass& row, const TPersistent* relays) {
+  static QHash<QPair<const TClassInfo*, const TClassInfo*>, TResolvedClass> cache;
+  const auto key = qMakePair(&info, relays ? &relays->ClassInfo() : nullptr);
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.insert(key, ResolveClass(info, row, relays));
+  return *it;
+}
+
+void SetIfPublished(TControl& control, const TPropInfo* property, const TVariant& value) {
+  if (property) SetPropValue(&control, *property, value);
+}
+
+void WireEvents(TControl& control, const TResolvedClass& resolved, TObject* relays) {
+  for (const auto& [event, relay] : resolved.Events) {
+    event->SetHandler(&control, relay->Bind(relays));
+    control.SetEventMethodName(event->Name, relay->Name);
   }
 }
 
@@ -169,8 +216,8 @@ struct TTabEntry {
   QString Name;
 };
 
-void ApplyCommonAttributes(TControl& control, const TControlClass& row, const TAttributeReader& r,
-                           std::vector<TTabEntry>& tabList) {
+void ApplyCommonAttributes(TControl& control, const TControlClass& row, const TResolvedClass& resolved,
+                           const TAttributeReader& r, std::vector<TTabEntry>& tabList) {
   control.SetEnabled(r.Boolean("dbEnabled", true));
   if (row.Groups & cgFont) {
     TFont* font = control.Font();
@@ -179,8 +226,8 @@ void ApplyCommonAttributes(TControl& control, const TControlClass& row, const TA
     font->SetColor(TextToColorDef(r.Text("FontColor"), 0));
     font->SetStyle(TFontStyles(r.Integer("FontStyle", 0)) & 0xFu);
     if (row.Groups & cgEditLook) {
-      SetPropValue(&control, QStringLiteral("dbDefaultFontColor"), TVariant(int(font->Color())));
-      SetPropValue(&control, QStringLiteral("dbDefaultFontStyle"), TVariant(int(font->Style())));
+      SetIfPublished(control, resolved.DefaultFontColor, TVariant(int(font->Color())));
+      SetIfPublished(control, resolved.DefaultFontStyle, TVariant(int(font->Style())));
     }
   }
   if (row.Groups & cgWindowed) {
@@ -189,7 +236,7 @@ void ApplyCommonAttributes(TControl& control, const TControlClass& row, const TA
   }
   if (row.Groups & cgVisible) control.SetVisible(r.Boolean("dbVisible", true));
   control.SetCursor(StrToCursor(r.Text("Cursor")));
-  if (row.Groups & cgEditLook) SetPropValue(&control, QStringLiteral("dbDefaultCursor"), TVariant(control.Cursor()));
+  if (row.Groups & cgEditLook) SetIfPublished(control, resolved.DefaultCursor, TVariant(control.Cursor()));
   control.SetBiDiMode(TBiDiMode(StrToBiDiMode(r.Text("BiDiMode"))));
   TSizeConstraints* limits = control.Constraints();
   limits->SetMaxHeight(r.Integer("MaxHeight", 0));
@@ -198,14 +245,14 @@ void ApplyCommonAttributes(TControl& control, const TControlClass& row, const TA
   limits->SetMinWidth(r.Integer("MinWidth", 0));
   const bool isPanel = row.Groups & cgPanel;
   if (row.Groups & cgAlignment)
-    SetIfPublished(control, QStringLiteral("Alignment"), TVariant(StrToAlignment(r.Text("Alignment"))));
+    SetIfPublished(control, resolved.Alignment, TVariant(StrToAlignment(r.Text("Alignment"))));
   if (row.Groups & cgBevels) {
-    SetIfPublished(control, QStringLiteral("BevelInner"), TVariant(StrToBevelCut(r.Text("BevelInner"), false, isPanel)));
-    SetIfPublished(control, QStringLiteral("BevelOuter"), TVariant(StrToBevelCut(r.Text("BevelOuter"), true, isPanel)));
-    SetIfPublished(control, QStringLiteral("BevelKind"), TVariant(StrToBevelKind(r.Text("BevelKind"))));
+    SetIfPublished(control, resolved.BevelInner, TVariant(StrToBevelCut(r.Text("BevelInner"), false, isPanel)));
+    SetIfPublished(control, resolved.BevelOuter, TVariant(StrToBevelCut(r.Text("BevelOuter"), true, isPanel)));
+    SetIfPublished(control, resolved.BevelKind, TVariant(StrToBevelKind(r.Text("BevelKind"))));
   }
   if (row.Groups & cgBorderStyle)
-    SetIfPublished(control, QStringLiteral("BorderStyle"), TVariant(StrToBorderStyle(r.Text("BorderStyle"), isPanel)));
+    SetIfPublished(control, resolved.BorderStyle, TVariant(StrToBorderStyle(r.Text("BorderStyle"), isPanel)));
   if (row.Color != dcNone)
     control.SetColor(TextToColorDef(r.Text("Color"), row.Color == dcButtonFace ? clBtnFace : clWindow));
   control.SetHint(r.Text("Hint"));
@@ -253,8 +300,9 @@ void LoadControl(TWinControl* parent, TComponent* owner, const pugi::xml_node& c
     control = static_cast<TControl*>(grammar->ClassInfo().Create(owner));
     const TAttributeReader reader(child);
     grammar->Apply(control, parent, child);
-    WireEvents(*control, *row, relays);
-    ApplyCommonAttributes(*control, *row, reader, tabList);
+    const TResolvedClass& resolved = Resolved(control->ClassInfo(), *row, dynamic_cast<TPersistent*>(relays));
+    WireEvents(*control, resolved, relays);
+    ApplyCommonAttributes(*control, *row, resolved, reader, tabList);
   }
   // The children of a created control are its own; only an element that created nothing may
   // stand for a container already there, and only when it names one.
