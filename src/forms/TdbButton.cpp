@@ -2,6 +2,7 @@
 #include "forms/TdbButton.h"
 
 #include "forms/ControlGrammar.h"
+#include "forms/MainFormComponents.h"
 #include "forms/PropertyConverters.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetBridge.h"
@@ -110,8 +111,7 @@ void LoadButtonAttributes(TdbButton& button, TWinControl* parent, const pugi::xm
   button.FStyle = StrToButtonStyle(r.Text("Style"));
   button.SetCaption(r.Text("Caption"));
   button.SetdbIconName(r.Text("dbIconName"));
-  if (TForm* main = Application ? Application->MainForm() : nullptr)
-    button.SetImages(dynamic_cast<TImageList*>(main->FindComponent(QStringLiteral("ImageListButtonIcons"))));
+  if (auto* icons = MainFormComponent<TImageList>("ImageListButtonIcons")) button.SetImages(icons);
   r.Anchors(button);
   r.Geometry(button);
   button.FActionType = TActionDbType(r.NameList("dbActionType", EnumTypeOf<TActionDbType>(), button.FActionType));

@@ -6,6 +6,7 @@
 #include "data/Lang.h"
 #include "data/SqlExecution.h"
 #include "forms/ControlGrammar.h"
+#include "forms/MainFormComponents.h"
 #include "forms/PropertyConverters.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -207,6 +208,7 @@ void LoadFileToDatabaseAttributes(TdbFileToDatabase& edit, TWinControl* parent, 
   edit.SetTop(r.Integer("Top", 0));
   edit.SetWidth(r.Integer("Width", 0));
   r.Anchors(edit);
+  edit.SetImages(MainFormComponent<TImageList>("ImageListButtonEdit"));
   edit.LeftButton()->SetVisible(true);
   edit.LeftButton()->SetImageIndex(4);
   edit.LeftButton()->SetHotImageIndex(5);

@@ -8,6 +8,7 @@
 #include "data/SqlErrorDialog.h"
 #include "data/TableDefinitions.h"
 #include "forms/ControlGrammar.h"
+#include "forms/MainFormComponents.h"
 #include "forms/PictureFiles.h"
 #include "forms/TfrmKelvatImageViewer.h"
 #include "platform/db/Connection.h"
@@ -16,6 +17,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/UserInterface.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QPainter>
 #include <QSaveFile>
@@ -66,6 +68,50 @@ const TClassInfo& TdbImageDataBase::StaticClassInfo() {
 TdbImageDataBase::TdbImageDataBase(TComponent* AOwner) : TImage(AOwner) {
   SetCenter(true);
   SetCursor(crHandPoint);
+  CreateToolBar();
+}
+
+TdbImageDataBase::~TdbImageDataBase() {
+  if (ToolBar) {
+    ToolBar->RemoveFreeNotification(this);
+    delete ToolBar;
+  }
+}
+
+void TdbImageDataBase::CreateToolBar() {
+  ToolBar = new TToolBar(Owner());
+  ToolBar->FreeNotification(this);
+  ToolBar->SetVisible(false);
+  ToolBar->SetAlign(alNone);
+  ToolBar->SetParent(dynamic_cast<TWinControl*>(Owner()));
+  ToolBar->SetButtonWidth(26);
+  ToolBar->SetButtonHeight(26);
+  ToolBar->SetImages(MainFormComponent<TImageList>("ImageListImageDataBase"));
+  ToolBar->SetShowHint(true);
+  ToolButtonOpen = AddToolButton(0, Lang.Open_image_to_save_the_database, &TdbImageDataBase::OpenButtonClick);
+  ToolButtonSave = AddToolButton(1, Lang.Export_image_from_database, &TdbImageDataBase::SaveButtonClick);
+  ToolButtonDelete = AddToolButton(2, Lang.Delete_Image, &TdbImageDataBase::DeleteButtonClick);
+  // Sized to its three buttons.
+  ToolBar->SetBounds(Left(), Top(), 3 * 26, 26);
+}
+
+TToolButton* TdbImageDataBase::AddToolButton(int imageIndex, const QString& hint,
+                                             void (TdbImageDataBase::*action)()) {
+  auto* button = new TToolButton(ToolBar);
+  button->SetLeft(int(ToolBar->Buttons().size()) * 26);
+  button->SetParent(ToolBar);
+  button->SetImageIndex(imageIndex);
+  button->SetHint(hint);
+  button->OnClick = [this, action](TObject*) { (this->*action)(); };
+  return button;
+}
+
+void TdbImageDataBase::Notification(TComponent* component, TOperation operation) {
+  TImage::Notification(component, operation);
+  if (operation == opRemove && component == ToolBar) {
+    ToolBar = nullptr;
+    ToolButtonOpen = ToolButtonSave = ToolButtonDelete = nullptr;
+  }
 }
 
 void TdbImageDataBase::BoundsChanged(bool resized) {
@@ -73,7 +119,14 @@ void TdbImageDataBase::BoundsChanged(bool resized) {
   if (resized) DrawPlaceholder();
 }
 
+void TdbImageDataBase::ParentChanged() {
+  TImage::ParentChanged();
+  if (ToolBar && Parent()) ToolBar->SetParent(Parent());
+}
+
 void TdbImageDataBase::DrawPlaceholder() {
+  // The tool bar sits beside the picture, in the same parent.
+  if (ToolBar && Parent()) ToolBar->SetParent(Parent());
   if (Width() < 1 || Height() < 1 || !FIsEmpty) return;
   QImage image(Width(), Height(), QImage::Format_RGB32);
   image.fill(ToQColor(clBtnFace));
@@ -178,9 +231,26 @@ void TdbImageDataBase::OnImageClick(TObject*) {
   if (FEnablePreview && !FIsEmpty && frmKelvatImageViewer) frmKelvatImageViewer->ShowImageViewer(Picture());
 }
 
-void TdbImageDataBase::OnMouseImageEnter(TObject*) {}
+void TdbImageDataBase::OnMouseImageEnter(TObject*) {
+  if (!FShowButtons || !ToolBar) return;
+  const bool named = !FFileName.isEmpty();
+  ToolButtonSave->SetEnabled(named);
+  ToolButtonDelete->SetEnabled(named);
+  ToolBar->SetLeft(Left() + Width() / 2 - ToolBar->Width() / 2);
+  ToolBar->SetTop(Top() + 1);
+  ToolBar->SetVisible(true);
+  // Over the picture, which shares its parent.
+  ToolBar->BringToFront();
+}
 
-void TdbImageDataBase::OnMouseImageLeave(TObject*) {}
+void TdbImageDataBase::OnMouseImageLeave(TObject*) {
+  if (!FShowButtons || !ToolBar) return;
+  const QPoint at = ScreenToClient(QCursor::pos());
+  // Still well inside the picture: the mouse went onto the tool bar over it.
+  const int inset = 5;
+  if (at.x() >= inset && at.y() >= inset && at.x() <= Width() - inset && at.y() <= Height() - inset) return;
+  ToolBar->SetVisible(false);
+}
 
 void TdbImageDataBase::OpenButtonClick() {
   TFileDialogOptions options;

@@ -7,6 +7,7 @@
 #include "forms/DataBinding.h"
 #include "forms/TypeFileDatabase.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ToolBar.h"
 
 #include <QByteArray>
 #include <pugixml.hpp>
@@ -15,6 +16,8 @@ class TdbImageDataBase : public TImage, public TDataBinding, public TScriptProce
   KELVAT_CLASS(TdbImageDataBase)
 public:
   explicit TdbImageDataBase(TComponent* AOwner);
+  // The tool bar goes with the picture, so its buttons never act on a picture that is gone.
+  ~TdbImageDataBase() override;
 
   QString dbFileName() const { return FFileName; }
   void SetdbFileName(const QString& value) { FFileName = value; }
@@ -25,6 +28,7 @@ public:
   QString dbCopyTo() const { return FCopyTo; }
   QString dbInitialDir() const { return FInitialDir; }
   bool dbShowButtons() const { return FShowButtons; }
+  void SetdbShowButtons(bool value) { FShowButtons = value; }
   bool EnablePreview() const { return FEnablePreview; }
   void SetEnablePreview(bool value) { FEnablePreview = value; }
   bool IsEmpty() const { return FIsEmpty; }
@@ -43,7 +47,8 @@ public:
   // Shows the picture in the preview window when previews are on and there is a picture.
   void OnImageClick(TObject* Sender);
   // The mouse came onto or left the picture, as the main form's relays hand it on: the hover
-  // tool bar's showing and hiding. Nothing shows until the picture field has its tool bar.
+  // tool bar shows centred along the picture's top edge, and hides when the mouse left the
+  // picture other than onto the tool bar.
   void OnMouseImageEnter(TObject* Sender);
   void OnMouseImageLeave(TObject* Sender);
   // The tool bar's buttons: open a picture file, save the picture to a file, delete it.
@@ -53,14 +58,25 @@ public:
   // Writes the picture to fileName in its own format: the original bytes.
   void SavePictureToFile(const QString& fileName) const;
 
+  // The hover tool bar, owned by the picture's owner and placed in the picture's parent; null
+  // once it was freed.
+  TToolBar* ToolBar = nullptr;
+  TToolButton* ToolButtonOpen = nullptr;
+  TToolButton* ToolButtonSave = nullptr;
+  TToolButton* ToolButtonDelete = nullptr;
+
 protected:
   void BoundsChanged(bool resized) override;
+  void ParentChanged() override;
+  void Notification(TComponent* component, TOperation operation) override;
 
 private:
   friend void LoadImageDataBaseAttributes(TdbImageDataBase& image, TWinControl* parent,
                                           const pugi::xml_node& element);
   bool LoadPictureFile(const QString& fileName);
   void DrawPlaceholder();
+  void CreateToolBar();
+  TToolButton* AddToolButton(int imageIndex, const QString& hint, void (TdbImageDataBase::*action)());
   void ClearPicture();
 
   QString FFileName;

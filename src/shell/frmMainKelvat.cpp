@@ -168,7 +168,9 @@ TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
   ImageListButtonIcons = ImageList(this, "ImageListButtonIcons", 16);
   FillButtonIcons(*ImageListButtonIcons);
   ImageListImageDataBase = ImageList(this, "ImageListImageDataBase", 24);
+  FillPictureFieldIcons(*ImageListImageDataBase);
   ImageListButtonEdit = ImageList(this, "ImageListButtonEdit", 16);
+  FillFileFieldIcons(*ImageListButtonEdit);
   OpenPictureDialog = StandIn(this, "OpenPictureDialog", "TOpenPictureDialog");
   SavePictureDialog = StandIn(this, "SavePictureDialog", "TSavePictureDialog");
   OpenDialog = StandIn(this, "OpenDialog", "TOpenDialog");

@@ -17,8 +17,10 @@
 #include "forms/TfrmKelvatImageViewer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/WidgetBridge.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -121,6 +123,87 @@ TEST(PictureField, OpenSaveAndDeleteButtons) {
   const auto boxes = ui->CallsOf(QStringLiteral("MessageDlg"));
   ASSERT_EQ(boxes.size(), 2);
   EXPECT_EQ(boxes[0].Text, Lang.Are_you_sure_you_want_to_delete_the_image_from_the_database);
+}
+
+// The hover tool bar: centred along the picture's top edge with save and delete only for a named
+// picture; leaving onto the tool bar keeps it, leaving elsewhere hides it; its buttons act, and
+// with dbShowButtons off nothing shows.
+TEST(PictureField, HoverToolBar) {
+  TestApp();
+  SetLanguageFor(false, {}, {});
+  TScopedRecorder ui;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  auto* image = new TdbImageDataBase(&form);
+  image->SetParent(&form);
+  image->SetBounds(40, 30, 200, 100);
+  form.Show();
+  TToolBar* bar = image->ToolBar;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Parent(), &form);
+  EXPECT_FALSE(bar->Visible());
+  ASSERT_EQ(bar->Buttons(), (QList<TToolButton*>{image->ToolButtonOpen, image->ToolButtonSave, image->ToolButtonDelete}));
+  EXPECT_EQ(image->ToolButtonDelete->Hint(), Lang.Delete_Image);
+
+  image->OnMouseImageEnter(image);
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_EQ(bar->Width(), 78);
+  EXPECT_EQ(bar->Left(), 40 + 100 - 39);
+  EXPECT_EQ(bar->Top(), 31);
+  EXPECT_TRUE(image->ToolButtonOpen->Enabled());
+  EXPECT_FALSE(image->ToolButtonSave->Enabled());
+  EXPECT_FALSE(image->ToolButtonDelete->Enabled());
+
+  // The pointer's place in the picture when it leaves: on the tool bar, and on the edges.
+  struct TCase {
+    QPoint At;
+    bool Kept;
+  };
+  const TCase cases[] = {{{100, 10}, true}, {{5, 5}, true}, {{195, 95}, true}, {{4, 50}, false},
+                         {{100, 96}, false}, {{-20, 50}, false}};
+  for (const TCase& c : cases) {
+    image->OnMouseImageEnter(image);
+    QCursor::setPos(WidgetOf(image)->mapToGlobal(c.At));
+    ASSERT_EQ(image->ScreenToClient(QCursor::pos()), c.At);
+    image->OnMouseImageLeave(image);
+    EXPECT_EQ(bar->Visible(), c.Kept) << c.At.x() << "," << c.At.y();
+  }
+
+  // The open button picks a picture, which names it, so save and delete are offered next time.
+  QTemporaryDir dir;
+  WriteFile(dir.filePath(QStringLiteral("a.png")), Encoded(4, 3, "png"));
+  ui->AnswerFile(dir.filePath(QStringLiteral("a.png")));
+  image->ToolButtonOpen->Click();
+  EXPECT_FALSE(image->IsEmpty());
+  image->OnMouseImageEnter(image);
+  EXPECT_TRUE(image->ToolButtonSave->Enabled());
+  EXPECT_TRUE(image->ToolButtonDelete->Enabled());
+  ui->AnswerResult(mrYes);
+  image->ToolButtonDelete->Click();
+  EXPECT_TRUE(image->IsEmpty());
+  EXPECT_EQ(ui->CallsOf(QStringLiteral("MessageDlg")).size(), 1);
+
+  bar->SetVisible(false);
+  image->SetdbShowButtons(false);
+  image->OnMouseImageEnter(image);
+  EXPECT_FALSE(bar->Visible());
+}
+
+// The tool bar belongs to the picture's owner but never outlives the picture, and a picture
+// whose tool bar went first stays whole.
+TEST(PictureField, ToolBarGoesWithThePicture) {
+  TestApp();
+  TForm form(nullptr);
+  auto* image = new TdbImageDataBase(&form);
+  EXPECT_EQ(image->ToolBar->Owner(), &form);
+  const int components = form.ComponentCount();
+  delete image;
+  EXPECT_EQ(form.ComponentCount(), components - 2);
+  image = new TdbImageDataBase(&form);
+  delete image->ToolBar;
+  EXPECT_EQ(image->ToolBar, nullptr);
+  image->OnMouseImageEnter(image);
+  delete image;
 }
 
 // The element's attributes through the class's registered grammar, with the defaults of absent ones.

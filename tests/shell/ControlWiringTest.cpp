@@ -1,15 +1,21 @@
 // The control loader against the real main form: every class's events reach the relay methods the
 // main form publishes, with matching signatures, and a procedure named in forms.xml runs once per
-// event, also for the controls whose widget is made of several parts.
+// event, also for the controls whose widget is made of several parts; the picture and file fields
+// get the main form's image lists, and the picture field's hover tool bar follows the pointer.
 #include "forms/ControlLoader.h"
 #include "forms/TAForm.h"
+#include "forms/TdbFileToDatabase.h"
+#include "forms/TdbImageDataBase.h"
 #include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/RecorderUserInterface.h"
 #include "platform/vcl/WidgetBridge.h"
 #include "shell/frmMainKelvat.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -180,6 +186,46 @@ TEST_F(ControlWiringTest, APartOfACompositeControlRaisesItsEventOnce) {
   Stages->Log.clear();
   dynamic_cast<TControl*>(Find("edName"))->SetText(QStringLiteral("Smith"));
   EXPECT_EQ(Calls(), QStringList{QStringLiteral("NameChanged,edName")});
+}
+
+// The pictures come from the main form's lists: the file field's two buttons show, and the
+// picture field's tool bar comes with the pointer through the relays and goes when it leaves.
+TEST_F(ControlWiringTest, PictureAndFileFieldsUseTheMainFormsImageLists) {
+  Application->SetMainForm(Main.get());
+  Load(R"(<f>
+    <TdbImageDataBase Name="pic" Left="100" Top="50" Width="200" Height="120" dbOnMouseEnter="PicHover"/>
+    <TdbFileToDatabase Name="file" Top="200" Width="200"/>
+  </f>)");
+  Application->SetMainForm(nullptr);
+  Form->Show();
+  auto* file = dynamic_cast<TdbFileToDatabase*>(Find("file"));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Images(), Main->ImageListButtonEdit);
+  EXPECT_EQ(Main->ImageListButtonEdit->Count(), 7);
+  auto* line = qobject_cast<QLineEdit*>(WidgetOf(file));
+  ASSERT_NE(line, nullptr);
+  int shown = 0;
+  for (QAction* action : line->actions())
+    if (action->isVisible() && !action->icon().isNull()) ++shown;
+  EXPECT_EQ(shown, 2);
+
+  auto* pic = dynamic_cast<TdbImageDataBase*>(Find("pic"));
+  ASSERT_NE(pic, nullptr);
+  ASSERT_NE(pic->ToolBar, nullptr);
+  EXPECT_EQ(pic->ToolBar->Images(), Main->ImageListImageDataBase);
+  EXPECT_EQ(Main->ImageListImageDataBase->Count(), 3);
+  EXPECT_EQ(pic->ToolBar->Parent(), Form);
+  EXPECT_FALSE(pic->ToolBar->Visible());
+  QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+  QApplication::sendEvent(WidgetOf(pic), &enter);
+  EXPECT_TRUE(pic->ToolBar->Visible());
+  EXPECT_EQ(pic->ToolBar->Left(), 100 + 100 - pic->ToolBar->Width() / 2);
+  EXPECT_EQ(pic->ToolBar->Top(), 51);
+  EXPECT_TRUE(Calls().contains(QStringLiteral("PicHover,pic")));
+  QCursor::setPos(WidgetOf(Form)->mapToGlobal(QPoint(50, 300)));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(WidgetOf(pic), &leave);
+  EXPECT_FALSE(pic->ToolBar->Visible());
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ void PushToolImage(const TToolButton& c, QToolButton& w) {
   const TImageList* images = c.ToolBar() ? c.ToolBar()->Images() : nullptr;
   const bool has = images && !c.IsSeparator() && c.ImageIndex() >= 0 && c.ImageIndex() < images->Count();
   w.setIcon(has ? QIcon(QPixmap::fromImage(images->Image(c.ImageIndex()))) : QIcon());
+  // The list's pictures at their own size, not the style's small icon size.
+  if (images) w.setIconSize(QSize(images->Width(), images->Height()));
 }
 void PushToolDown(const TToolButton& c, QToolButton& w) {
   w.setCheckable(c.Style() == tbsCheck);
