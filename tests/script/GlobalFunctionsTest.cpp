@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 #include <memory>
 
 using namespace kelvat;
@@ -283,6 +284,45 @@ TEST(GlobalFunctions, TransactionLeftOpenByAnErrorIsRolledBack) {
   EXPECT_EQ(rows->Fields(0).AsString(), QStringLiteral("saved"));
   // Nothing is left for a later error to roll back.
   EXPECT_FALSE(RollBackScriptTransactions());
+}
+
+// DataSetToXML writes every row of a query as a data packet that reads back: the fields with their
+// packet types, one ROW per row, a null value left out, text in UTF-8 with markup characters
+// escaped, a blob in base64.
+TEST(GlobalFunctions, DataSetToXMLWritesAPacketThatReadsBack) {
+  TGlobalsRun run(false);
+  run.OpenSQLite();
+  run.Database().Execute(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name TEXT, price REAL, photo BLOB)"));
+  run.Database().Execute(QStringLiteral(
+      "INSERT INTO goods VALUES (1, 'Чай <зелёный> & \"мята\"', 12.5, x'00ff10'), (2, NULL, 3, NULL)"));
+  TScopedRecorder recorder;
+  ASSERT_NO_FATAL_FAILURE(run.Load(QStringLiteral(
+      "var Rows: TDataSet;\n"
+      "begin\n"
+      "  SQLQuery('SELECT id, name, price, photo FROM goods ORDER BY id', Rows);\n"
+      "  WriteLn(DataSetToXML(Rows, 'goods.xml'), ' ', Rows.FieldByName('id').AsInteger);\n"
+      "  Rows.Free;\n"
+      "end.\n")));
+  run.Run();
+  EXPECT_EQ(run.Printed, QStringLiteral("TRUE 1\n"));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(QDir(run.Folder()).filePath(QStringLiteral("goods.xml")).toUtf8().constData()));
+  const pugi::xml_node packet = doc.child("DATAPACKET");
+  QStringList fields;
+  for (const pugi::xml_node f : packet.child("METADATA").child("FIELDS").children("FIELD"))
+    fields << QStringLiteral("%1:%2").arg(QString::fromUtf8(f.attribute("attrname").value()),
+                                          QString::fromUtf8(f.attribute("fieldtype").value()));
+  EXPECT_EQ(fields.join(u' ').toStdString(), "id:i8 name:string.uni price:r8 photo:bin.hex");
+  std::vector<pugi::xml_node> rows;
+  for (const pugi::xml_node r : packet.child("ROWDATA").children("ROW")) rows.push_back(r);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_STREQ(rows[0].attribute("id").value(), "1");
+  EXPECT_EQ(QString::fromUtf8(rows[0].attribute("name").value()), QStringLiteral("Чай <зелёный> & \"мята\""));
+  EXPECT_STREQ(rows[0].attribute("price").value(), "12.5");
+  EXPECT_EQ(QByteArray::fromBase64(rows[0].attribute("photo").value()), QByteArray("\x00\xff\x10", 3));
+  EXPECT_TRUE(rows[1].attribute("name").empty());
+  EXPECT_TRUE(rows[1].attribute("photo").empty());
+  EXPECT_STREQ(rows[1].attribute("price").value(), "3");
 }
 
 // The temporary button ShowRecord makes is freed whether the load works or fails.

@@ -1,7 +1,8 @@
 // The global functions on the application's database: statements run for their first value or
 // their rows, the insert id and change counter, lookup refreshes, stored files written out, SQLite
-// transactions, escaping, database date texts and showing a record.
+// transactions, database date texts, data packets and showing a record.
 #include "script/globals/ArgumentConversion.h"
+#include "script/globals/DataPacket.h"
 #include "script/globals/GlobalFunctions.h"
 
 #include "data/DatabaseGlobals.h"
@@ -12,6 +13,7 @@
 #include "platform/db/MyQuery.h"
 #include "platform/db/SQLiteConnection.h"
 #include "platform/db/Transaction.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/PrivateTemp.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypeInfo.h"
@@ -222,6 +224,10 @@ void AddDatabaseFunctions(TScriptDispatcher& d, TGlobalsHost host) {
   d.AddMethod(global, QStringLiteral("BeginSQLiteTransaction"), [](TObject*, QList<TVariant>&) { return BeginSQLiteTransaction(); });
   d.AddMethod(global, QStringLiteral("CommitSQLiteTransaction"), [](TObject*, QList<TVariant>& a) { return CommitSQLiteTransaction(a); });
   d.AddMethod(global, QStringLiteral("SQLDateTimeToDateTime"), [](TObject*, QList<TVariant>& a) { return SQLDateTimeToDateTime(a); });
+  d.AddMethod(global, QStringLiteral("DataSetToXML"), [](TObject*, QList<TVariant>& a) {
+    SaveDataPacket(RequiredObjectArg<TDataSet>(Arg(a, 0)), StoredPathToNative(StrictText(Arg(a, 1)), QString()));
+    return TVariant(true);
+  });
   d.AddMethod(global, QStringLiteral("ShowRecord"), [host](TObject*, QList<TVariant>& a) { return ShowRecord(host, a); });
 }
 

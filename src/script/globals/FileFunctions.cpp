@@ -54,12 +54,14 @@ void Walk(const QString& native, const QString& shown, QChar separator, const QR
 }
 
 QString List(QString path, const QString& pattern, bool folders) {
-  if (!folders && (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/')))) path.chop(1);
+  // One trailing separator is dropped, so "C:\data\" and "C:\data" list the same entries.
+  const QChar separator = SeparatorOf(path);
+  if (path.size() > 1 && (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/')))) path.chop(1);
   const QString native = Native(path);
   if (native.isEmpty() || !QFileInfo(native).isDir())
     throw EInOutError(QStringLiteral("The specified path was not found: \"%1\"").arg(path));
   QString result;
-  Walk(native, path, SeparatorOf(path), NamePattern(pattern), folders, result);
+  Walk(native, path, separator, NamePattern(pattern), folders, result);
   return result;
 }
 
