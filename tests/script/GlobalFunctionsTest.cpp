@@ -131,6 +131,7 @@ public:
     AddRuntimeHandlers(FEngine.Dispatcher(), {});
     AddDatabaseFunctions(FEngine.Dispatcher(), std::move(host));
     AddFileFunctions(FEngine.Dispatcher());
+    AddTextAndSystemFunctions(FEngine.Dispatcher(), [] { return QStringList{QStringLiteral("kelvat"), QStringLiteral("/debug"), QStringLiteral("orders")}; });
     TScriptContext context;
     context.AppFolder = FApp.path() + QLatin1Char('/');
     context.Arguments = {QStringLiteral("kelvat")};

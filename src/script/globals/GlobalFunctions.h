@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TComponent;
@@ -33,7 +34,11 @@ std::function<void(TForm&, const QString&, int, QString&)> ShowRecordThroughButt
 void AddDatabaseFunctions(TScriptDispatcher& dispatcher, TGlobalsHost host);
 void AddFileFunctions(TScriptDispatcher& dispatcher);
 
-// Both sets, bound to the main form of the run.
+// Text, numbers, ISO weeks and the system services; arguments gives the program's command line
+// (the program first, as ParamStr counts).
+void AddTextAndSystemFunctions(TScriptDispatcher& dispatcher, std::function<QStringList()> arguments);
+
+// All of them, bound to the main form of the run.
 void AddMainFormGlobals(TScriptDispatcher& dispatcher, TfrmMainKelvat& mainForm);
 
 // Rolls back every transaction a script began and did not commit, telling the user; called when

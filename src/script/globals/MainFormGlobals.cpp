@@ -1,6 +1,6 @@
 // The global functions bound as the running program has them: the database functions reaching
 // the main form (its lookup refresh, its record loading, the owner of the SQL error dialog) and
-// the file functions.
+// the file, text and system functions.
 #include "script/globals/GlobalFunctions.h"
 
 #include "shell/frmMainKelvat.h"
@@ -17,6 +17,7 @@ void AddMainFormGlobals(TScriptDispatcher& dispatcher, TfrmMainKelvat& mainForm)
       });
   AddDatabaseFunctions(dispatcher, std::move(host));
   AddFileFunctions(dispatcher);
+  AddTextAndSystemFunctions(dispatcher, [&mainForm] { return mainForm.Arguments(); });
 }
 
 }  // namespace kelvat

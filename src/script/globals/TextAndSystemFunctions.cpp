@@ -1,0 +1,124 @@
+// The global functions on text, numbers and ISO weeks, and the system services scripts ask for:
+// the user's and the computer's names, the tick counter, pauses, beeps, the clipboard and the
+// program's command line.
+#include "script/globals/ArgumentConversion.h"
+#include "script/globals/GlobalFunctions.h"
+
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/UserInterface.h"
+#include "script/ScriptDispatcher.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QThread>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace kelvat {
+
+using namespace globals;
+
+namespace {
+
+// The calendar day of a day number (days since 30 December 1899).
+QDate DateOf(double value) { return QDate(1899, 12, 30).addDays(qint64(std::floor(value))); }
+
+// The first character of a separator text; the locale's when it is empty.
+QChar SeparatorArg(const TVariant& value, QChar fallback) {
+  const QString text = LenientText(value);
+  return text.isEmpty() ? fallback : text[0];
+}
+
+Currency StrToCurrency(const QString& text, QChar decimal, QChar thousands) {
+  TFormatSettings settings = TFormatSettings::Create();
+  settings.DecimalSeparator = decimal;
+  settings.ThousandSeparator = thousands;
+  // Grouped amounts ("1.234,56") read as their number; the library's parser takes no groups.
+  QString plain = text;
+  if (thousands != decimal) plain.remove(thousands);
+  return StrToCurr(plain, settings);
+}
+
+QString UserName() {
+  if (const passwd* entry = getpwuid(geteuid())) return QString::fromLocal8Bit(entry->pw_name);
+  return QString();
+}
+
+QString ComputerName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return QString();
+  return QString::fromLocal8Bit(name);
+}
+
+using TCall = TScriptDispatcher::TCall;
+
+}  // namespace
+
+void AddTextAndSystemFunctions(TScriptDispatcher& d, std::function<QStringList()> arguments) {
+  const QString g;
+  auto add = [&](const char* name, TCall call) { d.AddMethod(g, QString::fromLatin1(name), std::move(call)); };
+  // Text outside ASCII is hashed as its UTF-8 bytes.
+  add("StrToMD5", [](TObject*, QList<TVariant>& a) {
+    return TVariant(QString::fromLatin1(
+        QCryptographicHash::hash(LenientText(Arg(a, 0)).toUtf8(), QCryptographicHash::Md5).toHex().toUpper()));
+  });
+  add("WeekOfTheYear", [](TObject*, QList<TVariant>& a) {
+    return TVariant(DateOf(Arg(a, 0).ToDouble()).weekNumber());
+  });
+  add("WeekOfTheYear2", [](TObject*, QList<TVariant>& a) {
+    int year = 0;
+    const int week = DateOf(Arg(a, 0).ToDouble()).weekNumber(&year);
+    if (a.size() < 2) a.resize(2);
+    a[1] = TVariant(year);
+    return TVariant(week);
+  });
+  add("StrToCurrency", [](TObject*, QList<TVariant>& a) {
+    const TFormatSettings locale = TFormatSettings::Create();
+    return TVariant(StrToCurrency(StrictText(Arg(a, 0)), SeparatorArg(Arg(a, 1), locale.DecimalSeparator),
+                                  SeparatorArg(Arg(a, 2), locale.ThousandSeparator)));
+  });
+  add("DecimalSeparator", [](TObject*, QList<TVariant>&) {
+    return TVariant(QString(TFormatSettings::Create().DecimalSeparator));
+  });
+  add("RGB", [](TObject*, QList<TVariant>& a) {
+    const unsigned r = unsigned(Arg(a, 0).ToInteger()) & 0xFF, g = unsigned(Arg(a, 1).ToInteger()) & 0xFF,
+                   b = unsigned(Arg(a, 2).ToInteger()) & 0xFF;
+    return TVariant(r | g << 8 | b << 16);
+  });
+  add("GetUserName", [](TObject*, QList<TVariant>&) { return TVariant(UserName()); });
+  add("GetComputerName", [](TObject*, QList<TVariant>&) { return TVariant(ComputerName()); });
+  add("GetTickCount", [](TObject*, QList<TVariant>&) { return TVariant(unsigned(UI().TickCount())); });
+  add("Sleep", [](TObject*, QList<TVariant>& a) {
+    QThread::msleep(quint32(Arg(a, 0).ToInt64()));
+    return TVariant(0);
+  });
+  // The desktop has one alert sound: each of the four message sounds plays it; a tone of a chosen
+  // pitch has no counterpart without a speaker device, so Beep plays it too.
+  add("MessageBeep", [](TObject*, QList<TVariant>& a) {
+    const int kind = Arg(a, 0).ToInteger();
+    if (kind >= 0 && kind <= 3) UI().Beep();
+    return TVariant(0);
+  });
+  add("Beep", [](TObject*, QList<TVariant>&) {
+    UI().Beep();
+    return TVariant(0);
+  });
+  add("ClipboardSet", [](TObject*, QList<TVariant>& a) {
+    UI().SetClipboardText(StrictText(Arg(a, 0)));
+    return TVariant(0);
+  });
+  add("ClipboardGet", [](TObject*, QList<TVariant>&) { return TVariant(UI().ClipboardText()); });
+  add("ParamCount", [arguments](TObject*, QList<TVariant>&) {
+    return TVariant(int(std::max<qsizetype>(0, arguments().size() - 1)));
+  });
+  add("ParamStr", [arguments](TObject*, QList<TVariant>& a) {
+    const int index = Arg(a, 0).ToInteger();
+    if (index == 0) return TVariant(QCoreApplication::applicationFilePath());
+    const QStringList list = arguments();
+    return TVariant(index > 0 && index < list.size() ? list[index] : QString());
+  });
+}
+
+}  // namespace kelvat
