@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QList>
 
-KELVAT_ENUM(TColorDepth, cdDeviceDependent, cd4Bit, cd8Bit, cd16Bit, cd24Bit, cd32Bit)
+KELVAT_ENUM(TColorDepth, cdDefault, cdDeviceDependent, cd4Bit, cd8Bit, cd16Bit, cd24Bit, cd32Bit)
 
 class TImageList : public TComponent {
   KELVAT_CLASS(TImageList)
