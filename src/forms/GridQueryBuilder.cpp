@@ -152,14 +152,6 @@ void GridCondition(const QString& base, const TdbStringGridEx& other, TCondition
   where.Add(QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
 }
 
-// A date part joined to a time of day, also for dates before 1899-12-30, whose fraction counts
-// forward from midnight while the integer part is negative.
-TDateTime Combine(TDateTime date, TDateTime time) {
-  const TDateTime day = DateOf(date);
-  const TDateTime clock = TimeOf(time);
-  return day >= 0 ? day + clock : day - clock;
-}
-
 // Bounds compared as the database's date texts: S and E of a month, D and D2 of a day; "="
 // takes both bounds, "(fr >= S) AND (fr <= E)" for a month and "(fr >= D AND fr <= D2)" for a day.
 QString BoundsCondition(const QString& fr, const QString& filter, const QString& first, const QString& last,
@@ -206,13 +198,7 @@ void PickerCondition(TdbDateTimePicker& picker, TConditions& where) {
     const QString condition = BoundsCondition(fr, filter, d, d2, false);
     if (!condition.isEmpty()) where.Add(condition);
   } else if (!date && type == QLatin1String("DATETIME") && !picker.dbCalendarControl().isEmpty()) {
-    TComponent* form = picker.Owner();
-    TComponent* calendar = form ? form->FindComponent(picker.dbCalendarControl()) : nullptr;
-    if (auto* other = dynamic_cast<TdbDateTimePicker*>(calendar))
-      picker.SetDateTime(Combine(other->DateTime(), picker.DateTime()));
-    else if (auto* month = dynamic_cast<TdbMonthCalendar*>(calendar))
-      picker.SetDateTime(Combine(month->Date(), picker.DateTime()));
-    else return;
+    if (!picker.TakeCalendarDate()) return;
     if (IsMySQL)
       where.Add(QLatin1Char(' ') + fr + QLatin1Char(' ') + filter + QLatin1Char(' ') + picker.dbGetDateTime());
     else

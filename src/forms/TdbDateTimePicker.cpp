@@ -4,6 +4,7 @@
 #include "data/SqlDialect.h"
 #include "forms/ControlGrammar.h"
 #include "forms/PropertyConverters.h"
+#include "forms/TdbMonthCalendar.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -59,6 +60,28 @@ QString TdbDateTimePicker::dbGetTime() const {
 void TdbDateTimePicker::Now() {
   const TDateTime now = ::Now();
   SetDateTime(FKind == MonthYearKind ? StartOfTheMonth(now) : now);
+}
+
+namespace {
+// A date part joined to a time of day, also for dates before 1899-12-30, whose fraction counts
+// forward from midnight while the integer part is negative.
+TDateTime Combine(TDateTime date, TDateTime time) {
+  const TDateTime day = DateOf(date);
+  const TDateTime clock = TimeOf(time);
+  return day >= 0 ? day + clock : day - clock;
+}
+}  // namespace
+
+bool TdbDateTimePicker::TakeCalendarDate() {
+  TComponent* form = Owner();
+  TComponent* calendar = form && !FCalendarControl.isEmpty() ? form->FindComponent(FCalendarControl) : nullptr;
+  if (auto* other = dynamic_cast<TdbDateTimePicker*>(calendar))
+    SetDateTime(Combine(other->DateTime(), DateTime()));
+  else if (auto* month = dynamic_cast<TdbMonthCalendar*>(calendar))
+    SetDateTime(Combine(month->Date(), DateTime()));
+  else
+    return false;
+  return true;
 }
 
 QString TdbDateTimePicker::DisplayFormat() const {

@@ -35,6 +35,10 @@ public:
 
   // The current moment; a month-and-year picker takes the first of the current month at midnight.
   void Now();
+  // The value becomes the date of the picker or month calendar of its form that
+  // dbCalendarControl names, joined to the picker's own time of day; false, with the value left
+  // as it is, when that names neither.
+  bool TakeCalendarDate();
 
   QString DisplayFormat() const override;
 

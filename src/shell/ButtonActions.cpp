@@ -2,7 +2,8 @@
 // dbOnClick procedure (which may cancel), the built-in action of its dbActionType, the
 // dbOnAfterClick procedure and the save button's id reset. An action that ends early skips the
 // last two. Here: showing and closing forms, new records (with the save of the unsaved record the
-// new one belongs to), showing and deleting records. The save itself is SaveRecord.cpp.
+// new one belongs to), showing and deleting records. The save itself is SaveRecord.cpp, the search
+// and SQL actions SearchSqlActions.cpp.
 #include "shell/frmMainKelvat.h"
 
 #include "data/DatabaseGlobals.h"
@@ -23,6 +24,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/UserInterface.h"
 #include "shell/InitStages.h"
+#include "shell/SearchSqlActions.h"
 
 QString LastSavedTable;
 int LastSavedID = -1;
@@ -167,10 +169,10 @@ void TfrmMainKelvat::OnButtonClick(TObject* Sender) {
     case adbSaveRecord: finished = SaveRecordAction(*button); break;
     case adbShowRecord: finished = ShowRecordAction(*button); break;
     case adbDelete: finished = DeleteAction(*button); break;
+    case adbSearch: finished = SearchAction(*button); break;
+    case adbSQL: finished = SQLAction(*button); break;
     case adbGridToExcel:
-    case adbSearch:
     case adbReportNoSQL:
-    case adbSQL:
     case adbReport:
       // Their actions are not built yet: the click runs its script procedures only.
       break;
