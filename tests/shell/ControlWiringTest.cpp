@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QWidget>
@@ -157,7 +158,11 @@ TEST_F(ControlWiringTest, APartOfACompositeControlRaisesItsEventOnce) {
   ASSERT_NE(picker, nullptr);
 
   QWidget* edit = WidgetOf(dynamic_cast<TControl*>(Find("edName")));
+  // Focus events reach only the active window; under load its activation may come late.
   QApplication::setActiveWindow(WidgetOf(Form));
+  QDeadlineTimer activation(5000);
+  while (QApplication::activeWindow() != WidgetOf(Form) && !activation.hasExpired()) QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), WidgetOf(Form));
   edit->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
   Stages->Log.clear();
