@@ -280,7 +280,8 @@ bool TfrmMainKelvat::ShowRecordAction(TdbButton& button) {
     combo->SetdbItemID(id);
     return true;
   }
-  return true;
+  // A form that names neither a grid nor a list here has no record to show.
+  return false;
 }
 
 bool TfrmMainKelvat::DeleteAction(TdbButton& button) {

@@ -33,6 +33,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/RecorderUserInterface.h"
 
+#include "RecordingInitStages.h"
 #include "shell/frmMainKelvat.h"
 
 #include <QCoreApplication>
@@ -378,6 +379,49 @@ TEST_P(ButtonActions, ANewVisitOfAnUnsavedPersonSavesThePersonFirst) {
   ASSERT_EQ(visit->RecordCount(), 1);
   EXPECT_EQ(visit->FieldByName("place").AsString(), QStringLiteral("Oslo"));
   EXPECT_EQ(visit->FieldByName("id_persons").AsInteger(), person->FieldByName("id").AsInteger());
+}
+
+// The frame around every action, on SQLite only: it is the same for both.
+TEST_P(ButtonActions, TheClickProcedureMayCancelAndTheAfterClickRunsOnlyAfterTheAction) {
+  if (GetParam()) GTEST_SKIP() << "no database difference";
+  KELVAT_OPEN_SQL_DATABASE(db, false);
+  OpenDatabase(db);
+  auto owned = std::make_unique<TRecordingInitStages>();
+  TRecordingInitStages* stages = owned.get();
+  Main->SetStages(std::move(owned));
+  auto* save = Control<TdbButton>(Visit, "btnSaveVisit");
+  SetPropValue(save, QStringLiteral("dbOnClick"), TVariant(QStringLiteral("VisitClick")));
+  SetPropValue(save, QStringLiteral("dbOnAfterClick"), TVariant(QStringLiteral("VisitAfter")));
+  SetPropValue(save, QStringLiteral("dbCloseFormAfterSave"), TVariant(false));
+  Control<TdbEdit>(Visit, "edtPlace")->SetText(QStringLiteral("Oslo"));
+  const struct {
+    TVariant Cancel;
+    bool Cancelled;
+  } cases[] = {{TVariant(true), true}, {TVariant(1), true}, {TVariant(false), false}, {TVariant(0), false}};
+  int rows = 0;
+  for (const auto& c : cases) {
+    stages->Log.clear();
+    stages->ScriptFunction = [&](const QString&, QList<TVariant>& args) { args[1] = c.Cancel; };
+    save->SetdbGeneralTableId(-1);
+    save->SetdbDontResetID(true);
+    save->Click();
+    if (!c.Cancelled) ++rows;
+    const QString cancel = c.Cancel.ToString();
+    EXPECT_EQ(Count("visits"), rows) << cancel.toStdString();
+    EXPECT_EQ(stages->Log.first(), QStringLiteral("CallScriptFunction(VisitClick,btnSaveVisit,False)"));
+    EXPECT_EQ(stages->Log.contains(QStringLiteral("CallScriptProcedure(VisitAfter,btnSaveVisit)")), !c.Cancelled)
+        << cancel.toStdString();
+    // A cancelled click leaves the id and the keep-id flag to the next one.
+    EXPECT_EQ(save->dbDontResetID(), c.Cancelled) << cancel.toStdString();
+    EXPECT_EQ(save->dbGeneralTableId(), c.Cancelled ? -1 : LastSavedID) << cancel.toStdString();
+  }
+  // A button without an action runs its click procedure only.
+  stages->Log.clear();
+  stages->ScriptFunction = nullptr;
+  SetPropValue(save, QStringLiteral("dbActionType"), TVariant(QStringLiteral("adbNone")));
+  save->Click();
+  EXPECT_EQ(stages->Log, QStringList{"CallScriptFunction(VisitClick,btnSaveVisit,False)"});
+  EXPECT_EQ(Count("visits"), rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, ButtonActions, ::testing::Values(false, true),

@@ -6,6 +6,7 @@
 #include "shell/InitStages.h"
 
 #include <QStringList>
+#include <functional>
 
 class TRecordingInitStages : public IInitStages {
 public:
@@ -24,6 +25,8 @@ public:
   QString FailingStatement;       // this statement raises
   bool ProbeRaises = false;
   QString FailingProcedure;       // calling this script procedure raises a script error
+  // What the script's function does with its arguments, as a var parameter would (none: nothing).
+  std::function<void(const QString& name, QList<TVariant>& arguments)> ScriptFunction;
 
   // The log without the given stages, for tests that look at one stretch.
   QStringList Without(const QStringList& stages) const {
@@ -108,6 +111,7 @@ public:
     for (const TVariant& argument : arguments) texts << argument.ToString();
     Log << "CallScriptFunction(" + name + "," + texts.join(",") + ")";
     if (name == FailingProcedure) throw Exception("Not enough actual parameters");
+    if (ScriptFunction) ScriptFunction(name, arguments);
     return TVariant::Null();
   }
   void SaveGridsSettings() override { Log << "SaveGridsSettings"; }

@@ -2,9 +2,7 @@
 // what they receive: typing into an edit, a key its key-down procedure consumes, Ctrl+F, mouse
 // presses with shift states, and a double click on an edit holding a web address, which reaches
 // a stand-in for the desktop's opener.
-#include "KelvatRun.h"
-#include "TestServers.h"
-#include "X11Windows.h"
+#include "KelvatSession.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -76,32 +74,8 @@ QByteArray ReadFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class RelaysEndToEnd : public ::testing::Test {
+class RelaysEndToEnd : public TKelvatSession {
 protected:
-  void SetUp() override {
-    KELVAT_REQUIRE_DISPLAY(displayName);
-    ASSERT_TRUE(FApp.isValid() && FOut.isValid());
-    ASSERT_FALSE(KelvatBinary().isEmpty()) << "no kelvat binary in " KELVAT_BINARY_DIR;
-    FDisplayName = displayName;
-    FDisplay = std::make_unique<TX11Display>(displayName);
-    ASSERT_TRUE(FDisplay->IsOpen()) << "cannot open " << displayName.toStdString();
-  }
-  void TearDown() override {
-    if (FProcess && FProcess->state() != QProcess::NotRunning) {
-      FProcess->kill();
-      FProcess->waitForFinished(5000);
-    }
-  }
-
-  // Runs xdotool on the test display; false when it failed.
-  bool XDoTool(const QStringList& arguments) const {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), FDisplayName);
-    tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-  }
   // Clicks at a point of the main window, with the keys held.
   bool ClickAt(int x, int y, const QString& button, const QStringList& held = {}) const {
     const QString window = QString::number(FWindow);
@@ -131,10 +105,6 @@ protected:
   }
   std::string Errors() const { return ReadFile(FOut.filePath(QStringLiteral("errors.txt"))).toStdString(); }
 
-  QTemporaryDir FApp, FOut;
-  QString FDisplayName;
-  std::unique_ptr<TX11Display> FDisplay;
-  std::unique_ptr<QProcess> FProcess;
   unsigned long FWindow = 0;
 };
 

@@ -74,8 +74,9 @@ unsigned long TX11Display::WaitForWindowOf(const QProcess& process, const QStrin
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() < timeoutMs && process.state() == QProcess::Running) {
-    const unsigned long window = FindWindowOf(process.processId());
-    if (window && (title.isEmpty() || WindowTitle(window) == title)) return window;
+    // A modal form shows beside the main window: every window of the process is looked at.
+    for (const unsigned long window : WindowsOf(process.processId()))
+      if (title.isEmpty() || WindowTitle(window) == title) return window;
     QThread::msleep(50);
   }
   return 0;
