@@ -1,7 +1,9 @@
-// The picture controls' reading by extension.
+// The picture controls' reading by extension, and their dialogs' filter.
 #include "forms/PictureFiles.h"
 
+#include "forms/MainFormComponents.h"
 #include "platform/rtl/Paths.h"
+#include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/Graphics.h"
 
 #include <QBuffer>
@@ -27,4 +29,15 @@ void ReadPicture(TPicture& picture, const QByteArray& data, const QByteArray& fo
     throw EInvalidGraphic(QStringLiteral("Cannot read %1 picture: %2")
                               .arg(QString::fromLatin1(format), reader.errorString()));
   picture.SetImage(image);
+}
+
+void SetUpPictureDialog(TOpenDialog& dialog) {
+  dialog.SetFilter(QStringLiteral("All (*.gif;*.png;*.jpg;*.jpeg;*.bmp)|*.gif;*.png;*.jpg;*.jpeg;*.bmp|"
+                                  "GIF Image (*.gif)|*.gif|PNG Image (*.png)|*.png|JPG Image (*.jpg)|*.jpg|"
+                                  "JPEG Image (*.jpeg)|*.jpeg|Bitmap (*.bmp)|*.bmp"));
+}
+
+void SetUpPictureSaveDialog(TOpenDialog& dialog) {
+  SetUpPictureDialog(dialog);
+  AskBeforeOverwriting(dialog);
 }

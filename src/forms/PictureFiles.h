@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+class TOpenDialog;
 class TPicture;
 
 // "bmp", "png", "gif" or "jpg" for the extensions .bmp, .png, .gif, .jpg and .jpeg in any letter
@@ -14,3 +15,8 @@ QByteArray PictureFormatOf(const QString& fileName);
 // Decodes data in format into picture; raises EInvalidGraphic with the reader's error when the
 // bytes are not a picture of that format.
 void ReadPicture(TPicture& picture, const QByteArray& data, const QByteArray& format);
+// Gives a picture open or save dialog the filter of the picture kinds the controls read: all of
+// them first, then each on its own.
+void SetUpPictureDialog(TOpenDialog& dialog);
+// The same for a save dialog, which also asks before it replaces a file.
+void SetUpPictureSaveDialog(TOpenDialog& dialog);

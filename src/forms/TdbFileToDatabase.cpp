@@ -123,11 +123,11 @@ void TdbFileToDatabase::LeftButtonClick(TObject*) {
     FFileIsChanged = true;
     return;
   }
-  TFileDialogOptions options;
-  options.InitialDir = FInitialDir;
-  QStringList files;
-  if (!UI().OpenFileDialog(options, files) || files.isEmpty() || !FileExists(files.first())) return;
-  FFileName = files.first();
+  const TSharedDialog<TOpenDialog> dialog("OpenDialog");
+  dialog->SetFileName(QString());
+  dialog->SetInitialDir(FInitialDir);
+  if (!dialog->Execute() || !FileExists(dialog->FileName())) return;
+  FFileName = dialog->FileName();
   SetText(ExtractFileName(FFileName));
   FFileIsChanged = true;
 }
@@ -182,11 +182,11 @@ void TdbFileToDatabase::SaveFile() {
   if (FType != tflStore) return;
   const std::optional<TStoredFile> file = ReadStoredFile();
   if (!file) return ShowNoFile();
-  TFileDialogOptions options;
-  options.InitialDir = FInitialDir;
-  options.FileName = PlainFileName(file->Name);
-  QString target;
-  if (!UI().SaveFileDialog(options, target)) return;
+  const TSharedDialog<TSaveDialog> dialog("SaveDialog", AskBeforeOverwriting);
+  dialog->SetInitialDir(FInitialDir);
+  dialog->SetFileName(PlainFileName(file->Name));
+  if (!dialog->Execute()) return;
+  const QString target = dialog->FileName();
   QSaveFile out(target);
   if (!out.open(QIODevice::WriteOnly) || out.write(file->Content) != file->Content.size() || !out.commit())
     throw EWriteError(QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));

@@ -253,11 +253,11 @@ void TdbImageDataBase::OnMouseImageLeave(TObject*) {
 }
 
 void TdbImageDataBase::OpenButtonClick() {
-  TFileDialogOptions options;
-  options.InitialDir = FInitialDir;
-  QStringList files;
-  if (!UI().OpenFileDialog(options, files) || files.isEmpty() || !FileExists(files.first())) return;
-  const QString chosen = files.first();
+  const TSharedDialog<TOpenDialog> dialog("OpenPictureDialog", SetUpPictureDialog);
+  dialog->SetFileName(QString());
+  if (!FInitialDir.isEmpty()) dialog->SetInitialDir(FInitialDir);
+  if (!dialog->Execute() || !FileExists(dialog->FileName())) return;
+  const QString chosen = dialog->FileName();
   // Only a picture that loaded is the record's new one.
   if (!LoadPictureFile(chosen)) return;
   FFileName = chosen;
@@ -266,11 +266,10 @@ void TdbImageDataBase::OpenButtonClick() {
 
 void TdbImageDataBase::SaveButtonClick() {
   if (FFileName.isEmpty()) return;
-  TFileDialogOptions options;
-  options.FileName = ExtractFileName(FFileName);
-  options.DefaultExt = ExtractFileExt(FFileName).mid(1);
-  QString target;
-  if (UI().SaveFileDialog(options, target)) SavePictureToFile(target);
+  const TSharedDialog<TSaveDialog> dialog("SavePictureDialog", SetUpPictureSaveDialog);
+  dialog->SetFileName(ExtractFileName(FFileName));
+  dialog->SetDefaultExt(ExtractFileExt(FFileName).mid(1));
+  if (dialog->Execute()) SavePictureToFile(dialog->FileName());
 }
 
 void TdbImageDataBase::DeleteButtonClick() {

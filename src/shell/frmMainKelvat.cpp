@@ -2,6 +2,8 @@
 // handlers of start-up and shut-down.
 #include "shell/frmMainKelvat.h"
 
+#include "forms/MainFormComponents.h"
+#include "forms/PictureFiles.h"
 #include "forms/StartupFlags.h"
 #include "forms/TdbStringGridEx.h"
 #include "platform/db/MyQuery.h"
@@ -15,6 +17,7 @@
 #include "platform/report/export/ReportExports.h"
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -90,6 +93,12 @@ namespace {
 
 TComponent* StandIn(TComponent* owner, const char* name, const char* standsFor) {
   return new TStandInComponent(owner, QString::fromLatin1(name), QString::fromLatin1(standsFor));
+}
+
+template <class T>
+T* Named(T* component, const char* name) {
+  component->SetName(QString::fromLatin1(name));
+  return component;
 }
 
 TImageList* ImageList(TComponent* owner, const char* name, int size) {
@@ -171,10 +180,13 @@ TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
   FillPictureFieldIcons(*ImageListImageDataBase);
   ImageListButtonEdit = ImageList(this, "ImageListButtonEdit", 16);
   FillFileFieldIcons(*ImageListButtonEdit);
-  OpenPictureDialog = StandIn(this, "OpenPictureDialog", "TOpenPictureDialog");
-  SavePictureDialog = StandIn(this, "SavePictureDialog", "TSavePictureDialog");
-  OpenDialog = StandIn(this, "OpenDialog", "TOpenDialog");
-  SaveDialog = StandIn(this, "SaveDialog", "TSaveDialog");
+  OpenPictureDialog = Named(new TOpenDialog(this), "OpenPictureDialog");
+  SetUpPictureDialog(*OpenPictureDialog);
+  SavePictureDialog = Named(new TSaveDialog(this), "SavePictureDialog");
+  SetUpPictureSaveDialog(*SavePictureDialog);
+  OpenDialog = Named(new TOpenDialog(this), "OpenDialog");
+  SaveDialog = Named(new TSaveDialog(this), "SaveDialog");
+  AskBeforeOverwriting(*SaveDialog);
 
   CreateMenu();
   CreateConsole();

@@ -100,6 +100,7 @@ TEST_P(FileField, StoredFileOpenedFromThePrivateFolderAndSaved) {
   Edit->SaveFile();
   EXPECT_EQ(ReadFile(target), content);
   EXPECT_EQ(UI->CallsOf(QStringLiteral("SaveFileDialog")).value(0).Text, QString());
+  EXPECT_EQ(UI->CallsOf(QStringLiteral("SaveFileDialog")).value(0).FileName, QStringLiteral("report.sh"));
   EXPECT_EQ(Edit->dbFileName(), picked);
 
   // No record, a NULL content and an empty name are no file.

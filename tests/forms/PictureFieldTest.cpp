@@ -109,6 +109,19 @@ TEST(PictureField, OpenSaveAndDeleteButtons) {
   ui->AnswerFile(target);
   image.SaveButtonClick();
   EXPECT_EQ(ReadFile(target), png);
+  // Both dialogs offer the picture kinds, all of them first; save proposes the picture's name
+  // with its extension as the default one.
+  const auto opens = ui->CallsOf(QStringLiteral("OpenFileDialog"));
+  ASSERT_EQ(opens.size(), 2);
+  EXPECT_TRUE(opens[0].Value.startsWith(QStringLiteral("All (*.gif;*.png;*.jpg;*.jpeg;*.bmp)|*.gif;*.png;*.jpg;*.jpeg;*.bmp|")))
+      << opens[0].Value.toStdString();
+  EXPECT_EQ(opens[0].Value.count(QLatin1Char('|')), 11);
+  EXPECT_EQ(opens[1].FileName, QString());
+  const auto saves = ui->CallsOf(QStringLiteral("SaveFileDialog"));
+  ASSERT_EQ(saves.size(), 1);
+  EXPECT_EQ(saves[0].Value, opens[0].Value);
+  EXPECT_EQ(saves[0].FileName, QStringLiteral("a.png"));
+  EXPECT_EQ(saves[0].DefaultExt, QStringLiteral("png"));
 
   image.SetdbImageIsChanged(false);
   ui->AnswerResult(mrNo);

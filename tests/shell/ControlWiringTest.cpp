@@ -6,6 +6,7 @@
 #include "forms/TAForm.h"
 #include "forms/TdbFileToDatabase.h"
 #include "forms/TdbImageDataBase.h"
+#include "platform/vcl/FileDialogs.h"
 #include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/RecorderUserInterface.h"
 #include "platform/vcl/WidgetBridge.h"
@@ -231,6 +232,26 @@ TEST_F(ControlWiringTest, PictureAndFileFieldsUseTheMainFormsImageLists) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(WidgetOf(pic), &leave);
   EXPECT_FALSE(pic->ToolBar->Visible());
+}
+
+// The fields' dialogs are the main form's own, which keep what the user chose.
+TEST_F(ControlWiringTest, PictureAndFileFieldsUseTheMainFormsDialogs) {
+  Load(R"(<f><TdbImageDataBase Name="pic"/><TdbFileToDatabase Name="file"/></f>)");
+  const QString chosen = QCoreApplication::applicationFilePath();
+  Application->SetMainForm(Main.get());
+  Recorder->AnswerFile(chosen);
+  dynamic_cast<TdbImageDataBase*>(Find("pic"))->ToolButtonOpen->Click();
+  Recorder->AnswerFile(chosen);
+  dynamic_cast<TdbFileToDatabase*>(Find("file"))->LeftButtonClick(nullptr);
+  Application->SetMainForm(nullptr);
+  EXPECT_EQ(Main->OpenPictureDialog->FileName(), chosen);
+  EXPECT_EQ(Main->OpenDialog->FileName(), chosen);
+  const auto opens = Recorder->CallsOf(QStringLiteral("OpenFileDialog"));
+  ASSERT_EQ(opens.size(), 2);
+  EXPECT_EQ(opens[0].Value, Main->OpenPictureDialog->Filter());
+  EXPECT_EQ(opens[1].Value, QString());
+  EXPECT_EQ(Main->SavePictureDialog->Filter(), Main->OpenPictureDialog->Filter());
+  EXPECT_TRUE(Main->SaveDialog->HasOption(ofOverwritePrompt));
 }
 
 }  // namespace

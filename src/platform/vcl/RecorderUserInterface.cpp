@@ -113,12 +113,20 @@ bool TRecorderUserInterface::InputQuery(const QString& caption, const QString& p
   return true;
 }
 
-bool TRecorderUserInterface::OpenFileDialog(const TFileDialogOptions& options,
-                                            QStringList& fileNames, int* filterIndex) {
-  TUICall& call = Record(QStringLiteral("OpenFileDialog"));
+namespace {
+void KeepDialogOptions(TUICall& call, const TFileDialogOptions& options) {
   call.Caption = options.Title;
   call.Text = options.InitialDir;
   call.Value = options.Filter;
+  call.FileName = options.FileName;
+  call.DefaultExt = options.DefaultExt;
+}
+}  // namespace
+
+bool TRecorderUserInterface::OpenFileDialog(const TFileDialogOptions& options,
+                                            QStringList& fileNames, int* filterIndex) {
+  TUICall& call = Record(QStringLiteral("OpenFileDialog"));
+  KeepDialogOptions(call, options);
   auto answer = Take({TAnswerKind::Files, TAnswerKind::Cancel});
   if (!answer || answer->Kind == TAnswerKind::Cancel) return false;
   fileNames = options.AllowMultiSelect ? answer->Texts : answer->Texts.mid(0, 1);
@@ -129,9 +137,7 @@ bool TRecorderUserInterface::OpenFileDialog(const TFileDialogOptions& options,
 bool TRecorderUserInterface::SaveFileDialog(const TFileDialogOptions& options, QString& fileName,
                                             int* filterIndex) {
   TUICall& call = Record(QStringLiteral("SaveFileDialog"));
-  call.Caption = options.Title;
-  call.Text = options.InitialDir;
-  call.Value = options.Filter;
+  KeepDialogOptions(call, options);
   auto answer = Take({TAnswerKind::Files, TAnswerKind::Cancel});
   if (!answer || answer->Kind == TAnswerKind::Cancel) return false;
   fileName = answer->Texts.value(0);

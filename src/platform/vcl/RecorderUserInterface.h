@@ -33,6 +33,8 @@ struct TUICall {
   TForm* Owner = nullptr;
   TControl* Control = nullptr;
   QString Value;    // InputQuery's value on entry; the dialog's filter; the initial folder
+  QString FileName;    // a file dialog's proposed name
+  QString DefaultExt;  // a file dialog's default extension
   TBalloonIcon HintIcon = TBalloonIcon::biNone;
   int DurationMs = 0;
 };
