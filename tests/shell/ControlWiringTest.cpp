@@ -6,6 +6,7 @@
 #include "forms/TAForm.h"
 #include "forms/TdbFileToDatabase.h"
 #include "forms/TdbImageDataBase.h"
+#include "forms/TfrmKelvatImageViewer.h"
 #include "platform/vcl/FileDialogs.h"
 #include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/RecorderUserInterface.h"
@@ -18,6 +19,8 @@
 #include <QDeadlineTimer>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -252,6 +255,31 @@ TEST_F(ControlWiringTest, PictureAndFileFieldsUseTheMainFormsDialogs) {
   EXPECT_EQ(opens[1].Value, QString());
   EXPECT_EQ(Main->SavePictureDialog->Filter(), Main->OpenPictureDialog->Filter());
   EXPECT_TRUE(Main->SaveDialog->HasOption(ofOverwritePrompt));
+}
+
+// A click on a picture field runs its procedure, then opens its picture in the preview.
+TEST_F(ControlWiringTest, AClickOnAPictureOpensThePreview) {
+  TfrmKelvatImageViewer viewer(nullptr);
+  frmKelvatImageViewer = &viewer;
+  Load(R"(<f><TdbImageDataBase Name="pic" Width="50" Height="40" dbOnClick="PicClick"/></f>)");
+  QTemporaryDir dir;
+  QImage picture(12, 9, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("a.png"))));
+  auto* pic = dynamic_cast<TdbImageDataBase*>(Find("pic"));
+  pic->LoadPicture(dir.filePath(QStringLiteral("a.png")));
+  Form->Show();
+  QWidget* widget = WidgetOf(pic);
+  const QPointF local(10, 10), global(widget->mapToGlobal(QPoint(10, 10)));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+  EXPECT_TRUE(Calls().contains(QStringLiteral("PicClick,pic")));
+  EXPECT_TRUE(viewer.Visible());
+  EXPECT_EQ(viewer.ClientWidth(), 12);
+  viewer.Close();
+  frmKelvatImageViewer = nullptr;
 }
 
 }  // namespace
