@@ -3,7 +3,7 @@
 // dbOnAfterClick procedure and the save button's id reset. An action that ends early skips the
 // last two. Here: showing and closing forms, new records (with the save of the unsaved record the
 // new one belongs to), showing and deleting records. The save itself is SaveRecord.cpp, the search
-// and SQL actions SearchSqlActions.cpp.
+// and SQL actions SearchSqlActions.cpp, the grid's export to a workbook GridToSpreadsheet.cpp.
 #include "shell/frmMainKelvat.h"
 
 #include "data/DatabaseGlobals.h"
@@ -23,6 +23,7 @@
 #include "forms/TdbStringGridEx.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/UserInterface.h"
+#include "shell/GridToSpreadsheet.h"
 #include "shell/InitStages.h"
 #include "shell/SearchSqlActions.h"
 
@@ -171,7 +172,12 @@ void TfrmMainKelvat::OnButtonClick(TObject* Sender) {
     case adbDelete: finished = DeleteAction(*button); break;
     case adbSearch: finished = SearchAction(*button); break;
     case adbSQL: finished = SQLAction(*button); break;
-    case adbGridToExcel:
+    case adbGridToExcel: {
+      TAForm* own = FormOf(button);
+      const QString name = button->dbResultControl();
+      finished = GridToSpreadsheet(own, own && !name.isEmpty() ? own->FindComponent(name) : nullptr);
+      break;
+    }
     case adbReportNoSQL:
     case adbReport:
       // Their actions are not built yet: the click runs its script procedures only.

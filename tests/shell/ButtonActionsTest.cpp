@@ -424,6 +424,46 @@ TEST_P(ButtonActions, TheClickProcedureMayCancelAndTheAfterClickRunsOnlyAfterThe
   EXPECT_EQ(Count("visits"), rows);
 }
 
+// The grid-to-spreadsheet button: without a desktop program for workbooks the user is told and the
+// click ends; with one, the result grid goes into a workbook that the desktop opens, and the click
+// goes on to its after-click procedure.
+TEST_P(ButtonActions, AGridToSpreadsheetButtonExportsItsResultGridOrTellsThereIsNoProgram) {
+  if (GetParam()) GTEST_SKIP() << "no database difference";
+  KELVAT_OPEN_SQL_DATABASE(db, false);
+  OpenDatabase(db);
+  db.Connection().Execute(QStringLiteral("INSERT INTO persons (id, name) VALUES (5, 'Ola')"));
+  Control<TdbStringGridEx>(Main, "gridPersons")->dbExecute();
+  auto owned = std::make_unique<TRecordingInitStages>();
+  TRecordingInitStages* stages = owned.get();
+  Main->SetStages(std::move(owned));
+  auto* button = Control<TdbButton>(Main, "btnDelete");
+  SetPropValue(button, QStringLiteral("dbActionType"), TVariant(QStringLiteral("adbGridToExcel")));
+  SetPropValue(button, QStringLiteral("dbOnAfterClick"), TVariant(QStringLiteral("Exported")));
+  QTemporaryDir bin;
+  const QByteArray savedPath = qgetenv("PATH");
+  const auto after = QStringLiteral("CallScriptProcedure(Exported,btnDelete)");
+
+  qputenv("PATH", QFile::encodeName(bin.path()));  // no xdg-mime: no program for workbooks
+  button->Click();
+  ASSERT_EQ(UI->CallsOf(QStringLiteral("MessageDlg")).size(), 1);
+  EXPECT_EQ(UI->CallsOf(QStringLiteral("MessageDlg")).last().Text, Lang.Your_computer_does_not_have_Excel);
+  EXPECT_TRUE(UI->CallsOf(QStringLiteral("OpenDocument")).isEmpty());
+  EXPECT_FALSE(stages->Log.contains(after));
+
+  QFile mime(bin.filePath(QStringLiteral("xdg-mime")));
+  ASSERT_TRUE(mime.open(QIODevice::WriteOnly));
+  mime.write("#!/bin/sh\necho calc.desktop\n");
+  mime.close();
+  mime.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("PATH", QFile::encodeName(bin.path()) + ':' + savedPath);
+  button->Click();
+  qputenv("PATH", savedPath);
+  ASSERT_EQ(UI->CallsOf(QStringLiteral("OpenDocument")).size(), 1);
+  EXPECT_TRUE(UI->CallsOf(QStringLiteral("OpenDocument")).last().Text.endsWith(QStringLiteral(".xlsx")));
+  EXPECT_TRUE(stages->Log.contains(after));
+  EXPECT_EQ(Count("persons"), 1);  // the button's own delete never ran
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, ButtonActions, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "MySQL" : "SQLite"; });
 
