@@ -26,6 +26,8 @@ public:
   QString dbListFieldsNames() const { return FListFieldsNames; }
   QString dbListFooters() const { return FListFooters; }
   QString dbResultControl() const { return FResultControl; }
+  // The component dbResultControl names on the button's form (its owner); null when none.
+  TComponent* ResultControl() const { return Owner() ? Owner()->FindComponent(FResultControl) : nullptr; }
   QString dbGeneralTable() const { return FGeneralTable; }
   void SetdbGeneralTable(const QString& value) { FGeneralTable = value; }
   QString dbFormName() const { return FFormName; }

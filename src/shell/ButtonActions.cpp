@@ -172,12 +172,7 @@ void TfrmMainKelvat::OnButtonClick(TObject* Sender) {
     case adbDelete: finished = DeleteAction(*button); break;
     case adbSearch: finished = SearchAction(*button); break;
     case adbSQL: finished = SQLAction(*button); break;
-    case adbGridToExcel: {
-      TAForm* own = FormOf(button);
-      const QString name = button->dbResultControl();
-      finished = GridToSpreadsheet(own, own && !name.isEmpty() ? own->FindComponent(name) : nullptr);
-      break;
-    }
+    case adbGridToExcel: finished = GridToSpreadsheet(FormOf(button), button->ResultControl()); break;
     case adbReportNoSQL:
     case adbReport:
       // Their actions are not built yet: the click runs its script procedures only.
@@ -259,7 +254,7 @@ QString TfrmMainKelvat::OpenRecord(TdbButton& button, const QString& table, int 
 bool TfrmMainKelvat::ShowRecordAction(TdbButton& button) {
   TAForm* own = FormOf(&button);
   if (!own) return true;
-  TComponent* control = own->FindComponent(button.dbResultControl());
+  TComponent* control = button.ResultControl();
   if (auto* grid = dynamic_cast<TdbStringGridEx*>(control)) {
     if (grid->RowCount() == 0) {
       Message(own, Lang.Entry_to_edit_is_no_selected, Lang.Error);
@@ -293,7 +288,7 @@ bool TfrmMainKelvat::ShowRecordAction(TdbButton& button) {
 bool TfrmMainKelvat::DeleteAction(TdbButton& button) {
   TAForm* own = FormOf(&button);
   button.SetdbGeneralTableId(-1);
-  auto* grid = own ? dynamic_cast<TdbStringGridEx*>(own->FindComponent(button.dbResultControl())) : nullptr;
+  auto* grid = own ? dynamic_cast<TdbStringGridEx*>(button.ResultControl()) : nullptr;
   // A form that names no grid here has nothing to delete.
   if (!grid) return false;
   if (grid->RowCount() == 0) {

@@ -67,9 +67,7 @@ QString PickerValue(TdbDateTimePicker& picker) {
 }
 
 TdbStringGridEx* ResultGrid(const TdbButton& button, TComponent*& named) {
-  TComponent* form = button.Owner();
-  const QString name = button.dbResultControl();
-  named = form && !name.isEmpty() ? form->FindComponent(name) : nullptr;
+  named = button.ResultControl();
   return dynamic_cast<TdbStringGridEx*>(named);
 }
 
