@@ -69,6 +69,17 @@ const H* TScriptDispatcher::Find(const QHash<quint64, H>& table, const THostName
   return nullptr;
 }
 
+bool TScriptDispatcher::Serves(TAccess access, const QString& cls, const QString& name) const {
+  const THostName c(cls), n(name.toUpper());
+  switch (access) {
+    case TAccess::Call: return Find(FCalls, c, n) != nullptr;
+    case TAccess::Construct: return Find(FCalls, c, n, false) != nullptr;
+    case TAccess::Get: return Find(FGets, c, n) != nullptr;
+    case TAccess::Set: return Find(FSets, c, n) != nullptr;
+  }
+  return false;
+}
+
 TVariant TScriptDispatcher::CallMethod(TObject* self, const THostName& cls, const THostName& name,
                                        QList<TVariant>& args) const {
   // A constructor makes its own class: a base class's Create would make the wrong object.

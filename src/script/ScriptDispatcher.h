@@ -38,6 +38,11 @@ public:
   // Binds the three routines to the host; the dispatcher must outlive the host's use of them.
   void Install();
 
+  // Whether a handler serves the member as a script reaches it: cls as the member was registered
+  // on (empty for a global function), walking its registered ancestors except for a constructor.
+  enum class TAccess { Call, Construct, Get, Set };
+  bool Serves(TAccess access, const QString& cls, const QString& name) const;
+
   TVariant CallMethod(TObject* self, const pascal::THostName& cls, const pascal::THostName& name,
                       QList<TVariant>& args) const;
   TVariant GetProp(TObject* self, const pascal::THostName& cls, const pascal::THostName& name) const;

@@ -38,6 +38,9 @@ void AddFileFunctions(TScriptDispatcher& dispatcher);
 // (the program first, as ParamStr counts).
 void AddTextAndSystemFunctions(TScriptDispatcher& dispatcher, std::function<QStringList()> arguments);
 
+// All of them, as the run has them: what every global function is bound to.
+void AddGlobalFunctions(TScriptDispatcher& dispatcher, TGlobalsHost host, std::function<QStringList()> arguments);
+
 // All of them, bound to the main form of the run.
 void AddMainFormGlobals(TScriptDispatcher& dispatcher, TfrmMainKelvat& mainForm);
 

@@ -15,9 +15,13 @@ void AddMainFormGlobals(TScriptDispatcher& dispatcher, TfrmMainKelvat& mainForm)
       &mainForm, [&mainForm](int id, TdbButton* button, const QString& table, QString& hint) {
         mainForm.FillForm(id, button, table, hint);
       });
+  AddGlobalFunctions(dispatcher, std::move(host), [&mainForm] { return mainForm.Arguments(); });
+}
+
+void AddGlobalFunctions(TScriptDispatcher& dispatcher, TGlobalsHost host, std::function<QStringList()> arguments) {
   AddDatabaseFunctions(dispatcher, std::move(host));
   AddFileFunctions(dispatcher);
-  AddTextAndSystemFunctions(dispatcher, [&mainForm] { return mainForm.Arguments(); });
+  AddTextAndSystemFunctions(dispatcher, std::move(arguments));
 }
 
 }  // namespace kelvat
