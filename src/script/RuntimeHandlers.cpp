@@ -12,6 +12,7 @@
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/StringList.h"
 #include "script/ScriptDispatcher.h"
+#include "script/handlers/ControlHandlers.h"
 #include "script/services/ComPort.h"
 #include "script/services/InternetFunctions.h"
 #include "script/services/RegExp.h"
@@ -222,6 +223,7 @@ void AddRuntimeHandlers(TScriptDispatcher& dispatcher, const std::function<TIdHT
   AddSmsGateways(dispatcher);
   AddRegistryRootKey(dispatcher);
   AddGlobals(dispatcher, http);
+  AddControlHandlers(dispatcher);
 }
 
 }  // namespace kelvat

@@ -40,8 +40,8 @@ struct TGapRow {
 const std::vector<TGapRow> KnownGaps = {
     {"TScreen", "WorkAreaLeft WorkAreaTop WorkAreaWidth WorkAreaHeight Forms[]"},
     {"TdbEdit",
-     "Create Free Clear CopyToClipboard CutToClipboard PasteFromClipboard SetFocus SelectAll CanFocus "
-     "Focused GetTextLen Parent Parent:= SelLength SelLength:= SelStart SelStart:= SelText SelText:="},
+     "Create Free Clear CopyToClipboard CutToClipboard PasteFromClipboard SetFocus CanFocus "
+     "Focused GetTextLen Parent Parent:= SelText SelText:="},
     {"TdbEditCount",
      "Clear CopyToClipboard CutToClipboard PasteFromClipboard SetFocus SelectAll CanFocus Focused "
      "GetTextLen SelLength SelLength:= SelStart SelStart:= SelText SelText:="},

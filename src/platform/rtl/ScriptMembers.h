@@ -10,6 +10,7 @@
 //               .IndexProperty("Lines", "Integer", "string", &TdbEdit::Line, &TdbEdit::SetLine))
 #pragma once
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TypeInfo.h"
 
 #include <QString>
@@ -106,6 +107,7 @@ template <class F> struct TMemberTraits;
 template <class R, class K, class... A> struct TMemberTraits<R (K::*)(A...)> {
   using Result = R;
   using Args = std::tuple<A...>;
+  using Class = K;
 };
 template <class R, class K, class... A> struct TMemberTraits<R (K::*)(A...) const> : TMemberTraits<R (K::*)(A...)> {};
 
@@ -118,25 +120,55 @@ U ArgOf(const TVariant& v) {
   return typeinfo_detail::FromVariant<U>(v);
 }
 
-// Calls a member function with variant arguments (missing ones empty), writes var arguments back.
-template <class C, class M, class... A, std::size_t... I>
+template <class A>
+inline constexpr bool IsVarArg = std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>;
+// An object parameter taken by reference is held as its pointer between conversion and call.
+template <class A>
+inline constexpr bool IsObjectRef = std::is_reference_v<A> && std::is_base_of_v<TObject, std::remove_cvref_t<A>>;
+template <class A>
+using THeld = std::conditional_t<IsObjectRef<A>, std::remove_reference_t<A>*, std::decay_t<A>>;
+
+// The converter of the type-info members: ArgOf for every argument; an object taken by reference
+// cannot be nil.
+struct TDeclaredArgs {
+  template <class A>
+  static THeld<A> Get(const TVariant& v) {
+    if constexpr (IsObjectRef<A>) {
+      THeld<A> object = ArgOf<THeld<A>>(v);
+      if (!object) throw EAccessViolation(QStringLiteral("Access violation"));
+      return object;
+    } else {
+      return ArgOf<THeld<A>>(v);
+    }
+  }
+};
+
+template <class A>
+decltype(auto) Pass(THeld<A>& held) {
+  if constexpr (IsObjectRef<A>) return static_cast<A>(*held);
+  else return (held);
+}
+
+// Calls a member function with variant arguments (missing ones empty) converted by Conv, writes
+// var arguments back (object references stay as they are).
+template <class Conv, class C, class M, class... A, std::size_t... I>
 TVariant Invoke(M m, C* self, TVariant* args, int count, std::tuple<A...>*, std::index_sequence<I...>) {
   using namespace typeinfo_detail;
   static const TVariant missing;
-  std::tuple<std::decay_t<A>...> values{ArgOf<std::decay_t<A>>(int(I) < count ? args[I] : missing)...};
+  std::tuple<THeld<A>...> values{Conv::template Get<A>(int(I) < count ? args[I] : missing)...};
   auto back = [&](auto& value, std::size_t i, auto tag) {
     using Arg = typename decltype(tag)::type;
-    if constexpr (std::is_lvalue_reference_v<Arg> && !std::is_const_v<std::remove_reference_t<Arg>>)
+    if constexpr (IsVarArg<Arg> && !IsObjectRef<Arg>)
       if (int(i) < count) args[i] = ToVariant(value);
   };
   if constexpr (std::is_void_v<typename TMemberTraits<M>::Result>) {
-    (self->*m)(std::get<I>(values)...);
+    (self->*m)(Pass<A>(std::get<I>(values))...);
     (back(std::get<I>(values), I, std::type_identity<A>{}), ...);
     return TVariant();
-  } else if constexpr (!(... || (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>))) {
-    return ToVariant((self->*m)(std::get<I>(values)...));
+  } else if constexpr (!(... || (IsVarArg<A> && !IsObjectRef<A>))) {
+    return ToVariant((self->*m)(Pass<A>(std::get<I>(values))...));
   } else {
-    TVariant result = ToVariant((self->*m)(std::get<I>(values)...));
+    TVariant result = ToVariant((self->*m)(Pass<A>(std::get<I>(values))...));
     (back(std::get<I>(values), I, std::type_identity<A>{}), ...);
     return result;
   }
@@ -242,7 +274,7 @@ template <class C, class M>
 TScriptMethod Bind(M m) {
   using Args = typename TMemberTraits<M>::Args;
   return [m](TObject* self, TVariant* args, int count) -> TVariant {
-    return Invoke(m, static_cast<C*>(self), args, count, static_cast<Args*>(nullptr),
+    return Invoke<TDeclaredArgs>(m, static_cast<C*>(self), args, count, static_cast<Args*>(nullptr),
                   std::make_index_sequence<std::tuple_size_v<Args>>{});
   };
 }
