@@ -140,8 +140,7 @@ const std::vector<TGapRow> KnownGaps = {
     {"TIdAttachment", "SaveToFile"},
     {"TIdText", "Body Body:="},
     {"",
-     "ChangeKeyboardLayout GetHardDiskSerial MessageDlgTimeOut PlaySound FindWindow Calculator ChartPreview "
-     "SetParent SetWindowPos MessageBox"},
+     "ChangeKeyboardLayout PlaySound FindWindow ChartPreview SetParent SetWindowPos"},
 };
 
 // Gaps the interface itself has, which stay: TAForm's OnWheel is declared with nothing it could

@@ -14,6 +14,7 @@
 #include "forms/TdbButton.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/db/SQLiteConnection.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/PrivateTemp.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/RecorderUserInterface.h"
@@ -23,6 +24,7 @@
 #include "script/TfsScript.h"
 #include "script/globals/CommandLine.h"
 #include "script/globals/GlobalFunctions.h"
+#include "script/globals/VolumeSerial.h"
 #include "shell/ScriptBridge.h"
 
 #include <QApplication>
@@ -35,6 +37,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace kelvat;
 
@@ -55,6 +59,8 @@ void EnsureApplication() {
 QString UserLine(const TUICall& c) {
   QStringList parts{c.Caption, c.Text};
   parts.removeAll(QString());
+  if (c.Kind == u"MessageBox")
+    parts << QStringLiteral("flags $%1 time-out %2").arg(c.Flags, 0, 16).arg(c.DurationMs);
   return QStringLiteral("[%1] %2").arg(c.Kind, parts.join(QStringLiteral(" | ")).replace(u'\r', QStringLiteral("\\r")));
 }
 
@@ -131,7 +137,10 @@ public:
     AddRuntimeHandlers(FEngine.Dispatcher(), {});
     AddDatabaseFunctions(FEngine.Dispatcher(), std::move(host));
     AddFileFunctions(FEngine.Dispatcher());
-    AddTextAndSystemFunctions(FEngine.Dispatcher(), [] { return QStringList{QStringLiteral("kelvat"), QStringLiteral("/debug"), QStringLiteral("orders")}; });
+    AddTextAndSystemFunctions(
+        FEngine.Dispatcher(),
+        [] { return QStringList{QStringLiteral("kelvat"), QStringLiteral("/debug"), QStringLiteral("orders")}; },
+        [this](const QString& expression) { return FEngine.Engine().Evaluate(expression); });
     TScriptContext context;
     context.AppFolder = FApp.path() + QLatin1Char('/');
     context.Arguments = {QStringLiteral("kelvat")};
@@ -362,6 +371,44 @@ TEST(GlobalFunctions, ParameterTextSplitsAsACommandLine) {
   };
   for (const TCase& c : cases)
     EXPECT_EQ(globals::SplitWindowsCommandLine(QString::fromUtf8(c.Text)), c.Arguments) << c.Text;
+}
+
+// The serial of each kind of file system UUID, as the volume reports it elsewhere.
+TEST(GlobalFunctions, DiskSerialOfEachKindOfUuid) {
+  struct TCase {
+    const char* Uuid;
+    quint32 Serial;
+  };
+  const TCase cases[] = {
+      {"ABCD-1234", 0xABCD1234u},                              // FAT: the serial itself
+      {"5e3f-0a1b", 0x5E3F0A1Bu},
+      {"0123456789ABCDEF", 0x89ABCDEFu},                       // NTFS: its low half
+      {"2f0e4c1a-9b7d-4e55-8c3a-1d2e3f405162", 0x2F0E4C1Au},  // ext4 and the like: the first 32 bits
+      {"FFFFFFFF-0000-0000-0000-000000000000", 0xFFFFFFFFu},  // unsigned, never negative
+      {"", 0}, {"1234-56", 0}, {"not-a-uuid-at-all", 0}, {"ABCD-12З4", 0},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(globals::SerialOfUuid(QString::fromUtf8(c.Uuid)), c.Serial) << c.Uuid;
+}
+
+// The drive's folder is found among the UUID links by its device; a drive mapped to a folder that
+// is not there, a letter that is none, and a volume no link names give "0".
+TEST(GlobalFunctions, DiskSerialFollowsTheDriveMapToItsDevice) {
+  QTemporaryDir links, drive;
+  struct stat folder {};
+  ASSERT_EQ(stat(QFile::encodeName(drive.path()).constData(), &folder), 0);
+  const QByteArray node = QFile::encodeName(links.filePath(QStringLiteral("1A2B-3C4D")));
+  if (mknod(node.constData(), S_IFBLK | 0600, folder.st_dev) != 0) GTEST_SKIP() << "no block device nodes here";
+  ASSERT_EQ(mknod(QFile::encodeName(links.filePath(QStringLiteral("0000-0001"))).constData(), S_IFBLK | 0600,
+                  makedev(major(folder.st_dev), minor(folder.st_dev) + 1)), 0);
+  SetPathMapping(QStringLiteral("Q:"), drive.path());
+  SetPathMapping(QStringLiteral("R:"), drive.filePath(QStringLiteral("gone")));
+  EXPECT_EQ(globals::HardDiskSerial(QStringLiteral("q"), links.path()), QString::number(0x1A2B3C4Du));
+  EXPECT_EQ(globals::HardDiskSerial(QStringLiteral("Q:\\"), links.path()), QString::number(0x1A2B3C4Du));
+  EXPECT_EQ(globals::HardDiskSerial(QStringLiteral("R"), links.path()), QStringLiteral("0"));
+  EXPECT_EQ(globals::HardDiskSerial(QStringLiteral("Q"), drive.path()), QStringLiteral("0"));
+  EXPECT_EQ(globals::HardDiskSerial(QStringLiteral("?"), links.path()), QStringLiteral("0"));
+  SetPathMapping(QStringLiteral("Q:"), QString());
+  SetPathMapping(QStringLiteral("R:"), QString());
 }
 
 }  // namespace

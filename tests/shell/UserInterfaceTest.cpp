@@ -134,6 +134,13 @@ TEST(QtUserInterface, FiltersBecomeQtNameFilters) {
   for (const Case& c : cases) EXPECT_EQ(QtFileFilters(c.filter), c.expected) << c.filter.toStdString();
 }
 
+static void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  if (!qApp) new QApplication(argc, argv);
+}
+
 // Clicks the message box button with the given text once the box is up.
 static void ClickWhenShown(const QString& caption) {
   QTimer::singleShot(0, [caption] {
@@ -147,10 +154,7 @@ static void ClickWhenShown(const QString& caption) {
 }
 
 TEST(QtUserInterface, MessageBoxGivesTheClickedButtonsResult) {
-  int argc = 1;
-  char name[] = "test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  EnsureApplication();
   TQtUserInterface ui;
   struct Case { TMsgDlgButtons buttons; QString click; TModalResult expected; };
   const Case cases[] = {
@@ -164,5 +168,26 @@ TEST(QtUserInterface, MessageBoxGivesTheClickedButtonsResult) {
     ClickWhenShown(c.click);
     EXPECT_EQ(ui.MessageDlg(nullptr, "Caption", "Text", TMsgDlgType::mtConfirmation, c.buttons),
               c.expected) << c.click.toStdString();
+  }
+}
+
+// The system box with MB_ flags: its buttons give their IDs, also the ones the class library's
+// dialogs lack; a box with a time-out that nobody answers closes itself with IDTIMEOUT, and one
+// answered in time gives the button.
+TEST(QtUserInterface, SystemMessageBoxGivesButtonIDsAndTimesOut) {
+  EnsureApplication();
+  TQtUserInterface ui;
+  struct Case { unsigned flags; unsigned timeoutMs; QString click; int expected; };
+  const Case cases[] = {
+      {MB_YESNOCANCEL | MB_ICONQUESTION, 0, "&No", IDNO},
+      {MB_CANCELTRYCONTINUE, 0, "&Try Again", IDTRYAGAIN},
+      {MB_CANCELTRYCONTINUE, 0, "&Continue", IDCONTINUE},
+      {MB_RETRYCANCEL | MB_ICONHAND, 0, "&Retry", IDRETRY},
+      {MB_OK | MB_SYSTEMMODAL | MB_SETFOREGROUND, 60000, "OK", IDOK},
+      {MB_YESNO | MB_SYSTEMMODAL | MB_SETFOREGROUND, 150, QString(), IDTIMEOUT},
+  };
+  for (const Case& c : cases) {
+    if (!c.click.isEmpty()) ClickWhenShown(c.click);
+    EXPECT_EQ(ui.MessageBox("Text", "Caption", c.flags, c.timeoutMs), c.expected) << c.click.toStdString();
   }
 }

@@ -14,9 +14,13 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <QWidget>
+
+#include <algorithm>
+#include <climits>
 
 TQtUserInterface::TQtUserInterface(TFormWidget formWidget, TControlWidget controlWidget)
     : FFormWidget(std::move(formWidget)), FControlWidget(std::move(controlWidget)) {}
@@ -26,19 +30,56 @@ QWidget* TQtUserInterface::Owner(TForm* form) const {
   return widget ? widget : QApplication::activeWindow();
 }
 
+namespace {
+QMessageBox::Icon QtIcon(TMsgDlgType icon) {
+  switch (icon) {
+    case TMsgDlgType::mtNone: return QMessageBox::NoIcon;
+    case TMsgDlgType::mtInformation: return QMessageBox::Information;
+    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
+    case TMsgDlgType::mtError: return QMessageBox::Critical;
+    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+}  // namespace
+
+int TQtUserInterface::MessageBox(const QString& text, const QString& caption, unsigned flags,
+                                 unsigned timeoutMs) {
+  const TMessageBoxLayout layout = MessageBoxLayoutOf(flags);
+  QMessageBox box(Owner(nullptr));
+  box.setWindowTitle(caption);
+  box.setText(text);
+  box.setIcon(QtIcon(layout.Icon));
+  for (int id : layout.Buttons) {
+    QPushButton* push = box.addButton(MessageBoxButtonCaption(id), QMessageBox::ActionRole);
+    push->setProperty("buttonId", id);
+    if (id == layout.DefaultButton) box.setDefaultButton(push);
+    if (id == layout.EscapeButton) box.setEscapeButton(push);
+  }
+  if (flags & (MB_SYSTEMMODAL | MB_SETFOREGROUND)) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  bool timedOut = false;
+  QTimer timer;
+  if (timeoutMs > 0) {
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &box, [&box, &timedOut] {
+      timedOut = true;
+      box.done(0);
+    });
+    timer.start(int(std::min<unsigned>(timeoutMs, unsigned(INT_MAX))));
+  }
+  box.exec();
+  if (timedOut) return IDTIMEOUT;
+  if (auto* clicked = qobject_cast<QPushButton*>(box.clickedButton())) return clicked->property("buttonId").toInt();
+  return layout.EscapeButton ? layout.EscapeButton : layout.DefaultButton;
+}
+
 TModalResult TQtUserInterface::MessageDlg(TForm* owner, const QString& caption,
                                           const QString& text, TMsgDlgType icon,
                                           TMsgDlgButtons buttons) {
   QMessageBox box(Owner(owner));
   box.setWindowTitle(caption);
   box.setText(text);
-  switch (icon) {
-    case TMsgDlgType::mtNone: box.setIcon(QMessageBox::NoIcon); break;
-    case TMsgDlgType::mtInformation: box.setIcon(QMessageBox::Information); break;
-    case TMsgDlgType::mtWarning: box.setIcon(QMessageBox::Warning); break;
-    case TMsgDlgType::mtError: box.setIcon(QMessageBox::Critical); break;
-    case TMsgDlgType::mtConfirmation: box.setIcon(QMessageBox::Question); break;
-  }
+  box.setIcon(QtIcon(icon));
   if (buttons == 0) buttons = mbOK;
   QPushButton* first = nullptr;
   QPushButton* escape = nullptr;

@@ -19,6 +19,7 @@ public:
   // Caption of ShowMessage and ShowException boxes: the application's title.
   void SetApplicationTitle(const QString& title) { FTitle = title; }
 
+  int MessageBox(const QString& text, const QString& caption, unsigned flags, unsigned timeoutMs = 0) override;
   TModalResult MessageDlg(TForm* owner, const QString& caption, const QString& text,
                           TMsgDlgType icon, TMsgDlgButtons buttons) override;
   void ShowMessage(const QString& text) override;

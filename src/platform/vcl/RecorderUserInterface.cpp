@@ -45,7 +45,7 @@ QList<TUICall> TRecorderUserInterface::CallsOf(const QString& kind) const {
 QStringList TRecorderUserInterface::Messages() const {
   QStringList result;
   for (const TUICall& call : FCalls)
-    if (call.Kind == u"MessageDlg" || call.Kind == u"ShowMessage" || call.Kind == u"ShowException")
+    if (call.Kind == u"MessageDlg" || call.Kind == u"MessageBox" || call.Kind == u"ShowMessage" || call.Kind == u"ShowException")
       result.append(call.Text);
   return result;
 }
@@ -87,6 +87,19 @@ TModalResult TRecorderUserInterface::MessageDlg(TForm* owner, const QString& cap
   for (unsigned bit = 0; bit < 12; ++bit)
     if (buttons & (1u << bit)) return MsgDlgButtonResult(TMsgDlgBtn(1u << bit));
   return mrOk;
+}
+
+int TRecorderUserInterface::MessageBox(const QString& text, const QString& caption, unsigned flags,
+                                       unsigned timeoutMs) {
+  TUICall& call = Record(QStringLiteral("MessageBox"));
+  call.Caption = caption;
+  call.Text = text;
+  call.Flags = flags;
+  call.DurationMs = int(timeoutMs);
+  const TMessageBoxLayout layout = MessageBoxLayoutOf(flags);
+  call.Icon = layout.Icon;
+  if (auto answer = Take({TAnswerKind::Result})) return answer->Result;
+  return timeoutMs > 0 ? IDTIMEOUT : layout.DefaultButton;
 }
 
 void TRecorderUserInterface::ShowMessage(const QString& text) {

@@ -5,6 +5,8 @@
 // still pending (PendingAnswers()).
 //
 // Defaults of unanswered calls:
+//   MessageBox            IDTIMEOUT when it has a time-out (nobody answered in time), else the
+//                         default button of its flags
 //   MessageDlg            the first button of the set in the order Yes, No, OK, Cancel, Abort,
 //                         Retry, Ignore, All, NoToAll, YesToAll, Help, Close (mrOk for an empty set)
 //   InputQuery / InputBox cancelled (false; InputBox gives its default value)
@@ -21,7 +23,7 @@
 #include <deque>
 #include <optional>
 
-// One recorded call. Kind is the method name: "MessageDlg", "ShowMessage", "ShowException",
+// One recorded call. Kind is the method name: "MessageBox", "MessageDlg", "ShowMessage", "ShowException",
 // "InputQuery", "OpenFileDialog", "SaveFileDialog", "FontDialog", "SelectFolder", "BalloonHint",
 // "OpenDocument", "SetClipboardText", "Beep".
 struct TUICall {
@@ -36,13 +38,14 @@ struct TUICall {
   QString FileName;    // a file dialog's proposed name
   QString DefaultExt;  // a file dialog's default extension
   TBalloonIcon HintIcon = TBalloonIcon::biNone;
-  int DurationMs = 0;
+  int DurationMs = 0;  // a hint's duration; a message box's time-out
+  unsigned Flags = 0;  // a message box's MB_ flags
 };
 
 class TRecorderUserInterface : public IUserInterface {
 public:
   // Answers, consumed in order by the calls they fit.
-  void AnswerResult(TModalResult result);              // next MessageDlg
+  void AnswerResult(TModalResult result);              // next MessageDlg; next MessageBox: the button ID
   void AnswerInput(const QString& text);               // next InputQuery/InputBox: confirmed
   void AnswerCancel();                                 // next input, file or folder dialog: cancelled
   void AnswerFile(const QString& fileName, int filterIndex = 1);  // next open/save dialog
@@ -57,11 +60,12 @@ public:
   const QList<TUICall>& Calls() const { return FCalls; }
   // The calls of one kind, in order.
   QList<TUICall> CallsOf(const QString& kind) const;
-  // Texts of every MessageDlg, ShowMessage and ShowException, in order: what the user read.
+  // Texts of every MessageBox, MessageDlg, ShowMessage and ShowException, in order: what the user read.
   QStringList Messages() const;
   int PendingAnswers() const { return int(FAnswers.size()); }
   void Clear();
 
+  int MessageBox(const QString& text, const QString& caption, unsigned flags, unsigned timeoutMs = 0) override;
   TModalResult MessageDlg(TForm* owner, const QString& caption, const QString& text,
                           TMsgDlgType icon, TMsgDlgButtons buttons) override;
   void ShowMessage(const QString& text) override;

@@ -39,6 +39,48 @@ QString IUserInterface::InputBox(const QString& caption, const QString& prompt,
   return InputQuery(caption, prompt, value) ? value : defaultValue;
 }
 
+TMessageBoxLayout MessageBoxLayoutOf(unsigned flags) {
+  TMessageBoxLayout layout;
+  switch (flags & 0xF) {
+    case MB_OKCANCEL: layout.Buttons = {IDOK, IDCANCEL}; break;
+    case MB_ABORTRETRYIGNORE: layout.Buttons = {IDABORT, IDRETRY, IDIGNORE}; break;
+    case MB_YESNOCANCEL: layout.Buttons = {IDYES, IDNO, IDCANCEL}; break;
+    case MB_YESNO: layout.Buttons = {IDYES, IDNO}; break;
+    case MB_RETRYCANCEL: layout.Buttons = {IDRETRY, IDCANCEL}; break;
+    case MB_CANCELTRYCONTINUE: layout.Buttons = {IDCANCEL, IDTRYAGAIN, IDCONTINUE}; break;
+    default: layout.Buttons = {IDOK}; break;  // MB_OK and the values the system does not know
+  }
+  switch (flags & 0xF0) {
+    case MB_ICONHAND: layout.Icon = TMsgDlgType::mtError; break;
+    case MB_ICONQUESTION: layout.Icon = TMsgDlgType::mtConfirmation; break;
+    case MB_ICONEXCLAMATION: layout.Icon = TMsgDlgType::mtWarning; break;
+    case MB_ICONASTERISK: layout.Icon = TMsgDlgType::mtInformation; break;
+    default: break;
+  }
+  // A default beyond the last button falls back to the first, as the system's box does.
+  const int defaultIndex = int((flags >> 8) & 0xF);
+  layout.DefaultButton = layout.Buttons.value(defaultIndex < layout.Buttons.size() ? defaultIndex : 0);
+  // Escape closes a box only when it has Cancel, or OK alone.
+  if (layout.Buttons.contains(IDCANCEL)) layout.EscapeButton = IDCANCEL;
+  else if (layout.Buttons == QList<int>{IDOK}) layout.EscapeButton = IDOK;
+  return layout;
+}
+
+QString MessageBoxButtonCaption(int id) {
+  switch (id) {
+    case IDOK: return QStringLiteral("OK");
+    case IDCANCEL: return QStringLiteral("Cancel");
+    case IDABORT: return QStringLiteral("&Abort");
+    case IDRETRY: return QStringLiteral("&Retry");
+    case IDIGNORE: return QStringLiteral("&Ignore");
+    case IDYES: return QStringLiteral("&Yes");
+    case IDNO: return QStringLiteral("&No");
+    case IDTRYAGAIN: return QStringLiteral("&Try Again");
+    case IDCONTINUE: return QStringLiteral("&Continue");
+  }
+  return {};
+}
+
 QString MsgDlgButtonCaption(TMsgDlgBtn button) {
   switch (button) {
     case mbYes: return QStringLiteral("&Yes");

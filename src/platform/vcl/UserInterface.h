@@ -4,6 +4,7 @@
 // recorder that answers as the test says and keeps every text that would have been shown.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -53,6 +54,29 @@ inline constexpr TModalResult mrNoToAll = 9;
 inline constexpr TModalResult mrYesToAll = 10;
 inline constexpr TModalResult mrClose = 11;
 
+// The system message box's styles (the Windows MB_ values scripts pass): the buttons in the low
+// four bits, the icon in the next four, the default button in the next four.
+inline constexpr unsigned MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
+                          MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5, MB_CANCELTRYCONTINUE = 0x6;
+inline constexpr unsigned MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
+                          MB_ICONASTERISK = 0x40;
+inline constexpr unsigned MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200, MB_DEFBUTTON4 = 0x300;
+inline constexpr unsigned MB_SYSTEMMODAL = 0x1000, MB_SETFOREGROUND = 0x10000;
+// The IDs of its buttons, which it returns, and the answer of a box whose time ran out.
+inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
+                     IDTRYAGAIN = 10, IDCONTINUE = 11, IDTIMEOUT = 32000;
+
+// What a style shows: the button IDs in order, the icon, the button Enter presses and the one
+// Escape or the close box gives (0: neither closes the box).
+struct TMessageBoxLayout {
+  QList<int> Buttons;
+  TMsgDlgType Icon = TMsgDlgType::mtNone;
+  int DefaultButton = IDOK;
+  int EscapeButton = 0;
+};
+TMessageBoxLayout MessageBoxLayoutOf(unsigned flags);
+QString MessageBoxButtonCaption(int id);
+
 // Balloon hint icons.
 enum class TBalloonIcon { biNone, biInfo, biWarning, biError };
 
@@ -76,6 +100,11 @@ public:
   // A message box; Owner may be null (the active form is then the owner). Returns a TModalResult.
   virtual TModalResult MessageDlg(TForm* owner, const QString& caption, const QString& text,
                                   TMsgDlgType icon, TMsgDlgButtons buttons) = 0;
+  // The application's system message box with the MB_ style flags above; returns the ID of the
+  // button. With timeoutMs above 0 it closes itself once that time has passed and gives IDTIMEOUT.
+  // MB_SYSTEMMODAL and MB_SETFOREGROUND put it above every other window of the program.
+  virtual int MessageBox(const QString& text, const QString& caption, unsigned flags,
+                         unsigned timeoutMs = 0) = 0;
   // A plain message with an OK button and the application title as caption.
   virtual void ShowMessage(const QString& text) = 0;
   // What the default exception handler shows: the exception's message with an error icon.

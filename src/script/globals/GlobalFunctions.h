@@ -8,6 +8,7 @@
 #include <functional>
 
 class TComponent;
+class TVariant;
 class TForm;
 class TdbButton;
 class TfrmMainKelvat;
@@ -24,6 +25,8 @@ struct TGlobalsHost {
   // Loads record id of tableName into the forms named like form and shows them (the main form's
   // FillForm with a button it is given); gives the hint of the closed form.
   std::function<void(TForm& form, const QString& tableName, int id, QString& hint)> ShowRecord;
+  // Evaluates an expression in the running script (Calculator).
+  std::function<TVariant(const QString& expression)> Evaluate;
 };
 
 // TGlobalsHost::ShowRecord over the main form's FillForm: a temporary button owned by owner names
@@ -35,8 +38,9 @@ void AddDatabaseFunctions(TScriptDispatcher& dispatcher, TGlobalsHost host);
 void AddFileFunctions(TScriptDispatcher& dispatcher);
 
 // Text, numbers, ISO weeks and the system services; arguments gives the program's command line
-// (the program first, as ParamStr counts).
-void AddTextAndSystemFunctions(TScriptDispatcher& dispatcher, std::function<QStringList()> arguments);
+// (the program first, as ParamStr counts), evaluate is TGlobalsHost::Evaluate.
+void AddTextAndSystemFunctions(TScriptDispatcher& dispatcher, std::function<QStringList()> arguments,
+                               std::function<TVariant(const QString&)> evaluate);
 
 // All of them, as the run has them: what every global function is bound to.
 void AddGlobalFunctions(TScriptDispatcher& dispatcher, TGlobalsHost host, std::function<QStringList()> arguments);

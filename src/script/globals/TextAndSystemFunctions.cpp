@@ -1,8 +1,9 @@
 // The global functions on text, numbers and ISO weeks, and the system services scripts ask for:
-// the user's and the computer's names, the tick counter, pauses, beeps, the clipboard and the
-// program's command line.
+// the user's and the computer's names, the disk serial, the tick counter, pauses, beeps, the
+// clipboard, message boxes, the program's command line and expressions evaluated in the script.
 #include "script/globals/ArgumentConversion.h"
 #include "script/globals/GlobalFunctions.h"
+#include "script/globals/VolumeSerial.h"
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -56,7 +57,8 @@ using TCall = TScriptDispatcher::TCall;
 
 }  // namespace
 
-void AddTextAndSystemFunctions(TScriptDispatcher& d, std::function<QStringList()> arguments) {
+void AddTextAndSystemFunctions(TScriptDispatcher& d, std::function<QStringList()> arguments,
+                               std::function<TVariant(const QString&)> evaluate) {
   const QString g;
   auto add = [&](const char* name, TCall call) { d.AddMethod(g, QString::fromLatin1(name), std::move(call)); };
   // Text outside ASCII is hashed as its UTF-8 bytes.
@@ -108,6 +110,19 @@ void AddTextAndSystemFunctions(TScriptDispatcher& d, std::function<QStringList()
   add("ClipboardSet", [](TObject*, QList<TVariant>& a) {
     UI().SetClipboardText(StrictText(Arg(a, 0)));
     return TVariant(0);
+  });
+  add("GetHardDiskSerial", [](TObject*, QList<TVariant>& a) { return TVariant(HardDiskSerial(LenientText(Arg(a, 0)))); });
+  add("MessageBox", [](TObject*, QList<TVariant>& a) {
+    return TVariant(UI().MessageBox(LenientText(Arg(a, 0)), LenientText(Arg(a, 1)), unsigned(Arg(a, 2).ToInteger())));
+  });
+  // The box comes before every window and closes itself; a time-out of 0 waits for the user.
+  add("MessageDlgTimeOut", [](TObject*, QList<TVariant>& a) {
+    const unsigned flags = quint32(Arg(a, 2).ToInt64()) | MB_SYSTEMMODAL | MB_SETFOREGROUND;
+    return TVariant(UI().MessageBox(LenientText(Arg(a, 0)), LenientText(Arg(a, 1)), flags, quint32(Arg(a, 3).ToInt64())));
+  });
+  add("Calculator", [evaluate](TObject*, QList<TVariant>& a) {
+    if (!evaluate) throw Exception(QStringLiteral("The script engine is not available"));
+    return evaluate(LenientText(Arg(a, 0)));
   });
   add("ClipboardGet", [](TObject*, QList<TVariant>&) { return TVariant(UI().ClipboardText()); });
   add("ParamCount", [arguments](TObject*, QList<TVariant>&) {
