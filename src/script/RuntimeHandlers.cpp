@@ -13,6 +13,7 @@
 #include "platform/rtl/StringList.h"
 #include "script/ScriptDispatcher.h"
 #include "script/handlers/ControlHandlers.h"
+#include "script/handlers/MediaHandlers.h"
 #include "script/services/ComPort.h"
 #include "script/services/InternetFunctions.h"
 #include "script/services/RegExp.h"
@@ -224,6 +225,7 @@ void AddRuntimeHandlers(TScriptDispatcher& dispatcher, const std::function<TIdHT
   AddRegistryRootKey(dispatcher);
   AddGlobals(dispatcher, http);
   AddControlHandlers(dispatcher);
+  AddSoundHandlers(dispatcher);
 }
 
 }  // namespace kelvat

@@ -8,6 +8,7 @@
 #include "forms/TdbStringGridEx.h"
 #include "platform/db/MyQuery.h"
 #include "platform/grid/GridTypes.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/db/SQLiteConnection.h"
 #include "platform/net/IdHTTP.h"
@@ -172,7 +173,9 @@ TfrmMainKelvat::TfrmMainKelvat(TComponent* AOwner) : TAForm(AOwner) {
   IdHTTP = new TIdHTTP(this);
   IdHTTP->SetName(QStringLiteral("IdHTTP"));
   IdSSLIOHandlerSocketOpenSSL = StandIn(this, "IdSSLIOHandlerSocketOpenSSL", "TIdSSLIOHandlerSocketOpenSSL");
-  MediaPlayer = StandIn(this, "MediaPlayer", "TMediaPlayer");
+  MediaPlayer = Named(new TMediaPlayer(this), "MediaPlayer");
+  MediaPlayer->SetVisible(false);
+  MediaPlayer->SetParent(this);
   BalloonHint = StandIn(this, "BalloonHint", "TBalloonHint");
   ImageListButtonIcons = ImageList(this, "ImageListButtonIcons", 16);
   FillButtonIcons(*ImageListButtonIcons);

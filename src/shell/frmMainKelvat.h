@@ -36,6 +36,7 @@ class TImageList;
 class TOpenDialog;
 class TSaveDialog;
 class TMainMenu;
+class TMediaPlayer;
 class TMemo;
 class TMenuItem;
 
@@ -80,7 +81,7 @@ public:
   TComponent* frxRichObject1;
   TIdHTTP* IdHTTP;
   TComponent* IdSSLIOHandlerSocketOpenSSL;
-  TComponent* MediaPlayer;
+  TMediaPlayer* MediaPlayer;
   TComponent* BalloonHint;
   TImageList* ImageListButtonIcons;
   TImageList* ImageListImageDataBase;

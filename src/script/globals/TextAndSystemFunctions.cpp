@@ -1,6 +1,6 @@
 // The global functions on text, numbers and ISO weeks, and the system services scripts ask for:
-// the user's and the computer's names, the disk serial, the tick counter, pauses, beeps, the
-// clipboard, message boxes, the program's command line and expressions evaluated in the script.
+// the user's and the computer's names, the disk serial, the tick counter, pauses, the clipboard,
+// message boxes, the program's command line and expressions evaluated in the script.
 #include "script/globals/ArgumentConversion.h"
 #include "script/globals/GlobalFunctions.h"
 #include "script/globals/VolumeSerial.h"
@@ -94,17 +94,6 @@ void AddTextAndSystemFunctions(TScriptDispatcher& d, std::function<QStringList()
   add("GetTickCount", [](TObject*, QList<TVariant>&) { return TVariant(unsigned(UI().TickCount())); });
   add("Sleep", [](TObject*, QList<TVariant>& a) {
     QThread::msleep(quint32(Arg(a, 0).ToInt64()));
-    return TVariant(0);
-  });
-  // The desktop has one alert sound: each of the four message sounds plays it; a tone of a chosen
-  // pitch has no counterpart without a speaker device, so Beep plays it too.
-  add("MessageBeep", [](TObject*, QList<TVariant>& a) {
-    const int kind = Arg(a, 0).ToInteger();
-    if (kind >= 0 && kind <= 3) UI().Beep();
-    return TVariant(0);
-  });
-  add("Beep", [](TObject*, QList<TVariant>&) {
-    UI().Beep();
     return TVariant(0);
   });
   add("ClipboardSet", [](TObject*, QList<TVariant>& a) {

@@ -1,0 +1,167 @@
+// TMediaPlayer on Qt Multimedia: one QMediaPlayer with an audio output, made when the control
+// first needs it. The control keeps the class library's view (open or not, paused or not, the
+// notification asked for); the Qt player only plays.
+#include "platform/media/MediaPlayer.h"
+
+#include "platform/media/MediaEngine.h"
+#include "platform/rtl/Paths.h"
+#include "platform/vcl/LocalWait.h"
+
+#include <QAudioOutput>
+#include <QDir>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+// How long Open waits for the file to load before it gives up.
+constexpr int OpenTimeoutMs = 10000;
+}  // namespace
+
+KELVAT_REGISTER_CLASS(TMediaPlayer)
+const TClassInfo& TMediaPlayer::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TMediaPlayer>(QStringLiteral("TMediaPlayer"), &TWinControl::StaticClassInfo())
+          .Creatable()
+          .String(QStringLiteral("FileName"), &TMediaPlayer::FileName, &TMediaPlayer::SetFileName)
+          .Boolean(QStringLiteral("Notify"), &TMediaPlayer::Notify, &TMediaPlayer::SetNotify)
+          .Enumeration(QStringLiteral("NotifyValue"), &TMediaPlayer::NotifyValue, nullptr)
+          .Enumeration(QStringLiteral("Mode"), &TMediaPlayer::Mode, nullptr)
+          .Integer(QStringLiteral("Position"), &TMediaPlayer::Position, nullptr)
+          .Integer(QStringLiteral("Length"), &TMediaPlayer::Length, nullptr)
+          .Event(QStringLiteral("OnNotify"), &TMediaPlayer::OnNotify)
+          .Build();
+  return info;
+}
+
+TMediaPlayer::TMediaPlayer(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 253, 30); }
+
+TMediaPlayer::~TMediaPlayer() {
+  // No notification may reach a player that is going.
+  OnNotify = nullptr;
+  FEngine.reset();
+}
+
+TMediaEngine& TMediaPlayer::Engine() {
+  if (!FEngine) FEngine = std::make_unique<TMediaEngine>(*this);
+  return *FEngine;
+}
+
+TMPModes TMediaPlayer::Mode() const {
+  if (!FOpen) return mpNotReady;
+  if (FPaused) return mpPaused;
+  return FEngine && FEngine->Player().playbackState() == QMediaPlayer::PlayingState ? mpPlaying : mpStopped;
+}
+
+int TMediaPlayer::Position() const { return FOpen ? int(FEngine->Player().position()) : 0; }
+int TMediaPlayer::Length() const { return FOpen ? int(FEngine->Player().duration()) : 0; }
+
+void TMediaPlayer::RequireOpen(const char* command) const {
+  if (!FOpen) throw EMCIDeviceError(QStringLiteral("%1: the media player is not open").arg(QLatin1String(command)));
+}
+
+bool TMediaPlayer::BeginCommand() {
+  const bool notify = FNotify;
+  FNotify = false;
+  if (FPlayNotify) {
+    FPlayNotify = false;
+    Completed(true, notify ? nvSuperseded : nvAborted);
+  }
+  return notify;
+}
+
+void TMediaPlayer::Completed(bool notify, TMPNotifyValues value) {
+  if (!notify) return;
+  // The outcome is told from the event loop, after the command has returned, as the device's
+  // message would arrive; a player freed meanwhile tells nothing.
+  QTimer::singleShot(0, &Engine().Player(), [this, value] {
+    FNotifyValue = value;
+    CallSafely(this, [this] {
+      if (OnNotify) OnNotify(this);
+    });
+  });
+}
+
+void TMediaPlayer::Open() {
+  const bool notify = BeginCommand();
+  if (FOpen) Close();
+  const QString path = StoredPathToNative(FFileName, QDir::currentPath());
+  if (FFileName.isEmpty() || !QFileInfo(path).isFile()) {
+    Completed(notify, nvFailure);
+    throw EMCIDeviceError(QStringLiteral("Cannot open the media file \"%1\": the file does not exist").arg(FFileName));
+  }
+  QMediaPlayer& player = Engine().Player();
+  Engine().ClearError();
+  player.setSource(QUrl::fromLocalFile(path));
+  const bool settled = WaitWithoutInput([&] { return Engine().Loaded() || !Engine().Error().isEmpty(); },
+                                        OpenTimeoutMs);
+  if (!settled || !Engine().Error().isEmpty()) {
+    const QString reason = settled ? Engine().Error() : QStringLiteral("it did not load in time");
+    player.setSource(QUrl());
+    Completed(notify, nvFailure);
+    throw EMCIDeviceError(QStringLiteral("Cannot open the media file \"%1\": %2").arg(FFileName, reason));
+  }
+  FOpen = true;
+  FPaused = false;
+  Completed(notify, nvSuccessful);
+}
+
+void TMediaPlayer::Close() {
+  const bool notify = BeginCommand();
+  if (FOpen) {
+    FOpen = false;
+    FPaused = false;
+    FEngine->Player().stop();
+    FEngine->Player().setSource(QUrl());
+  }
+  Completed(notify, nvSuccessful);
+}
+
+void TMediaPlayer::Play() {
+  const bool notify = BeginCommand();
+  RequireOpen("Play");
+  FPaused = false;
+  Engine().ClearError();
+  FEngine->Player().play();
+  // The notification of a play waits for its end.
+  FPlayNotify = notify;
+}
+
+void TMediaPlayer::Pause() {
+  const bool notify = BeginCommand();
+  RequireOpen("Pause");
+  if (FPaused) {
+    FPaused = false;
+    FEngine->Player().play();
+  } else if (FEngine->Player().playbackState() == QMediaPlayer::PlayingState) {
+    FPaused = true;
+    FEngine->Player().pause();
+  }
+  Completed(notify, nvSuccessful);
+}
+
+void TMediaPlayer::Stop() {
+  const bool notify = BeginCommand();
+  RequireOpen("Stop");
+  FPaused = false;
+  // Stopping keeps the position, so a later Play goes on from there.
+  if (FEngine->Player().playbackState() == QMediaPlayer::PlayingState ||
+      FEngine->Player().playbackState() == QMediaPlayer::PausedState)
+    FEngine->Player().pause();
+  Completed(notify, nvSuccessful);
+}
+
+void TMediaPlayer::SetDisplayRect(int left, int top, int right, int bottom) {
+  FDisplay[0] = left;
+  FDisplay[1] = top;
+  FDisplay[2] = right;
+  FDisplay[3] = bottom;
+}
+
+void TMediaPlayer::PlayEnded(bool failed) {
+  FPaused = false;
+  if (!FPlayNotify) return;
+  FPlayNotify = false;
+  Completed(true, failed ? nvFailure : nvSuccessful);
+}

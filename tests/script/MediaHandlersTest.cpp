@@ -1,0 +1,110 @@
+// The script's media player and sounds: the player's commands reach the main form's player
+// whatever player the script names, Notify and NotifyValue stay the named one's, OnNotify runs
+// its script procedure from the event loop, and PlaySound answers whether the sound plays.
+#include "platform/media/MediaPlayer.h"
+#include "platform/pascal/Engine.h"
+#include "platform/pascal/ScriptError.h"
+#include "platform/vcl/LocalWait.h"
+#include "script/RuntimeHandlers.h"
+#include "script/ScriptDispatcher.h"
+#include "script/ScriptInterface.h"
+#include "script/handlers/MediaHandlers.h"
+#include "script/packs/Packs.h"
+
+#include "../platform/media/MediaTestSupport.h"
+
+using namespace kelvat;
+using kelvat::pascal::TPascalEngine;
+
+namespace {
+
+class MediaHandlers : public TMediaTest {
+protected:
+  TPascalEngine E;
+  TScriptDispatcher Dispatcher{E.Host()};
+  TMediaPlayer Main{nullptr}, Other{nullptr};
+  QString Out;
+
+  void SetUp() override {
+    TMediaTest::SetUp();
+    Dispatcher.Install();
+    AddRuntimeHandlers(Dispatcher, {});
+    AddMediaPlayerHandlers(Dispatcher, [this] { return &Main; });
+    packs::RegisterStandardPacks(E.Host());
+    RegisterScriptInterface(E.Host(), [this](const QString& name) -> TObject* {
+      return name == u"MediaPlayer" ? &Main : nullptr;
+    });
+    E.Host().AddObject(QStringLiteral("Other"), &Other, QStringLiteral("TMediaPlayer"));
+    E.SetWriter([this](const QString& s) { Out += s; });
+  }
+  QString Run(const QString& source) {
+    Out.clear();
+    E.SetText(QStringLiteral("const Short = '%1'; Missing = '%2'; NotMedia = '%3';\n%4")
+                  .arg(Short, Dir.filePath(QStringLiteral("missing.wav")), NotMedia, source));
+    if (!E.Compile()) return QStringLiteral("compile error: ") + E.ErrorMsg() + u' ' + E.ErrorPos();
+    try {
+      E.Execute();
+    } catch (const pascal::TScriptError& e) {
+      return Out + QStringLiteral("script error: ") + e.Message;
+    }
+    return Out;
+  }
+};
+
+TEST_F(MediaHandlers, CommandsActOnTheMainPlayerWhateverPlayerIsNamed) {
+  EXPECT_EQ(Run(QStringLiteral("begin\n"
+                               "  Other.PlayFile(Short);\n"
+                               "  Other.DisplayRect(10, 20, 300, 200);\n"
+                               "  Other.Pause;\n"
+                               "  Other.Notify := True;\n"
+                               "  WriteLn(Other.Notify, ' ', MediaPlayer.Notify, ' ', MediaPlayer.NotifyValue);\n"
+                               "end.")),
+            QStringLiteral("TRUE FALSE nvSuccessful\n"));
+  EXPECT_EQ(Main.FileName(), Short);
+  EXPECT_EQ(Main.Mode(), mpPaused);
+  EXPECT_EQ(Other.Mode(), mpNotReady);
+  EXPECT_EQ((std::vector<int>{Main.DisplayLeft(), Main.DisplayTop(), Main.DisplayRight(), Main.DisplayBottom()}),
+            (std::vector<int>{10, 20, 310, 220}));
+  EXPECT_TRUE(Other.Notify());
+}
+
+TEST_F(MediaHandlers, OnNotifyRunsItsProcedureFromTheEventLoop) {
+  EXPECT_EQ(Run(QStringLiteral("procedure Told(Sender: TObject);\n"
+                               "begin WriteLn('told ', MediaPlayer.NotifyValue, ' ', Sender = MediaPlayer); end;\n"
+                               "begin\n"
+                               "  MediaPlayer.OnNotify := 'Told';\n"
+                               "  MediaPlayer.Notify := True;\n"
+                               "  MediaPlayer.PlayFile(Short);\n"
+                               "  MediaPlayer.Notify := True;\n"
+                               "  MediaPlayer.Play;\n"
+                               "  MediaPlayer.Stop;\n"
+                               "  WriteLn('stopped');\n"
+                               "end.")),
+            QStringLiteral("stopped\n"));
+  // PlayFile's open takes the first request; the second play is aborted by the stop.
+  WaitWithoutInput([] { return false; }, 200);
+  EXPECT_EQ(Out, QStringLiteral("stopped\ntold nvSuccessful TRUE\ntold nvAborted TRUE\n"));
+}
+
+TEST_F(MediaHandlers, AFileThatCannotBeOpenedIsAScriptError) {
+  const QString out = Run(QStringLiteral("begin\n"
+                                         "  try MediaPlayer.PlayFile(Missing); except WriteLn(ExceptionMessage); end;\n"
+                                         "  try MediaPlayer.Play; except WriteLn(ExceptionMessage); end;\n"
+                                         "end."));
+  EXPECT_EQ(out, QStringLiteral("Cannot open the media file \"%1\": the file does not exist\n"
+                                "Play: the media player is not open\n")
+                     .arg(Dir.filePath(QStringLiteral("missing.wav"))));
+}
+
+TEST_F(MediaHandlers, PlaySoundSaysWhetherTheSoundPlays) {
+  EXPECT_EQ(Run(QStringLiteral("begin\n"
+                               "  WriteLn(PlaySound(Short), ' ', PlaySound(Missing), ' ', PlaySound(NotMedia), ' ',\n"
+                               "    PlaySound(''));\n"
+                               "  MessageBeep(4);\n"
+                               "  Beep(10, 100);\n"
+                               "end.")),
+            QStringLiteral("TRUE FALSE FALSE FALSE\n"));
+  EXPECT_TRUE(Recorder->Calls().isEmpty()) << "MessageBeep(4) and a tone of 10 Hz sound nothing";
+}
+
+}  // namespace
