@@ -225,7 +225,7 @@ void AddRuntimeHandlers(TScriptDispatcher& dispatcher, const std::function<TIdHT
   AddRegistryRootKey(dispatcher);
   AddGlobals(dispatcher, http);
   AddControlHandlers(dispatcher);
-  AddSoundHandlers(dispatcher);
+  AddMediaHandlers(dispatcher);
 }
 
 }  // namespace kelvat

@@ -10,7 +10,6 @@
 #include "script/Script.h"
 #include "script/ScriptInterface.h"
 #include "script/TfsScript.h"
-#include "script/handlers/MediaHandlers.h"
 #include "platform/media/MediaPlayer.h"
 #include "shell/ScriptBridge.h"
 #include "shell/Startup.h"
@@ -46,7 +45,6 @@ public:
     context.Forms = [] { return Screen ? Screen->FormList() : QList<TForm*>(); };
     AddRuntimeHandlers(engine->Dispatcher(), [&mainForm] { return mainForm.IdHTTP; });
     AddMainFormGlobals(engine->Dispatcher(), mainForm);
-    AddMediaPlayerHandlers(engine->Dispatcher(), [&mainForm] { return mainForm.MediaPlayer; });
     context.Registration = [engine, &mainForm](IScriptEngine&) {
       RegisterScriptInterface(engine->Engine().Host(), [&mainForm](const QString& name) -> TObject* {
         if (name == u"Screen") return Screen;

@@ -106,7 +106,6 @@ const std::vector<TGapRow> KnownGaps = {
      "RowHeight[]:= Selected[] Selected[]:= Row[]"},
     {"TTreeView", "OnExpanding"},
     {"TTreeNode", "DeleteChildren getFirstChild Expand"},
-    {"TMediaPlayer", "Play Pause Stop Close Open PlayFile DisplayRect NotifyValue Notify Notify:= OnNotify"},
     {"TWebBrowser",
      "Create Free Refresh Refresh2 Stop GoBack GoForward GetHTMLBody Navigate ClickElement "
      "GetAllInnerText FillElementByID FillElementByName LocationName LocationURL ReadyState "
@@ -140,7 +139,7 @@ const std::vector<TGapRow> KnownGaps = {
     {"TIdAttachment", "SaveToFile"},
     {"TIdText", "Body Body:="},
     {"",
-     "ChangeKeyboardLayout PlaySound FindWindow ChartPreview SetParent SetWindowPos"},
+     "ChangeKeyboardLayout FindWindow ChartPreview SetParent SetWindowPos"},
 };
 
 // Gaps the interface itself has, which stay: TAForm's OnWheel is declared with nothing it could

@@ -29,7 +29,7 @@ protected:
     TMediaTest::SetUp();
     Dispatcher.Install();
     AddRuntimeHandlers(Dispatcher, {});
-    AddMediaPlayerHandlers(Dispatcher, [this] { return &Main; });
+    AddMediaHandlers(Dispatcher, [this] { return &Main; });
     packs::RegisterStandardPacks(E.Host());
     RegisterScriptInterface(E.Host(), [this](const QString& name) -> TObject* {
       return name == u"MediaPlayer" ? &Main : nullptr;

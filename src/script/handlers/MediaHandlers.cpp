@@ -5,6 +5,7 @@
 #include "platform/media/Sounds.h"
 #include "script/ScriptDispatcher.h"
 #include "script/globals/ArgumentConversion.h"
+#include "platform/vcl/Forms.h"
 
 namespace kelvat {
 
@@ -13,7 +14,12 @@ using TArgs = QList<TVariant>;
 using globals::Arg;
 }  // namespace
 
-void AddSoundHandlers(TScriptDispatcher& d) {
+TMediaPlayer* MainFormMediaPlayer() {
+  TForm* mainForm = Application ? Application->MainForm() : nullptr;
+  return mainForm ? dynamic_cast<TMediaPlayer*>(mainForm->FindComponent(QStringLiteral("MediaPlayer"))) : nullptr;
+}
+
+void AddMediaHandlers(TScriptDispatcher& d, std::function<TMediaPlayer*()> mainPlayer) {
   const QString g;
   d.AddMethod(g, QStringLiteral("PlaySound"), [](TObject*, TArgs& a) {
     return TVariant(PlaySoundFile(globals::LenientText(Arg(a, 0))));
@@ -26,9 +32,7 @@ void AddSoundHandlers(TScriptDispatcher& d) {
     PlayTone(Arg(a, 0).ToInteger(), Arg(a, 1).ToInteger());
     return TVariant(0);
   });
-}
 
-void AddMediaPlayerHandlers(TScriptDispatcher& d, std::function<TMediaPlayer*()> mainPlayer) {
   const QString cls = QStringLiteral("TMediaPlayer");
   auto player = [mainPlayer]() -> TMediaPlayer& {
     TMediaPlayer* p = mainPlayer ? mainPlayer() : nullptr;

@@ -9,10 +9,12 @@ namespace kelvat {
 
 class TScriptDispatcher;
 
-// PlaySound, MessageBeep and Beep.
-void AddSoundHandlers(TScriptDispatcher& dispatcher);
-// The player's commands act on mainPlayer (the main form's player, asked for at each call)
-// whatever instance the script names; Notify and NotifyValue are the named instance's own.
-void AddMediaPlayerHandlers(TScriptDispatcher& dispatcher, std::function<TMediaPlayer*()> mainPlayer);
+// The application's main form's component "MediaPlayer"; null when there is none.
+TMediaPlayer* MainFormMediaPlayer();
+
+// PlaySound, MessageBeep, Beep and the player's members. The player's commands act on mainPlayer
+// (asked for at each call) whatever player the script names; Notify and NotifyValue are the
+// named player's own.
+void AddMediaHandlers(TScriptDispatcher& dispatcher, std::function<TMediaPlayer*()> mainPlayer = MainFormMediaPlayer);
 
 }  // namespace kelvat
