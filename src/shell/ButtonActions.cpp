@@ -3,7 +3,8 @@
 // dbOnAfterClick procedure and the save button's id reset. An action that ends early skips the
 // last two. Here: showing and closing forms, new records (with the save of the unsaved record the
 // new one belongs to), showing and deleting records. The save itself is SaveRecord.cpp, the search
-// and SQL actions SearchSqlActions.cpp, the grid's export to a workbook GridToSpreadsheet.cpp.
+// and SQL actions SearchSqlActions.cpp, the report actions ReportActions.cpp, the grid's export to
+// a workbook GridToSpreadsheet.cpp.
 #include "shell/frmMainKelvat.h"
 
 #include "data/DatabaseGlobals.h"
@@ -173,10 +174,8 @@ void TfrmMainKelvat::OnButtonClick(TObject* Sender) {
     case adbSearch: finished = SearchAction(*button); break;
     case adbSQL: finished = SQLAction(*button); break;
     case adbGridToExcel: finished = GridToSpreadsheet(FormOf(button), button->ResultControl()); break;
-    case adbReportNoSQL:
-    case adbReport:
-      // Their actions are not built yet: the click runs its script procedures only.
-      break;
+    case adbReportNoSQL: finished = ReportNoSQLAction(*button); break;
+    case adbReport: finished = ReportAction(*button); break;
     default:
       break;
   }

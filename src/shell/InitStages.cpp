@@ -21,7 +21,9 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "data/SqlExecution.h"
 #include "shell/FixedDialogs.h"
+#include "shell/ReportFunctions.h"
 #include "shell/ScriptBridge.h"
 #include "shell/Startup.h"
 #include "shell/frmMainKelvat.h"
@@ -178,7 +180,9 @@ void TInitStages::LoadTablesIni(const QString& tablesIni) {
   ::LoadTablesIni(tablesIni);
 }
 
-void TInitStages::RegisterReportFunctions() {}
+void TInitStages::RegisterReportFunctions() {
+  ::RegisterReportFunctions(*FMainForm.frxReport);
+}
 
 void TInitStages::FillDictionaries(const QString& tableName) {
   FMainForm.FillDictionaries(tableName);
@@ -218,4 +222,6 @@ void TInitStages::FreeTableDefinitions() {
   ::FreeTableDefinitions();
 }
 
-void TInitStages::FreeReportDataSets() {}
+void TInitStages::FreeReportDataSets() {
+  FreeQueryDataSets();
+}

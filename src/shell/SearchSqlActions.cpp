@@ -54,13 +54,13 @@ QString EditValue(const TdbEdit& edit) {
   return whole == 0 ? QStringLiteral("0") : QString::number(whole, 'f', 0);
 }
 
-QString PickerValue(TdbDateTimePicker& picker) {
+QString PickerValue(TdbDateTimePicker& picker, bool joinCalendarDay) {
   if (!picker.Checked()) return Null;
   switch (picker.Kind()) {
     case dtkDate: return picker.dbGetDate();
     case dtkTime:
       // A time searched together with another control's day goes in as that day's moment.
-      if (!picker.dbCalendarControl().isEmpty() && picker.TakeCalendarDate()) return picker.dbGetDateTime();
+      if (joinCalendarDay && !picker.dbCalendarControl().isEmpty() && picker.TakeCalendarDate()) return picker.dbGetDateTime();
       return picker.dbGetTime();
     default: return picker.dbGetDateTime();
   }
@@ -73,7 +73,7 @@ TdbStringGridEx* ResultGrid(const TdbButton& button, TComponent*& named) {
 
 }  // namespace
 
-bool PlaceholderValue(TComponent& component, QString& value) {
+bool PlaceholderValue(TComponent& component, QString& value, bool joinCalendarDay) {
   if (auto* edit = dynamic_cast<TdbEdit*>(&component)) {
     value = EditValue(*edit);
   } else if (auto* memo = dynamic_cast<TdbMemo*>(&component)) {
@@ -88,7 +88,7 @@ bool PlaceholderValue(TComponent& component, QString& value) {
     const TCheckBoxState state = check->State();
     value = state == cbChecked ? QStringLiteral("1") : state == cbUnchecked ? QStringLiteral("0") : Null;
   } else if (auto* picker = dynamic_cast<TdbDateTimePicker*>(&component)) {
-    value = PickerValue(*picker);
+    value = PickerValue(*picker, joinCalendarDay);
   } else if (auto* calendar = dynamic_cast<TdbMonthCalendar*>(&component)) {
     value = calendar->sqlValue();
   } else {
@@ -97,7 +97,7 @@ bool PlaceholderValue(TComponent& component, QString& value) {
   return true;
 }
 
-QString FillSQLPlaceholders(const QString& sql, TComponent& form, int generalTableId) {
+QString FillSQLPlaceholders(const QString& sql, TComponent& form, int generalTableId, bool joinCalendarDay) {
   static const QString IdMark = QStringLiteral("$id");
   QString result;
   result.reserve(sql.size());
@@ -114,7 +114,7 @@ QString FillSQLPlaceholders(const QString& sql, TComponent& form, int generalTab
       const qsizetype close = sql.indexOf(QLatin1Char('}'), i + 1);
       TComponent* control = close > i + 1 ? form.FindComponent(sql.mid(i + 1, close - i - 1)) : nullptr;
       QString value;
-      if (control && PlaceholderValue(*control, value)) {
+      if (control && PlaceholderValue(*control, value, joinCalendarDay)) {
         result += value;
         i = close + 1;
         continue;

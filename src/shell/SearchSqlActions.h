@@ -23,10 +23,12 @@ bool SQLAction(TdbButton& button);
 // generalTableId is -1, every "$id" by generalTableId, names and "$id" in any letter case. One
 // pass over the text: what a value holds, "{x}" or "$id" included, goes in as it stands and is
 // never replaced itself. A "{...}" that names no control with a value stays as it is.
-QString FillSQLPlaceholders(const QString& sql, TComponent& form, int generalTableId);
+// joinCalendarDay: a time picker joined to another control's day (dbCalendarControl) gives that
+// day's moment, as the SQL action has it; without it (the report action) its time of day alone.
+QString FillSQLPlaceholders(const QString& sql, TComponent& form, int generalTableId, bool joinCalendarDay = true);
 
 // What a control puts in for its placeholder: numbers of numeric fields as numbers with "." (NULL
 // when the text reads as none), texts escaped for the dialect in use, list and grid selections as
 // record ids, check boxes as 1, 0 or NULL, dates and times as quoted literals. False for a
 // component of a class that has no value.
-bool PlaceholderValue(TComponent& component, QString& value);
+bool PlaceholderValue(TComponent& component, QString& value, bool joinCalendarDay = true);

@@ -86,6 +86,8 @@ const TClassInfo& TfrmMainKelvat::StaticClassInfo() {
           .Method(QStringLiteral("OnMonthCalendarOnClick"), &TfrmMainKelvat::OnMonthCalendarOnClick)
           .Method(QStringLiteral("OnComboChange"), &TfrmMainKelvat::OnComboChange)
           .Method(QStringLiteral("OnButtonClick"), &TfrmMainKelvat::OnButtonClick)
+          .Method(QStringLiteral("frxReportBeforePrint"), &TfrmMainKelvat::frxReportBeforePrint)
+          .Method(QStringLiteral("frxReportPreview"), &TfrmMainKelvat::frxReportPreview)
           .Build();
   return info;
 }
@@ -243,6 +245,12 @@ void TfrmMainKelvat::CreateReportComponents() {
       PreviewButton(pbTools) | PreviewButton(pbEdit) | PreviewButton(pbNavigator) | PreviewButton(pbExportQuick) |
       PreviewButton(pbNoClose) | PreviewButton(pbNoFullScreen) | PreviewButton(pbNoEmail);
   frxReport->PrintOptions().Printer = QStringLiteral("Default");
+  frxReport->OnUserFunction = [this](const QString& name, QList<TVariant>& params) {
+    return frxReportUserFunction(name, params);
+  };
+  frxReport->OnBeforePrint = [this](TfrxComponent* sender) { frxReportBeforePrint(sender); };
+  frxReport->OnPreview = [this](TObject* sender) { frxReportPreview(sender); };
+  frxReport->OnStartReport = [this](TfrxReport*) { FReportSQLFailed = false; };
   frxDBDataset = new TfrxDBDataset(this);
   frxDBDataset->SetName(QStringLiteral("frxDBDataset"));
   frxDBDataset->SetUserName(QStringLiteral("frxDBDataset1"));

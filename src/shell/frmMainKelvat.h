@@ -18,6 +18,8 @@ class TdbButton;
 class TdbComboBox;
 class TIdHTTP;
 class TDateTimePicker;
+class TfrxComponent;
+class TfrxCustomExportFilter;
 class TfrxDBDataset;
 class TfrxDesigner;
 class TfrxPDFExport;
@@ -143,6 +145,13 @@ public:
   void DoOnGridChange(TObject* Grid);
   void LoadPicture(const QByteArray& Stream, const QString& Name);
 
+  // The report component's handlers (ReportFunctions.cpp): the five report functions' calls (name
+  // in capitals, arguments in order), the application script's frxReportBeforePrint before each
+  // view is printed, and the preview's event, which needs nothing.
+  TVariant frxReportUserFunction(const QString& MethodName, QList<TVariant>& Params);
+  void frxReportBeforePrint(TObject* Sender);
+  void frxReportPreview(TObject* Sender);
+
   // The relays of forms' own events to their script procedures (FormRelays.cpp).
   void OnDefaultShow(TObject* Sender);
   void OnDefaultClose(TObject* Sender, TCloseAction& Action);
@@ -214,6 +223,18 @@ private:
   bool SaveRecordAction(TdbButton& button);
   bool ShowRecordAction(TdbButton& button);
   bool DeleteAction(TdbButton& button);
+  // The report actions (ReportActions.cpp). SaveBeforeReport clicks the record form's first save
+  // button (of the report button's table when sameTable) and hands its id to the report button;
+  // null when the form is the main form or has none.
+  bool ReportNoSQLAction(TdbButton& button);
+  bool ReportAction(TdbButton& button);
+  TdbButton* SaveBeforeReport(TdbButton& button, bool sameTable);
+  void BindReportRows();
+  void ShowReportOutput(TdbButton& button, const QString& quickPrinter);
+  bool PrepareReportOutput();
+  void ExportReport(TfrxCustomExportFilter* filter, bool askForFile);
+  // SQLExecute's query: the first value of its first row, empty when none or when it failed.
+  TVariant ReportSQLExecute(const QString& sql);
   // Loads record id of table into the button's target form, shows it, and gives back its Hint.
   QString OpenRecord(TdbButton& button, const QString& table, int id);
 
@@ -222,6 +243,8 @@ private:
   TStartupState FStartup;
   TReportDesignerHooks FReportDesigner;
   bool FDestroyed = false;
+  // A failed SQLExecute was told in this preparation already.
+  bool FReportSQLFailed = false;
 };
 
 // The database is open for the forms: written only by Init, read by Init and the main form's

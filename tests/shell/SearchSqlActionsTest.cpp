@@ -26,7 +26,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/vcl/RecorderUserInterface.h"
 
-#include "RecordingInitStages.h"
+#include "ActionTestApplication.h"
 #include "shell/SearchSqlActions.h"
 #include "shell/frmMainKelvat.h"
 
@@ -40,57 +40,20 @@ namespace {
 
 const QString FixtureFolder = QStringLiteral(KELVAT_FIXTURES "/shell/search");
 
-template <class C>
-C* Control(TForm* form, const char* name) {
-  auto* control = form ? dynamic_cast<C*>(form->FindComponent(QString::fromLatin1(name))) : nullptr;
-  EXPECT_NE(control, nullptr) << name;
-  return control;
-}
-
-class SearchSqlActions : public ::testing::TestWithParam<bool> {
+class SearchSqlActions : public TActionTestApplication {
 protected:
-  void SetUp() override {
-    TestApp();
-    for (const QString& name : {QStringLiteral("forms.xml"), QStringLiteral("tables.ini")})
-      QFile::copy(FixtureFolder + "/" + name, Dir.filePath(name));
-    Main = new TfrmMainKelvat(Application);
-    Main->SetArguments({QStringLiteral("/opt/kelvat/kelvat"), Dir.path()});
-    auto stages = std::make_unique<TRecordingInitStages>();
-    Stages = stages.get();
-    Main->SetStages(std::move(stages));
-  }
-  void TearDown() override {
-    while (Screen->FormCount() > 0) delete Screen->Forms(Screen->FormCount() - 1);
-    FreeTableDefinitions();
-    SetDatabaseConnections(nullptr, nullptr);
-    SetDialect(false);
-    DatabaseFile.clear();
-  }
+  void SetUp() override { SetUpApplication(FixtureFolder); }
 
   void OpenDatabase(TSqlTestDatabase& db) {
-    Db = &db;
-    LoadTablesIni(Dir.filePath(QStringLiteral("tables.ini")));
-    for (const TSchemaStatement& statement : BuildSchema(Dir.filePath(QStringLiteral("tables.ini")), QString()))
-      db.Connection().Execute(statement.Sql);
-    DatabaseFile = Dir.filePath(QStringLiteral("sqlite.db"));
-    for (const char* sql :
-         {"INSERT INTO countries (id, name) VALUES (1, 'Norway'), (2, 'Sverige')",
-          "INSERT INTO persons (id, name, age, active, id_countries) VALUES (1, 'Kari', 30, 1, 1), "
-          "(2, 'Lars', 40, 0, 1), (3, 'Maria', 50, 1, 2), (4, 'Arne', 60, NULL, 1)"})
-      db.Connection().Execute(QString::fromUtf8(sql));
-    LoadForms(Main, Dir.filePath(QStringLiteral("forms.xml")));
-    Person = dynamic_cast<TAForm*>(Application->FindComponent(QStringLiteral("frmPerson")));
+    OpenApplication(db, {"INSERT INTO countries (id, name) VALUES (1, 'Norway'), (2, 'Sverige')",
+                         "INSERT INTO persons (id, name, age, active, id_countries) VALUES (1, 'Kari', 30, 1, 1), "
+                         "(2, 'Lars', 40, 0, 1), (3, 'Maria', 50, 1, 2), (4, 'Arne', 60, NULL, 1)"});
+    Person = Form("frmPerson");
     ASSERT_NE(Person, nullptr);
     Main->FillDictionaries(QString());
   }
 
   std::unique_ptr<TDataSet> Row(const QString& sql) { return Db->Connection().Query(sql); }
-  QStringList AfterClicks() const {
-    QStringList calls;
-    for (const QString& entry : Stages->Log)
-      if (entry.startsWith(QLatin1String("CallScriptProcedure"))) calls << entry;
-    return calls;
-  }
   static QStringList Column(const TdbStringGridEx& grid, int col) {
     QStringList texts;
     for (int r = 0; r < grid.RowCount(); ++r) texts << grid.Cells(col, r);
@@ -102,11 +65,6 @@ protected:
     return quote + QString::fromLatin1(text) + quote;
   }
 
-  QTemporaryDir Dir;
-  TScopedRecorder UI;
-  TfrmMainKelvat* Main = nullptr;
-  TRecordingInitStages* Stages = nullptr;
-  TSqlTestDatabase* Db = nullptr;
   TAForm* Person = nullptr;
 };
 
