@@ -73,9 +73,10 @@ void TAForm::CreateParams() {
   QWidget* widget = Handle();
   if (!widget) return;
   // Dialog and tool windows are kept off the taskbar by the desktop, so the window keeps the
-  // plain window type whatever its border; its border style stays with the frame hints.
+  // plain window type whatever its border; its border style stays with the frame hints. A form
+  // a script put into another window (SetParent) stays a child there.
   const Qt::WindowType type = widget->windowType();
-  if (type != Qt::Window) {
+  if (type != Qt::Window && !widget->parentWidget()) {
     const bool visible = widget->isVisible();
     widget->setWindowFlags((widget->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
     if (visible) widget->show();

@@ -59,7 +59,7 @@ const std::vector<TGapRow> KnownGaps = {
     {"TdbFileToDatabase",
      "Clear ClearEx CopyToClipboard CutToClipboard PasteFromClipboard SetFocus SelectAll "
      "CanFocus Focused GetTextLen"},
-    {"TdbPanel", "SetFocus CanFocus Focused Handle Canvas"},
+    {"TdbPanel", "SetFocus CanFocus Focused Canvas"},
     {"TdbGroupBox", "SetFocus CanFocus Focused FindComponent"},
     {"TdbPageControl", "SetFocus CanFocus Focused"},
     {"TdbTabSheet", "SetFocus CanFocus Focused TabIndex"},
@@ -94,7 +94,7 @@ const std::vector<TGapRow> KnownGaps = {
     {"TdbButton", "Click SetFocus CanFocus Focused"},
     {"TAForm",
      "SetFocusNextControl SetFocus CanFocus Focused FindComponent ShowRecord ComponentCount ControlCount "
-     "Handle Controls[] Components[] OnMouseWheel"},
+     "Controls[] Components[] OnMouseWheel"},
     {"TfrmMainKelvat", "SetFocusNextControl"},
     {"TNxScrollBar", "Position Position:="},
     {"TdbStringGridEx",
@@ -139,7 +139,7 @@ const std::vector<TGapRow> KnownGaps = {
     {"TIdAttachment", "SaveToFile"},
     {"TIdText", "Body Body:="},
     {"",
-     "ChangeKeyboardLayout FindWindow ChartPreview SetParent SetWindowPos"},
+     "ChartPreview"},
 };
 
 // Gaps the interface itself has, which stay: TAForm's OnWheel is declared with nothing it could

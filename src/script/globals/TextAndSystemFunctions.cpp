@@ -3,10 +3,13 @@
 // message boxes, the program's command line and expressions evaluated in the script.
 #include "script/globals/ArgumentConversion.h"
 #include "script/globals/GlobalFunctions.h"
+#include "script/globals/KeyboardLayouts.h"
 #include "script/globals/VolumeSerial.h"
+#include "script/globals/WindowFunctions.h"
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/UserInterface.h"
 #include "script/ScriptDispatcher.h"
 
@@ -109,6 +112,25 @@ void AddTextAndSystemFunctions(TScriptDispatcher& d, std::function<QStringList()
     const unsigned flags = quint32(Arg(a, 2).ToInt64()) | MB_SYSTEMMODAL | MB_SETFOREGROUND;
     return TVariant(UI().MessageBox(LenientText(Arg(a, 0)), LenientText(Arg(a, 1)), flags, quint32(Arg(a, 3).ToInt64())));
   });
+  add("ChangeKeyboardLayout", [](TObject*, QList<TVariant>& a) {
+    return TVariant(ChangeKeyboardLayout(Arg(a, 0).ToInteger()));
+  });
+  // Window handles travel as integers; the X11 ids fit in 32 bits.
+  auto handle = [](const TVariant& value) { return quint32(value.ToInt64()); };
+  add("FindWindow", [](TObject*, QList<TVariant>& a) {
+    return TVariant(qint64(FindWindow(LenientText(Arg(a, 0)), LenientText(Arg(a, 1)))));
+  });
+  add("SetParent", [handle](TObject*, QList<TVariant>& a) {
+    return TVariant(qint64(SetParent(handle(Arg(a, 0)), handle(Arg(a, 1)))));
+  });
+  add("SetWindowPos", [handle](TObject*, QList<TVariant>& a) {
+    return TVariant(SetWindowPos(handle(Arg(a, 0)), Arg(a, 1).ToInteger(), Arg(a, 2).ToInteger(), Arg(a, 3).ToInteger(),
+                                 Arg(a, 4).ToInteger(), Arg(a, 5).ToInteger(), quint32(Arg(a, 6).ToInt64())));
+  });
+  // The same handles as the window functions take.
+  for (const char* cls : {"TAForm", "TdbPanel"})
+    d.AddProperty(QString::fromLatin1(cls), QStringLiteral("Handle"),
+                  [](TObject* self) { return TVariant(qint64(WindowHandleOf(&Self<TControl>(self)))); });
   add("Calculator", [evaluate](TObject*, QList<TVariant>& a) {
     if (!evaluate) throw Exception(QStringLiteral("The script engine is not available"));
     return evaluate(LenientText(Arg(a, 0)));
