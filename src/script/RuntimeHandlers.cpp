@@ -14,6 +14,7 @@
 #include "script/ScriptDispatcher.h"
 #include "script/handlers/ControlHandlers.h"
 #include "script/handlers/MediaHandlers.h"
+#include "script/handlers/WordHandlers.h"
 #include "script/services/ComPort.h"
 #include "script/services/InternetFunctions.h"
 #include "script/services/RegExp.h"
@@ -226,6 +227,7 @@ void AddRuntimeHandlers(TScriptDispatcher& dispatcher, const std::function<TIdHT
   AddGlobals(dispatcher, http);
   AddControlHandlers(dispatcher);
   AddMediaHandlers(dispatcher);
+  AddWordHandlers(dispatcher);
 }
 
 }  // namespace kelvat

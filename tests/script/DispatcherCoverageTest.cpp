@@ -83,10 +83,6 @@ const std::vector<TGapRow> KnownGaps = {
     {"TfrxDBDataset", "Create Destroy Free"},
     {"TfrxReportDataSets", "Clear Add"},
     {"TfrxReport", "DesignReport PrepareReport Export DataSets"},
-    {"TWord",
-     "Create Destroy Free AddDocument ActiveDocumentClose Quit DocumentsCount ActiveDocumentText Open "
-     "FindAndReplace AddTemplate GetDocumentName ActivateDocument Insert InsertBefore InsertAfter "
-     "InsertFile SetRange RangeInsertBefore RangeInsertAfter SaveAs"},
     {"TRegistry",
      "CloseKey OpenKey WriteString DeleteKey DeleteValue KeyExists ValueExists ReadCurrency ReadBool "
      "ReadDate ReadDateTime ReadFloat ReadInteger ReadString ReadTime RenameValue WriteCurrency "
