@@ -114,6 +114,48 @@ TEST_F(WordWriterTest, ADocxIsFilledAndSavedInEveryFormat) {
   EXPECT_EQ(w.DocumentsCount(), 1);
 }
 
+TEST_F(WordWriterTest, TheExtensionChoosesTheFormat) {
+  struct TCase {
+    const char* Name;
+    QByteArray Start;  // how the file begins
+    bool Reopen;       // whether the word processor reads it back as the same text
+  };
+  const std::vector<TCase> cases = {
+      {"f.docx", QByteArray("PK\x03\x04"), true},
+      {"f.odt", QByteArray("PK\x03\x04"), true},
+      {"f.doc", QByteArray("\xD0\xCF\x11\xE0"), true},
+      {"f.rtf", QByteArray("{\\rtf"), true},
+      {"f.html", QByteArray("<!DOCTYPE html>"), true},
+      {"f.txt", QByteArray("\xEF\xBB\xBF" "Alpha\r\nBeta\r\n"), true},
+      {"f.pdf", QByteArray("%PDF"), false},
+      {"f.dat", QByteArray("PK\x03\x04"), false},
+  };
+  TWord& w = *FWord;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString file = File(c.Name);
+    w.AddDocument();
+    w.InsertAfter(QStringLiteral("Alpha\rBeta"));
+    w.SaveAs(file);
+    w.ActiveDocumentClose();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith(c.Start));
+    if (!c.Reopen) continue;
+    w.Open(file, true);
+    EXPECT_EQ(w.ActiveDocumentText(), QStringLiteral("Alpha\rBeta\r"));
+    EXPECT_EQ(w.GetDocumentName(1), QString::fromLatin1(c.Name));
+    w.ActiveDocumentClose();
+  }
+  EXPECT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), File("f.odt"), QStringLiteral("mimetype")}),
+            QStringLiteral("application/vnd.oasis.opendocument.text"));
+  EXPECT_EQ(PdfLines(File("f.pdf")).mid(0, 2), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+  EXPECT_EQ(DocxParagraphs(File("f.dat")), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+  // What is not a text document is no document of the word processor's.
+  EXPECT_THROW(w.Open(File("f.pdf")), EOleException);
+  EXPECT_EQ(w.DocumentsCount(), 0);
+}
+
 TEST_F(WordWriterTest, AnOdtOpenedReadOnlyIsSavedElsewhere) {
   TWord& w = *FWord;
   QFile original(File("note.odt"));

@@ -26,6 +26,9 @@ from com.sun.star.beans import PropertyValue
 
 # Text and data files are read with their options given, so no filter asks anything.
 TEXT_IMPORT = {".txt", ".csv"}
+# Web pages open as the content of a new text document: the office program's own web view needs
+# windows a headless office program cannot make, and it crashes making them.
+WEB_PAGES = {".html", ".htm"}
 
 # Save formats by extension: filter name, whether it only exports (the document keeps its own
 # file), filter options.
@@ -143,6 +146,7 @@ class Office:
             start_new_session=True)
         self.group = self.process.pid
         self.documents = []
+        self.names = {}  # id of a document read into a new one: the name of the file it came from
         self.active = None
         self.visible = False
         self.detached = False
@@ -243,6 +247,18 @@ class Office:
         path = self.existing(args["file"], "The file")
         extra = [prop("ReadOnly", bool(args.get("readOnly", False)))]
         try:
+            if os.path.splitext(path)[1].lower() in WEB_PAGES:
+                document = self.load("private:factory/swriter", [])
+                xtext = document.getText()
+                xtext.createTextCursor().insertDocumentFromURL(file_url(path), (prop("FilterName", "HTML (StarWriter)"),))
+                # The new document's own empty paragraph stays behind the page's.
+                end = xtext.createTextCursor()
+                end.gotoEnd(False)
+                if end.goLeft(1, True) and end.getString() in ("\n", "\r\n", "\r") and xtext.getString() != end.getString():
+                    end.setString("")
+                document.setModified(False)
+                self.names[id(document)] = os.path.basename(path)
+                return
             self.load(file_url(path), extra + self.text_filter(path, args.get("ansi", "1252")))
         except Failure as e:
             raise Failure('Cannot open "%s": %s' % (path, e))
@@ -269,6 +285,8 @@ class Office:
             except Exception:
                 pass
         self.documents = kept
+        ids = {id(document) for document in kept}
+        self.names = {k: v for k, v in self.names.items() if k in ids}
         if self.active not in kept:
             self.active = kept[-1] if kept else None
 
@@ -293,7 +311,7 @@ class Office:
         document = self.item(args["index"])
         if document.hasLocation():
             return os.path.basename(uno.fileUrlToSystemPath(document.getURL()))
-        return document.getTitle()
+        return self.names.get(id(document), document.getTitle())
 
     def activate(self, args):
         self.active = self.item(args["index"])
@@ -380,6 +398,7 @@ class Office:
                 pass
         if document in self.documents:
             self.documents.remove(document)
+        self.names.pop(id(document), None)
         if self.active is document:
             self.active = self.documents[-1] if self.documents else None
 
