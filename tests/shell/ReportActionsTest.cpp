@@ -148,7 +148,7 @@ TEST_P(ReportActions, AReportWithoutSQLSelectsItsFieldsByItsSearchControls) {
       {"a blank edit adds nothing", "", "", ""},
       {"a decimal is no whole number", "12.5", "", "\"12.5\" Not a number."},
       {"an SQL text is no number", "1 OR 1=1", "", "\"1 OR 1=1\" Not a number."},
-      {"the number the test once read as none", "-2352634", " AND " + age + ">=-2352634", ""},
+      {"every whole number is one, -2352634 too", "-2352634", " AND " + age + ">=-2352634", ""},
   };
   const QString pattern = QStringLiteral("%d/%m/%Y");
   const QString clock = mysql ? QStringLiteral("%H.%i.%s") : QStringLiteral("%H.%M.%S");
