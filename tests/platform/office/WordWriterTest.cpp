@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -208,6 +210,17 @@ TEST_F(WordWriterTest, DocumentsAreCountedNamedAndActivated) {
   EXPECT_THROW(w.GetDocumentName(3), EOleException);
   EXPECT_THROW(w.ActivateDocument(0), EOleException);
   EXPECT_THROW(w.Open(File("missing.docx")), EOleException);
+  // A damaged file is refused at once, never repaired after a question no one answers.
+  QFile damaged(File("damaged.docx"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("PK\x03\x04 not a document");
+  damaged.close();
+  try {
+    w.Open(damaged.fileName());
+    ADD_FAILURE() << "no error";
+  } catch (const EOleException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot open \"%1\": the file cannot be read").arg(damaged.fileName()));
+  }
   EXPECT_THROW(w.Insert(QStringLiteral("x"), -1), EOleException);
   EXPECT_THROW(w.SaveAs(File("no-folder/x.docx")), EOleException);
   EXPECT_EQ(w.DocumentsCount(), 2);
@@ -254,6 +267,28 @@ TEST_F(WordWriterTest, QuitAndFreeingLeaveNoOfficeProgram) {
   }
   // Nothing was saved behind the script's back.
   EXPECT_EQ(DocxParagraphs(File("letter.docx")).first(), QStringLiteral("Dear NAME,"));
+}
+
+TEST_F(WordWriterTest, ARuntimeThatDiesTakesItsOfficeProgramAlong) {
+  // A parent that starts the helper as the runtime does and is then killed without a word.
+  QTemporaryDir profile;
+  const TOfficeHelperCommand helper = TWord::DefaultWordCommand(profile.path());
+  QProcess parent;
+  parent.start(kelvat::test::DebianPython(),
+               QStringList{QStringLiteral("-c"),
+                           QStringLiteral("import subprocess, sys, time\n"
+                                          "p = subprocess.Popen(sys.argv[1:], stdin=subprocess.PIPE, stdout=subprocess.PIPE)\n"
+                                          "print(p.stdout.readline().decode().strip(), flush=True)\n"
+                                          "time.sleep(600)\n"),
+                           helper.Program} +
+                   helper.Arguments);
+  ASSERT_TRUE(parent.waitForReadyRead(90000));
+  const QJsonObject ready = QJsonDocument::fromJson(parent.readLine()).object();
+  const qint64 group = qint64(ready.value(QStringLiteral("officeGroup")).toDouble());
+  ASSERT_FALSE(GroupMembers(group, "soffice.bin").isEmpty());
+  parent.kill();
+  parent.waitForFinished();
+  EXPECT_TRUE(GroupEnds(group, 20000));
 }
 
 }  // namespace

@@ -52,10 +52,6 @@ class Failure(Exception):
     """An operation that cannot be done; the message goes to the script."""
 
 
-class OfficeGone(Exception):
-    """The office program ended; the helper cannot go on."""
-
-
 def prop(name, value):
     p = PropertyValue()
     p.Name = name
@@ -150,6 +146,15 @@ class Office:
         self.active = None
         self.visible = False
         self.detached = False
+        self.ended = False
+        try:
+            self.connect(start_timeout)
+        except BaseException:
+            # Also when a signal ends the helper while it waits: the program it started goes too.
+            self.end()
+            raise
+
+    def connect(self, start_timeout):
         local = uno.getComponentContext()
         resolver = local.ServiceManager.createInstanceWithContext(
             "com.sun.star.bridge.UnoUrlResolver", local)
@@ -164,7 +169,6 @@ class Office:
                     raise Failure("The word processor ended while starting (exit code %d)"
                                   % self.process.returncode)
                 if time.monotonic() > deadline:
-                    self.end()
                     raise Failure("The word processor did not start within %d seconds" % start_timeout)
                 time.sleep(0.1)
         self.desktop = self.context.ServiceManager.createInstanceWithContext(
@@ -189,8 +193,12 @@ class Office:
 
     def end(self):
         """Ends the office program and everything it started, unless it was left to the user."""
-        if self.detached:
+        # Nothing may break this off: a second signal would leave the office program running.
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        signal.signal(signal.SIGHUP, signal.SIG_IGN)
+        if self.detached or self.ended:
             return
+        self.ended = True
         if self.alive():
             try:
                 for document in list(self.documents):
@@ -218,10 +226,11 @@ class Office:
                  prop("UpdateDocMode", NO_UPDATE), prop("RepairPackage", False), prop("Silent", True)]
         props += extra
         document = self.desktop.loadComponentFromURL(url, "_blank", 0, tuple(props))
-        if document is None or not document.supportsService("com.sun.star.text.TextDocument"):
-            if document is not None:
-                self.close_document(document)
-            raise Failure("Not a text document")
+        if document is None:
+            raise Failure("the file cannot be read")
+        if not document.supportsService("com.sun.star.text.TextDocument"):
+            self.close_document(document)
+            raise Failure("not a text document")
         self.documents.append(document)
         self.active = document
         return document
