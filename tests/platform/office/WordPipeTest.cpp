@@ -176,6 +176,14 @@ TEST_F(WordPipeTest, AHelperThatCannotStartIsAnErrorOfCreate) {
   } catch (const EOleException& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("The word processor cannot be started: no office here"));
   }
+  TOfficeHelperCommand mute = Command(QStringLiteral("mute"));
+  mute.StartTimeoutMs = 1000;
+  try {
+    TWord word(mute);
+    FAIL() << "no error";
+  } catch (const EOleException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The word processor cannot be started: no answer within 1 seconds"));
+  }
   TOfficeHelperCommand missing = Command();
   missing.Program = FDir.filePath(QStringLiteral("no-such-program"));
   EXPECT_THROW(TWord word(missing), EOleException);

@@ -1,6 +1,6 @@
 # A stand-in for the word-processor helper that speaks its pipe protocol without an office
 # program: it logs every request line to --log, answers from a small canned document, and misbehaves
-# on request (--mode die/hang/fatal on the op named by --on, nostart, ignore-eof). A "sleep" in a
+# on request (--mode die/hang/fatal on the op named by --on, nostart, mute, ignore-eof). A "sleep" in a
 # session of its own plays the office program, so tests can see that it is ended.
 import argparse
 import json
@@ -25,6 +25,8 @@ def send(message):
     sys.stdout.flush()
 
 
+if options.mode == "mute":
+    time.sleep(600)
 if options.mode == "nostart":
     send({"ready": False, "error": "no office here"})
     sys.exit(1)
