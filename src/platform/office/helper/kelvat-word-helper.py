@@ -212,7 +212,7 @@ class Office:
                 pass
         try:
             os.killpg(self.group, signal.SIGKILL)
-        except (ProcessLookupError, PermissionError):
+        except OSError:
             pass
         try:
             self.process.wait(5)
