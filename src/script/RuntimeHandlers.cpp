@@ -1,5 +1,6 @@
 // The runtime's handlers, grouped by the service that does the work: the regular-expression
-// object, the serial port, the two SMS gateways, the registry's root key, and the global functions whose bodies exist (internet, amounts in words, database
+// object, the serial port, the two SMS gateways, the data, report, printer and mail classes
+// (handlers/), and the global functions whose bodies exist (internet, amounts in words, database
 // helpers, file times and sizes, packs, and the standard routines the interface's globals hide).
 #include "script/RuntimeHandlers.h"
 
@@ -9,12 +10,13 @@
 #include "data/SqlDialect.h"
 #include "platform/pascal/Library.h"
 #include "platform/rtl/Paths.h"
-#include "platform/rtl/Registry.h"
 #include "platform/rtl/StringList.h"
 #include "script/ScriptDispatcher.h"
 #include "script/handlers/ControlHandlers.h"
 #include "script/handlers/MediaHandlers.h"
 #include "script/handlers/WordHandlers.h"
+#include "script/handlers/DataHandlers.h"
+#include "script/handlers/ObjectLifetime.h"
 #include "script/services/ComPort.h"
 #include "script/services/InternetFunctions.h"
 #include "script/services/RegExp.h"
@@ -28,22 +30,6 @@ namespace kelvat {
 namespace {
 
 using TArgs = QList<TVariant>;
-
-// Frees an object the script made: references to it read nil before its destruction starts.
-void FreeObject(TObject* object) {
-  if (auto* component = dynamic_cast<TComponent*>(object)) return TComponent::Free(component);
-  object->ReleaseReferences();
-  delete object;
-}
-
-template <class T>
-void AddFree(TScriptDispatcher& d, const QString& cls, std::initializer_list<const char*> names) {
-  for (const char* name : names)
-    d.AddMethod(cls, QString::fromLatin1(name), [](TObject* self, TArgs&) -> TVariant {
-      FreeObject(&Self<T>(self));
-      return TVariant();
-    });
-}
 
 void AddRegExp(TScriptDispatcher& d) {
   const QString cls = QStringLiteral("TRegExp");
@@ -123,15 +109,6 @@ void AddSmsGateways(TScriptDispatcher& d) {
     return TVariant(Self<TClickatellCom>(self).GetMessageStatus(a.value(0).ToString(), a.value(1).ToString(),
                                                                 a.value(2).ToString(), a.value(3).ToString()));
   });
-}
-
-// The root key reads back as the signed 32-bit value of the HKEY_ constants, so a script's
-// "Reg.RootKey = HKEY_CURRENT_USER" holds; it is taken back from either form.
-void AddRegistryRootKey(TScriptDispatcher& d) {
-  d.AddProperty(
-      QStringLiteral("TRegistry"), QStringLiteral("RootKey"),
-      [](TObject* self) { return TVariant(qint32(quint32(Self<TRegistry>(self).RootKey()))); },
-      [](TObject* self, const TVariant& v) { Self<TRegistry>(self).SetRootKey(HKEY(quint32(v.ToInt64()))); });
 }
 
 void AddGlobals(TScriptDispatcher& d, const std::function<TIdHTTP*()>& client) {
@@ -223,7 +200,8 @@ void AddRuntimeHandlers(TScriptDispatcher& dispatcher, const std::function<TIdHT
   AddRegExp(dispatcher);
   AddComPort(dispatcher);
   AddSmsGateways(dispatcher);
-  AddRegistryRootKey(dispatcher);
+  AddDataHandlers(dispatcher);
+  AddMailHandlers(dispatcher);
   AddGlobals(dispatcher, http);
   AddControlHandlers(dispatcher);
   AddMediaHandlers(dispatcher);

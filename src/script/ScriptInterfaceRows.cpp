@@ -211,13 +211,13 @@ constexpr TInterfaceRow Rows[] = {
     Class("TfrxTIFFExport"),
     Class("TMyConnectionOptions", "TCustomMyConnectionOptions"),
 
+    // Before its descendant, so a query's Connection (a TCustomMyConnection) takes a TMyConnection.
+    Class("TCustomMyConnection", "TCustomDAConnection"),
     Class("TMyConnection", "TCustomMyConnection"),
     Ctor("constructor Create(AOwner:TComponent)"),
     Method("procedure Free"), Method("procedure Connect"), Method("procedure Disconnect"),
     Method("procedure ExecSQL(const SQL: string)"),
     Prop("Connected", "boolean"), Prop("LoginPromt", "boolean"),
-
-    Class("TCustomMyConnection", "TCustomDAConnection"),
 
     Class("TMyQuery", "TCustomMyDataSet"),
     Ctor("constructor Create(AOwner:TComponent)"),
@@ -317,6 +317,7 @@ constexpr TInterfaceRow Rows[] = {
     Const("KEY_ALL_ACCESS", 983103), Const("KEY_READ", 131097), Const("KEY_WRITE", 131078),
 
     Class("TRegistry", "TObject"),
+    Ctor("constructor Create"),
     Method("procedure CloseKey"), Method("function OpenKey(const Key: string; CanCreate: Boolean): Boolean"),
     Method("procedure WriteString(const Name, Value: string)"), Method("function DeleteKey(const Key: string): Boolean"),
     Method("function DeleteValue(const Name: string): Boolean"), Method("function KeyExists(const Key: string): Boolean"),
@@ -479,6 +480,7 @@ constexpr TInterfaceRow Rows[] = {
     Method("function RetrieveHeader(const MsgNum: Integer; AMsg: TIdMessage): boolean"),
     Method("function Delete(const MsgNum: Integer): boolean"),
     Method("function RetrieveMsgSize(const MsgNum: Integer): Integer"),
+    Prop("Host", "string"), Prop("Port", "integer"), Prop("Username", "string"), Prop("Password", "string"),
 
     Class("TIdMessage", "TIdBaseComponent"),
     Ctor("constructor Create(AOwner:TComponent)"), Method("procedure Free"), Method("procedure Clear"),

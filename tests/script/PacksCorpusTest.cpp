@@ -24,22 +24,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "CorpusFiles.h"
+
 using namespace kelvat;
 
 namespace {
-
-std::vector<std::string> CorpusScripts() {
-  QDir dir(QStringLiteral(KELVAT_FIXTURES "/script/packs"));
-  std::vector<std::string> out;
-  for (const QString& f : dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name))
-    out.push_back(f.chopped(4).toStdString());
-  return out;
-}
-
-QString ReadText(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 QString DialogKind(TMsgDlgType icon) {
   switch (icon) {
@@ -149,7 +138,7 @@ TEST_P(PacksCorpus, PrintsWhatItMust) {
   EXPECT_EQ(recorder->PendingAnswers(), 0) << "answers the script never asked for";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, PacksCorpus, ::testing::ValuesIn(CorpusScripts()),
+INSTANTIATE_TEST_SUITE_P(Scripts, PacksCorpus, ::testing::ValuesIn(CorpusScripts(QStringLiteral(KELVAT_FIXTURES "/script/packs"))),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

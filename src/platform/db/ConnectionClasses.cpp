@@ -79,7 +79,7 @@ const TClassInfo& TMyQuery::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TMyQuery>(QStringLiteral("TMyQuery"), &TDataSet::StaticClassInfo())
           .Creatable()
-          .String(QStringLiteral("SQL"), &TMyQuery::SQL, &TMyQuery::SetSQL)
+          .String(QStringLiteral("SQL"), &TMyQuery::SQLText, &TMyQuery::SetSQL)
           .Object<TMySQLConnection>(QStringLiteral("Connection"), &TMyQuery::Connection,
                                     &TMyQuery::SetConnection)
           .Build();

@@ -1,10 +1,11 @@
 // TMyQuery: the query component of the MySQL connection as scripts and the report actions hold
-// it: a data set with its SQL text and connection, filled by Execute (rows when the statement
-// returns them; not active when it does not).
+// it: a data set with its SQL lines and connection, filled by Execute (rows when the statement
+// returns them; not active when it does not). Scripts write the lines (Query.SQL.Text, SQL.Add).
 #pragma once
 
 #include "platform/db/DataSet.h"
 #include "platform/db/MySQLConnection.h"
+#include "platform/rtl/StringList.h"
 
 class TMyQuery : public TDataSet {
   KELVAT_CLASS(TMyQuery)
@@ -14,18 +15,29 @@ public:
 
   TMySQLConnection* Connection() const { return FConnection; }
   void SetConnection(TMySQLConnection* connection) { FConnection = connection; }
-  QString SQL() const { return FSQL; }
-  void SetSQL(const QString& sql) { FSQL = sql; }
+  TStringList* SQL() const { return &FSQL; }
+  // Text set here runs exactly as given (a line break inside a quoted value stays what it was)
+  // until the lines are changed; then the lines run, joined by CR LF.
+  QString SQLText() const {
+    const QString lines = FSQL.Text();
+    return lines == FSetLines ? FSetText : lines;
+  }
+  void SetSQL(const QString& sql) {
+    FSQL.SetText(sql);
+    FSetText = sql;
+    FSetLines = FSQL.Text();
+  }
   TParams& Params() { return FParams; }
 
   // Runs the SQL text on the connection; EDatabaseError when there is no connection.
   void Execute() {
     if (!FConnection) throw EDatabaseError(QStringLiteral("Connection not defined"));
-    Assign(std::move(*FConnection->Query(FSQL, FParams.IsEmpty() ? nullptr : &FParams)));
+    Assign(std::move(*FConnection->Query(SQLText(), FParams.IsEmpty() ? nullptr : &FParams)));
   }
 
 private:
   TMySQLConnection* FConnection = nullptr;
-  QString FSQL;
+  mutable TStringList FSQL;
+  QString FSetText, FSetLines;
   TParams FParams;
 };

@@ -2,20 +2,49 @@
 // parameters.
 #include "platform/db/Params.h"
 
-void TParams::SetValue(const QString& name, const TDbValue& value) {
-  for (TItem& item : FItems) {
-    if (item.Name.compare(name, Qt::CaseInsensitive) == 0) {
-      item.Value = value;
-      return;
-    }
+#include "platform/rtl/Streams.h"
+
+void TParam::LoadFromStream(TStream& stream, TFieldType blobType) {
+  stream.SetPosition(0);
+  FDataType = blobType;
+  FValue = TDbValue::Blob(stream.ReadBytes(stream.Size()));
+}
+
+void TParam::Free(TParam* param) {
+  if (!param) return;
+  if (TParams* owner = param->FOwner) {
+    auto& items = owner->FItems;
+    for (auto it = items.begin(); it != items.end(); ++it)
+      if (it->get() == param) {
+        std::unique_ptr<TParam> leaving = std::move(*it);
+        items.erase(it);
+        return;
+      }
   }
-  FItems.append({name, value});
+  delete param;
+}
+
+TParam* TParams::FindParam(const QString& name) const {
+  for (const auto& item : FItems)
+    if (item->Name().compare(name, Qt::CaseInsensitive) == 0) return item.get();
+  return nullptr;
+}
+
+void TParams::SetValue(const QString& name, const TDbValue& value) {
+  if (TParam* p = FindParam(name)) return p->SetValue(value);
+  FItems.push_back(std::make_unique<TParam>(this, name, value));
+}
+
+TParam& TParams::CreateParam(TFieldType dataType, const QString& name) {
+  TParam* p = FindParam(name);
+  if (!p) p = FItems.emplace_back(std::make_unique<TParam>(this, name, TDbValue::Null())).get();
+  p->SetDataType(dataType);
+  return *p;
 }
 
 const TDbValue* TParams::Find(const QString& name) const {
-  for (const TItem& item : FItems)
-    if (item.Name.compare(name, Qt::CaseInsensitive) == 0) return &item.Value;
-  return nullptr;
+  const TParam* p = FindParam(name);
+  return p ? &p->Value() : nullptr;
 }
 
 namespace {

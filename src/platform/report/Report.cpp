@@ -49,6 +49,17 @@ void TfrxDBDataset::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == FDataSet) FDataSet = nullptr;
 }
 
+void TfrxReportDataSets::Remove(TfrxDataSet* ds) {
+  FItems.removeIf([ds](const TObjectRef& r) { return r.Get() == ds; });
+}
+
+QList<TfrxDataSet*> TfrxReportDataSets::Items() const {
+  QList<TfrxDataSet*> live;
+  for (const TObjectRef& r : FItems)
+    if (auto* ds = static_cast<TfrxDataSet*>(r.Get())) live.append(ds);
+  return live;
+}
+
 // ---- export filters
 
 KELVAT_REGISTER_CLASS(TfrxCustomExportFilter)

@@ -46,16 +46,19 @@ private:
   TDataSet* FDataSet = nullptr;
 };
 
-class TfrxReportDataSets {
+// The report's data sets. A data set freed while listed leaves the list.
+class TfrxReportDataSets : public TObject {
 public:
   void Clear() { FItems.clear(); }
-  void Add(TfrxDataSet* ds) { if (ds && !FItems.contains(ds)) FItems.append(ds); }
-  void Remove(TfrxDataSet* ds) { FItems.removeAll(ds); }
-  const QList<TfrxDataSet*>& Items() const { return FItems; }
-  int Count() const { return int(FItems.size()); }
+  void Add(TfrxDataSet* ds) {
+    if (ds && !Items().contains(ds)) FItems.append(TObjectRef(ds));
+  }
+  void Remove(TfrxDataSet* ds);
+  QList<TfrxDataSet*> Items() const;
+  int Count() const { return int(Items().size()); }
 
 private:
-  QList<TfrxDataSet*> FItems;
+  QList<TObjectRef> FItems;
 };
 
 class TfrxCustomExportFilter : public TComponent {

@@ -6,6 +6,7 @@
 #include "platform/rtl/Registry.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniDocument.h"
 #include "platform/rtl/StringList.h"
@@ -17,6 +18,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -198,7 +200,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
   if (!exists && !(canCreate && CreateKey(QLatin1Char('\\') + path))) return false;
   FCurrentPath = path;
   FOpen = true;
-  FReadOnly = FRootKey == HKEY_LOCAL_MACHINE;
+  FReadOnly = FRootKey == HKEY_LOCAL_MACHINE || !(FAccess & KEY_SET_VALUE);
   return true;
 }
 
@@ -240,7 +242,7 @@ bool TRegistry::ValueExists(const QString& name) const {
 }
 
 namespace {
-enum class TKind { Missing, String, Integer };
+enum class TKind { Missing, String, Integer, Binary };
 
 TKind ReadRaw(HKEY root, const QString& path, const QString& name, QString& data) {
   QString raw;
@@ -248,6 +250,10 @@ TKind ReadRaw(HKEY root, const QString& path, const QString& name, QString& data
   if (raw.startsWith(QStringLiteral("dword:"))) {
     data = raw.mid(6);
     return TKind::Integer;
+  }
+  if (raw.startsWith(QStringLiteral("hex:"))) {
+    data = raw.mid(4);
+    return TKind::Binary;
   }
   if (raw.startsWith(QStringLiteral("sz:"))) {
     data = UnescapeData(raw.mid(3));
@@ -305,6 +311,61 @@ void TRegistry::WriteInteger(const QString& name, int value) {
 }
 
 void TRegistry::WriteBool(const QString& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+
+namespace {
+// An 8-byte binary value, little-endian as the registry holds it.
+qint64 ReadEightBytes(HKEY root, const QString& path, const QString& name) {
+  QString data;
+  switch (ReadRaw(root, path, name, data)) {
+    case TKind::Missing: throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
+    case TKind::Binary: break;
+    default: InvalidType(name);
+  }
+  const QByteArray bytes = QByteArray::fromHex(data.toLatin1());
+  if (bytes.size() != 8) InvalidType(name);
+  qint64 v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | quint8(bytes[i]);
+  return v;
+}
+
+QString EightBytes(qint64 value) {
+  QByteArray bytes(8, '\0');
+  for (int i = 0; i < 8; ++i) bytes[i] = char(quint64(value) >> (8 * i));
+  return QStringLiteral("hex:") + QString::fromLatin1(bytes.toHex());
+}
+}  // namespace
+
+double TRegistry::ReadFloat(const QString& name) const {
+  const qint64 bits = ReadEightBytes(FRootKey, FCurrentPath, name);
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+void TRegistry::WriteFloat(const QString& name, double value) {
+  qint64 bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  WriteRaw(*this, FRootKey, FCurrentPath, name, EightBytes(bits));
+}
+
+Currency TRegistry::ReadCurrency(const QString& name) const {
+  return Currency::FromScaled(ReadEightBytes(FRootKey, FCurrentPath, name));
+}
+
+void TRegistry::WriteCurrency(const QString& name, Currency value) {
+  WriteRaw(*this, FRootKey, FCurrentPath, name, EightBytes(value.Scaled()));
+}
+
+void TRegistry::RenameValue(const QString& oldName, const QString& newName) {
+  if (FReadOnly) return;
+  TIniDocument doc = LoadStore();
+  const QString section = SectionOf(FRootKey, FCurrentPath);
+  QString raw;
+  if (!doc.Read(section, EscapeName(oldName), raw) || doc.ValueExists(section, EscapeName(newName))) return;
+  doc.Write(section, EscapeName(newName), raw);
+  doc.DeleteKey(section, EscapeName(oldName));
+  SaveStore(doc, newName);
+}
 
 bool TRegistry::DeleteValue(const QString& name) {
   if (FReadOnly) return false;

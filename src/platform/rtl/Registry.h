@@ -15,8 +15,13 @@ constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000;
 constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
 constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002;
 constexpr HKEY HKEY_USERS = 0x80000003;
+// Access rights of an opened key; writing needs KEY_SET_VALUE.
+constexpr quint32 KEY_SET_VALUE = 0x0002;
+constexpr quint32 KEY_READ = 0x20019;
+constexpr quint32 KEY_ALL_ACCESS = 0xF003F;
 
 class TStringList;
+class Currency;
 
 class TRegistry : public TObject {
 public:
@@ -27,6 +32,9 @@ public:
   void SetRootKey(HKEY value);
   QString CurrentPath() const { return FCurrentPath; }
   bool ReadOnly() const { return FReadOnly; }
+  // The rights the next OpenKey asks for; a key opened without KEY_SET_VALUE takes no writes.
+  quint32 Access() const { return FAccess; }
+  void SetAccess(quint32 value) { FAccess = value; }
 
   // A path starting with "\" is from the root; otherwise it is below the open key.
   bool OpenKey(const QString& key, bool canCreate);
@@ -45,7 +53,19 @@ public:
   void WriteInteger(const QString& name, int value);
   bool ReadBool(const QString& name) const;
   void WriteBool(const QString& name, bool value);
+  // Floats, currency amounts and date-times are 8-byte binary values, as the class library
+  // keeps them; reading one of another size or kind raises "Invalid data type for 'name'".
+  double ReadFloat(const QString& name) const;
+  void WriteFloat(const QString& name, double value);
+  Currency ReadCurrency(const QString& name) const;
+  void WriteCurrency(const QString& name, Currency value);
+  // Dates, times and date-times are kept alike; the three names exist for the callers' sake.
+  double ReadDateTime(const QString& name) const { return ReadFloat(name); }
+  void WriteDateTime(const QString& name, double value) { WriteFloat(name, value); }
   bool DeleteValue(const QString& name);
+  // Gives a value a new name in the open key; nothing happens when the old name is missing or
+  // the new one taken.
+  void RenameValue(const QString& oldName, const QString& newName);
   QStringList GetValueNames() const;
   QStringList GetKeyNames() const;
   void GetValueNames(TStringList& strings) const;
@@ -60,4 +80,5 @@ private:
   QString FCurrentPath;
   bool FOpen = false;
   bool FReadOnly = false;
+  quint32 FAccess = KEY_ALL_ACCESS;
 };

@@ -76,6 +76,9 @@ const TClassInfo& TCanvas::StaticClassInfo() {
 TCanvas::TCanvas(TPicture* target, std::function<void()> prepare)
     : FTarget(target), FPrepare(std::move(prepare)), FPen(new TPen), FBrush(new TBrush), FFont(new TFont) {}
 
+TCanvas::TCanvas(std::function<QPainter*()> painter)
+    : FTarget(nullptr), FPainter(std::move(painter)), FPen(new TPen), FBrush(new TBrush), FFont(new TFont) {}
+
 TCanvas::~TCanvas() {
   delete FFont;
   delete FBrush;
@@ -83,13 +86,7 @@ TCanvas::~TCanvas() {
 }
 
 void TCanvas::Paint(const std::function<void(QPainter&)>& draw, bool outline, bool fill) {
-  if (FPrepare) FPrepare();
-  QImage image = FTarget->Image();
-  if (image.isNull()) return;  // nothing to draw on, as on an empty bitmap
-  if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  {
-    QPainter painter(&image);
+  auto drawWith = [&](QPainter& painter) {
     static const Qt::PenStyle penStyles[] = {Qt::SolidLine,   Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                              Qt::DashDotDotLine, Qt::NoPen,  Qt::SolidLine};
     static const Qt::BrushStyle brushStyles[] = {Qt::SolidPattern, Qt::NoBrush,        Qt::HorPattern,
@@ -100,8 +97,25 @@ void TCanvas::Paint(const std::function<void(QPainter&)>& draw, bool outline, bo
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(fill ? QBrush(ToQColor(FBrush->Color()), brushStyles[FBrush->Style()]) : QBrush());
-    painter.setFont(ToQFont(*FFont));
+    painter.setFont(FTarget ? ToQFont(*FFont) : QFont(ToQFont(*FFont), painter.device()));
     draw(painter);
+  };
+  if (!FTarget) {
+    QPainter* painter = FPainter ? FPainter() : nullptr;
+    if (!painter) return;
+    painter->save();
+    drawWith(*painter);
+    painter->restore();
+    return;
+  }
+  if (FPrepare) FPrepare();
+  QImage image = FTarget->Image();
+  if (image.isNull()) return;  // nothing to draw on, as on an empty bitmap
+  if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&image);
+    drawWith(painter);
   }
   FTarget->SetImage(image);
 }
@@ -155,14 +169,24 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
   MoveTo(x + TextWidth(text), y);
 }
 
-int TCanvas::TextWidth(const QString& text) const { return QFontMetrics(ToQFont(*FFont)).horizontalAdvance(text); }
+namespace {
+// Measured on the device drawn on, so a printer's text is measured in its own pixels.
+QFontMetrics MetricsOf(const TFont& font, QPainter* painter) {
+  return painter && painter->device() ? QFontMetrics(ToQFont(font), painter->device()) : QFontMetrics(ToQFont(font));
+}
+}  // namespace
+
+int TCanvas::TextWidth(const QString& text) const {
+  return MetricsOf(*FFont, FPainter ? FPainter() : nullptr).horizontalAdvance(text);
+}
 
 int TCanvas::TextHeight(const QString& text) const {
   Q_UNUSED(text);
-  return QFontMetrics(ToQFont(*FFont)).height();
+  return MetricsOf(*FFont, FPainter ? FPainter() : nullptr).height();
 }
 
 TColor TCanvas::Pixels(int x, int y) const {
+  if (!FTarget) return clNone;  // a device drawn on is not read back
   const QImage& image = FTarget->Image();
   if (!image.valid(x, y)) return clNone;
   const QRgb rgb = image.pixel(x, y);
@@ -170,6 +194,10 @@ TColor TCanvas::Pixels(int x, int y) const {
 }
 
 void TCanvas::SetPixels(int x, int y, TColor color) {
+  if (!FTarget) {
+    Paint([&](QPainter& p) { p.fillRect(QRect(x, y, 1, 1), ToQColor(color)); }, false, false);
+    return;
+  }
   if (FPrepare) FPrepare();
   QImage image = FTarget->Image();
   if (!image.valid(x, y)) return;

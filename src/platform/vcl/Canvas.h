@@ -1,6 +1,7 @@
 // TPen, TBrush and TCanvas: drawing as scripts do it, on a picture's image (a bitmap's, an image
 // control's). Each drawing call paints into the picture with the current pen, brush and font and
-// tells the picture it changed, so a control showing it repaints.
+// tells the picture it changed, so a control showing it repaints. A canvas can also draw on a
+// painter that its holder keeps (the printer's page), at that device's resolution.
 #pragma once
 
 #include "platform/vcl/Graphics.h"
@@ -49,6 +50,8 @@ public:
   // Draws on target's image. prepare (optional) runs before each drawing call, so an image
   // control can give an empty picture its size first.
   explicit TCanvas(TPicture* target, std::function<void()> prepare = {});
+  // Draws with the painter that painter() gives; nothing is drawn while it gives null.
+  explicit TCanvas(std::function<QPainter*()> painter);
   ~TCanvas() override;
 
   TPen* Pen() const { return FPen; }
@@ -80,6 +83,7 @@ private:
   void Paint(const std::function<void(QPainter&)>& draw, bool outline, bool fill);
   TPicture* FTarget;
   std::function<void()> FPrepare;
+  std::function<QPainter*()> FPainter;
   TPen* FPen;
   TBrush* FBrush;
   TFont* FFont;

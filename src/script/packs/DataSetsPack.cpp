@@ -1,10 +1,14 @@
 // The data sets pack: TDataSet with its cursor (First, Next, Eof, FieldByName ...), its fields
-// as one TFields object, and TField's value in the class library's conversions. Data sets are
+// as one TFields object, TField's value in the class library's conversions, the field and
+// parameter type constants, and the connection and query classes by their type information. Data sets are
 // read in full by the drivers, so a script walks them and reads their fields.
 #include "script/packs/PackSupport.h"
 #include "script/packs/Packs.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/MyQuery.h"
+#include "platform/db/Params.h"
+#include "platform/db/SQLiteConnection.h"
 #include "platform/rtl/TypeInfo.h"
 
 namespace kelvat::packs {
@@ -41,13 +45,40 @@ TScriptMembersOf<TFields> FieldsMembers() {
   return m;
 }
 
+// A parameter freed by a script leaves its list; a list freed frees its parameters.
+TScriptMembersOf<TParam> ParamMembers() {
+  TScriptMembersOf<TParam> m;
+  m.Method(QStringLiteral("procedure Free"), [](TObject* self, TVariant*, int) -> TVariant {
+    TParam::Free(static_cast<TParam*>(self));
+    return {};
+  });
+  return m;
+}
+
 }  // namespace
 
 void RegisterDataSetsPack(pascal::THostInterface& host) {
+  // The class library's field and parameter types by their ordinals, as integer constants: a
+  // blob load takes its type as an integer, a parameter list's CreateParam as a field type.
+  const QStringList fieldTypes = QStringLiteral(
+      "ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate, ftTime, "
+      "ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo, ftParadoxOle, ftDBaseOle, "
+      "ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint, ftADT, ftArray, ftReference, ftDataSet, "
+      "ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd, ftFixedWideChar, "
+      "ftWideMemo").split(QStringLiteral(", "));
+  for (int i = 0; i < fieldTypes.size(); ++i) host.AddConst(fieldTypes[i], QStringLiteral("Integer"), TVariant(i));
+  const QStringList paramTypes = {QStringLiteral("ptUnknown"), QStringLiteral("ptInput"), QStringLiteral("ptOutput"),
+                                  QStringLiteral("ptInputOutput"), QStringLiteral("ptResult")};
+  for (int i = 0; i < paramTypes.size(); ++i) host.AddConst(paramTypes[i], QStringLiteral("Integer"), TVariant(i));
   AddPlainClass(host, QStringLiteral("TField"), QStringLiteral("TObject"), FieldMembers());
+  AddPlainClass(host, QStringLiteral("TParam"), QStringLiteral("TObject"), ParamMembers());
+  AddPlainClass(host, QStringLiteral("TParams"), QStringLiteral("TObject"), TScriptMembersOf<TParams>());
   AddPlainClass(host, QStringLiteral("TFields"), QStringLiteral("TObject"), FieldsMembers());
   // The database layer is not linked whole, so its classes are made known here by name.
   RegisterClass(TDataSet::StaticClassInfo());
+  RegisterClass(TMyQuery::StaticClassInfo());
+  RegisterClass(TMySQLConnection::StaticClassInfo());
+  RegisterClass(TSQLiteConnection::StaticClassInfo());
   AddComponentClass(host, QStringLiteral("TDataSet"), QStringLiteral("TComponent"));
 }
 

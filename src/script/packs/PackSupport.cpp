@@ -93,6 +93,7 @@ void RegisterStandardPacks(pascal::THostInterface& host) {
   RegisterDialogsPack(host);
   RegisterIniFilesPack(host);
   RegisterDataSetsPack(host);
+  RegisterPrintersPack(host);
 }
 
 }  // namespace kelvat::packs

@@ -62,26 +62,52 @@ QString TfrxImageExport::PageFileName(const QString& fileName, int index) {
   return base + QStringLiteral(".%1").arg(index + 1) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
+bool TfrxImageExport::WriteImage(const QImage& image, const QString& path) {
+  QImageWriter writer(path, Format());
+  if (Quality() >= 0) writer.setQuality(Quality());
+  if (writer.write(image)) return true;
+  FErrorText = QStringLiteral("Cannot write file \"%1\". %2").arg(path, writer.errorString());
+  return false;
+}
+
 bool TfrxImageExport::WritePages(const TPreparedReport& pages) {
   FErrorText.clear();
   const double scale = std::clamp(FResolution, 10, 1200) / 96.0;
-  for (int i = 0; i < pages.Count(); ++i) {
-    const TPreparedPage& page = pages.Pages[i];
-    QImage image(QSize(std::max(1, qRound(page.Width * scale)), std::max(1, qRound(page.Height * scale))), QImage::Format_RGB32);
+  const int dpm = qRound(std::clamp(FResolution, 10, 1200) / 0.0254);
+  auto sizeOf = [scale](const TPreparedPage& page) {
+    return QSize(std::max(1, qRound(page.Width * scale)), std::max(1, qRound(page.Height * scale)));
+  };
+  auto blank = [dpm](QSize size) {
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const int dpm = qRound(std::clamp(FResolution, 10, 1200) / 0.0254);
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
+    return image;
+  };
+  if (!FSeparateFiles) {
+    QSize all(1, 0);
+    for (int i = 0; i < pages.Count(); ++i) {
+      const QSize size = sizeOf(pages.Pages[i]);
+      all = QSize(std::max(all.width(), size.width()), all.height() + size.height());
+    }
+    QImage image = blank(all.expandedTo(QSize(1, 1)));
+    QPainter painter(&image);
+    for (int i = 0, top = 0; i < pages.Count(); top += sizeOf(pages.Pages[i]).height(), ++i) {
+      painter.save();
+      painter.translate(0, top);
+      PaintPreparedPage(painter, pages.Pages[i], scale);
+      painter.restore();
+    }
+    painter.end();
+    return WriteImage(image, FileName());
+  }
+  for (int i = 0; i < pages.Count(); ++i) {
+    const TPreparedPage& page = pages.Pages[i];
+    QImage image = blank(sizeOf(page));
     QPainter painter(&image);
     PaintPreparedPage(painter, page, scale);
     painter.end();
-    const QString path = PageFileName(FileName(), i);
-    QImageWriter writer(path, Format());
-    if (Quality() >= 0) writer.setQuality(Quality());
-    if (!writer.write(image)) {
-      FErrorText = QStringLiteral("Cannot write file \"%1\". %2").arg(path, writer.errorString());
-      return false;
-    }
+    if (!WriteImage(image, PageFileName(FileName(), i))) return false;
   }
   return true;
 }

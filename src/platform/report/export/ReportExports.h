@@ -3,6 +3,8 @@
 // preview shows; the report component asks for the file and opens it afterwards (Export).
 #pragma once
 
+class QImage;
+
 #include "platform/report/Report.h"
 
 class TfrxRTFExport : public TfrxCustomExportFilter {
@@ -53,13 +55,16 @@ public:
 };
 
 // One picture a page: the first page in the file named, page N (from 2 on) beside it with ".N"
-// before the extension ("report.jpg", "report.2.jpg").
+// before the extension ("report.jpg", "report.2.jpg"); without SeparateFiles, one picture of
+// every page, one below the other, in the file named.
 class TfrxImageExport : public TfrxCustomExportFilter {
   KELVAT_CLASS(TfrxImageExport)
 public:
   using TfrxCustomExportFilter::TfrxCustomExportFilter;
   int Resolution() const { return FResolution; }  // dots per inch
   void SetResolution(int v) { FResolution = v; }
+  bool SeparateFiles() const { return FSeparateFiles; }
+  void SetSeparateFiles(bool v) { FSeparateFiles = v; }
   bool WritePages(const TPreparedReport& pages) override;
   // The file of page index (0-based) for a file name.
   static QString PageFileName(const QString& fileName, int index);
@@ -69,7 +74,9 @@ protected:
   virtual int Quality() const { return -1; }
 
 private:
+  bool WriteImage(const QImage& image, const QString& path);
   int FResolution = 96;
+  bool FSeparateFiles = true;
 };
 
 class TfrxJPEGExport : public TfrxImageExport {
