@@ -63,16 +63,10 @@ const std::vector<TGapRow> KnownGaps = {
     {"TdbGroupBox", "SetFocus CanFocus Focused FindComponent"},
     {"TdbPageControl", "SetFocus CanFocus Focused"},
     {"TdbTabSheet", "SetFocus CanFocus Focused TabIndex"},
-    {"TfrxJPEGExport", "SeparateFiles SeparateFiles:="},
-    {"TMyConnection", "Create Free Connect Disconnect ExecSQL Connected Connected:= LoginPromt LoginPromt:="},
-    {"TMyQuery", "Create Free Execute Next First Last FieldByName Eof Connection Connection:= SQL"},
-    {"TSQLConnection", "Execute"},
     {"TApplication",
      "HelpContents HelpSearch HelpContext HelpKeyword HelpIndex HintHidePause HintHidePause:= "
      "HintPause HintPause:= HelpFile HelpFile:="},
     {"TBrush", "Bitmap Bitmap:="},
-    {"TParam", "LoadFromStream"},
-    {"TParams", "Create CreateParam"},
     {"TCell",
      "Color Color:= TextColor TextColor:= FontStyle FontStyle:= ObjectReference ObjectReference:= "
      "AsBoolean AsBoolean:= AsDateTime AsDateTime:= AsFloat AsFloat:= AsInteger AsInteger:= AsString "
@@ -80,13 +74,6 @@ const std::vector<TGapRow> KnownGaps = {
     {"TNxCustomColumn", "Index:="},
     {"TNxColumns", "Clear Delete InsertGraphicColumn InsertCheckBoxColumn Add Item[]"},
     {"TRow", "RowHeight RowHeight:= Selected Selected:= Visible Visible:="},
-    {"TfrxDBDataset", "Create Destroy Free"},
-    {"TfrxReportDataSets", "Clear Add"},
-    {"TfrxReport", "DesignReport PrepareReport Export DataSets"},
-    {"TRegistry",
-     "CloseKey OpenKey WriteString DeleteKey DeleteValue KeyExists ValueExists ReadCurrency ReadBool "
-     "ReadDate ReadDateTime ReadFloat ReadInteger ReadString ReadTime RenameValue WriteCurrency "
-     "WriteBool WriteDate WriteDateTime WriteFloat WriteInteger WriteTime Access Access:="},
     {"TdbButton", "Click SetFocus CanFocus Focused"},
     {"TAForm",
      "SetFocusNextControl SetFocus CanFocus Focused FindComponent ShowRecord ComponentCount ControlCount "
@@ -123,17 +110,7 @@ const std::vector<TGapRow> KnownGaps = {
     {"TChartShape", "Create Free"},
     {"TBubbleSeries", "Create Free"},
     {"TArrowSeries", "Create Free"},
-    {"TPrinter",
-     "Abort BeginDoc EndDoc NewPage Refresh Aborted Canvas Copies Copies:= Fonts Handle Orientation "
-     "Orientation:= PageHeight PageWidth PrinterIndex PrinterIndex:= Printers Printing Title Title:="},
     {"TImageList", "Create Free AddPng"},
-    {"TIdPOP3",
-     "Create Free Connect Disconnect Connected CheckMessages Retrieve RetrieveHeader Delete "
-     "RetrieveMsgSize"},
-    {"TIdMessage", "Create Free Clear MessageParts"},
-    {"TIdMessageParts", "Count Items[] Items[]:="},
-    {"TIdAttachment", "SaveToFile"},
-    {"TIdText", "Body Body:="},
     {"",
      "ChartPreview"},
 };

@@ -1,6 +1,7 @@
 // Handlers of the registry, the database classes, the report classes and the printer: most
-// forward to the object's own operation; reads return their values with their own kinds
-// (currency, date-time, Boolean), and objects are taken only as objects of their class.
+// forward to the object's own operation (bound from the member); reads return their values with
+// their own kinds (currency, date-time, Boolean), and objects are taken only as objects of their
+// class.
 #include "script/handlers/DataHandlers.h"
 
 #include "platform/db/MyQuery.h"
@@ -13,6 +14,7 @@
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Streams.h"
 #include "script/ScriptDispatcher.h"
+#include "script/handlers/BoundCalls.h"
 #include "script/handlers/ObjectLifetime.h"
 #include "script/services/Printer.h"
 
@@ -25,58 +27,47 @@ using TCall = TScriptDispatcher::TCall;
 
 TVariant Obj(TObject* object) { return TVariant(object); }
 
-// A method of T that takes the arguments and answers; T checked first.
+// A hand-written method of T: it takes the arguments and answers; T checked first.
 template <class T, class F>
 TCall On(F f) {
   return [f](TObject* self, TArgs& a) -> TVariant { return f(Self<T>(self), a); };
 }
 
-template <class T, class F>
-void Method(TScriptDispatcher& d, const QString& cls, const char* name, F f) {
-  d.AddMethod(cls, QString::fromLatin1(name), On<T>(f));
-}
-
 void AddRegistry(TScriptDispatcher& d) {
   const QString cls = QStringLiteral("TRegistry");
   using R = TRegistry;
-  d.AddMethod(cls, QStringLiteral("Create"), [](TObject*, TArgs&) { return Obj(new TRegistry); });
-  auto name = [](const TArgs& a, int i = 0) { return a.value(i).ToString(); };
-  Method<R>(d, cls, "OpenKey", [=](R& r, TArgs& a) { return TVariant(r.OpenKey(name(a), a.value(1).ToBoolean())); });
-  Method<R>(d, cls, "CloseKey", [](R& r, TArgs&) { r.CloseKey(); return TVariant(); });
-  Method<R>(d, cls, "DeleteKey", [=](R& r, TArgs& a) { return TVariant(r.DeleteKey(name(a))); });
-  Method<R>(d, cls, "DeleteValue", [=](R& r, TArgs& a) { return TVariant(r.DeleteValue(name(a))); });
-  Method<R>(d, cls, "KeyExists", [=](R& r, TArgs& a) { return TVariant(r.KeyExists(name(a))); });
-  Method<R>(d, cls, "ValueExists", [=](R& r, TArgs& a) { return TVariant(r.ValueExists(name(a))); });
-  Method<R>(d, cls, "RenameValue", [=](R& r, TArgs& a) { r.RenameValue(name(a), name(a, 1)); return TVariant(); });
-  Method<R>(d, cls, "ReadString", [=](R& r, TArgs& a) { return TVariant(r.ReadString(name(a))); });
-  Method<R>(d, cls, "ReadInteger", [=](R& r, TArgs& a) { return TVariant(r.ReadInteger(name(a))); });
-  Method<R>(d, cls, "ReadBool", [=](R& r, TArgs& a) { return TVariant(r.ReadBool(name(a))); });
-  Method<R>(d, cls, "ReadFloat", [=](R& r, TArgs& a) { return TVariant(r.ReadFloat(name(a))); });
-  Method<R>(d, cls, "ReadCurrency", [=](R& r, TArgs& a) { return TVariant(r.ReadCurrency(name(a))); });
+  auto call = [&](const char* name, TCall code) { d.AddMethod(cls, QString::fromLatin1(name), std::move(code)); };
+  call("Create", [](TObject*, TArgs&) { return Obj(new TRegistry); });
+  call("OpenKey", BoundCall<&R::OpenKey>());
+  call("CloseKey", BoundCall<&R::CloseKey>());
+  call("DeleteKey", BoundCall<&R::DeleteKey>());
+  call("DeleteValue", BoundCall<&R::DeleteValue>());
+  call("KeyExists", BoundCall<&R::KeyExists>());
+  call("ValueExists", BoundCall<&R::ValueExists>());
+  call("RenameValue", BoundCall<&R::RenameValue>());
+  call("ReadString", BoundCall<&R::ReadString>());
+  call("ReadInteger", BoundCall<&R::ReadInteger>());
+  call("ReadBool", BoundCall<&R::ReadBool>());
+  call("ReadFloat", BoundCall<&R::ReadFloat>());
+  call("WriteString", BoundCall<&R::WriteString>());
+  call("WriteInteger", BoundCall<&R::WriteInteger>());
+  call("WriteBool", BoundCall<&R::WriteBool>());
+  call("WriteFloat", BoundCall<&R::WriteFloat>());
+  // Currency amounts and date-times keep their kinds on the way out and in.
+  call("ReadCurrency", On<R>([](R& r, TArgs& a) { return TVariant(r.ReadCurrency(a.value(0).ToString())); }));
+  call("WriteCurrency", On<R>([](R& r, TArgs& a) {
+         r.WriteCurrency(a.value(0).ToString(), a.value(1).ToCurrency());
+         return TVariant();
+       }));
   for (const char* read : {"ReadDate", "ReadDateTime", "ReadTime"})
-    Method<R>(d, cls, read, [=](R& r, TArgs& a) { return TVariant::FromDate(r.ReadDateTime(name(a))); });
-  // The writes take the name and the value converted to the kind they store.
-  auto write = [&](const char* method, void (*store)(R&, const QString&, const TVariant&)) {
-    Method<R>(d, cls, method, [=](R& r, TArgs& a) {
-      store(r, name(a), a.value(1));
-      return TVariant();
-    });
-  };
-  write("WriteString", [](R& r, const QString& n, const TVariant& v) { r.WriteString(n, v.ToString()); });
-  write("WriteInteger", [](R& r, const QString& n, const TVariant& v) { r.WriteInteger(n, v.ToInteger()); });
-  write("WriteBool", [](R& r, const QString& n, const TVariant& v) { r.WriteBool(n, v.ToBoolean()); });
-  write("WriteFloat", [](R& r, const QString& n, const TVariant& v) { r.WriteFloat(n, v.ToDouble()); });
-  write("WriteCurrency", [](R& r, const QString& n, const TVariant& v) { r.WriteCurrency(n, v.ToCurrency()); });
-  for (const char* method : {"WriteDate", "WriteDateTime", "WriteTime"})
-    write(method, [](R& r, const QString& n, const TVariant& v) { r.WriteDateTime(n, v.ToDouble()); });
+    call(read, On<R>([](R& r, TArgs& a) { return TVariant::FromDate(r.ReadDateTime(a.value(0).ToString())); }));
+  for (const char* write : {"WriteDate", "WriteDateTime", "WriteTime"}) call(write, BoundCall<&R::WriteDateTime>());
   // The root key reads back as the signed 32-bit value of the HKEY_ constants, so a script's
   // "Reg.RootKey = HKEY_CURRENT_USER" holds; it is taken back from either form.
   d.AddProperty(
       cls, QStringLiteral("RootKey"), [](TObject* self) { return TVariant(qint32(quint32(Self<R>(self).RootKey()))); },
       [](TObject* self, const TVariant& v) { Self<R>(self).SetRootKey(HKEY(quint32(v.ToInt64()))); });
-  d.AddProperty(
-      cls, QStringLiteral("Access"), [](TObject* self) { return TVariant(qint64(Self<R>(self).Access())); },
-      [](TObject* self, const TVariant& v) { Self<R>(self).SetAccess(quint32(v.ToInt64())); });
+  d.AddProperty(cls, QStringLiteral("Access"), BoundGet<&R::Access>(), BoundSet<&R::SetAccess>());
 }
 
 void AddMySQL(TScriptDispatcher& d) {
@@ -86,25 +77,24 @@ void AddMySQL(TScriptDispatcher& d) {
   d.AddMethod(conn, QStringLiteral("Create"),
               [](TObject*, TArgs& a) { return Obj(new TMySQLConnection(ObjectArg<TComponent>(a.value(0)))); });
   AddFree<C>(d, conn, {"Free"});
-  Method<C>(d, conn, "Connect", [](C& c, TArgs&) { c.Open(); return TVariant(); });
-  Method<C>(d, conn, "Disconnect", [](C& c, TArgs&) { c.Close(); return TVariant(); });
-  Method<C>(d, conn, "ExecSQL", [](C& c, TArgs& a) {
-    c.Execute(a.value(0).ToString());
-    return TVariant();
-  });
+  d.AddMethod(conn, QStringLiteral("Connect"), BoundCall<&C::Open>());
+  d.AddMethod(conn, QStringLiteral("Disconnect"), BoundCall<&C::Close>());
+  // One statement without parameters; the rows it changed are not asked for.
+  d.AddMethod(conn, QStringLiteral("ExecSQL"), On<C>([](C& c, TArgs& a) {
+                c.Execute(a.value(0).ToString());
+                return TVariant();
+              }));
 
   d.AddMethod(query, QStringLiteral("Create"),
               [](TObject*, TArgs& a) { return Obj(new TMyQuery(ObjectArg<TComponent>(a.value(0)))); });
   AddFree<Q>(d, query, {"Free"});
-  Method<Q>(d, query, "Execute", [](Q& q, TArgs&) { q.Execute(); return TVariant(); });
-  Method<Q>(d, query, "Next", [](Q& q, TArgs&) { q.Next(); return TVariant(); });
-  Method<Q>(d, query, "First", [](Q& q, TArgs&) { q.First(); return TVariant(); });
-  Method<Q>(d, query, "Last", [](Q& q, TArgs&) { q.Last(); return TVariant(); });
-  Method<Q>(d, query, "FieldByName", [](Q& q, TArgs& a) { return Obj(&q.FieldByName(a.value(0).ToString())); });
-  d.AddProperty(query, QStringLiteral("SQL"), [](TObject* self) { return Obj(Self<Q>(self).SQL()); });
-  d.AddProperty(
-      query, QStringLiteral("Connection"), [](TObject* self) { return Obj(Self<Q>(self).Connection()); },
-      [](TObject* self, const TVariant& v) { Self<Q>(self).SetConnection(ObjectArg<C>(v)); });
+  d.AddMethod(query, QStringLiteral("Execute"), BoundCall<&Q::Execute>());
+  d.AddMethod(query, QStringLiteral("Next"), BoundCall<&Q::Next>());
+  d.AddMethod(query, QStringLiteral("First"), BoundCall<&Q::First>());
+  d.AddMethod(query, QStringLiteral("Last"), BoundCall<&Q::Last>());
+  d.AddMethod(query, QStringLiteral("FieldByName"), BoundCall<&Q::FieldByName>());
+  d.AddProperty(query, QStringLiteral("SQL"), BoundGet<&Q::SQL>());
+  d.AddProperty(query, QStringLiteral("Connection"), BoundGet<&Q::Connection>(), BoundSet<&Q::SetConnection>());
 }
 
 // The class library's field types by ordinal, as scripts name them (ftString = 1, ftBlob = 15),
@@ -134,70 +124,51 @@ void AddParams(TScriptDispatcher& d) {
   d.AddMethod(QStringLiteral("TParams"), QStringLiteral("CreateParam"), On<TParams>([](TParams& p, TArgs& a) {
                 return Obj(&p.CreateParam(FieldTypeOf(a.value(0).ToInteger()), a.value(1).ToString()));
               }));
-  d.AddMethod(QStringLiteral("TSQLConnection"), QStringLiteral("Execute"),
-              On<TSQLiteConnection>([](TSQLiteConnection& c, TArgs& a) {
-                return TVariant(c.Execute(a.value(0).ToString(), ObjectArg<TParams>(a.value(1))));
-              }));
+  d.AddMethod(QStringLiteral("TSQLConnection"), QStringLiteral("Execute"), BoundCall<&TSQLiteConnection::Execute>());
 }
 
 void AddReports(TScriptDispatcher& d) {
-  const QString dataset = QStringLiteral("TfrxDBDataset"), report = QStringLiteral("TfrxReport");
+  const QString dataset = QStringLiteral("TfrxDBDataset"), sets = QStringLiteral("TfrxReportDataSets"),
+                report = QStringLiteral("TfrxReport");
   d.AddMethod(dataset, QStringLiteral("Create"),
               [](TObject*, TArgs& a) { return Obj(new TfrxDBDataset(ObjectArg<TComponent>(a.value(0)))); });
   AddFree<TfrxDBDataset>(d, dataset, {"Free", "Destroy"});
-  using L = TfrxReportDataSets;
-  Method<L>(d, QStringLiteral("TfrxReportDataSets"), "Add", [](L& l, TArgs& a) {
-    l.Add(ObjectArg<TfrxDataSet>(a.value(0)));
-    return TVariant();
-  });
-  Method<L>(d, QStringLiteral("TfrxReportDataSets"), "Clear", [](L& l, TArgs&) { l.Clear(); return TVariant(); });
-  using R = TfrxReport;
-  Method<R>(d, report, "DesignReport", [](R& r, TArgs&) { r.DesignReport(); return TVariant(); });
-  Method<R>(d, report, "PrepareReport",
-            [](R& r, TArgs& a) { return TVariant(r.PrepareReport(a.isEmpty() || a[0].ToBoolean())); });
-  Method<R>(d, report, "Export", [](R& r, TArgs& a) {
-    return TVariant(r.Export(&RequiredObjectArg<TfrxCustomExportFilter>(a.value(0))));
-  });
-  d.AddProperty(report, QStringLiteral("DataSets"), [](TObject* self) { return Obj(&Self<R>(self).DataSets()); });
-  d.AddProperty(
-      QStringLiteral("TfrxJPEGExport"), QStringLiteral("SeparateFiles"),
-      [](TObject* self) { return TVariant(Self<TfrxJPEGExport>(self).SeparateFiles()); },
-      [](TObject* self, const TVariant& v) { Self<TfrxJPEGExport>(self).SetSeparateFiles(v.ToBoolean()); });
+  d.AddMethod(sets, QStringLiteral("Add"), BoundCall<&TfrxReportDataSets::Add>());
+  d.AddMethod(sets, QStringLiteral("Clear"), BoundCall<&TfrxReportDataSets::Clear>());
+  d.AddMethod(report, QStringLiteral("DesignReport"), BoundCall<&TfrxReport::DesignReport>());
+  d.AddMethod(report, QStringLiteral("PrepareReport"), BoundCall<&TfrxReport::PrepareReport>());
+  d.AddMethod(report, QStringLiteral("Export"), BoundCall<&TfrxReport::Export>());
+  d.AddProperty(report, QStringLiteral("DataSets"), BoundGet<&TfrxReport::DataSets>());
+  d.AddProperty(QStringLiteral("TfrxJPEGExport"), QStringLiteral("SeparateFiles"),
+                BoundGet<&TfrxImageExport::SeparateFiles>(), BoundSet<&TfrxImageExport::SetSeparateFiles>());
 }
 
 void AddPrinter(TScriptDispatcher& d) {
   const QString cls = QStringLiteral("TPrinter");
   using P = TPrinter;
-  Method<P>(d, cls, "Abort", [](P& p, TArgs&) { p.Abort(); return TVariant(); });
-  Method<P>(d, cls, "BeginDoc", [](P& p, TArgs&) { p.BeginDoc(); return TVariant(); });
-  Method<P>(d, cls, "EndDoc", [](P& p, TArgs&) { p.EndDoc(); return TVariant(); });
-  Method<P>(d, cls, "NewPage", [](P& p, TArgs&) { p.NewPage(); return TVariant(); });
-  Method<P>(d, cls, "Refresh", [](P& p, TArgs&) { p.Refresh(); return TVariant(); });
-  auto get = [&](const char* name, TVariant (*read)(const P&)) {
-    d.AddProperty(cls, QString::fromLatin1(name), [read](TObject* self) { return read(Self<P>(self)); });
+  auto call = [&](const char* name, TCall code) { d.AddMethod(cls, QString::fromLatin1(name), std::move(code)); };
+  call("Abort", BoundCall<&P::Abort>());
+  call("BeginDoc", BoundCall<&P::BeginDoc>());
+  call("EndDoc", BoundCall<&P::EndDoc>());
+  call("NewPage", BoundCall<&P::NewPage>());
+  call("Refresh", BoundCall<&P::Refresh>());
+  auto prop = [&](const char* name, TScriptDispatcher::TGet get, TScriptDispatcher::TSet set = {}) {
+    d.AddProperty(cls, QString::fromLatin1(name), std::move(get), std::move(set));
   };
-  get("Aborted", [](const P& p) { return TVariant(p.Aborted()); });
-  get("Printing", [](const P& p) { return TVariant(p.Printing()); });
-  get("Canvas", [](const P& p) { return Obj(p.Canvas()); });
-  get("Fonts", [](const P& p) { return Obj(p.Fonts()); });
-  get("Printers", [](const P& p) { return Obj(p.Printers()); });
-  get("Handle", [](const P& p) { return TVariant(qint64(p.Handle())); });
-  get("PageWidth", [](const P& p) { return TVariant(p.PageWidth()); });
-  get("PageHeight", [](const P& p) { return TVariant(p.PageHeight()); });
-  d.AddProperty(
-      cls, QStringLiteral("Copies"), [](TObject* self) { return TVariant(Self<P>(self).Copies()); },
-      [](TObject* self, const TVariant& v) { Self<P>(self).SetCopies(v.ToInteger()); });
-  d.AddProperty(
-      cls, QStringLiteral("Orientation"), [](TObject* self) { return TVariant(int(Self<P>(self).Orientation())); },
-      [](TObject* self, const TVariant& v) {
-        Self<P>(self).SetOrientation(v.ToInteger() == poLandscape ? poLandscape : poPortrait);
-      });
-  d.AddProperty(
-      cls, QStringLiteral("PrinterIndex"), [](TObject* self) { return TVariant(Self<P>(self).PrinterIndex()); },
-      [](TObject* self, const TVariant& v) { Self<P>(self).SetPrinterIndex(v.ToInteger()); });
-  d.AddProperty(
-      cls, QStringLiteral("Title"), [](TObject* self) { return TVariant(Self<P>(self).Title()); },
-      [](TObject* self, const TVariant& v) { Self<P>(self).SetTitle(v.ToString()); });
+  prop("Aborted", BoundGet<&P::Aborted>());
+  prop("Printing", BoundGet<&P::Printing>());
+  prop("Canvas", BoundGet<&P::Canvas>());
+  prop("Fonts", BoundGet<&P::Fonts>());
+  prop("Printers", BoundGet<&P::Printers>());
+  prop("Handle", BoundGet<&P::Handle>());
+  prop("PageWidth", BoundGet<&P::PageWidth>());
+  prop("PageHeight", BoundGet<&P::PageHeight>());
+  prop("Copies", BoundGet<&P::Copies>(), BoundSet<&P::SetCopies>());
+  prop("Orientation", BoundGet<&P::Orientation>(), [](TObject* self, const TVariant& v) {
+    Self<P>(self).SetOrientation(v.ToInteger() == poLandscape ? poLandscape : poPortrait);
+  });
+  prop("PrinterIndex", BoundGet<&P::PrinterIndex>(), BoundSet<&P::SetPrinterIndex>());
+  prop("Title", BoundGet<&P::Title>(), BoundSet<&P::SetTitle>());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "script/ScriptDispatcher.h"
+#include "script/handlers/BoundCalls.h"
 #include "script/handlers/DataHandlers.h"
 #include "script/handlers/ObjectLifetime.h"
 
@@ -16,26 +17,31 @@ using TArgs = QList<TVariant>;
 
 void AddPOP3(TScriptDispatcher& d) {
   const QString cls = QStringLiteral("TIdPOP3");
-  auto method = [&](const char* name, TVariant (*call)(TIdPOP3&, TArgs&)) {
-    d.AddMethod(cls, QString::fromLatin1(name),
-                [call](TObject* self, TArgs& a) { return call(Self<TIdPOP3>(self), a); });
+  using P = TIdPOP3;
+  auto call = [&](const char* name, TScriptDispatcher::TCall code) {
+    d.AddMethod(cls, QString::fromLatin1(name), std::move(code));
   };
-  d.AddMethod(cls, QStringLiteral("Create"), [](TObject*, TArgs& a) {
+  call("Create", [](TObject*, TArgs& a) {
     return TVariant(static_cast<TObject*>(new TIdPOP3(ObjectArg<TComponent>(a.value(0)))));
   });
-  AddFree<TIdPOP3>(d, cls, {"Free"});
-  method("Connect", [](TIdPOP3& p, TArgs&) { p.Connect(); return TVariant(); });
-  method("Disconnect", [](TIdPOP3& p, TArgs&) { p.Disconnect(); return TVariant(); });
-  method("Connected", [](TIdPOP3& p, TArgs&) { return TVariant(p.Connected()); });
-  method("CheckMessages", [](TIdPOP3& p, TArgs&) { return TVariant(p.CheckMessages()); });
-  method("Retrieve", [](TIdPOP3& p, TArgs& a) {
-    return TVariant(p.Retrieve(a.value(0).ToInteger(), &RequiredObjectArg<TIdMessage>(a.value(1))));
+  AddFree<P>(d, cls, {"Free"});
+  call("Connect", BoundCall<&P::Connect>());
+  call("Disconnect", BoundCall<&P::Disconnect>());
+  call("Connected", BoundCall<&P::Connected>());
+  call("CheckMessages", BoundCall<&P::CheckMessages>());
+  call("Delete", BoundCall<&P::Delete>());
+  call("RetrieveMsgSize", BoundCall<&P::RetrieveMsgSize>());
+  // The message to fill must be there.
+  call("Retrieve", [](TObject* self, TArgs& a) {
+    return TVariant(Self<P>(self).Retrieve(a.value(0).ToInteger(), &RequiredObjectArg<TIdMessage>(a.value(1))));
   });
-  method("RetrieveHeader", [](TIdPOP3& p, TArgs& a) {
-    return TVariant(p.RetrieveHeader(a.value(0).ToInteger(), &RequiredObjectArg<TIdMessage>(a.value(1))));
+  call("RetrieveHeader", [](TObject* self, TArgs& a) {
+    return TVariant(Self<P>(self).RetrieveHeader(a.value(0).ToInteger(), &RequiredObjectArg<TIdMessage>(a.value(1))));
   });
-  method("Delete", [](TIdPOP3& p, TArgs& a) { return TVariant(p.Delete(a.value(0).ToInteger())); });
-  method("RetrieveMsgSize", [](TIdPOP3& p, TArgs& a) { return TVariant(p.RetrieveMsgSize(a.value(0).ToInteger())); });
+  d.AddProperty(cls, QStringLiteral("Host"), BoundGet<&P::Host>(), BoundSet<&P::SetHost>());
+  d.AddProperty(cls, QStringLiteral("Port"), BoundGet<&P::Port>(), BoundSet<&P::SetPort>());
+  d.AddProperty(cls, QStringLiteral("Username"), BoundGet<&P::Username>(), BoundSet<&P::SetUsername>());
+  d.AddProperty(cls, QStringLiteral("Password"), BoundGet<&P::Password>(), BoundSet<&P::SetPassword>());
 }
 
 void AddMessage(TScriptDispatcher& d) {
@@ -44,30 +50,21 @@ void AddMessage(TScriptDispatcher& d) {
     return TVariant(static_cast<TObject*>(new TIdMessage(ObjectArg<TComponent>(a.value(0)))));
   });
   AddFree<TIdMessage>(d, msg, {"Free"});
-  d.AddMethod(msg, QStringLiteral("Clear"), [](TObject* self, TArgs&) {
-    Self<TIdMessage>(self).Clear();
-    return TVariant();
-  });
-  d.AddProperty(msg, QStringLiteral("MessageParts"), [](TObject* self) {
-    return TVariant(static_cast<TObject*>(Self<TIdMessage>(self).MessageParts()));
-  });
-  d.AddProperty(parts, QStringLiteral("Count"),
-                [](TObject* self) { return TVariant(Self<TIdMessageParts>(self).Count()); });
-  d.AddMethod(parts, QStringLiteral("Items.Get"), [](TObject* self, TArgs& a) {
-    return TVariant(static_cast<TObject*>(Self<TIdMessageParts>(self).Items(a.value(0).ToInteger())));
-  });
+  d.AddMethod(msg, QStringLiteral("Clear"), BoundCall<&TIdMessage::Clear>());
+  d.AddProperty(msg, QStringLiteral("MessageParts"), BoundGet<&TIdMessage::MessageParts>());
+  d.AddProperty(parts, QStringLiteral("Count"), BoundGet<&TIdMessageParts::Count>());
+  d.AddMethod(parts, QStringLiteral("Items.Get"), BoundCall<&TIdMessageParts::Items>());
   d.AddMethod(parts, QStringLiteral("Items.Set"), [](TObject* self, TArgs& a) {
     Self<TIdMessageParts>(self).SetItems(a.value(0).ToInteger(), &RequiredObjectArg<TIdMessagePart>(a.value(1)));
     return TVariant();
   });
+  // A script's file name is a stored path: its backslashes are mapped at the file system.
   d.AddMethod(QStringLiteral("TIdAttachment"), QStringLiteral("SaveToFile"), [](TObject* self, TArgs& a) {
     Self<TIdAttachment>(self).SaveToFile(StoredPathToNative(a.value(0).ToString(), QString()));
     return TVariant();
   });
-  d.AddProperty(
-      QStringLiteral("TIdText"), QStringLiteral("Body"),
-      [](TObject* self) { return TVariant(static_cast<TObject*>(Self<TIdText>(self).Body())); },
-      [](TObject* self, const TVariant& v) { Self<TIdText>(self).SetBody(RequiredObjectArg<TStringList>(v)); });
+  d.AddProperty(QStringLiteral("TIdText"), QStringLiteral("Body"), BoundGet<&TIdText::Body>(),
+                BoundSet<&TIdText::SetBody>());
 }
 
 }  // namespace
