@@ -335,6 +335,37 @@ void THostInterface::NoDispatcher(const QString& name) {
 
 // ---- class members ----
 
+namespace {
+
+// By address, each with a reference that reads null once the object is gone, so an address a
+// later object reuses is not taken for the earlier one. Scripts run on the GUI thread only.
+QHash<const TObject*, TObjectRef>& ScriptMade() {
+  static QHash<const TObject*, TObjectRef> made;
+  return made;
+}
+
+}  // namespace
+
+void NoteMadeByScript(TObject* object) {
+  if (!object) return;
+  auto& made = ScriptMade();
+  static qsizetype sweepAt = 1024;
+  if (made.size() >= sweepAt) {
+    made.removeIf([](const auto& entry) { return entry.value().Get() != entry.key(); });
+    sweepAt = std::max<qsizetype>(1024, 2 * made.size());
+  }
+  made.insert(object, TObjectRef(object));
+}
+
+bool MadeByScript(const TObject* object) {
+  auto& made = ScriptMade();
+  const auto it = made.constFind(object);
+  if (it == made.constEnd()) return false;
+  if (it->Get() == object) return true;
+  made.erase(it);
+  return false;
+}
+
 TNativeFn ConstructorCall(const THostInterface* host, const THostClass* cls, const QString& name, TScriptMethod code) {
   const THostName clsName(cls->Name), upper(name.toUpper());
   return [host, cls, clsName, upper, code](TNativeCall& c) -> TValue {
@@ -346,7 +377,9 @@ TNativeFn ConstructorCall(const THostInterface* host, const THostClass* cls, con
     } catch (const TScriptError& e) {
       throw e.ToException();
     }
-    return HostValue(result.ToObject(), cls);
+    TObject* made = result.ToObject();
+    NoteMadeByScript(made);
+    return HostValue(made, cls);
   };
 }
 

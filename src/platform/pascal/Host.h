@@ -205,6 +205,12 @@ private:
 // makes; the answer as an object of cls.
 TNativeFn ConstructorCall(const THostInterface* host, const THostClass* cls, const QString& name, TScriptMethod code);
 
+// The objects scripts made with a constructor, for as long as they live. A script frees only
+// what it made (and controls, which leave their parent and owner): every other object it reaches
+// is part of another one (a control's Font or Lines, a grid's Columns) that frees it.
+void NoteMadeByScript(TObject* object);
+bool MadeByScript(const TObject* object);
+
 // The host object a value holds, or null.
 TObject* HostObject(const TValue& v);
 // A host object as a script value of the given class.

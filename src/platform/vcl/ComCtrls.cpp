@@ -10,6 +10,8 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -502,6 +504,20 @@ void TDateTimePicker::UserChange(TDateTime value) {
 
 void TDateTimePicker::UserDropDown() {
   if (OnDropDown) OnDropDown(this);
+}
+
+void TDateTimePicker::DropDown() {
+  // Only a shown picker has a calendar to drop, as only a window takes the key.
+  if (QWidget* w = Handle())
+    if (QDateTimeEdit* e = PickerEdit(*w)) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+      QCoreApplication::sendEvent(e, &press);
+    }
+}
+
+void TMonthCalendar::BoldDays(const QList<quint32>& days, quint32& monthBoldInfo) {
+  for (quint32 day : days)
+    if (day >= 1 && day <= 31) monthBoldInfo |= 1u << (day - 1);
 }
 
 void TDateTimePicker::UserCloseUp() {

@@ -161,6 +161,8 @@ public:
   // The calendar pop-up opened (OnDropDown) or closed (OnCloseUp).
   void UserDropDown();
   void UserCloseUp();
+  // Drops the calendar down as the F4 key does; a time or up-down picker has none.
+  void DropDown();
   // The display format in the class library's letters: Format, or the kind's own when empty.
   virtual QString DisplayFormat() const;
 
@@ -212,6 +214,8 @@ public:
 
   // The user's click on a day: Date changes, then OnClick.
   void UserClick(TDateTime value);
+  // Sets the bits of the days (1 to 31; others are left out) in a month's bold-day mask.
+  static void BoldDays(const QList<quint32>& days, quint32& monthBoldInfo);
 
 protected:
   bool ClickFromMouse() const override { return false; }

@@ -468,7 +468,9 @@ void TControl::HandleNeeded() {
   QWidget* parentWidget = nullptr;
   if (FParent) {
     FParent->HandleNeeded();
-    if (!FParent->FWidget) return;
+    // Making the parent's window made this one's with its other children: a second one would be
+    // left behind in the parent, its event filter still pointing here once this control is gone.
+    if (FWidget || !FParent->FWidget) return;
     parentWidget = FParent->ClientWidget();
   } else if (!dynamic_cast<TForm*>(this)) {
     return;  // a control off any form has no window

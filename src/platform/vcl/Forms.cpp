@@ -766,6 +766,21 @@ int TScreen::Height() const {
   return 1080;
 }
 
+namespace {
+
+QRect WorkArea() {
+  if (WidgetsAvailable())
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->availableGeometry();
+  return QRect(0, 0, 1920, 1080);
+}
+
+}  // namespace
+
+int TScreen::WorkAreaLeft() const { return WorkArea().left(); }
+int TScreen::WorkAreaTop() const { return WorkArea().top(); }
+int TScreen::WorkAreaWidth() const { return WorkArea().width(); }
+int TScreen::WorkAreaHeight() const { return WorkArea().height(); }
+
 void TScreen::AddForm(TForm* form) {
   if (!FForms.contains(form)) FForms.append(form);
 }

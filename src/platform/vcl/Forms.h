@@ -209,6 +209,13 @@ public:
   // The executable's full path, as the program was started.
   QString ExeName() const;
   void SetExeName(const QString& value) { FExeName = value; }
+  // Kept for the program: hints show with the desktop's own timing. Milliseconds.
+  int HintPause() const { return FHintPause; }
+  void SetHintPause(int value) { FHintPause = value; }
+  int HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(int value) { FHintHidePause = value; }
+  QString HelpFile() const { return FHelpFile; }
+  void SetHelpFile(const QString& value) { FHelpFile = value; }
   // The number of modal loops running.
   int ModalLevel() const { return FModalLevel; }
 
@@ -224,6 +231,9 @@ private:
   bool FRunning = false;
   QString FTitle;
   QString FExeName;
+  int FHintPause = 500;
+  int FHintHidePause = 2500;
+  QString FHelpFile;
   bool FMainFormOnTaskBar = false;
   bool FShowMainForm = true;
   int FModalLevel = 0;
@@ -244,6 +254,11 @@ public:
   void SetCursor(TCursor value);
   int Width() const;
   int Height() const;
+  // The primary screen's area without the desktop's panels.
+  int WorkAreaLeft() const;
+  int WorkAreaTop() const;
+  int WorkAreaWidth() const;
+  int WorkAreaHeight() const;
 
 private:
   friend class TForm;

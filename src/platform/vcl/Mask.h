@@ -23,6 +23,8 @@ public:
   // Without a mask both are the edit's text.
   QString Text() const { return FMask.TextOf(EditText()); }
   void SetText(const QString& value) { SetEditText(FMask.EditTextOf(value)); }
+  // The empty text through the mask: its literals stay.
+  void Clear() { SetText(QString()); }
 
 protected:
   void KeyPress(QChar& key) override;

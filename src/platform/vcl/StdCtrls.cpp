@@ -1,6 +1,7 @@
 // The standard controls and their bridges to Qt's label, push button, line edit, plain text
 // edit, check box, radio button, combo box and group box.
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/UserInterface.h"
 
 #include "platform/rtl/ScriptMembers.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -408,6 +410,37 @@ void TEdit::SetSelLength(int value) {
 
 QString TEdit::SelText() const { return Text().mid(SelStart(), SelLength()); }
 
+namespace {
+
+// The clipboard members of the edit and the memo, on their selections.
+template <class T>
+void CopySelection(const T& edit) {
+  if (edit.SelLength() > 0) UI().SetClipboardText(edit.SelText());
+}
+template <class T>
+void CutSelection(T& edit) {
+  if (edit.SelLength() == 0) return;
+  CopySelection(edit);
+  edit.SetSelText(QString());
+}
+template <class T>
+void PasteSelection(T& edit) {
+  if (!edit.ReadOnly()) edit.SetSelText(UI().ClipboardText());
+}
+
+}  // namespace
+
+void TEdit::SetSelText(const QString& value) {
+  const int start = SelStart();
+  const QString text = Text();
+  SetText(text.left(start) + value + text.mid(start + SelLength()));
+  SetSelStart(start + int(value.size()));
+}
+
+void TEdit::CopyToClipboard() const { CopySelection(*this); }
+void TEdit::CutToClipboard() { CutSelection(*this); }
+void TEdit::PasteFromClipboard() { PasteSelection(*this); }
+
 void TEdit::SelectAll() {
   FSelStart = 0;
   FSelLength = int(Text().size());
@@ -572,6 +605,73 @@ void TMemo::SetBorderStyle(TBorderStyle value) {
   FBorderStyle = value == bsNone ? bsNone : bsSingle;
   PushWidget(*this, PushMemoBorderStyle);
 }
+
+namespace {
+
+// Positions in the widget's text, whose line breaks are one character, and in the memo's Text.
+int WidgetPosition(const QString& text, int position) {
+  return position - int(text.left(position).count(QLatin1String("\r\n")));
+}
+int TextPosition(const QString& text, int widgetPosition) {
+  int position = 0;
+  for (int seen = 0; position < text.size() && seen < widgetPosition; ++seen)
+    position += text.mid(position, 2) == QLatin1String("\r\n") ? 2 : 1;
+  return position;
+}
+
+}  // namespace
+
+int TMemo::SelStart() const {
+  if (auto* e = qobject_cast<QPlainTextEdit*>(Handle())) return TextPosition(FText, e->textCursor().selectionStart());
+  return std::min(FSelStart, int(FText.size()));
+}
+
+int TMemo::SelLength() const {
+  if (auto* e = qobject_cast<QPlainTextEdit*>(Handle())) {
+    const QTextCursor c = e->textCursor();
+    return TextPosition(FText, c.selectionEnd()) - TextPosition(FText, c.selectionStart());
+  }
+  return std::clamp(FSelLength, 0, int(FText.size()) - SelStart());
+}
+
+void TMemo::SetSelStart(int value) {
+  FSelStart = std::clamp(value, 0, int(FText.size()));
+  FSelLength = 0;
+  SelectInWidget();
+}
+
+void TMemo::SetSelLength(int value) {
+  FSelStart = SelStart();
+  FSelLength = std::clamp(value, 0, int(FText.size()) - FSelStart);
+  SelectInWidget();
+}
+
+void TMemo::SelectAll() {
+  FSelStart = 0;
+  FSelLength = int(FText.size());
+  SelectInWidget();
+}
+
+void TMemo::SelectInWidget() {
+  auto* e = qobject_cast<QPlainTextEdit*>(Handle());
+  if (!e) return;
+  QTextCursor c = e->textCursor();
+  c.setPosition(WidgetPosition(FText, FSelStart));
+  c.setPosition(WidgetPosition(FText, FSelStart + FSelLength), QTextCursor::KeepAnchor);
+  e->setTextCursor(c);
+}
+
+QString TMemo::SelText() const { return FText.mid(SelStart(), SelLength()); }
+
+void TMemo::SetSelText(const QString& value) {
+  const int start = SelStart();
+  SetText(FText.left(start) + value + FText.mid(start + SelLength()));
+  SetSelStart(start + int(value.size()));
+}
+
+void TMemo::CopyToClipboard() const { CopySelection(*this); }
+void TMemo::CutToClipboard() { CutSelection(*this); }
+void TMemo::PasteFromClipboard() { PasteSelection(*this); }
 
 void TMemo::Change() {
   if (OnChange) OnChange(this);
@@ -911,6 +1011,20 @@ void TComboBox::Clear() {
   TControl::SetText(QString());
   FItems->Clear();
   PushItems();
+}
+
+int TComboBox::SelStart() const {
+  if (FStyle == csDropDownList) return 0;
+  if (auto* box = qobject_cast<QComboBox*>(Handle()))
+    if (QLineEdit* e = box->lineEdit()) return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+  return std::min(FSelStart, int(Text().size()));
+}
+
+void TComboBox::SetSelStart(int value) {
+  if (FStyle == csDropDownList) return;
+  FSelStart = std::clamp(value, 0, int(Text().size()));
+  if (auto* box = qobject_cast<QComboBox*>(Handle()))
+    if (QLineEdit* e = box->lineEdit()) e->setCursorPosition(FSelStart);
 }
 
 void TComboBox::SetTextHint(const QString& value) {

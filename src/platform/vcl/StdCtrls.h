@@ -133,8 +133,15 @@ public:
   int SelLength() const;
   void SetSelLength(int value);
   QString SelText() const;
+  // Replaces the selection (or inserts at the caret); the caret ends after the new text.
+  void SetSelText(const QString& value);
   void SelectAll();
   void Clear() { SetText(QString()); }
+  int GetTextLen() const { return int(Text().size()); }
+  // The selection through the user-interaction service's clipboard.
+  void CopyToClipboard() const;
+  void CutToClipboard();
+  void PasteFromClipboard();
   // Set when the user changes the text; only code clears it.
   bool Modified() const { return FModified; }
   void SetModified(bool value) { FModified = value; }
@@ -202,6 +209,19 @@ public:
   void SetAlignment(TAlignment value);
   void Clear() { SetText(QString()); }
 
+  // Selection positions count in Text, each line break as its two characters.
+  int SelStart() const;
+  void SetSelStart(int value);
+  int SelLength() const;
+  void SetSelLength(int value);
+  QString SelText() const;
+  void SetSelText(const QString& value);
+  void SelectAll();
+  int GetTextLen() const { return int(FText.size()); }
+  void CopyToClipboard() const;
+  void CutToClipboard();
+  void PasteFromClipboard();
+
   TNotifyEvent OnChange;
 
 protected:
@@ -211,6 +231,9 @@ protected:
   void KeyPress(QChar& key) override;
 
 private:
+  void SelectInWidget();
+  int FSelStart = 0;
+  int FSelLength = 0;
   void LinesChanged();
   // Takes text as the memo's: the widget shows it and OnChange fires, when it differs.
   void TextTaken(const QString& text);
@@ -310,6 +333,9 @@ public:
   // Shown greyed in an empty edit part.
   QString TextHint() const { return FTextHint; }
   void SetTextHint(const QString& value);
+  // The caret in the edit part; a drop-down list has none and reads 0.
+  int SelStart() const;
+  void SetSelStart(int value);
   bool DroppedDown() const;
   void SetDroppedDown(bool value);
   // Empties the items and the text; combo boxes that keep state beside their items clear it too.
@@ -354,6 +380,7 @@ private:
   int FAutoCompleteDelay = 500;
   TEditCharCase FCharCase = ecNormal;
   QString FTextHint;
+  int FSelStart = 0;
 };
 
 class TGroupBox : public TWinControl {

@@ -4,6 +4,7 @@
 // are bound here; TPersistent's and TComponent's come with their type information.
 #include "script/packs/PackSupport.h"
 #include "script/packs/Packs.h"
+#include "script/handlers/ObjectLifetime.h"
 
 #include "platform/rtl/Component.h"
 #include "platform/rtl/List.h"
@@ -27,7 +28,7 @@ TStream* StreamArg(const TVariant& v) {
 TScriptMembersOf<TObject> ObjectMembers() {
   TScriptMembersOf<TObject> m;
   m.Method(QStringLiteral("procedure Free"), [](TObject* self, TVariant*, int) -> TVariant {
-    delete self;
+    FreeScriptObject(self);
     return {};
   });
   m.Method(QStringLiteral("function ClassName: string"),
@@ -65,7 +66,7 @@ void AddFileMembers(TScriptMembersOf<TStringList>& m) {
      return TVariant();
    }))
       .Method(QStringLiteral("procedure SaveToFile(const FileName: string)"), On<L>([](L& self, TVariant* a, int) {
-        self.SaveToFile(NativeFileName(a[0].ToString()));
+        SaveToFileUTF8(self, a[0].ToString());
         return TVariant();
       }));
 }

@@ -4,9 +4,11 @@
 
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/TypeInfo.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QList>
 #include <QPair>
 
@@ -94,6 +96,13 @@ void RegisterStandardPacks(pascal::THostInterface& host) {
   RegisterIniFilesPack(host);
   RegisterDataSetsPack(host);
   RegisterPrintersPack(host);
+}
+
+void SaveToFileUTF8(TStringList& list, const QString& scriptName) {
+  const bool bom = list.WriteBOM();
+  list.SetWriteBOM(true);
+  const auto restore = qScopeGuard([&] { list.SetWriteBOM(bom); });
+  list.SaveToFile(NativeFileName(scriptName));
 }
 
 }  // namespace kelvat::packs

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class TStringList;
+
 namespace kelvat::packs {
 
 // A component class by its type information: its members come from there, and a creatable class
@@ -34,6 +36,10 @@ TScriptMethod On(F f) {
 
 // A file name as a script gives it ("C:\Data\list.txt", "sub\list.txt"), on the file system.
 QString NativeFileName(const QString& scriptName);
+
+// Saves the lines to the file a script names in UTF-8 with its byte-order mark, whatever the
+// list read; the list's own setting is left as it was.
+void SaveToFileUTF8(TStringList& list, const QString& scriptName);
 
 // The bit mask a set argument stands for: a bracket of members ([mbYes, mbNo]) or a number.
 unsigned SetMask(const TVariant& value);

@@ -61,6 +61,21 @@ TEST_F(Widgets, MouseEventsReachOnlyTheControlUnderThePointer) {
   EXPECT_EQ(log, (QStringList{"label click", "panel down 0 8 150,60", "panel click"}));
 }
 
+// A control that asks for its window before its form has one gets the one its form makes with
+// the rest: no second window is left in the parent to outlive the control (run under ASan).
+TEST_F(Widgets, AWindowAskedForBeforeItsFormsIsMadeOnce) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  auto* edit = new TEdit(panel);
+  edit->SetParent(panel);
+  edit->HandleNeeded();
+  ASSERT_NE(WidgetOf(edit), nullptr);
+  EXPECT_EQ(WidgetOf(panel)->findChildren<QLineEdit*>().size(), 1);
+  delete edit;
+  delete Form;
+  Form = nullptr;
+}
+
 // A form's mouse points are in its client area, under its menu bar.
 TEST_F(Widgets, FormMousePointsAreInItsClientArea) {
   auto* menu = new TMainMenu(Form);

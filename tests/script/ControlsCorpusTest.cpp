@@ -1,0 +1,110 @@
+// Scripts working the controls, forms and the screen of a fixture application, through the real
+// start-up: the main form loads fixtures/script/controls (forms.xml, tables.ini, a fresh SQLite
+// database), its script runner compiles the corpus script, and the test calls the script's
+// procedure Run. What Run prints, then one line per dialog the user saw, must equal NAME.out.
+// A script's leading comments set the scene:
+//   // sql STATEMENT          run on the database before Run
+//   // answer result 6        the next message box is answered with that modal result
+//   // clipboard TEXT         the clipboard holds TEXT
+//   // bytes FILE             after Run, the first bytes of FILE (in the application folder) in hex
+#include "../platform/vcl/VclTestSupport.h"
+
+#include "data/DatabaseGlobals.h"
+#include "data/SqlExecution.h"
+#include "data/TableDefinitions.h"
+#include "platform/db/Connection.h"
+#include "script/ScriptBridgeInstaller.h"
+#include "script/TfsScript.h"
+#include "shell/frmMainKelvat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "CorpusFiles.h"
+
+using namespace kelvat;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(KELVAT_FIXTURES "/script/controls/");
+
+class ControlsCorpus : public ::testing::TestWithParam<std::string> {
+protected:
+  void SetUp() override {
+    TestApp();
+    InstallScriptBridge();
+    FConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", App.filePath(QStringLiteral(".config")).toUtf8());
+  }
+  void TearDown() override {
+    SetOnSQLExceptionHook({});
+    while (Screen->FormCount() > 0) delete Screen->Forms(Screen->FormCount() - 1);
+    FreeTableDefinitions();
+    SetDatabaseConnections(nullptr, nullptr);
+    DatabaseFile.clear();
+    qputenv("XDG_CONFIG_HOME", FConfigHome);
+    QDir::setCurrent(FFolder);
+  }
+  QTemporaryDir App;
+  TScopedRecorder Recorder;
+  QByteArray FConfigHome;
+  QString FFolder = QDir::currentPath();
+};
+
+TEST_P(ControlsCorpus, PrintsWhatItMust) {
+  const QString name = QString::fromStdString(GetParam());
+  const QString script = ReadText(Fixtures + QStringLiteral("corpus/") + name + QStringLiteral(".pas"));
+  const QString expected = ReadText(Fixtures + QStringLiteral("corpus/") + name + QStringLiteral(".out"));
+  ASSERT_FALSE(script.isEmpty());
+  ASSERT_FALSE(expected.isEmpty()) << "no " << name.toStdString() << ".out";
+  for (const char* file : {"forms.xml", "tables.ini"})
+    ASSERT_TRUE(QFile::copy(Fixtures + QLatin1String(file), App.filePath(QLatin1String(file))));
+  QDir(App.path()).mkpath(QStringLiteral("Script"));
+  QFile source(App.filePath(QStringLiteral("Script/script.pas")));
+  ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+  source.write(script.toUtf8());
+  source.close();
+  QDir::setCurrent(App.path());
+
+  auto* main = new TfrmMainKelvat(Application);
+  main->SetArguments({QStringLiteral("/opt/kelvat/kelvat"), App.path()});
+  main->DoCreate();
+  main->Init();
+  ASSERT_TRUE(main->Startup().DatabaseReady);
+  auto* engine = dynamic_cast<TfsScript*>(main->fsScript);
+  ASSERT_NE(engine, nullptr);
+  QString printed;
+  engine->Engine().SetWriter([&](const QString& text) { printed += text; });
+
+  // Start-up showed nothing: the script compiled and the database opened.
+  for (const TUICall& c : Recorder->Calls()) ADD_FAILURE() << c.Kind.toStdString() << ": " << c.Text.toStdString();
+  Recorder->Clear();
+  static const QRegularExpression directive(QStringLiteral("^// (sql|answer|clipboard|bytes) (.*)$"));
+  QStringList dumps;
+  for (const QString& line : script.split(u'\n')) {
+    const QRegularExpressionMatch m = directive.match(line.trimmed());
+    if (!m.hasMatch()) continue;
+    if (m.captured(1) == u"sql") ActiveConnection().Execute(m.captured(2));
+    else if (m.captured(1) == u"clipboard") Recorder->SetClipboardText(m.captured(2));
+    else if (m.captured(1) == u"bytes") dumps << m.captured(2);
+    else if (m.captured(2).startsWith(QStringLiteral("result ")))
+      Recorder->AnswerResult(m.captured(2).mid(7).toInt());
+  }
+  const qsizetype before = Recorder->Calls().size();
+  engine->CallFunction(QStringLiteral("Run"), {});
+  for (const TUICall& c : Recorder->Calls().mid(before))
+    printed += QStringLiteral("[%1] %2\n").arg(c.Kind, QStringList{c.Caption, c.Text}.filter(QRegularExpression(QStringLiteral("."))).join(QStringLiteral(" | ")));
+  for (const QString& file : dumps) {
+    QFile f(App.filePath(file));
+    printed += file + u' ' + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.read(6).toHex(' ')) : QStringLiteral("missing")) + u'\n';
+  }
+  EXPECT_EQ(printed.toStdString(), expected.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ControlsCorpus, ::testing::ValuesIn(CorpusScripts(Fixtures + QStringLiteral("corpus"))),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
