@@ -39,30 +39,8 @@ struct TGapRow {
 // TdbEdit's are.
 const std::vector<TGapRow> KnownGaps = {
     {"TScreen", "WorkAreaLeft WorkAreaTop WorkAreaWidth WorkAreaHeight Forms[]"},
-    {"TdbEdit",
-     "Create Free Clear CopyToClipboard CutToClipboard PasteFromClipboard SetFocus CanFocus "
-     "Focused GetTextLen Parent Parent:= SelText SelText:="},
-    {"TdbEditCount",
-     "Clear CopyToClipboard CutToClipboard PasteFromClipboard SetFocus SelectAll CanFocus Focused "
-     "GetTextLen SelLength SelLength:= SelStart SelStart:= SelText SelText:="},
-    {"TdbMemo",
-     "Clear CopyToClipboard CutToClipboard PasteFromClipboard SetFocus SelectAll CanFocus Focused "
-     "GetTextLen SaveToFileUTF8 Text Text:= SelStart SelStart:= SelLength SelLength:= SelText SelText:="},
-    {"TdbCheckBox", "SetFocus CanFocus Focused"},
-    {"TdbDateTimePicker", "SetFocus OpenCalendar CanFocus Focused"},
-    {"TdbMonthCalendar", "SetFocus CanFocus Focused BoldDays OnGetMonthInfo"},
-    {"TdbComboBox",
-     "SetFocus DoOnChange Clear dbUpdate CanFocus Focused GetCount SetAllCheckBoxes dbAddRecord "
-     "dbEditRecord dbDeleteRecord dbSQLExecute dbIndexToID SelStart SelStart:= ItemsChecked[] "
-     "ItemsChecked[]:="},
-    {"TdbImageDataBase", "Clear LoadFromDatabase LoadPicture"},
-    {"TdbFileToDatabase",
-     "Clear ClearEx CopyToClipboard CutToClipboard PasteFromClipboard SetFocus SelectAll "
-     "CanFocus Focused GetTextLen"},
-    {"TdbPanel", "SetFocus CanFocus Focused Canvas"},
-    {"TdbGroupBox", "SetFocus CanFocus Focused FindComponent"},
-    {"TdbPageControl", "SetFocus CanFocus Focused"},
-    {"TdbTabSheet", "SetFocus CanFocus Focused TabIndex"},
+    {"TdbMonthCalendar", "OnGetMonthInfo"},
+    {"TdbPanel", "Canvas"},
     {"TApplication",
      "HelpContents HelpSearch HelpContext HelpKeyword HelpIndex HintHidePause HintHidePause:= "
      "HintPause HintPause:= HelpFile HelpFile:="},
@@ -74,18 +52,16 @@ const std::vector<TGapRow> KnownGaps = {
     {"TNxCustomColumn", "Index:="},
     {"TNxColumns", "Clear Delete InsertGraphicColumn InsertCheckBoxColumn Add Item[]"},
     {"TRow", "RowHeight RowHeight:= Selected Selected:= Visible Visible:="},
-    {"TdbButton", "Click SetFocus CanFocus Focused"},
     {"TAForm",
-     "SetFocusNextControl SetFocus CanFocus Focused FindComponent ShowRecord ComponentCount ControlCount "
-     "Controls[] Components[] OnMouseWheel"},
+     "SetFocusNextControl FindComponent ShowRecord ComponentCount ControlCount Controls[] Components[] "
+     "OnMouseWheel"},
     {"TfrmMainKelvat", "SetFocusNextControl"},
     {"TNxScrollBar", "Position Position:="},
     {"TdbStringGridEx",
-     "Create Free SetFocus ClearRows BeginUpdate EndUpdate dbSQLExecute CanFocus Focused "
-     "dbUpdate ScrollToRow AddRow DeleteRow LoadFromTextFile SaveToTextFile CalculateFooter "
-     "dbIndexToID BestFitColumns BestFitRow SaveToHtml GetRowAtPos GetColumnAtPos SortColumn "
-     "Parent Parent:= Canvas ClientWidth ClientWidth:= ClientHeight ClientHeight:= "
-     "VertScrollBar HorzScrollBar SortedColumn Cells[] Cells[]:= Cell[] RowHeight[] "
+     "Create Free ClearRows BeginUpdate EndUpdate dbSQLExecute dbUpdate ScrollToRow AddRow DeleteRow "
+     "LoadFromTextFile SaveToTextFile CalculateFooter dbIndexToID BestFitColumns BestFitRow SaveToHtml "
+     "GetRowAtPos GetColumnAtPos SortColumn Parent Parent:= Canvas ClientWidth ClientWidth:= ClientHeight "
+     "ClientHeight:= VertScrollBar HorzScrollBar SortedColumn Cells[] Cells[]:= Cell[] RowHeight[] "
      "RowHeight[]:= Selected[] Selected[]:= Row[]"},
     {"TTreeView", "OnExpanding"},
     {"TTreeNode", "DeleteChildren getFirstChild Expand"},
