@@ -482,11 +482,12 @@ constexpr TInterfaceRow Rows[] = {
     Method("function RetrieveMsgSize(const MsgNum: Integer): Integer"),
     Prop("Host", "string"), Prop("Port", "integer"), Prop("Username", "string"), Prop("Password", "string"),
 
+    // Before the message, so that its MessageParts is of this class.
+    Class("TIdMessageParts", "TOwnedCollection"),
+    ReadOnly("Count", "Integer"), Indexed("Items", "Integer", "TIdMessagePart"),
     Class("TIdMessage", "TIdBaseComponent"),
     Ctor("constructor Create(AOwner:TComponent)"), Method("procedure Free"), Method("procedure Clear"),
     ReadOnly("MessageParts", "TIdMessageParts"),
-    Class("TIdMessageParts", "TOwnedCollection"),
-    ReadOnly("Count", "Integer"), Indexed("Items", "Integer", "TIdMessagePart"),
     Class("TIdEMailAddressItem", "TCollectionItem"),
     Class("TIdAttachment", "TIdMessagePart"), Method("procedure SaveToFile(const FileName: string)"),
     Class("TIdText", "TIdMessagePart"), Prop("Body", "TStrings"),

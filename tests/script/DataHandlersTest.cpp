@@ -1,12 +1,14 @@
 // Scripts on the data, report, printer and mail classes, each in fixtures/script/data printing
-// what it did; the whole must equal NAME.out. "{dir}" in a script is the test's own folder, which
-// holds pic.bin (the bytes "0123456789"). The objects a script finds: Lite (the SQLite file
-// {dir}/app.db, with a table customers), Rows (its
-// customers as a data set), Report (the customer list template), PDFExport and JPEGExport (their
-// filters writing without a dialog), Holder (a component to own what scripts make), and Printer
-// printing into {dir}/printed.pdf. A script whose first line is "// mysql" also finds My, a MySQL
-// connection to the MariaDB test server; one whose first line is "// pop3" finds PopPort, the
-// port of a POP3 peer holding two messages (user ivan, password secret).
+// what it did; the output, followed by one line for each thing the script made happen outside it,
+// must equal NAME.out. "{dir}" in a script is the test's own folder, which holds pic.bin (the
+// bytes "0123456789"). The objects a script finds: Lite (the SQLite file {dir}/app.db, with a
+// table customers), Rows (its customers as a data set), ManyRows (150 rows of the same columns,
+// for pages), Report (the customer list template; its designer only says it opened), PDFExport
+// and JPEGExport (their filters, writing without a dialog), Holder (a component to own what
+// scripts make), and Printer, printing into {dir}/printed.pdf, whose title, pages and text follow
+// the output. A script whose first line is "// mysql" also finds My, a MySQL connection to the
+// MariaDB test server; in one whose first line is "// pop3", "{popport}" is the port of a POP3
+// peer holding two messages for the user ivan with the password secret.
 #include "NetTestSupport.h"
 #include "TestServers.h"
 #include "platform/db/MySQLConnection.h"
@@ -18,12 +20,15 @@
 #include "script/RuntimeHandlers.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptInterface.h"
+#include "script/globals/GlobalFunctions.h"
 #include "script/packs/Packs.h"
 #include "script/services/Printer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -54,8 +59,11 @@ protected:
     pic.write("0123456789");
     pic.close();
     Rows = Lite->Query(QStringLiteral("SELECT id, name, amount FROM customers ORDER BY id"));
+    ManyRows = Lite->Query(QStringLiteral("WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n "
+                                          "WHERE id < 150) SELECT id, 'Row ' || id AS name, id * 1.5 AS amount FROM n"));
     Report = std::make_unique<TfrxReport>(nullptr);
     ASSERT_TRUE(Report->LoadFromFile(QStringLiteral(KELVAT_FIXTURES "/report/list.fr3")));
+    Report->OnDesignReport = [this](TfrxReport*) { Seen << QStringLiteral("[designer opened]"); };
     for (TfrxCustomExportFilter* f : {static_cast<TfrxCustomExportFilter*>(&PDF), static_cast<TfrxCustomExportFilter*>(&JPEG)})
       f->SetShowDialog(false);
     Printer()->SetOutputFileName(Dir.filePath(QStringLiteral("printed.pdf")));
@@ -72,6 +80,7 @@ protected:
     TScriptDispatcher dispatcher{engine.Host()};
     dispatcher.Install();
     AddRuntimeHandlers(dispatcher, {});
+    AddGlobalFunctions(dispatcher, {}, {});
     packs::RegisterStandardPacks(engine.Host());
     RegisterScriptInterface(engine.Host(), {});
     for (const auto& [name, object] : objects)
@@ -88,9 +97,30 @@ protected:
     return out;
   }
 
+  // The printed file as the reader sees it: its title, its pages and their words.
+  QString PrintedPdf() {
+    auto run = [](const QString& program, const QStringList& args) {
+      QProcess p;
+      p.start(program, args);
+      p.waitForFinished(10000);
+      return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString file = Dir.filePath(QStringLiteral("printed.pdf"));
+    QString title, pages;
+    for (const QString& line : run(QStringLiteral("pdfinfo"), {file}).split(u'\n')) {
+      if (line.startsWith(QLatin1String("Title:"))) title = line.mid(6).trimmed();
+      if (line.startsWith(QLatin1String("Pages:"))) pages = line.mid(6).trimmed();
+    }
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
+                             .simplified()
+                             .replace(QChar(0x0c), QString());
+    return QStringLiteral("[printed] %1 | %2 pages | %3").arg(title, pages, text.simplified());
+  }
+
   QTemporaryDir Dir;
   std::unique_ptr<TSQLiteConnection> Lite;
-  std::unique_ptr<TDataSet> Rows;
+  std::unique_ptr<TDataSet> Rows, ManyRows;
+  QStringList Seen;  // what the script made happen outside it, one line each
   std::unique_ptr<TfrxReport> Report;
   TfrxPDFExport PDF{nullptr};
   TfrxJPEGExport JPEG{nullptr};
@@ -108,6 +138,7 @@ TEST_P(DataCorpus, PrintsWhatItMust) {
 
   QList<QPair<QString, TObject*>> objects = {{QStringLiteral("Lite"), Lite.get()},
                                              {QStringLiteral("Rows"), Rows.get()},
+                                             {QStringLiteral("ManyRows"), ManyRows.get()},
                                              {QStringLiteral("Report"), Report.get()},
                                              {QStringLiteral("PDFExport"), &PDF},
                                              {QStringLiteral("JPEGExport"), &JPEG},
@@ -141,7 +172,10 @@ TEST_P(DataCorpus, PrintsWhatItMust) {
     ASSERT_NE(pop3->Port(), 0) << pop3->Error().toStdString();
     script.replace(QStringLiteral("{popport}"), QString::number(pop3->Port()));
   }
-  EXPECT_EQ(Run(script, objects).toStdString(), expected.toStdString());
+  QString out = Run(script, objects);
+  if (QFileInfo::exists(Dir.filePath(QStringLiteral("printed.pdf")))) Seen << PrintedPdf();
+  for (const QString& line : Seen) out += line + u'\n';
+  EXPECT_EQ(out.toStdString(), expected.toStdString());
   if (dropSchema) dropSchema();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/pascal/Classes.h"
 #include "platform/pascal/Library.h"
 #include "platform/pascal/Stmts.h"
+#include "platform/rtl/Component.h"
 
 namespace kelvat::pascal {
 
@@ -198,7 +199,12 @@ struct TObjClassName final : TExpr {
     if (auto* t = dynamic_cast<TTypeRef*>(A)) return t->Type->Class->Name;
     TValue v = A->Eval(f);
     if (v.K != vkObject || !v.B) RaiseAt(f, this, EAccessViolation(QStringLiteral("Access violation: object is nil")));
-    return v.Obj()->Name.isEmpty() ? v.Obj()->Class->Name : v.Obj()->Name;
+    const TObjectBox* o = v.Obj();
+    if (!o->Name.isEmpty()) return o->Name;
+    if (o->Class) return o->Class->Name;
+    // A host object that came in without its class (from a Variant): its own type's name.
+    if (auto* p = dynamic_cast<const TPersistent*>(o->Host.Get())) return p->ClassName();
+    return QStringLiteral("TObject");
   }
   TValue Eval(TFrame& f) override { return TValue::Str(EvalStr(f)); }
 };

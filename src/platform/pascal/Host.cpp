@@ -233,6 +233,10 @@ THostClassEntry THostInterface::AddClass(const QString& className, const QString
     // An exception class of the host descends from the engine's own exception classes, so
     // "on E: EIniFileException do" catches it and E.Message reads it.
     else if (const TScriptClass* builtin = BuiltinClass(ancestor)) c.Parent = const_cast<TScriptClass*>(builtin);
+  } else if (const TClassInfo* info = GetClass(className); info && info->Parent()) {
+    // Registered without an ancestor, a class of the component model takes its own, so that one
+    // of its objects passes where its ancestor is asked for (an export filter for a filter).
+    c.Parent = ClassFor(info->Parent());
   }
   if (!c.Parent) c.Parent = const_cast<TScriptClass*>(ObjectClass());
   c.Type = FArena.NewType(tkClass);

@@ -85,6 +85,15 @@ TCanvas::~TCanvas() {
   delete FPen;
 }
 
+namespace {
+// The font at the device's resolution: its points are the device's, as on a printer's page.
+QFont DeviceFont(const TFont& font, QPaintDevice* device) {
+  QFont f = ToQFont(font);
+  if (device) f.setPixelSize(qMax(1, qRound(-font.Height() * device->logicalDpiY() / 96.0)));
+  return f;
+}
+}  // namespace
+
 void TCanvas::Paint(const std::function<void(QPainter&)>& draw, bool outline, bool fill) {
   auto drawWith = [&](QPainter& painter) {
     static const Qt::PenStyle penStyles[] = {Qt::SolidLine,   Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
@@ -97,7 +106,7 @@ void TCanvas::Paint(const std::function<void(QPainter&)>& draw, bool outline, bo
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(fill ? QBrush(ToQColor(FBrush->Color()), brushStyles[FBrush->Style()]) : QBrush());
-    painter.setFont(FTarget ? ToQFont(*FFont) : QFont(ToQFont(*FFont), painter.device()));
+    painter.setFont(FTarget ? ToQFont(*FFont) : DeviceFont(*FFont, painter.device()));
     draw(painter);
   };
   if (!FTarget) {
@@ -172,7 +181,8 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
 namespace {
 // Measured on the device drawn on, so a printer's text is measured in its own pixels.
 QFontMetrics MetricsOf(const TFont& font, QPainter* painter) {
-  return painter && painter->device() ? QFontMetrics(ToQFont(font), painter->device()) : QFontMetrics(ToQFont(font));
+  if (!painter || !painter->device()) return QFontMetrics(ToQFont(font));
+  return QFontMetrics(DeviceFont(font, painter->device()), painter->device());
 }
 }  // namespace
 
