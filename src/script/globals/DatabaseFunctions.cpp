@@ -5,6 +5,8 @@
 #include "script/globals/DataPacket.h"
 #include "script/globals/GlobalFunctions.h"
 
+#include "platform/pascal/Host.h"
+
 #include "data/DatabaseGlobals.h"
 #include "data/SqlDialect.h"
 #include "data/SqlErrorDialog.h"
@@ -105,7 +107,10 @@ TVariant SQLQuery(const TGlobalsHost& host, QList<TVariant>& args) {
     ReportScriptSQLError(host, message, sql, QStringLiteral("SQLQuery"));
     return TVariant(0);
   }
-  if (rows && rows->Active()) args[1] = TVariant(static_cast<TObject*>(rows.release()));
+  if (rows && rows->Active()) {
+    pascal::NoteMadeByScript(rows.get());  // the script's to free
+    args[1] = TVariant(static_cast<TObject*>(rows.release()));
+  }
   return TVariant(0);
 }
 
