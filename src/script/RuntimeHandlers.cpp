@@ -13,6 +13,7 @@
 #include "platform/rtl/StringList.h"
 #include "script/ScriptDispatcher.h"
 #include "script/handlers/ControlHandlers.h"
+#include "script/handlers/BrowserHandlers.h"
 #include "script/handlers/MediaHandlers.h"
 #include "script/handlers/WordHandlers.h"
 #include "script/handlers/DataHandlers.h"
@@ -206,6 +207,7 @@ void AddRuntimeHandlers(TScriptDispatcher& dispatcher, const std::function<TIdHT
   AddControlHandlers(dispatcher);
   AddMediaHandlers(dispatcher);
   AddWordHandlers(dispatcher);
+  AddBrowserHandlers(dispatcher);
 }
 
 }  // namespace kelvat

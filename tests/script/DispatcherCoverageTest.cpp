@@ -65,10 +65,6 @@ const std::vector<TGapRow> KnownGaps = {
      "RowHeight[]:= Selected[] Selected[]:= Row[]"},
     {"TTreeView", "OnExpanding"},
     {"TTreeNode", "DeleteChildren getFirstChild Expand"},
-    {"TWebBrowser",
-     "Create Free Refresh Refresh2 Stop GoBack GoForward GetHTMLBody Navigate ClickElement "
-     "GetAllInnerText FillElementByID FillElementByName LocationName LocationURL ReadyState "
-     "OnDownloadBegin OnStatusTextChange OnProgressChange"},
     {"TGanttSeries", "AddGantt"},
     {"TChartValueList", "DateTime DateTime:="},
     {"TChartAxis", "AdjustMaxMin IsDateTime Ticks Ticks:="},

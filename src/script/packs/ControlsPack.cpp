@@ -36,6 +36,9 @@ void RegisterControlsPack(pascal::THostInterface& host) {
     AddComponentClass(host, QString::fromLatin1(name), QString::fromLatin1(ancestor));
   // The library's base for controls that paint themselves; the runtime's own such classes name it.
   host.AddClass(QStringLiteral("TCustomControl"), QStringLiteral("TWinControl"));
+  // The base of controls that host an embedded object (the web browser): a windowed control, so
+  // a script places and sizes it as any other.
+  host.AddClass(QStringLiteral("TOleControl"), QStringLiteral("TWinControl"));
 }
 
 }  // namespace kelvat::packs
