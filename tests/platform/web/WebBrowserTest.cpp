@@ -7,6 +7,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetBridge.h"
 
+#include <QMouseEvent>
 #include <QWebEngineProfile>
 
 #include <vector>
@@ -47,6 +48,11 @@ TEST_F(WebBrowserTest, LoadingStatesLocationsAndHistory) {
   browser.Refresh();
   EXPECT_EQ(browser.ReadyState(), READYSTATE_LOADING);
   EXPECT_TRUE(Loaded(browser));
+
+  // A jump within the page loads nothing, and still completes.
+  browser.Navigate(Url("/next#end"));
+  EXPECT_TRUE(Loaded(browser));
+  EXPECT_EQ(browser.LocationURL(), Url("/next#end"));
 }
 
 TEST_F(WebBrowserTest, FieldsAreFilledByIdAndByName) {
@@ -103,9 +109,10 @@ TEST_F(WebBrowserTest, InnerTextsAndClicksByExactText) {
 }
 
 TEST_F(WebBrowserTest, TheUserAgentIsTheBrowsersOwn) {
-  const QString processAgent = QWebEngineProfile::defaultProfile()->httpUserAgent();
+  // The browser first: it starts the engine as the program would.
   TWebBrowser browser(nullptr);
   browser.Navigate(Url("/agent"));
+  const QString processAgent = QWebEngineProfile::defaultProfile()->httpUserAgent();
   ASSERT_TRUE(Loaded(browser));
   EXPECT_EQ(browser.GetAllInnerText(QStringLiteral("PRE")), QString::fromLatin1(WebBrowserUserAgent));
   EXPECT_EQ(QWebEngineProfile::defaultProfile()->httpUserAgent(), processAgent);
@@ -129,6 +136,35 @@ TEST_F(WebBrowserTest, LoadingIsToldThroughItsEvents) {
   EXPECT_EQ(begun, 1);
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back(), (std::pair<long, long>(100, 100)));
+}
+
+TEST_F(WebBrowserTest, AHoveredLinkIsTheStatusText) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  auto* browser = new TWebBrowser(&form);
+  browser->SetParent(&form);
+  browser->SetBounds(0, 0, 300, 200);
+  QStringList status;
+  browser->OnStatusTextChange = [&](TObject* sender, QString text) {
+    EXPECT_EQ(sender, browser);
+    status << text;
+  };
+  form.Show();
+  browser->Navigate(Url("/hover"));
+  ASSERT_TRUE(Loaded(*browser));
+  // The pointer reaches the page through the view's input widget; it moves till the page sees it.
+  QWidget* view = WidgetOf(browser);
+  ASSERT_NE(view, nullptr);
+  const bool told = WaitWithoutInput(
+      [&] {
+        QWidget* input = view->focusProxy() ? view->focusProxy() : view;
+        QMouseEvent move(QEvent::MouseMove, QPointF(40 + status.size() % 20, 40), input->mapToGlobal(QPointF(40, 40)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(input, &move);
+        return status.contains(Url("/next"));
+      },
+      20000);
+  EXPECT_TRUE(told) << "the link never came as status text: " << status.join(u'|').toStdString();
 }
 
 TEST_F(WebBrowserTest, ABrowserShowsItsPageInAWindowAndOutlivesIt) {

@@ -5,6 +5,7 @@ standard input closes:
            the fields' states into the element with id "report"
   /next    the page the Next link leads to
   /agent   the User-Agent line the request came with
+  /hover   one link over the whole page
 """
 import html
 import http.server
@@ -66,6 +67,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(FORM)
         elif self.path == "/next":
             self.answer(NEXT)
+        elif self.path == "/hover":
+            self.answer('<!DOCTYPE html><html><body style="margin:0">'
+                        '<a href="/next" style="display:block;height:100vh">all over</a></body></html>')
         elif self.path == "/agent":
             agent = html.escape(self.headers.get("User-Agent", ""))
             self.answer("<!DOCTYPE html><html><body><pre>%s</pre></body></html>" % agent)
