@@ -11,10 +11,17 @@ class TMyQuery : public TDataSet {
   KELVAT_CLASS(TMyQuery)
 public:
   explicit TMyQuery(TComponent* AOwner = nullptr) : TDataSet(AOwner) {}
-  explicit TMyQuery(TMySQLConnection* connection) : FConnection(connection) {}
+  explicit TMyQuery(TMySQLConnection* connection) { SetConnection(connection); }
+  ~TMyQuery() override { SetConnection(nullptr); }
 
+  // A connection freed while the query holds it leaves the query without one.
   TMySQLConnection* Connection() const { return FConnection; }
-  void SetConnection(TMySQLConnection* connection) { FConnection = connection; }
+  void SetConnection(TMySQLConnection* connection) {
+    if (FConnection == connection) return;
+    if (FConnection) FConnection->RemoveFreeNotification(this);
+    FConnection = connection;
+    if (FConnection) FConnection->FreeNotification(this);
+  }
   TStringList* SQL() const { return &FSQL; }
   // Text set here runs exactly as given (a line break inside a quoted value stays what it was)
   // until the lines are changed; then the lines run, joined by CR LF.
@@ -33,6 +40,12 @@ public:
   void Execute() {
     if (!FConnection) throw EDatabaseError(QStringLiteral("Connection not defined"));
     Assign(std::move(*FConnection->Query(SQLText(), FParams.IsEmpty() ? nullptr : &FParams)));
+  }
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TDataSet::Notification(component, operation);
+    if (operation == opRemove && component == FConnection) FConnection = nullptr;
   }
 
 private:
