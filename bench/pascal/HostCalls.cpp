@@ -1,13 +1,14 @@
 // Host calls beside script-only work in the same run: a loop that reads and writes a host
 // property and calls a host method a million times, against the same loop on a script variable
-// and a script function. The host side runs twice: through a dispatcher that finds a handler per
-// (class, upper-case member name) in its tables over twenty classes of twenty members, as the
-// runtime's dispatchers do (target: at most 2.0 times the script loop), and with the members bound
-// to their C++ code (target: at most 1.3). Also CallFunction of a short script procedure from C++
+// and a script function. The host side runs twice: through the runtime's dispatcher, which finds a
+// handler per (class, upper-case member name) in its tables, here over twenty classes of twenty
+// members (target: at most 2.0 times the script loop), and with the members bound to their C++
+// code (target: at most 1.3). Also CallFunction of a short script procedure from C++
 // (target: under 2 microseconds a call, in a release build).
 #include "platform/pascal/Engine.h"
 
 #include "platform/rtl/ScriptMembers.h"
+#include "script/ScriptDispatcher.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,86 +59,12 @@ struct TNames {
 const TNames Names;
 
 // Every handler does the counter's work, so that only the finding differs between members.
-using THandler = TVariant (*)(TObject* o, const TVariant* value);
-TVariant CounterProperty(TObject* o, const TVariant* value) {
+TVariant CounterMethod(TObject* o, QList<TVariant>& args) {
   auto* counter = static_cast<TCounter*>(o);
-  if (value) counter->Value = value->ToInteger();
-  return TVariant(counter->Value);
+  return TVariant(counter->Value + (args.isEmpty() ? 0 : args.at(0).ToInteger()));
 }
-TVariant CounterMethod(TObject* o, const TVariant* value) {
-  auto* counter = static_cast<TCounter*>(o);
-  return TVariant(counter->Value + (value ? value->ToInteger() : 0));
-}
-
-// The dispatcher's table, as a runtime keeps its rows: one handler per (class key, member key),
-// open-addressed; the keys are small integers, so one multiplication spreads them.
-class TDispatchTable {
-public:
-  void Insert(int cls, int member, THandler h) {
-    if ((FCount + 1) * 2 > FRows.size()) Grow();
-    Place(Key(cls, member), h);
-  }
-  THandler Find(int cls, int member) const {
-    const std::uint64_t key = Key(cls, member);
-    for (std::size_t i = Slot(key);; i = (i + 1) & FMask) {
-      const TRow& r = FRows[i];
-      if (r.Key == key) return r.Handler;
-      if (!r.Key) return nullptr;
-    }
-  }
-
-private:
-  struct TRow {
-    std::uint64_t Key = 0;
-    THandler Handler = nullptr;
-  };
-  std::vector<TRow> FRows;
-  std::size_t FMask = 0, FCount = 0;
-  static std::uint64_t Key(int cls, int member) { return std::uint64_t(unsigned(cls)) << 32 | unsigned(member); }
-  std::size_t Slot(std::uint64_t key) const { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & FMask; }
-  void Place(std::uint64_t key, THandler h) {
-    std::size_t i = Slot(key);
-    while (FRows[i].Key && FRows[i].Key != key) i = (i + 1) & FMask;
-    FCount += FRows[i].Key ? 0 : 1;
-    FRows[i] = {key, h};
-  }
-  void Grow() {
-    std::vector<TRow> old = std::move(FRows);
-    FRows.assign(old.empty() ? 64 : old.size() * 2, TRow{});
-    FMask = FRows.size() - 1;
-    FCount = 0;
-    for (const TRow& r : old)
-      if (r.Key) Place(r.Key, r.Handler);
-  }
-};
-
-// Built once from the names; every bench class descends from one base class, whose members a
-// class without its own continues with.
-struct TDispatchTables {
-  TDispatchTable Rows;
-  std::vector<int> Parent;  // by class key; 0: none
-  TDispatchTables() {
-    const int base = THostName::KeyOf(QStringLiteral("TBenchControl"));
-    Rows.Insert(base, THostName::KeyOf(QStringLiteral("FREE")), &CounterMethod);
-    for (int c = 0; c < ClassCount; ++c) {
-      const int cls = THostName::KeyOf(Names.Classes[c]);
-      if (std::size_t(cls) >= Parent.size()) Parent.resize(std::size_t(cls) + 1);
-      Parent[std::size_t(cls)] = base;
-      for (int m = 0; m < MemberCount; ++m)
-        Rows.Insert(cls, THostName::KeyOf(Names.Members[c][m]), m == 9 ? &CounterProperty : &CounterMethod);
-    }
-  }
-  int ParentOf(int cls) const { return std::size_t(cls) < Parent.size() ? Parent[std::size_t(cls)] : 0; }
-};
-const TDispatchTables Tables;
-
-// Inlined into each of the three dispatchers, as a runtime's table look-up is.
-[[gnu::always_inline]] inline TVariant Dispatch(TObject* o, const THostName& cls, const THostName& name,
-                                                const TVariant* value) {
-  for (int c = cls.Key; c; c = Tables.ParentOf(c))
-    if (THandler h = Tables.Rows.Find(c, name.Key)) return h(o, value);
-  return TVariant(0);
-}
+TVariant CounterGet(TObject* o) { return TVariant(static_cast<TCounter*>(o)->Value); }
+void CounterSet(TObject* o, const TVariant& value) { static_cast<TCounter*>(o)->Value = value.ToInteger(); }
 
 // CPU time of one run of the main block.
 double OneRun(kelvat::pascal::TPascalEngine& e) {
@@ -154,17 +81,22 @@ int main() {
                                       "for i := 1 to 1000000 do begin Counter.Value := Counter.Value + 1; s := Counter.Plus(1); end; end.");
   TCounter counter;
   TPascalEngine host;
-  host.Host().SetDispatchers(
-      [](TObject* o, const THostName& cls, const THostName& name, QList<TVariant>& args) {
-        return Dispatch(o, cls, name, args.isEmpty() ? nullptr : &args.at(0));
-      },
-      [](TObject* o, const THostName& cls, const THostName& name) { return Dispatch(o, cls, name, nullptr); },
-      [](TObject* o, const THostName& cls, const THostName& name, const TVariant& v) { Dispatch(o, cls, name, &v); });
+  // The runtime's dispatcher with its rows as the runtime adds them: every bench class descends
+  // from one base class, whose members a class without its own continues with.
+  kelvat::TScriptDispatcher dispatcher(host.Host());
+  dispatcher.Install();
+  host.Host().AddClass(QStringLiteral("TBenchControl"), QString()).AddMethod(QStringLiteral("procedure Free"));
+  dispatcher.AddMethod(QStringLiteral("TBenchControl"), QStringLiteral("Free"), &CounterMethod);
   for (int c = 0; c < ClassCount; ++c) {
-    auto entry = host.Host().AddClass(Names.Classes[c], QString());
+    auto entry = host.Host().AddClass(Names.Classes[c], QStringLiteral("TBenchControl"));
     for (int m = 0; m < MemberCount; ++m) {
-      if (m == 9) entry.AddProperty(Names.Members[c][m], QStringLiteral("Integer"));
-      else entry.AddMethod(QStringLiteral("function %1(n: Integer): Integer").arg(Names.Members[c][m]));
+      if (m == 9) {
+        entry.AddProperty(Names.Members[c][m], QStringLiteral("Integer"));
+        dispatcher.AddProperty(Names.Classes[c], Names.Members[c][m], &CounterGet, &CounterSet);
+      } else {
+        entry.AddMethod(QStringLiteral("function %1(n: Integer): Integer").arg(Names.Members[c][m]));
+        dispatcher.AddMethod(Names.Classes[c], Names.Members[c][m], &CounterMethod);
+      }
     }
   }
   host.Host().AddObject(QStringLiteral("Counter"), &counter, Names.Classes[CounterClass]);
@@ -199,7 +131,7 @@ int main() {
     std::printf("host loops counted %d and %d\n", counter.Value, boundCounter.Value);
     return 1;
   }
-  std::printf("host property and method loop, table dispatcher (1e6): %.3f s\n", hostSeconds);
+  std::printf("host property and method loop, the runtime's dispatcher (1e6): %.3f s\n", hostSeconds);
   std::printf("host property and method loop, bound members (1e6): %.3f s\n", boundSeconds);
   std::printf("script variable and function loop (1e6): %.3f s\n", scriptSeconds);
   std::printf("ratio dispatcher/script: %.2f (target at most 2.0)\n", hostSeconds / scriptSeconds);

@@ -29,11 +29,36 @@ const TPropInfo* Published(TObject* self, const QString& upper, TPersistent*& pe
 
 void RaiseAccessViolation() { throw EAccessViolation(QStringLiteral("Access violation")); }
 
+template <class H>
+void TScriptDispatcher::TResolved<H>::Insert(quint64 key, const H* handler) {
+  if ((FCount + 1) * 2 > FRows.size()) {
+    std::vector<TRow> old = std::move(FRows);
+    FRows.assign(old.empty() ? 64 : old.size() * 2, TRow{});
+    FMask = FRows.size() - 1;
+    FCount = 0;
+    for (const TRow& r : old)
+      if (r.Key) Insert(r.Key, r.Handler);
+  }
+  std::size_t i = Slot(key);
+  while (FRows[i].Key && FRows[i].Key != key) i = (i + 1) & FMask;
+  FCount += FRows[i].Key ? 0 : 1;
+  FRows[i] = {key, handler};
+}
+
+void TScriptDispatcher::ForgetResolved() {
+  Generation = NewGeneration();
+  FResolvedCalls.Clear();
+  FResolvedGets.Clear();
+  FResolvedSets.Clear();
+}
+
 void TScriptDispatcher::AddMethod(const QString& className, const QString& name, TCall call) {
+  ForgetResolved();
   FCalls.insert(KeyOf(className, name), std::move(call));
 }
 
 void TScriptDispatcher::AddProperty(const QString& className, const QString& name, TGet get, TSet set) {
+  ForgetResolved();
   const quint64 key = KeyOf(className, name);
   FGets.insert(key, std::move(get));
   if (set) FSets.insert(key, std::move(set));
@@ -48,6 +73,19 @@ void TScriptDispatcher::Install() {
       [this](TObject* self, const THostName& cls, const THostName& name, const TVariant& value) {
         SetProp(self, cls, name, value);
       });
+  FHost.SetResolver(this);
+}
+
+const TScriptDispatcher::TCall* TScriptDispatcher::ResolveCall(const THostName& cls, const THostName& name) const {
+  return Resolve(FCalls, FResolvedCalls, cls, name);
+}
+
+const TScriptDispatcher::TGet* TScriptDispatcher::ResolveGet(const THostName& cls, const THostName& name) const {
+  return Resolve(FGets, FResolvedGets, cls, name);
+}
+
+const TScriptDispatcher::TSet* TScriptDispatcher::ResolveSet(const THostName& cls, const THostName& name) const {
+  return Resolve(FSets, FResolvedSets, cls, name);
 }
 
 int TScriptDispatcher::ClassKey(const THostName& cls) const {
@@ -69,6 +107,19 @@ const H* TScriptDispatcher::Find(const QHash<quint64, H>& table, const THostName
   return nullptr;
 }
 
+template <class H>
+const H* TScriptDispatcher::Resolve(const QHash<quint64, H>& table, TResolved<H>& resolved, const THostName& cls,
+                                    const THostName& name, bool walk) const {
+  // The names' keys as the script passed them; a constructor's pair is apart from a method's.
+  const quint64 key = quint64(unsigned(cls.Key)) << 32 | unsigned(name.Key) | (walk ? 0u : 0x80000000u);
+  bool found = false;
+  const H* handler = resolved.Lookup(key, found);
+  if (found) return handler;
+  handler = Find(table, cls, name, walk);
+  resolved.Insert(key, handler);
+  return handler;
+}
+
 bool TScriptDispatcher::Serves(TAccess access, const QString& cls, const QString& name) const {
   const THostName c(cls), n(name.toUpper());
   switch (access) {
@@ -83,12 +134,13 @@ bool TScriptDispatcher::Serves(TAccess access, const QString& cls, const QString
 TVariant TScriptDispatcher::CallMethod(TObject* self, const THostName& cls, const THostName& name,
                                        QList<TVariant>& args) const {
   // A constructor makes its own class: a base class's Create would make the wrong object.
-  if (const TCall* h = Find(FCalls, cls, name, self != nullptr || cls.isEmpty())) return (*h)(self, args);
+  if (const TCall* h = Resolve(FCalls, FResolvedCalls, cls, name, self != nullptr || cls.isEmpty()))
+    return (*h)(self, args);
   NotAvailable(cls, name);
 }
 
 TVariant TScriptDispatcher::GetProp(TObject* self, const THostName& cls, const THostName& name) const {
-  if (const TGet* h = Find(FGets, cls, name)) return (*h)(self);
+  if (const TGet* h = Resolve(FGets, FResolvedGets, cls, name)) return (*h)(self);
   TPersistent* p = nullptr;
   if (const TPropInfo* info = Published(self, name, p)) return GetPropValue(p, *info);
   NotAvailable(cls, name);
@@ -96,7 +148,7 @@ TVariant TScriptDispatcher::GetProp(TObject* self, const THostName& cls, const T
 
 void TScriptDispatcher::SetProp(TObject* self, const THostName& cls, const THostName& name,
                                 const TVariant& value) const {
-  if (const TSet* h = Find(FSets, cls, name)) return (*h)(self, value);
+  if (const TSet* h = Resolve(FSets, FResolvedSets, cls, name)) return (*h)(self, value);
   TPersistent* p = nullptr;
   if (const TPropInfo* info = Published(self, name, p)) return SetPropValue(p, *info, value);
   if (Find(FGets, cls, name)) throw EPropertyError(QStringLiteral("Property %1 is read-only").arg(name));

@@ -17,15 +17,17 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace kelvat {
 
-class TScriptDispatcher {
+class TScriptDispatcher : public pascal::IHostResolver {
 public:
-  using TCall = std::function<TVariant(TObject* self, QList<TVariant>& args)>;
-  using TGet = std::function<TVariant(TObject* self)>;
-  using TSet = std::function<void(TObject* self, const TVariant& value)>;
+  using TCall = pascal::THostMemberCall;  // (self, args)
+  using TGet = pascal::THostMemberGet;    // (self)
+  using TSet = pascal::THostMemberSet;    // (self, value)
 
   explicit TScriptDispatcher(pascal::THostInterface& host) : FHost(host) {}
   TScriptDispatcher(const TScriptDispatcher&) = delete;
@@ -35,8 +37,14 @@ public:
   void AddMethod(const QString& className, const QString& name, TCall call);
   // Without set the property is read-only here.
   void AddProperty(const QString& className, const QString& name, TGet get, TSet set = {});
-  // Binds the three routines to the host; the dispatcher must outlive the host's use of them.
+  // Binds the three routines to the host, and the dispatcher as the host's resolver, so compiled
+  // accesses keep their handlers; the dispatcher must outlive the host's use of them.
   void Install();
+
+  // IHostResolver: the handler a method call or a property access with an instance runs.
+  const TCall* ResolveCall(const pascal::THostName& cls, const pascal::THostName& name) const override;
+  const TGet* ResolveGet(const pascal::THostName& cls, const pascal::THostName& name) const override;
+  const TSet* ResolveSet(const pascal::THostName& cls, const pascal::THostName& name) const override;
 
   // Whether a handler serves the member as a script reaches it: cls as the member was registered
   // on (empty for a global function), walking its registered ancestors except for a constructor.
@@ -58,9 +66,45 @@ private:
   mutable QHash<int, int> FClassKeys;
   int ClassKey(const pascal::THostName& cls) const;
 
+  // What a (class, member) pair as the compiled script passes it resolved to, walk and all, null
+  // when nothing serves it: a call finds its handler in one probe of a flat table. Emptied by
+  // every registration, since a new row may serve a pair or move the tables' entries (which also
+  // moves the resolver's generation on, for the answers compiled accesses keep).
+  template <class H>
+  class TResolved {
+  public:
+    // Null with found false when the pair is not known yet.
+    const H* Lookup(quint64 key, bool& found) const {
+      if (FRows.empty()) return found = false, nullptr;
+      for (std::size_t i = Slot(key);; i = (i + 1) & FMask) {
+        const TRow& r = FRows[i];
+        if (r.Key == key) return found = true, r.Handler;
+        if (!r.Key) return found = false, nullptr;
+      }
+    }
+    void Insert(quint64 key, const H* handler);
+    void Clear() { FRows.clear(), FCount = 0, FMask = 0; }
+
+  private:
+    struct TRow {
+      quint64 Key = 0;
+      const H* Handler = nullptr;
+    };
+    std::vector<TRow> FRows;
+    std::size_t FMask = 0, FCount = 0;
+    std::size_t Slot(quint64 key) const { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & FMask; }
+  };
+  mutable TResolved<TCall> FResolvedCalls;
+  mutable TResolved<TGet> FResolvedGets;
+  mutable TResolved<TSet> FResolvedSets;
+  void ForgetResolved();
+
   template <class H>
   const H* Find(const QHash<quint64, H>& table, const pascal::THostName& cls, const pascal::THostName& name,
                 bool walk = true) const;
+  template <class H>
+  const H* Resolve(const QHash<quint64, H>& table, TResolved<H>& resolved, const pascal::THostName& cls,
+                   const pascal::THostName& name, bool walk = true) const;
   [[noreturn]] void NotAvailable(const pascal::THostName& cls, const pascal::THostName& name) const;
 };
 

@@ -193,3 +193,35 @@ TEST_F(ScriptHandlers, AFolderPackedAndUnpackedKeepsItsFilesAndSubFolders) {
 }
 
 }  // namespace
+
+// A compiled access keeps the handler it found: rows added or replaced after the script has run
+// serve its next calls, and a member that had no handler yet gets the one added for it.
+TEST_F(ScriptHandlers, RowsAddedAfterACallServeTheNextCall) {
+  class TProbe : public TObject {
+  public:
+    int Value = 0;
+  } probe;
+  E.Host().AddClass(QStringLiteral("TProbe"), QString())
+      .AddProperty(QStringLiteral("Value"), QStringLiteral("Integer"))
+      .AddMethod(QStringLiteral("function Twice(n: Integer): Integer"));
+  E.Host().AddObject(QStringLiteral("P"), &probe, QStringLiteral("TProbe"));
+  Compile(QStringLiteral("procedure Probe; begin P.Value := P.Value + 1; WriteLn(P.Value, ' ', P.Twice(P.Value)); end;\n"
+                         "begin end."));
+  EXPECT_EQ(Call("Probe").toStdString(), "script error: TProbe.VALUE is not available");
+  auto get = [](int plus) {
+    return [plus](TObject* o) { return TVariant(static_cast<TProbe*>(o)->Value + plus); };
+  };
+  Dispatcher.AddProperty(QStringLiteral("TProbe"), QStringLiteral("Value"), get(0),
+                         [](TObject* o, const TVariant& v) { static_cast<TProbe*>(o)->Value = v.ToInteger(); });
+  Dispatcher.AddMethod(QStringLiteral("TProbe"), QStringLiteral("Twice"),
+                       [](TObject*, QList<TVariant>& a) { return TVariant(a.value(0).ToInteger() * 2); });
+  EXPECT_EQ(Call("Probe").toStdString(), "1 2\n");
+  EXPECT_EQ(Call("Probe").toStdString(), "2 4\n");
+  // Enough rows to make the tables grow, moving their entries.
+  for (int i = 0; i < 500; ++i)
+    Dispatcher.AddMethod(QStringLiteral("TOther%1").arg(i), QStringLiteral("Run"), [](TObject*, QList<TVariant>&) { return TVariant(); });
+  EXPECT_EQ(Call("Probe").toStdString(), "3 6\n");
+  // The same row again with other code: the next access runs the new code.
+  Dispatcher.AddProperty(QStringLiteral("TProbe"), QStringLiteral("Value"), get(100));
+  EXPECT_EQ(Call("Probe").toStdString(), "204 408\n");
+}

@@ -8,8 +8,14 @@
 #include "platform/rtl/TypeInfo.h"
 
 #include <QMutex>
+#include <atomic>
 
 namespace kelvat::pascal {
+
+quint64 IHostResolver::NewGeneration() {
+  static std::atomic<quint64> last{0};
+  return ++last;
+}
 
 int THostName::KeyOf(const QString& text) {
   if (text.isEmpty()) return 0;
@@ -149,6 +155,7 @@ void THostInterface::Clear() {
 }
 
 void THostInterface::SetDispatchers(THostCallMethod callMethod, THostGetProp getProp, THostSetProp setProp) {
+  FResolver = nullptr;
   FCallMethod = std::move(callMethod);
   FGetProp = std::move(getProp);
   FSetProp = std::move(setProp);

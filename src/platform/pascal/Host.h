@@ -48,6 +48,36 @@ using THostSetProp = std::function<void(TObject* instance, const THostName& clas
 
 class THostInterface;
 
+// The handlers a dispatcher runs for a member, as it keeps them.
+using THostMemberCall = std::function<TVariant(TObject* instance, QList<TVariant>& args)>;
+using THostMemberGet = std::function<TVariant(TObject* instance)>;
+using THostMemberSet = std::function<void(TObject* instance, const TVariant& value)>;
+
+// A dispatcher that can tell which handler it would run for a member routed by name, so that a
+// compiled access keeps the answer and calls the handler directly, with no look-up, for as long
+// as the dispatcher's rows stay as they were: every added row moves Generation on, and each kept
+// answer is asked again. A null answer (no handler: a published property, an unserved member)
+// sends the access through the dispatcher routines as before.
+class IHostResolver {
+public:
+  virtual ~IHostResolver() = default;
+  virtual const THostMemberCall* ResolveCall(const THostName& cls, const THostName& name) const = 0;
+  virtual const THostMemberGet* ResolveGet(const THostName& cls, const THostName& name) const = 0;
+  virtual const THostMemberSet* ResolveSet(const THostName& cls, const THostName& name) const = 0;
+  // Never the same twice in the process, so an answer kept from a resolver that is gone never
+  // fits one made in its place.
+  static quint64 NewGeneration();
+  quint64 Generation = NewGeneration();
+};
+
+// What one compiled access keeps of a resolver's answer.
+template <class H>
+struct THostResolved {
+  const IHostResolver* Resolver = nullptr;
+  quint64 Generation = 0;
+  const H* Handler = nullptr;
+};
+
 // Turns an event's native arguments (Sender first) into the script procedure's and writes the
 // procedure's var values back (a shift state split into three Booleans, a point into X and Y).
 // Without one, the procedure takes the native arguments as they are, var ones written back.
@@ -136,7 +166,10 @@ public:
   THostInterface(const THostInterface&) = delete;
   THostInterface& operator=(const THostInterface&) = delete;
 
+  // Forgets a resolver set before: these routines are the whole story until SetResolver.
   void SetDispatchers(THostCallMethod callMethod, THostGetProp getProp, THostSetProp setProp);
+  // The dispatcher behind the routines answers for members once; null: none does.
+  void SetResolver(const IHostResolver* resolver) { FResolver = resolver; }
   // The global unit shared by several engines: names not found here are looked up there.
   void SetParent(THostInterface* parent);
 
@@ -179,6 +212,20 @@ public:
     if (!FSetProp) NoDispatcher(name);
     FSetProp(instance, cls, name, value);
   }
+  // The handler the resolver gives for a member, kept in the access's own record; null when
+  // there is no resolver or it has no handler.
+  const THostMemberCall* ResolvedCall(THostResolved<THostMemberCall>& kept, const THostName& cls,
+                                      const THostName& name) const {
+    return Resolved(kept, [&] { return FResolver->ResolveCall(cls, name); });
+  }
+  const THostMemberGet* ResolvedGet(THostResolved<THostMemberGet>& kept, const THostName& cls,
+                                    const THostName& name) const {
+    return Resolved(kept, [&] { return FResolver->ResolveGet(cls, name); });
+  }
+  const THostMemberSet* ResolvedSet(THostResolved<THostMemberSet>& kept, const THostName& cls,
+                                    const THostName& name) const {
+    return Resolved(kept, [&] { return FResolver->ResolveSet(cls, name); });
+  }
   TType* ResolveType(const QString& typeName);
   TArena& Arena() { return FArena; }
 
@@ -192,7 +239,15 @@ private:
   THostCallMethod FCallMethod;
   THostGetProp FGetProp;
   THostSetProp FSetProp;
+  const IHostResolver* FResolver = nullptr;
 
+  template <class H, class F>
+  const H* Resolved(THostResolved<H>& kept, F&& resolve) const {
+    const IHostResolver* r = FResolver;
+    if (!r) return nullptr;
+    if (kept.Resolver != r || kept.Generation != r->Generation) kept = {r, r->Generation, resolve()};
+    return kept.Handler;
+  }
   [[noreturn]] static void NoDispatcher(const QString& name);
   TRoutine* CompileDeclaration(const QString& declaration, TType* self);
   // Links a class entry to the component model's class and takes the script members it declares.

@@ -45,7 +45,7 @@ namespace {
 // A script error from a procedure the host ran meanwhile (an event) becomes an exception of its
 // class here, so this script's try..except sees it like any other.
 template <class F>
-auto AtSite(TFrame& f, const TNode* site, F&& run) -> decltype(run()) {
+[[gnu::always_inline]] inline auto AtSite(TFrame& f, const TNode* site, F&& run) -> decltype(run()) {
   try {
     return run();
   } catch (const Exception&) {
@@ -76,14 +76,20 @@ namespace {
 
 inline TVariant THostProp::Read(TFrame& f) {
   TObject* o = HostInstance(f, this, Obj, Name, Fixed);
-  if (!Get) return AtSite(f, this, [&] { return Host->GetProp(o, Cls, Name); });
+  if (!Get) {
+    if (const THostMemberGet* h = Host->ResolvedGet(Getter, Cls, Name)) return AtSite(f, this, [&] { return (*h)(o); });
+    return AtSite(f, this, [&] { return Host->GetProp(o, Cls, Name); });
+  }
   Check(f, this, o);
   return AtSite(f, this, [&] { return Get(o); });
 }
 
 inline void THostProp::Write(TFrame& f, const TVariant& v) {
   TObject* o = HostInstance(f, this, Obj, Name, Fixed);
-  if (!Get) return AtSite(f, this, [&] { Host->SetProp(o, Cls, Name, v); });
+  if (!Get) {
+    if (const THostMemberSet* h = Host->ResolvedSet(Setter, Cls, Name)) return AtSite(f, this, [&] { (*h)(o, v); });
+    return AtSite(f, this, [&] { Host->SetProp(o, Cls, Name, v); });
+  }
   Check(f, this, o);
   if (!Set) ReadOnlyMember(f, this, Name);
   AtSite(f, this, [&] { Set(o, v); });
@@ -253,10 +259,18 @@ TVariant THostMethodCall::CallBound(TFrame& f, TObject* self) {
   TVariant* slots = args.data();  // detached here when the host kept a copy
   for (qsizetype i = 0; i < n; ++i) {
     const TArg& a = Args[size_t(i) + 1];
-    if (!a.Var && a.RawKind == vkInt && a.RawSub == vtInteger) slots[i] = TVariant(int(a.E->EvalInt(f)));
-    else slots[i] = ToVariant(a.Var ? a.Var->Eval(f) : a.E->Eval(f));
+    if (!a.Var && a.RawKind == vkInt && a.RawSub == vtInteger) {
+      // An integer replaces the slot's value in place, once it is known (the evaluation may raise).
+      const int value = int(a.E->EvalInt(f));
+      slots[i].~TVariant();
+      new (&slots[i]) TVariant(value);
+    } else {
+      slots[i] = ToVariant(a.Var ? a.Var->Eval(f) : a.E->Eval(f));
+    }
   }
-  TVariant result = AtSite(f, this, [&] { return Host->CallMethod(self, Cls, Name, args); });
+  const THostMemberCall* h = Host->ResolvedCall(Handler, Cls, Name);
+  TVariant result = h ? AtSite(f, this, [&] { return (*h)(self, args); })
+                      : AtSite(f, this, [&] { return Host->CallMethod(self, Cls, Name, args); });
   if (HasVar) WriteBack(f, args.constData(), args.size());
   return result;
 }

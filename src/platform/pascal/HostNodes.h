@@ -55,6 +55,9 @@ struct THostProp : TLValue {
   TScriptGetter Get;  // bound; empty: through the dispatchers
   TScriptSetter Set;
   TInstanceCheck Check;
+  // The dispatcher's handlers for the property, once asked.
+  THostResolved<THostMemberGet> Getter;
+  THostResolved<THostMemberSet> Setter;
   TValue Eval(TFrame& f) override;
   // Integer properties answer and take plain numbers, without building a value.
   int64_t EvalInt(TFrame& f) override;
@@ -107,6 +110,7 @@ struct THostMethodCall final : TExpr {
   THostName Cls, Name;
   TScriptMethod Code;  // bound; empty: through the call dispatcher
   TInstanceCheck Check;
+  THostResolved<THostMemberCall> Handler;  // the call dispatcher's, once asked
   QList<TVariant> Spare;
   bool SpareInUse = false;
   bool HasVar = false;  // some argument is a var one to write back
