@@ -4,6 +4,8 @@
 
 #include "platform/pascal/Exprs.h"
 
+#include <bit>
+
 namespace kelvat::pascal {
 
 // Out of line: the exception object would otherwise take room in every call's native frame.
@@ -24,6 +26,7 @@ namespace kelvat::pascal {
     // The slot is empty here, so a number can be written straight in.
     if (a->RawKind == vkInt || a->RawKind == vkBool) { int64_t v = a->E->EvalInt(f); slot->K = TValueKind(a->RawKind); slot->Sub = a->RawSub; slot->I = v; }
     else if (a->RawKind == vkFloat) { double v = a->E->EvalFloat(f); slot->K = vkFloat; slot->Sub = a->RawSub; slot->D = v; }
+    else if (a->Borrow >= 0) { const TValue& v = f.L[a->Borrow]; slot->K = v.K; slot->Sub = v.Sub; slot->I = v.I; }
     else LoadValueArg(f, *a, *slot);
   }
   return slot;
@@ -31,6 +34,15 @@ namespace kelvat::pascal {
 
 // Out of line for the same reason: releasing a box may free a whole tree of them.
 [[gnu::noinline]] void ReleaseArgs(TValue* base, const std::vector<int>& slots);
+
+// Empties the slots of borrowed arguments without touching their boxes, which their callers own.
+[[gnu::always_inline]] inline void ForgetBorrowed(TValue* base, uint64_t borrowed) {
+  for (; borrowed; borrowed &= borrowed - 1) {
+    TValue& v = base[std::countr_zero(borrowed)];
+    v.K = vkEmpty;
+    v.I = 0;
+  }
+}
 
 void StoreBack(TFrame& f, const std::vector<TArg>& args, TValue* base);
 

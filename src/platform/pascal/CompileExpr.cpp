@@ -959,6 +959,7 @@ TExpr* TCompiler::ParsePostfix(TExpr* e) {
             if (!idx->Type->IsOrdinal()) FailAt(msg::OrdinalTypeExpected, it.Row, it.Col);
             auto setup = [&](auto* x) {
               x->Idx = idx;
+              x->IdxSlot = LocalSlotOf(idx);
               x->Low = t->Dynamic ? 0 : t->Low;
               x->Type = t->Elem ? t->Elem : L.Variant;
             };
@@ -1132,6 +1133,11 @@ TExpr* TCompiler::MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& 
     if (p.Type->Kind == tkArray && p.Mode == pmValue && !p.Type->Open) NoteWrite(e, true);
     if (p.Type->Kind == tkArray && p.Type->Open && !r->Native) out[i].CopyIfWritten = &p.Written;
     out[i].E = Coerce(e, p.Type, at);
+    // Only a routine's own locals can be lent: the main block's are globals, which the callee
+    // may change, and a routine nested in the caller reaches the caller's frame.
+    if (out[i].CopyIfWritten && p.Mode != pmVar && p.Mode != pmOut && FScope->Level >= 1 &&
+        FScope->Level - (r->Level - 1) >= 1 && out[i].E->Shape.Kind == TShape::shLocal)
+      out[i].BorrowFrom = out[i].E->Shape.Slot;
     out[i].Clone = p.Mode == pmValue && (p.Type->Kind == tkRecord || (p.Type->Kind == tkArray && !p.Type->Dynamic));
     if (p.Type->Kind == tkInt || p.Type->Kind == tkEnum || (p.Type->Kind == tkSet && !p.Type->IsWideSet())) { out[i].RawKind = vkInt; out[i].RawSub = p.Type->Sub; }
     else if (p.Type->Kind == tkChar) { out[i].RawKind = vkInt; out[i].RawSub = vtCharSub; }
@@ -1152,6 +1158,8 @@ TExpr* TCompiler::MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& 
     n->Args = std::move(out);
     n->UpDepth = FScope->Level - (r->Level - 1);
     n->HasVar = hasVar;
+    for (const TArg& a : n->Args)
+      if (a.BorrowFrom >= 0) { FBorrowingCalls.push_back(n); break; }
     call = n;
   }
   call->Type = r->Result ? r->Result : L.Void;

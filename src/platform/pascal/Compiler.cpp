@@ -100,6 +100,7 @@ int TCompiler::AllocSlot(TType* t, TScope* scope) {
 
 void TCompiler::CompileProgram(const QString& text, TProgram& prog) {
   FProg = &prog;
+  FBorrowingCalls.clear();
   prog.Globals.Parent = FHost ? &FHost->Scope() : const_cast<TScope*>(&L.Scope);
   prog.Globals.Level = 0;
   FScope = &prog.Globals;
@@ -121,7 +122,10 @@ void TCompiler::CompileProgram(const QString& text, TProgram& prog) {
   for (const auto& r : prog.Arena.Routines)
     if (r->Forward && !r->Defined)
       FailAt(msg::UnsatisfiedForwardDeclaration.arg(r->Name), r->Row, r->Col);
-  // Every body is known now, so calls among the routines can be laid out flat.
+  // Every body is known now: what each routine writes, and so what its calls may lend it, and
+  // how calls among the routines can be laid out flat.
+  for (TCall* c : FBorrowingCalls) c->SettleBorrows();
+  FBorrowingCalls.clear();
   for (size_t i = 0, n = prog.Arena.Routines.size(); i < n; ++i) FlattenRoutine(prog.Arena, prog.Arena.Routines[i].get());
 }
 

@@ -9,6 +9,8 @@
 
 namespace kelvat::pascal {
 
+struct TCall;
+
 // Words that can never name anything.
 bool IsReserved(const QString& upper);
 
@@ -38,6 +40,8 @@ private:
   QStringList FUnitsSeen;
   int FLoopDepth = 0;
   class THostInterface* FHost = nullptr;
+  // Calls with arguments that may be lent to the callee (TArg::BorrowFrom), settled at the end.
+  std::vector<TCall*> FBorrowingCalls;
   bool FLenientTypes = false;  // loops open in the current routine, for break and continue
 
   // tokens

@@ -84,6 +84,10 @@ struct TArrayHigh final : TExpr {
     return (r->K == vkArray && r->B ? r->Arr()->Count() : 0) - 1;
   }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f)); }
+  // Of a local array, read in the loop (FlatRun.cpp answers as EvalInt does).
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return A->Shape.Kind == TShape::shLocal && A->Type->Kind == tkArray && b.OfLocal(fcHighL, A->Shape.Slot, dst);
+  }
 };
 
 struct TWriteItem {

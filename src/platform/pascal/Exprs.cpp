@@ -52,6 +52,18 @@ struct TRawFrameGuard {
     if (base[i].Boxed()) base[i] = TValue();
 }
 
+void TCall::SettleBorrows() {
+  Borrowed = 0;
+  for (size_t i = 0; i < Args.size(); ++i) {
+    TArg& a = Args[i];
+    a.Borrow = -1;
+    // A callee that writes to its array gets a copy of its own instead.
+    if (a.BorrowFrom < 0 || i >= 64 || !a.CopyIfWritten || *a.CopyIfWritten) continue;
+    a.Borrow = a.BorrowFrom;
+    Borrowed |= uint64_t(1) << i;
+  }
+}
+
 void StoreBack(TFrame& f, const std::vector<TArg>& args, TValue* base) {
   for (size_t i = 0; i < args.size(); ++i)
     if (args[i].Var) args[i].Var->Store(f, std::move(base[i]));
@@ -124,7 +136,10 @@ template <class Take>
     if (HasVar) StoreBack(f, Args, base);
     return take(R->ResultSlot >= 0 ? base + R->ResultSlot : nullptr);
   }
+  // The borrowed slots are emptied before the guard releases the frame.
+  struct TForget { TValue* Base; uint64_t Borrowed; ~TForget() { ForgetBorrowed(Base, Borrowed); } };
   TFrameGuard guard{*f.RT, base, R->FrameSize};
+  TForget forget{base, Borrowed};
   LoadArgs(f, Args, base);
   TFrame* up = &f;
   for (int i = 0; i < UpDepth; ++i) up = up->Up;
@@ -145,13 +160,14 @@ inline auto TCall::Run(TFrame& f, Take take) {
     struct TPop {
       TRuntime& RT;
       TValue* Base;
-      const TRoutine* R;
+      const TCall* C;
       ~TPop() {
-        if (!R->AllRaw) ReleaseArgs(Base, R->BoxParams);
+        ForgetBorrowed(Base, C->Borrowed);
+        if (!C->R->AllRaw) ReleaseArgs(Base, C->R->BoxParams);
         RT.Sp = Base;
         --RT.Depth;
       }
-    } pop{rt, base, r};
+    } pop{rt, base, this};
     const TValue* init = r->SlotInit.data();
     TValue* end = base + r->FrameSize;  // the parameters are the first slots of the frame
     for (TValue* slot = LoadArgs(f, Args, base); slot != end; ++slot) {

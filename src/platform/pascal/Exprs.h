@@ -618,10 +618,11 @@ template <class Where>
 struct TIndexOf final : TLValue {
   Where W;
   TExpr* Idx;
+  int IdxSlot = -1;  // the index is this local, read in place rather than asked of Idx
   int64_t Low = 0;
   TArrayBox* Box(TFrame& f, TValue& holder, int64_t& i) {
     TValue* r = W(f, holder);
-    i = Idx->EvalInt(f) - Low;
+    i = (IdxSlot >= 0 ? f.L[IdxSlot].I : Idx->EvalInt(f)) - Low;
     TArrayBox* b = r->K == vkArray ? r->Arr() : nullptr;
     if (!b || i < 0 || i >= b->Count()) [[unlikely]] RaiseIndexError(f, this, i + Low);
     return b;
@@ -714,6 +715,12 @@ struct TArg {
   const bool* CopyIfWritten = nullptr;
   // An out parameter of a managed type (string, dynamic array, Variant) starts empty.
   const TType* OutEmpty = nullptr;
+  // An open array the callee keeps unchanged, taken from a local of the calling routine that
+  // the callee cannot reach: the callee's slot holds the caller's array without a reference of
+  // its own, as the local outlives the call. -1 for every other argument. The compiler notes
+  // the local in BorrowFrom, and Borrow is set once the callee is known not to write.
+  int Borrow = -1;
+  int BorrowFrom = -1;
 };
 
 // A call of a script routine. The frame is laid out on the runtime's value stack.
@@ -722,6 +729,9 @@ struct TCall : TExpr {
   std::vector<TArg> Args;
   int UpDepth = 0;  // frames to walk up from the caller to the callee's enclosing frame
   bool HasVar = false;
+  uint64_t Borrowed = 0;  // the arguments passed by Borrow, one bit each
+  // Settles which candidate arguments are borrowed, once every routine's body is known.
+  void SettleBorrows();
   TValue Eval(TFrame& f) override;
   bool Flatten(TFlatBuilder& b, int dst) override { return b.Call(this, dst); }
   int64_t EvalInt(TFrame& f) override;

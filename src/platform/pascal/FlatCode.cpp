@@ -150,7 +150,11 @@ bool TFlatBuilder::Call(TCall* c, int dst) {
     op.K = FKind == fkFloat ? frFloat : frInt;
   }
   op.B = c->R->ResultSlot;
-  op.Flags = uint8_t((c->HasVar ? TFlatOp::ffVar : 0) | (c->R->AllRaw ? 0 : TFlatOp::ffRelease));
+  // Parameters lent by the caller need only their slots emptied; the rest that can hold a box
+  // are released.
+  bool release = false;
+  for (int i : c->R->BoxParams) release = release || !(i < 64 && (c->Borrowed >> i & 1));
+  op.Flags = uint8_t((c->HasVar ? TFlatOp::ffVar : 0) | (release ? TFlatOp::ffRelease : 0) | (c->Borrowed ? TFlatOp::ffForget : 0));
   Emit(op);
   ++Calls;
   return true;
@@ -220,6 +224,15 @@ bool TFlatBuilder::Leaf(TFlatArg a, int dst) {
   TFlatOp op{a.IsK ? fcConst : fcMove};
   op.A = a.Slot;
   op.K = a.K;
+  op.Dst = dst;
+  Emit(op);
+  return true;
+}
+
+bool TFlatBuilder::OfLocal(TFlatCode code, int slot, int dst) {
+  if (FKind != fkInt) return false;
+  TFlatOp op{code};
+  op.A = slot;
   op.Dst = dst;
   Emit(op);
   return true;

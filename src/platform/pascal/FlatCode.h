@@ -30,6 +30,7 @@ enum TFlatCode : uint8_t {
   fcEqI, fcNeI, fcLtI, fcGtI, fcLeI, fcGeI,
   fcAddF, fcSubF, fcMulF,              // the same on floats (K holds the constant's bits)
   fcIntToFloat, fcTruncate, fcNot,     // slot A into Dst (T: the integer type truncated to)
+  fcHighL,                             // High of the dynamic array in the local A into Dst
   fcSetLocalInt, fcSetLocalFloat,      // slot A into the local Dst, truncated / rounded to T
   fcStoreInt, fcStoreFloat, fcStoreBool,  // slot A into the variable N
   fcAccumAddI, fcAccumSubI,            // the local Dst updated by slot A, truncated to T
@@ -49,7 +50,7 @@ struct TFlatOp {
   const TType* T = nullptr;
   const TNode* Site = nullptr; // where an error passing through is marked, as a block does
   // For a call: what its return does besides taking the result from the callee's slot B.
-  enum : uint8_t { ffVar = 1, ffRelease = 2 };
+  enum : uint8_t { ffVar = 1, ffRelease = 2, ffForget = 4 };
   uint8_t Flags = 0;
 };
 
@@ -95,6 +96,8 @@ public:
   bool Discard(TExpr* e);
   // A local slot or a constant's bits into dst.
   bool Leaf(TFlatArg a, int dst);
+  // An integer code computes from the local slot into dst.
+  bool OfLocal(TFlatCode code, int slot, int dst);
 
 private:
   int Temp();

@@ -127,6 +127,26 @@ TEST(PascalLanguage, ProgramsPrintWhatTheClassLibraryRulesGive) {
        "function Twice(const s: String): String; overload; begin Result := s + s; end;\n"
        "var b: Byte;\nbegin b := 7; Show(b); Show('x'); Show('c'); Show(2.5); Show(2.25, 2); Write(Twice(21), ' ', Twice('ab')); end.",
        "int 7 str x str c dbl 2.5 dbl 2.25 42 abab"},
+      // A const open array is handed to the callee without a reference of its own only when the
+      // callee cannot reach the variable it came from: here the owner is cleared, kept, or left
+      // by an exception while the callee holds it, and the array must outlive each.
+      {"an open array handed to a callee outlives what the callee does to its owner",
+       "var g, saved: array of Integer;\n"
+       "function ClearGlobal(const a: array of Integer): Integer; begin g := nil; Result := a[1]; end;\n"
+       "procedure Keep(const a: array of Integer); var s: String; begin s := 'k'; saved := a; end;\n"
+       "function Second(const a: array of Integer): Integer; begin Result := a[1]; end;\n"
+       "function Fail(const a: array of Integer; n: Integer): Integer;\n"
+       "begin if n = 0 then raise Exception.Create('deep'); Result := Fail(a, n - 1); end;\n"
+       "function Sum(const a: array of Integer; i: Integer): Integer;\n"
+       "begin if i > High(a) then Result := 0 else Result := a[i] + Sum(a, i + 1); end;\n"
+       "procedure Run;\nvar x: array of Integer; n: Integer;\n"
+       "  function Inner(const a: array of Integer): Integer; begin x := nil; Result := a[1]; end;\n"
+       "begin\n  SetLength(x, 3); x[0] := 1; x[1] := 5; x[2] := 9;\n"
+       "  Write(Sum(x, 0), ' ', Second(x), ' '); Keep(x);\n"
+       "  try Fail(x, 3); except on E: Exception do Write(E.Message, ' '); end;\n"
+       "  Write(x[1], ' '); n := Inner(x); Write(n, ' ', Length(x), ' ');\nend;\n"
+       "begin SetLength(g, 2); g[1] := 4; Write(ClearGlobal(g), ' '); Run; Write(saved[2], ' ', Length(saved)); end.",
+       "4 15 5 deep 5 5 0 9 3"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(RunProgram(c.Source), QString::fromUtf8(c.Output)) << c.Name;
