@@ -1,9 +1,9 @@
-// The walk over the interface's rows, and the procedure shapes of the event adapter classes.
+// The walk over the interface's rows.
 #include "script/ScriptInterface.h"
 
 #include "platform/pascal/Host.h"
+#include "script/adapters/EventAdapters.h"
 
-#include <QHash>
 #include <optional>
 
 namespace kelvat {
@@ -31,29 +31,8 @@ QString InterfaceRowName(const TInterfaceRow& row) {
 }
 
 QString EventAdapterParameters(const QString& adapterClass) {
-  // The script procedure each adapter calls: parameters in order, var where the adapter reads the
-  // value back.
-  static const QHash<QString, QString> shapes = {
-      {QStringLiteral("TfsNotifyEvent"), QStringLiteral("Sender: TObject")},
-      {QStringLiteral("TfsKeyEvent"), QStringLiteral("Sender: TObject; var Key: Integer; Shift: Integer")},
-      {QStringLiteral("TfsKeyPressEvent"), QStringLiteral("Sender: TObject; var Key: Char")},
-      {QStringLiteral("TfsMouseWheelEvent"),
-       QStringLiteral("Sender: TObject; Shift, Alt, Ctrl: Boolean; WheelDelta, X, Y: Integer; var Handled: Boolean")},
-      {QStringLiteral("TfsCellClickEvent"), QStringLiteral("Sender: TObject; ACol, ARow: Integer")},
-      {QStringLiteral("TfsAfterEditEvent"), QStringLiteral("Sender: TObject; ACol, ARow: Integer; Value: string")},
-      {QStringLiteral("TfsRowMoveEvent"),
-       QStringLiteral("Sender: TObject; FromPos, ToPos: Integer; var Accept: Boolean")},
-      {QStringLiteral("TfsAfterRowMoveEvent"), QStringLiteral("Sender: TObject; FromPos, ToPos: Integer")},
-      {QStringLiteral("TfsTreeViewExpandingEvent"),
-       QStringLiteral("Sender: TObject; Node: TObject; var AllowExpansion: Boolean")},
-      {QStringLiteral("TfsMonthCalendarGetMonthInfo"),
-       QStringLiteral("Sender: TObject; Month: Integer; var MonthBoldInfo: Integer")},
-      {QStringLiteral("TfsOnRecieveDataEvent"), QStringLiteral("Sender: TObject; Data: string")},
-      {QStringLiteral("TfsWebBrowserOnStatusTextChange"), QStringLiteral("Sender: TObject; Text: string")},
-      {QStringLiteral("TfsWebBrowserOnProgressChange"),
-       QStringLiteral("Sender: TObject; Progress, ProgressMax: Integer")},
-  };
-  return shapes.value(adapterClass);
+  const TScriptEventAdapter* a = FindEventAdapter(adapterClass);
+  return a ? a->Parameters : QString();
 }
 
 void RegisterScriptInterface(pascal::THostInterface& host, const TInterfaceObjects& objects) {
@@ -73,7 +52,11 @@ void RegisterScriptInterface(pascal::THostInterface& host, const TInterfaceObjec
       case E::ReadOnlyProperty: cls->AddProperty(name, text, true); break;
       case E::IndexProperty: cls->AddIndexProperty(name, text, Latin(row.Type)); break;
       case E::DefaultProperty: cls->AddDefaultProperty(name, text, Latin(row.Type)); break;
-      case E::Event: cls->AddEvent(name, EventAdapterParameters(text)); break;
+      case E::Event: {
+        const TScriptEventAdapter* a = FindEventAdapter(text);
+        cls->AddEvent(name, a ? a->Parameters : QString(), a ? a->Adapter : pascal::TEventAdapter());
+        break;
+      }
       case E::Object: host.AddObject(name, objects ? objects(name) : nullptr, text); break;
       case E::Global: host.AddMethod(name); break;
     }

@@ -35,11 +35,9 @@ struct TGapRow {
   const char* Members;  // separated by spaces
 };
 
-// Rows the runtime does not serve yet. TdbEditCount's selection properties are to be served as
-// TdbEdit's are.
+// Rows the runtime does not serve yet.
 const std::vector<TGapRow> KnownGaps = {
     {"TScreen", "WorkAreaLeft WorkAreaTop WorkAreaWidth WorkAreaHeight Forms[]"},
-    {"TdbMonthCalendar", "OnGetMonthInfo"},
     {"TdbPanel", "Canvas"},
     {"TApplication",
      "HelpContents HelpSearch HelpContext HelpKeyword HelpIndex HintHidePause HintHidePause:= "
@@ -53,8 +51,7 @@ const std::vector<TGapRow> KnownGaps = {
     {"TNxColumns", "Clear Delete InsertGraphicColumn InsertCheckBoxColumn Add Item[]"},
     {"TRow", "RowHeight RowHeight:= Selected Selected:= Visible Visible:="},
     {"TAForm",
-     "SetFocusNextControl FindComponent ShowRecord ComponentCount ControlCount Controls[] Components[] "
-     "OnMouseWheel"},
+     "SetFocusNextControl FindComponent ShowRecord ComponentCount ControlCount Controls[] Components[]"},
     {"TfrmMainKelvat", "SetFocusNextControl"},
     {"TNxScrollBar", "Position Position:="},
     {"TdbStringGridEx",

@@ -392,6 +392,8 @@ void THostEvent::Store(TFrame& f, TValue v) {
   auto* p = dynamic_cast<TPersistent*>(HostInstance(f, this, Obj, Name));
   if (!p) RaiseAt(f, this, EPropertyError(QStringLiteral("Unknown property: '%1'").arg(Name)));
   TRoutine* r = v.K == vkRoutine && v.I > 0 ? reinterpret_cast<TRoutine*>(intptr_t(v.I)) : nullptr;
+  // A one-letter name ('B') is a Char constant.
+  if (v.K == vkInt && v.Sub == vtCharSub && v.I > 0) v = TValue::Str(QString(QChar(char16_t(v.I))));
   if (v.K == vkStr) {
     r = f.RT->FindRoutine ? f.RT->FindRoutine(v.S()) : nullptr;
     if (!r) RaiseAt(f, this, EPropertyError(QStringLiteral("Undeclared procedure: '%1'").arg(v.S())));
@@ -415,23 +417,35 @@ void THostEvent::Store(TFrame& f, TValue v) {
   r->Tracked = true;
   AtSite(f, this, [&] {
     SetEventHandler(p, Name, [alive, rt, r, adapter](TEventArgs& args) {
-      if (alive.expired()) return;
-      if (!adapter) {
-        RunRoutine(*rt, r, args, true, true);
-        return;
+      // An event raised again while its procedure runs is skipped, and its var arguments keep the
+      // values the component passed: the running call has not decided anything yet.
+      if (alive.expired() || RoutineRunning(*rt, r)) return;
+      // The procedure's error leaves as the class library's exception, so whoever raised the
+      // event reports it as any other: the script that called the host catches it, and the
+      // default handler shows one that Qt's event raised.
+      try {
+        if (!adapter) {
+          RunRoutine(*rt, r, args, true, true);
+          return;
+        }
+        QList<TVariant> script = adapter.ToScript(args);
+        RunRoutine(*rt, r, script, true, true);
+        if (adapter.FromScript) adapter.FromScript(script, args);
+      } catch (const TScriptError& e) {
+        throw e.ToException();
       }
-      QList<TVariant> script = adapter.ToScript(args);
-      RunRoutine(*rt, r, script, true, true);
-      if (adapter.FromScript) adapter.FromScript(script, args);
     });
   });
+}
+
+bool RoutineRunning(const TRuntime& rt, const TRoutine* r) {
+  return r->Active > 0 || std::find(rt.Running.begin(), rt.Running.end(), r) != rt.Running.end();
 }
 
 namespace {
 
 TValue RunRoutineHere(TRuntime& rt, TRoutine* r, QList<TVariant>& args, bool writeBack, bool skipRunning) {
-  if (skipRunning && (r->Active > 0 || std::find(rt.Running.begin(), rt.Running.end(), r) != rt.Running.end()))
-    return TValue();
+  if (skipRunning && RoutineRunning(rt, r)) return TValue();
   if (args.size() > qsizetype(r->Params.size()))
     throw TScriptError{QStringLiteral("Too many arguments for '%1'").arg(r->Name), r->Row, r->Col};
   rt.EnsureStack();

@@ -185,5 +185,7 @@ struct THostEvent final : TLValue {
 // ones defaulted); with writeBack every parameter's final value goes back into args. A routine
 // already running is skipped when skipRunning is set (an event raised again from inside it).
 TValue RunRoutine(TRuntime& rt, TRoutine* r, QList<TVariant>& args, bool writeBack, bool skipRunning);
+// Whether the routine is running now (called by the script or by an event that is not over).
+bool RoutineRunning(const TRuntime& rt, const TRoutine* r);
 
 }  // namespace kelvat::pascal

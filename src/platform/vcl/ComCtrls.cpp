@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QTextCharFormat>
 #include <algorithm>
 #include <cmath>
 
@@ -598,6 +599,7 @@ const TClassInfo& TMonthCalendar::StaticClassInfo() {
           .Field(QStringLiteral("MultiSelect"), &TMonthCalendar::FMultiSelect)
           .Field(QStringLiteral("ShowToday"), &TMonthCalendar::FShowToday)
           .Field(QStringLiteral("ShowTodayCircle"), &TMonthCalendar::FShowTodayCircle)
+          .Event(QStringLiteral("OnGetMonthInfo"), &TMonthCalendar::OnGetMonthInfo)
           .Build();
   return info;
 }
@@ -626,13 +628,42 @@ void TMonthCalendar::UserClick(TDateTime value) {
   Click();
 }
 
+quint32 TMonthCalendar::MonthBoldInfo(int month) {
+  quint32 bold = 0;
+  if (OnGetMonthInfo) OnGetMonthInfo(this, quint32(month), bold);
+  return bold;
+}
+
+void TMonthCalendar::ShowBoldDays() {
+  auto* c = qobject_cast<QCalendarWidget*>(Handle());
+  if (!c) return;
+  c->setDateTextFormat(QDate(), QTextCharFormat());
+  if (!OnGetMonthInfo) return;
+  const QDate page(c->yearShown(), c->monthShown(), 1);
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  for (QDate first : {page.addMonths(-1), page, page.addMonths(1)}) {
+    const quint32 days = MonthBoldInfo(first.month());
+    for (int day = 1; day <= first.daysInMonth(); ++day)
+      if (days & (1u << (day - 1))) c->setDateTextFormat(first.addDays(day - 1), bold);
+  }
+}
+
 QWidget* TMonthCalendar::CreateWidget(QWidget* parentWidget) {
   auto* calendar = new QCalendarWidget(parentWidget);
   QObject::connect(calendar, &QCalendarWidget::clicked, [this](QDate date) {
     if (UpdatingWidget()) return;
     CallSafely(this, [this, date] { UserClick(QDateToDateTime(date)); });
   });
+  QObject::connect(calendar, &QCalendarWidget::currentPageChanged,
+                   [this](int, int) { CallSafely(this, [this] { ShowBoldDays(); }); });
   return calendar;
+}
+
+bool TMonthCalendar::WidgetEvent(QObject* watched, QEvent* event) {
+  // A handler the script assigned after the widget was made shows on the next showing.
+  if (watched == Handle() && event->type() == QEvent::Show) ShowBoldDays();
+  return TWinControl::WidgetEvent(watched, event);
 }
 
 void TMonthCalendar::InitWidget() {
@@ -641,4 +672,5 @@ void TMonthCalendar::InitWidget() {
   TWidgetUpdate guard(this);
   c->setVerticalHeaderFormat(FWeekNumbers ? QCalendarWidget::ISOWeekNumbers : QCalendarWidget::NoVerticalHeader);
   c->setSelectedDate(DateTimeToQDate(FDate));
+  ShowBoldDays();
 }

@@ -185,6 +185,9 @@ private:
   TDateTime FMaxDate = 0;
 };
 
+// Month: 1 to 12; MonthBoldInfo: bit n - 1 for day n of that month to be shown in bold.
+using TOnGetMonthInfoEvent = std::function<void(TObject* Sender, quint32 Month, quint32& MonthBoldInfo)>;
+
 class TMonthCalendar : public TWinControl {
   KELVAT_CLASS(TMonthCalendar)
 public:
@@ -217,8 +220,15 @@ public:
   // Sets the bits of the days (1 to 31; others are left out) in a month's bold-day mask.
   static void BoldDays(const QList<quint32>& days, quint32& monthBoldInfo);
 
+  // Asked for the months the calendar shows (the page's and the two it shows days of), in
+  // order, whenever it shows a page.
+  TOnGetMonthInfoEvent OnGetMonthInfo;
+  // The days of month (1 to 12) OnGetMonthInfo marks bold; 0 without a handler.
+  quint32 MonthBoldInfo(int month);
+
 protected:
   bool ClickFromMouse() const override { return false; }
+  bool WidgetEvent(QObject* watched, QEvent* event) override;
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
 
@@ -233,7 +243,11 @@ private:
   bool FMultiSelect = false;
   bool FShowToday = true;
   bool FShowTodayCircle = true;
+  // Marks the bold days of the page the widget shows.
+  void ShowBoldDays();
 };
+
+KELVAT_EVENT_TYPE(TOnGetMonthInfoEvent, "Sender", "Month", "MonthBoldInfo")
 
 // A display format in the picker's letters (d dd ddd dddd, M MM MMM MMMM, y yy yyyy, h hh H HH,
 // m mm or n nn for minutes, s ss, t tt, 'quoted text') as the format Qt's date-time editor takes;

@@ -13,6 +13,8 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -592,6 +594,27 @@ void TControl::DoMouseMove(TShiftState shift, int x, int y) {
   if (OnMouseMove) OnMouseMove(this, shift, x, y);
 }
 
+namespace {
+
+// One wheel turn can reach several of a form's widgets: Qt hands a turn that its receiver ignored
+// on to the receiver's parents, each time as a new copy with the same time and place, and a scroll
+// area passes the very event on to its scroll bar. The form hears it once.
+bool WheelPassedUp(QWidget* w, const QWheelEvent* wheel) {
+  static const QWheelEvent* lastEvent = nullptr;
+  static QPointer<QWidget> lastWidget;
+  static quint64 lastTime = 0;
+  static QPointF lastGlobal;
+  const bool again = lastWidget && w != lastWidget && (wheel == lastEvent || w->isAncestorOf(lastWidget)) &&
+                     wheel->timestamp() == lastTime && wheel->globalPosition() == lastGlobal;
+  lastEvent = wheel;
+  lastWidget = w;
+  lastTime = wheel->timestamp();
+  lastGlobal = wheel->globalPosition();
+  return again;
+}
+
+}  // namespace
+
 bool TControl::WidgetEvent(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w || !FWidget) return false;
@@ -632,6 +655,14 @@ bool TControl::WidgetEvent(QObject* watched, QEvent* event) {
         DoMouseMove(shift, at.x(), at.y());
       }
       return false;
+    }
+    case QEvent::Wheel: {
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      if (WheelPassedUp(w, wheel)) return false;
+      TForm* form = GetParentForm(this);
+      const QPoint global = wheel->globalPosition().toPoint();
+      return form && form->DoMouseWheel(ShiftStateOf(wheel->modifiers(), wheel->buttons()), wheel->angleDelta().y(),
+                                        TPoint{global.x(), global.y()});
     }
     case QEvent::Enter:
       if (w == FWidget && OnMouseEnter) OnMouseEnter(this);

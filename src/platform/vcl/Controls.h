@@ -92,6 +92,13 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 // Also the slot of a page control's OnChanging (AllowChange).
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+// A point in pixels; a wheel turn's MousePos is on the screen.
+struct TPoint {
+  int X = 0;
+  int Y = 0;
+};
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 
 // ---- geometry ------------------------------------------------------------------------------------
 
@@ -491,3 +498,4 @@ KELVAT_EVENT_TYPE(TKeyPressEvent, "Sender", "Key")
 KELVAT_EVENT_TYPE(TMouseEvent, "Sender", "Button", "Shift", "X", "Y")
 KELVAT_EVENT_TYPE(TMouseMoveEvent, "Sender", "Shift", "X", "Y")
 KELVAT_EVENT_TYPE(TCloseQueryEvent, "Sender", "CanClose")
+KELVAT_EVENT_TYPE(TMouseWheelEvent, "Sender", "Shift", "WheelDelta", "MousePos", "Handled")

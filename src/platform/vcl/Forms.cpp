@@ -68,6 +68,7 @@ const TClassInfo& TForm::StaticClassInfo() {
           .Event(QStringLiteral("OnDeactivate"), &TForm::OnDeactivate)
           .Event(QStringLiteral("OnClose"), &TForm::OnClose)
           .Event(QStringLiteral("OnCloseQuery"), &TForm::OnCloseQuery)
+          .Event(QStringLiteral("OnMouseWheel"), &TForm::OnMouseWheel)
           .Script(TScriptMembersOf<TForm>()
                       .Method(QStringLiteral("function ShowModal: Integer"), &TForm::ShowModal)
                       .Method(QStringLiteral("procedure Show"), &TForm::Show)
@@ -543,6 +544,12 @@ void TForm::SetDialogRole(TWinControl* control, TDialogRole role, bool holds) {
   } else {
     holders.removeAll(control);
   }
+}
+
+bool TForm::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+  return handled;
 }
 
 bool TForm::DialogKey(quint16 key) {

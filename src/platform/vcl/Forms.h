@@ -100,6 +100,13 @@ public:
   TNotifyEvent OnDeactivate;
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
+  // Every wheel turn over the form or one of its controls, before the control under the pointer
+  // scrolls; Handled keeps the turn from it.
+  TMouseWheelEvent OnMouseWheel;
+
+  // A wheel turn (WheelDelta 120 a notch away from the user, MousePos on the screen): OnMouseWheel
+  // answers whether the form handled it.
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
 
   // Enter and Escape on the form click its default and cancel buttons (the first visible,
   // enabled one in tab order): a control takes or drops such a role by telling its form.

@@ -1,6 +1,6 @@
 // The extended controls pack: panels, images, links, timers, page controls and their sheets, the
-// date pickers and calendars, the glyph buttons, masked and buttoned edits, tool bars and image
-// lists. Members and events come with each class's type information.
+// date pickers and calendars, the glyph buttons, masked and buttoned edits, tool bars, image
+// lists and tree views. Members and events come with each class's type information.
 #include "script/packs/PackSupport.h"
 #include "script/packs/Packs.h"
 
@@ -9,6 +9,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ToolBar.h"
+#include "platform/vcl/TreeView.h"
 
 namespace kelvat::packs {
 
@@ -26,8 +27,11 @@ void RegisterExtControlsPack(pascal::THostInterface& host) {
            {"TDateTimePicker", "TWinControl"}, {"TMonthCalendar", "TWinControl"}, {"TSpeedButton", "TGraphicControl"},
            {"TBitBtn", "TButton"}, {"TMaskEdit", "TEdit"}, {"TEditButton", "TPersistent"},
            {"TButtonedEdit", "TEdit"}, {"TToolBar", "TWinControl"}, {"TToolButton", "TGraphicControl"},
-           {"TImageList", "TComponent"}})
+           {"TImageList", "TComponent"}, {"TTreeView", "TWinControl"}})
     AddComponentClass(host, QString::fromLatin1(name), QString::fromLatin1(ancestor));
+  // A tree view's nodes are no components: their members come with their type information.
+  host.AddClass(QStringLiteral("TTreeNode"), QStringLiteral("TPersistent"));
+  host.AddClass(QStringLiteral("TTreeNodes"), QStringLiteral("TPersistent"));
 }
 
 }  // namespace kelvat::packs

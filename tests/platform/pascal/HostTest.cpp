@@ -357,6 +357,29 @@ TEST_F(PascalHost, AnEventIsSkippedWhileTheScriptItselfIsInsideItsProcedure) {
   EXPECT_EQ(Out, QStringLiteral("click 1\nclick 2\nclick 3\nclick 4\n"));
 }
 
+TEST_F(PascalHost, ASkippedEventLeavesItsVarArgumentsAsTheComponentPassedThem) {
+  // The procedure decides, then makes the host raise the event again before it ends: the inner
+  // event is skipped and reads nothing back, through an adapter or without one.
+  bool innerAccept = true, innerHandled = false;
+  OnCall = [&](TCallRecord& c, QList<TVariant>&) -> TVariant {
+    if (c.Name == u"BESTFIT") Grid->OnRowMove(Grid, 1, 2, innerAccept);
+    if (c.Name == u"HELLO") Grid->OnMouseWheel(Grid, 0, 120, 0, 0, innerHandled);
+    return TVariant();
+  };
+  Run(QStringLiteral("procedure Move(Sender: TObject; FromPos, ToPos: Integer; var Accept: Boolean);\n"
+                     "begin Accept := False; Form1.Grid1.BestFit(bfBoth); end;\n"
+                     "procedure Wheel(Sender: TObject; Shift, Alt, Ctrl: Boolean; WheelDelta, X, Y: Integer; var Handled: Boolean);\n"
+                     "begin Handled := True; Form1.Grid1.Hello; end;\n"
+                     "begin Form1.Grid1.OnRowMove := @Move; Form1.Grid1.OnMouseWheel := @Wheel; end."));
+  bool accept = true, handled = false;
+  Grid->OnRowMove(Grid, 3, 4, accept);
+  Grid->OnMouseWheel(Grid, 0, -120, 0, 0, handled);
+  EXPECT_FALSE(accept);
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(innerAccept);
+  EXPECT_FALSE(innerHandled);
+}
+
 TEST_F(PascalHost, AnAdapterReshapesTheEventsArguments) {
   Run(QStringLiteral("procedure Wheel(Sender: TObject; Shift, Alt, Ctrl: Boolean; WheelDelta, X, Y: Integer; var Handled: Boolean);\n"
                      "begin WriteLn(Shift, ' ', Alt, ' ', Ctrl, ' ', WheelDelta, ' ', X, ',', Y); Handled := Ctrl; end;\n"
@@ -389,8 +412,15 @@ TEST_F(PascalHost, AnErrorInAnEventReachesTheScriptThatCalledTheHost) {
                      "begin Form1.Grid1.OnCellClick := @Click;\n"
                      "  try Form1.Grid1.BestFit(bfBoth); except on E: EConvertError do WriteLn('caught ', E.Message); end; end."));
   EXPECT_EQ(Out, QStringLiteral("caught inner\n"));
-  // Raised by the host outside any script, it leaves the event as the engine's error.
-  EXPECT_THROW(Grid->OnCellClick(Grid, 1, 1), TScriptError);
+  // Raised outside any script (by Qt's event), it leaves the event as the class library's
+  // exception, of the script's class and message, for the default handler to show.
+  try {
+    Grid->OnCellClick(Grid, 1, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.ClassName(), QStringLiteral("EConvertError"));
+    EXPECT_EQ(e.Message(), QStringLiteral("inner"));
+  }
 }
 
 TEST_F(PascalHost, EventsByNameAndClearedByZero) {
