@@ -1,8 +1,14 @@
 // TComPort over a pseudo-terminal pair whose far end is a python3 peer: the settings' validation,
 // the messages in both languages, bytes 0 to 255 through WriteString/ReadString and through the
-// data event, delivery on the GUI thread during a modal form, Close during a burst, and a device
-// that goes away.
+// data event, delivery on the GUI thread during a modal form and to a script procedure through its
+// adapter in every synchronisation mode, Close during a burst, and a device that goes away.
 #include "script/services/ComPort.h"
+
+#include "platform/pascal/Engine.h"
+#include "script/RuntimeHandlers.h"
+#include "script/ScriptDispatcher.h"
+#include "script/ScriptInterface.h"
+#include "script/packs/Packs.h"
 
 #include "../platform/vcl/VclTestSupport.h"
 #include "platform/rtl/CodePage.h"
@@ -217,6 +223,40 @@ TEST_F(ComPortTest, DataEventsArriveQueuedOnTheGuiThreadInEveryMode) {
     inWrite = false;
     EXPECT_TRUE(Spin([&] { return received.size() >= 256; })) << mode;
     EXPECT_EQ(received, AllBytes()) << mode;
+  }
+}
+
+TEST_F(ComPortTest, AScriptProcedureGetsTheDataOnTheGuiThreadInEveryMode) {
+  TSerialPeer peer("echo");
+  kelvat::pascal::TPascalEngine engine;
+  kelvat::TScriptDispatcher dispatcher(engine.Host());
+  dispatcher.Install();
+  kelvat::AddRuntimeHandlers(dispatcher, {});
+  kelvat::packs::RegisterStandardPacks(engine.Host());
+  kelvat::RegisterScriptInterface(engine.Host(), {});
+  QList<QThread*> threads;
+  engine.Host().AddMethod(QStringLiteral("procedure Mark"), [&threads](TObject*, TVariant*, int) {
+    threads << QThread::currentThread();
+    return TVariant();
+  });
+  engine.SetText(
+      QStringLiteral("var P: TComPort; Got: string;\n"
+                     "procedure Data(Sender: TObject; Data: string); begin Got := Got + Data; Mark; end;\n"
+                     "procedure Start(const Device: string; Mode: Integer);\n"
+                     "begin Got := ''; P := TComPort.Create(nil); P.Port := Device; P.SyncMethod := Mode;\n"
+                     "  P.OnRecieveData := @Data; P.Open; P.WriteString('hello'); end;\n"
+                     "procedure Stop; begin P.Free; end;\n"
+                     "begin end."));
+  ASSERT_TRUE(engine.Compile()) << engine.ErrorMsg().toStdString();
+  engine.Execute();
+  for (TSyncMethod mode : {smThreadSync, smWindowSync, smNone}) {
+    threads.clear();
+    engine.CallFunction(QStringLiteral("Start"), {TVariant(peer.Device), TVariant(int(mode))});
+    EXPECT_TRUE(Spin([&] { return engine.Evaluate(QStringLiteral("Got")).ToString() == QStringLiteral("hello"); }))
+        << mode;
+    engine.CallFunction(QStringLiteral("Stop"), {});
+    ASSERT_FALSE(threads.isEmpty()) << mode;
+    for (QThread* t : threads) EXPECT_EQ(t, QCoreApplication::instance()->thread()) << mode;
   }
 }
 
