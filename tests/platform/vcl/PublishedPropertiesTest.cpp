@@ -9,6 +9,7 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TreeView.h"
 
 #include <algorithm>
 
@@ -66,6 +67,9 @@ public:
   void RelayClose(TObject*, TCloseAction& action) { action = caNone; ++Calls; }
   void RelayException(TObject*, Exception&) { ++Calls; }
   void RelayLink(TObject*, const QString&, TSysLinkType) { ++Calls; }
+  void RelayWheel(TObject*, TShiftState, int, TPoint, bool& handled) { handled = true; ++Calls; }
+  void RelayMonthInfo(TObject*, quint32, quint32& bold) { bold = 5; ++Calls; }
+  void RelayExpanding(TObject*, TTreeNode*, bool& allow) { allow = false; ++Calls; }
   int Calls = 0;
 };
 
@@ -81,6 +85,9 @@ const TClassInfo& TRelayForm::StaticClassInfo() {
           .Method(QStringLiteral("RelayClose"), &TRelayForm::RelayClose)
           .Method(QStringLiteral("RelayException"), &TRelayForm::RelayException)
           .Method(QStringLiteral("RelayLink"), &TRelayForm::RelayLink)
+          .Method(QStringLiteral("RelayWheel"), &TRelayForm::RelayWheel)
+          .Method(QStringLiteral("RelayMonthInfo"), &TRelayForm::RelayMonthInfo)
+          .Method(QStringLiteral("RelayExpanding"), &TRelayForm::RelayExpanding)
           .Build();
   return info;
 }
@@ -92,7 +99,8 @@ QString RelayFor(const QString& eventType) {
       {"TKeyPressEvent", "RelayKeyPress"},     {"TMouseEvent", "RelayMouse"},
       {"TMouseMoveEvent", "RelayMouseMove"},   {"TCloseQueryEvent", "RelayCloseQuery"},
       {"TCloseEvent", "RelayClose"},           {"TExceptionEvent", "RelayException"},
-      {"TSysLinkEvent", "RelayLink"},
+      {"TSysLinkEvent", "RelayLink"},         {"TMouseWheelEvent", "RelayWheel"},
+      {"TOnGetMonthInfoEvent", "RelayMonthInfo"}, {"TTVExpandingEvent", "RelayExpanding"},
   };
   return relays.value(eventType);
 }
