@@ -60,8 +60,6 @@ const std::vector<TGapRow> KnownGaps = {
      "GetRowAtPos GetColumnAtPos SortColumn Parent Parent:= Canvas ClientWidth ClientWidth:= ClientHeight "
      "ClientHeight:= VertScrollBar HorzScrollBar SortedColumn Cells[] Cells[]:= Cell[] RowHeight[] "
      "RowHeight[]:= Selected[] Selected[]:= Row[]"},
-    {"TTreeView", "OnExpanding"},
-    {"TTreeNode", "DeleteChildren getFirstChild Expand"},
     {"TGanttSeries", "AddGantt"},
     {"TChartValueList", "DateTime DateTime:="},
     {"TChartAxis", "AdjustMaxMin IsDateTime Ticks Ticks:="},
