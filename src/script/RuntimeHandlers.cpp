@@ -12,6 +12,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "script/ScriptDispatcher.h"
+#include "script/handlers/ChartHandlers.h"
 #include "script/handlers/ControlHandlers.h"
 #include "script/handlers/BrowserHandlers.h"
 #include "script/handlers/MediaHandlers.h"
@@ -208,6 +209,7 @@ void AddRuntimeHandlers(TScriptDispatcher& dispatcher, const std::function<TIdHT
   AddMediaHandlers(dispatcher);
   AddWordHandlers(dispatcher);
   AddBrowserHandlers(dispatcher);
+  AddChartHandlers(dispatcher);
 }
 
 }  // namespace kelvat

@@ -60,26 +60,7 @@ const std::vector<TGapRow> KnownGaps = {
      "GetRowAtPos GetColumnAtPos SortColumn Parent Parent:= Canvas ClientWidth ClientWidth:= ClientHeight "
      "ClientHeight:= VertScrollBar HorzScrollBar SortedColumn Cells[] Cells[]:= Cell[] RowHeight[] "
      "RowHeight[]:= Selected[] Selected[]:= Row[]"},
-    {"TGanttSeries", "AddGantt"},
-    {"TChartValueList", "DateTime DateTime:="},
-    {"TChartAxis", "AdjustMaxMin IsDateTime Ticks Ticks:="},
-    {"TChartAxes", "Bottom Left Top Right"},
-    {"TChartSeries",
-     "AddXY AddNull AddNullXY AddX AddY Title Title:= XValues XValues:= YValues YValues:= VertAxis "
-     "VertAxis:= HorizAxis HorizAxis:="},
-    {"TChart",
-     "CopyToClipboardBitmap Print Preview AddSeries SaveToBitmapFile SaveToMetaFile SaveToMetaFileEnh "
-     "CopyToClipboardMetafile Axes Series[]"},
-    {"TSeriesPointer", "Size Size:= Color Color:= Frame Frame:="},
-    {"TChartPen", "Color Color:="},
-    {"THorizLineSeries", "Create Free"},
-    {"THorizAreaSeries", "Create Free"},
-    {"TChartShape", "Create Free"},
-    {"TBubbleSeries", "Create Free"},
-    {"TArrowSeries", "Create Free"},
     {"TImageList", "Create Free AddPng"},
-    {"",
-     "ChartPreview"},
 };
 
 // Gaps the interface itself has, which stay: TAForm's OnWheel is declared with nothing it could

@@ -13,6 +13,10 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QImage>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
@@ -246,6 +250,28 @@ QString TQtUserInterface::ClipboardText() {
 
 void TQtUserInterface::SetClipboardText(const QString& text) {
   QGuiApplication::clipboard()->setText(text);
+}
+
+void TQtUserInterface::SetClipboardData(const QString& mimeType, const QByteArray& data) {
+  auto* mime = new QMimeData;
+  if (mimeType == u"image/png") mime->setImageData(QImage::fromData(data, "PNG"));
+  mime->setData(mimeType, data);
+  QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+bool TQtUserInterface::PrintDialog(TPrintDialogOptions& options) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!options.PrinterName.isEmpty()) printer.setPrinterName(options.PrinterName);
+  if (!options.OutputFileName.isEmpty()) printer.setOutputFileName(options.OutputFileName);
+  printer.setCopyCount(std::max(1, options.Copies));
+  printer.setPageOrientation(options.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  options.PrinterName = printer.printerName();
+  options.OutputFileName = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+  options.Copies = printer.copyCount();
+  options.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+  return true;
 }
 
 void TQtUserInterface::Beep() {

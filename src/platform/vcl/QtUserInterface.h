@@ -34,8 +34,10 @@ public:
   void BalloonHint(TControl* control, const QString& title, const QString& text,
                    TBalloonIcon icon, int durationMs) override;
   bool OpenDocument(const QString& fileOrUrl) override;
+  bool PrintDialog(TPrintDialogOptions& options) override;
   QString ClipboardText() override;
   void SetClipboardText(const QString& text) override;
+  void SetClipboardData(const QString& mimeType, const QByteArray& data) override;
   double Now() override { return SystemNow(); }
   std::uint64_t TickCount() override { return SystemTickCount(); }
   void Beep() override;

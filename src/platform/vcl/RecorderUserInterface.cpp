@@ -196,6 +196,25 @@ bool TRecorderUserInterface::OpenDocument(const QString& fileOrUrl) {
   return true;
 }
 
+bool TRecorderUserInterface::PrintDialog(TPrintDialogOptions& options) {
+  TUICall& call = Record(QStringLiteral("PrintDialog"));
+  call.FileName = options.OutputFileName;
+  call.Value = options.PrinterName;
+  auto answer = Take({TAnswerKind::Print, TAnswerKind::Cancel});
+  if (!answer || answer->Kind == TAnswerKind::Cancel) return false;
+  options.OutputFileName = answer->Texts.value(0);
+  return true;
+}
+
+void TRecorderUserInterface::AnswerPrint(const QString& outputFileName) {
+  FAnswers.push_back({TAnswerKind::Print, mrOk, {outputFileName}});
+}
+
+void TRecorderUserInterface::SetClipboardData(const QString& mimeType, const QByteArray& data) {
+  Record(QStringLiteral("SetClipboardData")).Caption = mimeType;
+  FClipboardData.insert(mimeType, data);
+}
+
 void TRecorderUserInterface::SetClipboardText(const QString& text) {
   Record(QStringLiteral("SetClipboardText")).Text = text;
   FClipboard = text;

@@ -12,11 +12,13 @@
 //   InputQuery / InputBox cancelled (false; InputBox gives its default value)
 //   file / folder / font dialogs cancelled (false)
 //   OpenDocument          succeeds (true)
+//   PrintDialog           cancelled (false)
 //   Now / TickCount       the real clock until SetNow / SetTickCount fix them
 #pragma once
 
 #include "platform/vcl/UserInterface.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,7 +27,7 @@
 
 // One recorded call. Kind is the method name: "MessageBox", "MessageDlg", "ShowMessage", "ShowException",
 // "InputQuery", "OpenFileDialog", "SaveFileDialog", "FontDialog", "SelectFolder", "BalloonHint",
-// "OpenDocument", "SetClipboardText", "Beep".
+// "OpenDocument", "PrintDialog", "SetClipboardText", "SetClipboardData", "Beep".
 struct TUICall {
   QString Kind;
   QString Caption;  // MessageDlg/InputQuery caption, exception class, dialog title, hint title
@@ -53,6 +55,7 @@ public:
   void AnswerFolder(const QString& folder);            // next SelectFolder
   void AnswerFont(const QString& name, int size, unsigned style);  // next FontDialog
   void AnswerOpenDocument(bool opened);                // next OpenDocument
+  void AnswerPrint(const QString& outputFileName);     // next PrintDialog: print into that PDF file
 
   void SetNow(double now) { FNow = now; }
   void SetTickCount(std::uint64_t ticks) { FTicks = ticks; }
@@ -80,14 +83,18 @@ public:
   void BalloonHint(TControl* control, const QString& title, const QString& text,
                    TBalloonIcon icon, int durationMs) override;
   bool OpenDocument(const QString& fileOrUrl) override;
+  bool PrintDialog(TPrintDialogOptions& options) override;
   QString ClipboardText() override { return FClipboard; }
   void SetClipboardText(const QString& text) override;
+  // Recorded with the MIME type as Caption; the data is kept by type.
+  void SetClipboardData(const QString& mimeType, const QByteArray& data) override;
+  QByteArray ClipboardData(const QString& mimeType) const { return FClipboardData.value(mimeType); }
   double Now() override;
   std::uint64_t TickCount() override;
   void Beep() override;
 
 private:
-  enum class TAnswerKind { Result, Input, Cancel, Files, Folder, Document, Font };
+  enum class TAnswerKind { Result, Input, Cancel, Files, Folder, Document, Font, Print };
   struct TAnswer {
     TAnswerKind Kind;
     TModalResult Result = mrNone;
@@ -102,6 +109,7 @@ private:
   QList<TUICall> FCalls;
   std::deque<TAnswer> FAnswers;
   QString FClipboard;
+  QHash<QString, QByteArray> FClipboardData;
   std::optional<double> FNow;
   std::optional<std::uint64_t> FTicks;
 };

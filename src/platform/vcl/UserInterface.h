@@ -4,6 +4,7 @@
 // recorder that answers as the test says and keeps every text that would have been shown.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -93,6 +94,14 @@ struct TFileDialogOptions {
   bool OverwritePrompt = true;  // save dialogs only
 };
 
+// A print request: the printer and the settings the user chose, or the file a print goes to.
+struct TPrintDialogOptions {
+  QString PrinterName;     // empty: the default printer
+  QString OutputFileName;  // not empty: print into this PDF file instead of a printer
+  int Copies = 1;
+  bool Landscape = false;
+};
+
 class IUserInterface {
 public:
   virtual ~IUserInterface() = default;
@@ -134,8 +143,13 @@ public:
   // Returns false when nothing could open it.
   virtual bool OpenDocument(const QString& fileOrUrl) = 0;
 
+  // The print dialog: true with the user's choice in options (which hold the proposal on entry).
+  virtual bool PrintDialog(TPrintDialogOptions& options) = 0;
+
   virtual QString ClipboardText() = 0;
   virtual void SetClipboardText(const QString& text) = 0;
+  // Puts data of one MIME type on the clipboard; "image/png" goes there as a picture.
+  virtual void SetClipboardData(const QString& mimeType, const QByteArray& data) = 0;
 
   // The clock: Now as a TDateTime (days since 1899-12-30, local time), and milliseconds since an
   // arbitrary start that only grows, as the class library's tick count.

@@ -96,6 +96,7 @@ void RegisterStandardPacks(pascal::THostInterface& host) {
   RegisterIniFilesPack(host);
   RegisterDataSetsPack(host);
   RegisterPrintersPack(host);
+  RegisterChartsPack(host);
 }
 
 void SaveToFileUTF8(TStringList& list, const QString& scriptName) {

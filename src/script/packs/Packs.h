@@ -1,6 +1,6 @@
 // The script engine's standard library of classes: the class library's classes as application
 // scripts use them (string lists, streams, INI files, components, controls and forms, graphics,
-// menus, dialogs, data sets, the printer), each pack registering its classes with their members. The members
+// menus, dialogs, data sets, the printer, charts), each pack registering its classes with their members. The members
 // are bound to the project's own classes, most of them where those classes are defined (their
 // type information's script members); a pack names the classes in their order and adds what has
 // no type information.
@@ -23,6 +23,7 @@ void RegisterDialogsPack(pascal::THostInterface& host);
 void RegisterIniFilesPack(pascal::THostInterface& host);
 void RegisterDataSetsPack(pascal::THostInterface& host);
 void RegisterPrintersPack(pascal::THostInterface& host);
+void RegisterChartsPack(pascal::THostInterface& host);
 
 // Every pack, in order, into an engine emptied by Clear. The application's engine registers them
 // first, so the runtime's own interface finds their classes to extend; the engine keeps them as
