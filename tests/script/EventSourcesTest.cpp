@@ -1,10 +1,12 @@
 // The components raise the events the script assigns, and act on what the procedure answers: a
 // form's wheel turn left unhandled scrolls the control under the pointer and a handled one does
-// not, a refused row move leaves the grid's rows in place, a refused expansion leaves the node
-// collapsed, the calendar shows the days of MonthBoldInfo in bold. A procedure's error in an event
+// not, a refused row move leaves the grid's rows in place, an edited cell tells its column and row,
+// an edit takes the key the procedure left, a refused expansion leaves the node collapsed, the
+// calendar shows the days of MonthBoldInfo in bold. A procedure's error in an event
 // that Qt raised is shown by the default handler; one in an event a script call raised reaches
 // that call. Offscreen, through the real widgets.
 #include "forms/TAForm.h"
+#include "forms/TdbEdit.h"
 #include "forms/TdbMonthCalendar.h"
 #include "forms/TdbStringGridEx.h"
 #include "platform/pascal/Engine.h"
@@ -18,6 +20,7 @@
 #include <QAbstractScrollArea>
 #include <QCalendarWidget>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -135,6 +138,39 @@ TEST_F(EventSources, ARowMoveTheProcedureRefusesIsNotCarriedOut) {
   EXPECT_EQ(rows(), QStringLiteral("bca"));
   Q_EMIT view->clicked(view->model()->index(1, 0));
   EXPECT_EQ(Out, QStringLiteral("move 2 0\nmove 0 2\nmoved\nclick Grid1 0 1\n"));
+}
+
+TEST_F(EventSources, AnEditedCellRaisesAfterEditThenChangeWithItsColumnAndRow) {
+  Run(
+      QStringLiteral("procedure Edited(Sender: TObject; ACol, ARow: Integer; Value: string);\n"
+                     "begin WriteLn('edited ', ACol, ' ', ARow, ' ', Value); end;\n"
+                     "procedure Changed(Sender: TObject; ACol, ARow: Integer);\n"
+                     "begin WriteLn('changed ', ACol, ' ', ARow); end;\n"
+                     "begin Form1.Grid1.OnAfterEdit := @Edited; Form1.Grid1.OnChange := @Changed; end."));
+  Grid->SetReadOnly(false);
+  Grid->Columns()->Item(0)->SetOptions(Grid->Columns()->Item(0)->Options() | coEditing);
+  EXPECT_TRUE(Grid->ApplyCellEdit(0, 2, QStringLiteral("z")));
+  EXPECT_EQ(Out, QStringLiteral("edited 0 2 z\nchanged 0 2\n"));
+  EXPECT_EQ(Grid->Cells(0, 2), QStringLiteral("z"));
+}
+
+TEST_F(EventSources, AKeyTheProcedureChangesIsTheOneTheEditGets) {
+  auto* edit = Make<TdbEdit>(QStringLiteral("Edit1"), 0, 320, 200, 24);
+  E.AddForm(Form);
+  Run(
+      QStringLiteral("procedure Down(Sender: TObject; var Key: Integer; Shift: Integer);\n"
+                     "begin WriteLn('down ', Key, ' ', Shift); if Key = 65 then Key := 0; end;\n"
+                     "procedure Press(Sender: TObject; var Key: Char);\n"
+                     "begin WriteLn('press ', Key); if Key = 'b' then Key := 'X'; end;\n"
+                     "begin Form1.Edit1.OnKeyDown := @Down; Form1.Edit1.OnKeyPress := @Press; end."));
+  QWidget* w = WidgetOf(edit);
+  ASSERT_TRUE(w);
+  for (auto [key, text] : {std::pair{Qt::Key_A, "a"}, {Qt::Key_B, "b"}, {Qt::Key_C, "c"}}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ShiftModifier, QString::fromLatin1(text));
+    QApplication::sendEvent(w, &press);
+  }
+  EXPECT_EQ(edit->Text(), QStringLiteral("Xc"));
+  EXPECT_EQ(Out, QStringLiteral("down 65 1\ndown 66 1\npress b\ndown 67 1\npress c\n"));
 }
 
 TEST_F(EventSources, ARefusedExpansionLeavesTheNodeCollapsed) {
