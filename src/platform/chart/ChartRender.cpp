@@ -6,6 +6,7 @@
 #include "platform/chart/ChartRender.h"
 
 #include "platform/chart/Chart.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/WidgetBridge.h"
 
@@ -438,6 +439,8 @@ struct TRenderScene {
 }  // namespace
 
 void PaintChart(TChart& chart, QPainter& painter, const QRectF& target, bool antialiased) {
+  // Qt Charts draws through the widget toolkit, which a program without windows does not have.
+  if (!WidgetsAvailable()) throw Exception(QStringLiteral("A chart cannot be drawn without the window system"));
   TRenderScene scene(chart);
   painter.setRenderHint(QPainter::Antialiasing, antialiased);
   painter.setRenderHint(QPainter::TextAntialiasing, antialiased);

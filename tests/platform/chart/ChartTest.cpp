@@ -222,6 +222,23 @@ TEST_F(Charts, GanttBarsRunFromStartToEndInTheirRows) {
   EXPECT_NE(qobject_cast<QValueAxis*>(qt->axes(Qt::Horizontal).value(0)), nullptr);
 }
 
+TEST_F(Charts, AnAxisOfDatesLabelsItsStepsInTheAxisFormat) {
+  auto* s = new TLineSeries(Form);
+  s->SetParentChart(Chart);
+  s->XValues()->SetDateTime(true);
+  s->AddXY(45658, 1);  // 2025-01-01
+  s->AddXY(45668, 3);
+  Chart->BottomAxis()->SetDateTimeFormat(QStringLiteral("dd.mm.yyyy"));
+  Chart->BottomAxis()->SetIncrement(5);
+  QChart* qt = ViewChart();
+  ASSERT_NE(qt, nullptr);
+  auto* dates = qobject_cast<QCategoryAxis*>(qt->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(dates, nullptr);
+  EXPECT_EQ(dates->categoriesLabels(),
+            (QStringList{QStringLiteral("01.01.2025"), QStringLiteral("06.01.2025"), QStringLiteral("11.01.2025")}));
+  EXPECT_NE(qobject_cast<QValueAxis*>(qt->axes(Qt::Vertical).value(0)), nullptr);
+}
+
 TEST_F(Charts, TheBitmapFileShowsTheSeriesInTheirColours) {
   auto* bars = new TBarSeries(Form);
   bars->SetParentChart(Chart);
