@@ -174,6 +174,13 @@ TChartTitle::~TChartTitle() {
   delete FFont;
 }
 
+QString TChartTitle::Caption() const {
+  QString text = FText->Text();
+  if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
+  else if (text.endsWith(u'\n')) text.chop(1);
+  return text;
+}
+
 void TChartTitle::SetVisible(bool value) { FVisible = value; Changed(); }
 
 KELVAT_REGISTER_CLASS(TChartLegend)

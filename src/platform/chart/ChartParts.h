@@ -151,7 +151,8 @@ public:
   ~TChartTitle() override;
 
   TStringList* Text() const { return FText; }
-  QString Caption() const { return FText->Text().trimmed(); }
+  // The lines as one text, without the line break after the last.
+  QString Caption() const;
   void SetCaption(const QString& value) { FText->SetText(value); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool value);

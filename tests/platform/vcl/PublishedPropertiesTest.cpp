@@ -117,7 +117,7 @@ const TOverride Overrides[] = {
     {"PopupMenu", "Popup1"},        {"Menu", "MainMenu1"},      {"FocusControl", "Target1"},
     {"ActiveControl", "Target1"},   {"PageControl", "Pages2"},  {"ActivePage", "Sheet3"},
     {"ModalResult", "6"},           {"ShortCut", "Ctrl+S"},     {"Lines", "one\r\ntwo\r\n"},
-    {"Items", "a\r\nb\r\nc\r\n"}, {"Images", "Images1"},
+    {"Items", "a\r\nb\r\nc\r\n"}, {"Images", "Images1"}, {"ParentChart", "Chart1"},
 };
 
 QString OverrideFor(const QString& property) {
@@ -177,6 +177,8 @@ protected:
     auto* sheet3 = new TTabSheet(Form);
     sheet3->SetName(QStringLiteral("Sheet3"));
     sheet3->SetPageControl(pages2);
+    // A chart for the series to draw on, where the chart classes are linked in.
+    if (const TClassInfo* chart = GetClass(QStringLiteral("TChart"))) chart->Create(Form)->SetName(QStringLiteral("Chart1"));
   }
 
   // Puts a fresh instance of the class where its properties make sense.
