@@ -15,6 +15,7 @@
 #include "script/handlers/ChartHandlers.h"
 #include "script/handlers/ControlHandlers.h"
 #include "script/handlers/BrowserHandlers.h"
+#include "script/handlers/FormHandlers.h"
 #include "script/handlers/MediaHandlers.h"
 #include "script/handlers/WordHandlers.h"
 #include "script/handlers/DataHandlers.h"
@@ -206,6 +207,7 @@ void AddRuntimeHandlers(TScriptDispatcher& dispatcher, const std::function<TIdHT
   AddMailHandlers(dispatcher);
   AddGlobals(dispatcher, http);
   AddControlHandlers(dispatcher);
+  AddFormHandlers(dispatcher);
   AddMediaHandlers(dispatcher);
   AddWordHandlers(dispatcher);
   AddBrowserHandlers(dispatcher);

@@ -7,6 +7,8 @@
 //   // answer result 6        the next message box is answered with that modal result
 //   // clipboard TEXT         the clipboard holds TEXT
 //   // bytes FILE             after Run, the first bytes of FILE (in the application folder) in hex
+//   // after cursor           after Run, the shape of the cursor over the whole application
+// Paths in what the user saw start with APP for the application folder.
 #include "../platform/vcl/VclTestSupport.h"
 
 #include "data/DatabaseGlobals.h"
@@ -17,10 +19,12 @@
 #include "script/TfsScript.h"
 #include "shell/frmMainKelvat.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "CorpusFiles.h"
@@ -82,21 +86,39 @@ TEST_P(ControlsCorpus, PrintsWhatItMust) {
   // Start-up showed nothing: the script compiled and the database opened.
   for (const TUICall& c : Recorder->Calls()) ADD_FAILURE() << c.Kind.toStdString() << ": " << c.Text.toStdString();
   Recorder->Clear();
-  static const QRegularExpression directive(QStringLiteral("^// (sql|answer|clipboard|bytes) (.*)$"));
-  QStringList dumps;
+  static const QRegularExpression directive(QStringLiteral("^// (sql|answer|clipboard|bytes|after) (.*)$"));
+  QStringList dumps, afters;
   for (const QString& line : script.split(u'\n')) {
     const QRegularExpressionMatch m = directive.match(line.trimmed());
     if (!m.hasMatch()) continue;
     if (m.captured(1) == u"sql") ActiveConnection().Execute(m.captured(2));
     else if (m.captured(1) == u"clipboard") Recorder->SetClipboardText(m.captured(2));
     else if (m.captured(1) == u"bytes") dumps << m.captured(2);
+    else if (m.captured(1) == u"after") afters << m.captured(2);
     else if (m.captured(2).startsWith(QStringLiteral("result ")))
       Recorder->AnswerResult(m.captured(2).mid(7).toInt());
   }
   const qsizetype before = Recorder->Calls().size();
+  // A modal form the script leaves open is closed, and told, so the test always ends.
+  QTimer watchdog;
+  watchdog.setInterval(3000);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    for (TForm* form : Screen->FormList())
+      if (form->Modal()) {
+        printed += QStringLiteral("still modal: %1\n").arg(form->Name());
+        form->Close();
+      }
+  });
+  watchdog.start();
   engine->CallFunction(QStringLiteral("Run"), {});
+  watchdog.stop();
   for (const TUICall& c : Recorder->Calls().mid(before))
     printed += QStringLiteral("[%1] %2\n").arg(c.Kind, QStringList{c.Caption, c.Text}.filter(QRegularExpression(QStringLiteral("."))).join(QStringLiteral(" | ")));
+  printed.replace(App.path(), QStringLiteral("APP"));
+  if (afters.contains(QStringLiteral("cursor"))) {
+    const QCursor* cursor = QApplication::overrideCursor();
+    printed += QStringLiteral("cursor %1\n").arg(cursor ? int(cursor->shape()) : -1);
+  }
   for (const QString& file : dumps) {
     QFile f(App.filePath(file));
     printed += file + u' ' + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.read(6).toHex(' ')) : QStringLiteral("missing")) + u'\n';

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/pascal/Classes.h"
+#include "platform/pascal/Host.h"
 #include "platform/pascal/Library.h"
 #include "platform/pascal/Stmts.h"
 #include "platform/rtl/Component.h"
@@ -223,7 +224,7 @@ struct TIsClass final : TExpr {
   const TScriptClass* Class;
   bool EvalBool(TFrame& f) override {
     TValue v = A->Eval(f);
-    return v.K == vkObject && v.B && v.Obj()->Class && v.Obj()->Class->InheritsFrom(Class);
+    return v.K == vkObject && v.B && ObjectIs(*v.Obj(), Class);
   }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
@@ -233,9 +234,9 @@ struct TAsClass final : TExpr {
   const TScriptClass* Class;
   TValue Eval(TFrame& f) override {
     TValue v = A->Eval(f);
-    // A hard typecast (TButton(Sender)) checks nothing: it also passes a host object that came
-    // in without its class, such as an event's Sender.
-    if (v.K == vkObject && v.B && !(v.Obj()->Class ? v.Obj()->Class->InheritsFrom(Class) : Class == ObjectClass()))
+    // A hard typecast (TButton(Sender)) checks nothing; this one asks a host object for its own
+    // class, so one that came in without it (an event's Sender) passes as what it is.
+    if (v.K == vkObject && v.B && !(v.Obj()->Class || v.Obj()->ForHost ? ObjectIs(*v.Obj(), Class) : Class == ObjectClass()))
       RaiseAt(f, this, EInvalidCast(QStringLiteral("Invalid class typecast")));
     return v;
   }

@@ -86,6 +86,17 @@ TValue HostValue(TObject* object, const THostClass* cls) {
   return TValue::Box(vkObject, box);
 }
 
+bool ObjectIs(const TObjectBox& box, const TScriptClass* c) {
+  if (c == ObjectClass() || (box.Class && box.Class->InheritsFrom(c))) return true;
+  if (!box.ForHost || !c || !c->IsHost) return false;
+  const TObject* object = box.Host.Get();
+  if (!object) return false;
+  const auto* h = static_cast<const THostClass*>(c);
+  if (h->IsInstance) return h->IsInstance(object);
+  const auto* p = dynamic_cast<const TPersistent*>(object);
+  return p && p->ClassInfo().InheritsFrom(h->Name);
+}
+
 // ---- class look-up ----
 
 TRoutine* THostClass::FindMethod(const QString& upper, const THostClass** where) const {

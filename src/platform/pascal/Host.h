@@ -266,6 +266,11 @@ TNativeFn ConstructorCall(const THostInterface* host, const THostClass* cls, con
 void NoteMadeByScript(TObject* object);
 bool MadeByScript(const TObject* object);
 
+// Whether an object value is of class c (or below it). A host object is asked for its own class,
+// so one that reached the script as a TObject or TComponent (an event's Sender, FindComponent's
+// answer) is still known as the control it is.
+bool ObjectIs(const TObjectBox& box, const TScriptClass* c);
+
 // The host object a value holds, or null.
 TObject* HostObject(const TValue& v);
 // A host object as a script value of the given class.

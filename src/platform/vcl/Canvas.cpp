@@ -44,6 +44,7 @@ void TBrush::Assign(const TPersistent* source) {
   if (!other) AssignError(source);
   FColor = other->FColor;
   FStyle = other->FStyle;
+  FBitmap = other->FBitmap;
 }
 
 KELVAT_REGISTER_CLASS(TCanvas)
@@ -105,7 +106,10 @@ void TCanvas::Paint(const std::function<void(QPainter&)>& draw, bool outline, bo
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
-    painter.setBrush(fill ? QBrush(ToQColor(FBrush->Color()), brushStyles[FBrush->Style()]) : QBrush());
+    const TBitmap* pattern = FBrush->Bitmap();
+    painter.setBrush(!fill ? QBrush()
+                     : pattern && !pattern->Empty() ? QBrush(pattern->Image())
+                                                    : QBrush(ToQColor(FBrush->Color()), brushStyles[FBrush->Style()]));
     painter.setFont(FTarget ? ToQFont(*FFont) : DeviceFont(*FFont, painter.device()));
     draw(painter);
   };

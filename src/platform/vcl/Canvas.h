@@ -37,11 +37,16 @@ public:
   void SetColor(TColor value) { FColor = value; }
   TBrushStyle Style() const { return FStyle; }
   void SetStyle(TBrushStyle value) { FStyle = value; }
+  // A pattern that fills in place of the colour and style; the brush refers to it (it stays the
+  // caller's) and forgets it once it is freed.
+  TBitmap* Bitmap() const { return static_cast<TBitmap*>(FBitmap.Get()); }
+  void SetBitmap(TBitmap* value) { FBitmap = TObjectRef(value); }
   void Assign(const TPersistent* source) override;
 
 private:
   TColor FColor = clWhite;
   TBrushStyle FStyle = bsSolid;
+  TObjectRef FBitmap;
 };
 
 class TCanvas : public TPersistent {
