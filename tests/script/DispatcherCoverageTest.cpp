@@ -37,12 +37,7 @@ struct TGapRow {
 
 // Rows the runtime does not serve yet.
 const std::vector<TGapRow> KnownGaps = {
-    {"TScreen", "WorkAreaLeft WorkAreaTop WorkAreaWidth WorkAreaHeight Forms[]"},
     {"TdbPanel", "Canvas"},
-    {"TApplication",
-     "HelpContents HelpSearch HelpContext HelpKeyword HelpIndex HintHidePause HintHidePause:= "
-     "HintPause HintPause:= HelpFile HelpFile:="},
-    {"TBrush", "Bitmap Bitmap:="},
     {"TCell",
      "Color Color:= TextColor TextColor:= FontStyle FontStyle:= ObjectReference ObjectReference:= "
      "AsBoolean AsBoolean:= AsDateTime AsDateTime:= AsFloat AsFloat:= AsInteger AsInteger:= AsString "
@@ -50,9 +45,6 @@ const std::vector<TGapRow> KnownGaps = {
     {"TNxCustomColumn", "Index:="},
     {"TNxColumns", "Clear Delete InsertGraphicColumn InsertCheckBoxColumn Add Item[]"},
     {"TRow", "RowHeight RowHeight:= Selected Selected:= Visible Visible:="},
-    {"TAForm",
-     "SetFocusNextControl FindComponent ShowRecord ComponentCount ControlCount Controls[] Components[]"},
-    {"TfrmMainKelvat", "SetFocusNextControl"},
     {"TNxScrollBar", "Position Position:="},
     {"TdbStringGridEx",
      "Create Free ClearRows BeginUpdate EndUpdate dbSQLExecute dbUpdate ScrollToRow AddRow DeleteRow "
@@ -60,7 +52,6 @@ const std::vector<TGapRow> KnownGaps = {
      "GetRowAtPos GetColumnAtPos SortColumn Parent Parent:= Canvas ClientWidth ClientWidth:= ClientHeight "
      "ClientHeight:= VertScrollBar HorzScrollBar SortedColumn Cells[] Cells[]:= Cell[] RowHeight[] "
      "RowHeight[]:= Selected[] Selected[]:= Row[]"},
-    {"TImageList", "Create Free AddPng"},
 };
 
 // Gaps the interface itself has, which stay: TAForm's OnWheel is declared with nothing it could
