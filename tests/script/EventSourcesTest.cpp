@@ -196,6 +196,32 @@ TEST_F(EventSources, ARefusedExpansionLeavesTheNodeCollapsed) {
   EXPECT_EQ(Out, QStringLiteral("expanding root\nexpanding root\nexpanding root\n"));
 }
 
+TEST_F(EventSources, AnExpandingProcedureMayFillOrFreeItsNode) {
+  // Filled as it expands (its children made anew), or freed from inside its own event.
+  Run(
+      QStringLiteral("procedure Expanding(Sender: TObject; Node: TObject; var AllowExpansion: Boolean);\n"
+                     "var N: TTreeNode;\n"
+                     "begin N := TTreeNode(Node);\n"
+                     "  if N.Text = 'gone' then N.Delete\n"
+                     "  else begin N.DeleteChildren; Form1.Tree1.Items.AddChild(N, 'loaded'); end; end;\n"
+                     "begin Form1.Tree1.OnExpanding := @Expanding; end."));
+  auto* widget = qobject_cast<QTreeWidget*>(WidgetOf(Tree));
+  TTreeNode* root = Tree->Items()->Item(0);
+  widget->expandItem(widget->topLevelItem(0));
+  ASSERT_EQ(root->Count(), 1);
+  EXPECT_EQ(root->Item(0)->Text(), QStringLiteral("loaded"));
+  EXPECT_TRUE(root->Expanded());
+  EXPECT_TRUE(widget->topLevelItem(0)->isExpanded());
+  ASSERT_EQ(widget->topLevelItem(0)->childCount(), 1);
+  EXPECT_EQ(widget->topLevelItem(0)->child(0)->text(0), QStringLiteral("loaded"));
+  TTreeNode* gone = Tree->Items()->AddChild(nullptr, QStringLiteral("gone"));
+  gone->SetHasChildren(true);
+  widget->expandItem(widget->topLevelItem(1));
+  EXPECT_EQ(Tree->Items()->Count(), 2);
+  EXPECT_EQ(widget->topLevelItemCount(), 1);
+  EXPECT_TRUE(Recorder->Messages().isEmpty());
+}
+
 TEST_F(EventSources, MonthBoldInfoMarksItsDaysInBold) {
   Run(
       QStringLiteral("procedure Info(Sender: TObject; Month: Integer; var MonthBoldInfo: Integer);\n"
