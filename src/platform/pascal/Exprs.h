@@ -633,8 +633,28 @@ struct TIndexOf final : TLValue {
     if (b->Raw) { TValue v; v.K = TValueKind(b->ElemKind); v.Sub = b->ElemSub; v.I = b->R[size_t(i)]; return v; }
     return b->V[size_t(i)];
   }
-  int64_t EvalInt(TFrame& f) override { TValue h; int64_t i; TArrayBox* b = Box(f, h, i); return b->Raw ? b->R[size_t(i)] : b->V[size_t(i)].I; }
+  // An element of a raw array in a variable at a local index, the commonest read and write in
+  // loops: found without a call, so the read needs no native frame. Null for the general path.
+  [[gnu::always_inline]] int64_t* RawAt(TFrame& f) {
+    if constexpr (std::is_same_v<Where, TAnyArray>) return nullptr;  // the array may be a temporary
+    if (IdxSlot < 0) return nullptr;
+    TValue holder;
+    TValue* r = W(f, holder);
+    if (r->K != vkArray || !r->B) return nullptr;
+    TArrayBox* b = r->Arr();
+    uint64_t i = uint64_t(f.L[IdxSlot].I - Low);
+    return b->Raw && i < b->R.size() ? &b->R[i] : nullptr;
+  }
+  int64_t EvalInt(TFrame& f) override {
+    if (int64_t* p = RawAt(f)) [[likely]] return *p;
+    return EvalIntOf(f);
+  }
+  [[gnu::noinline]] int64_t EvalIntOf(TFrame& f) { TValue h; int64_t i; TArrayBox* b = Box(f, h, i); return b->Raw ? b->R[size_t(i)] : b->V[size_t(i)].I; }
   double EvalFloat(TFrame& f) override {
+    if (int64_t* p = RawAt(f)) [[likely]] return std::bit_cast<double>(*p);
+    return EvalFloatOf(f);
+  }
+  [[gnu::noinline]] double EvalFloatOf(TFrame& f) {
     TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
     return b->Raw ? std::bit_cast<double>(b->R[size_t(i)]) : b->V[size_t(i)].D;
   }
@@ -650,10 +670,18 @@ struct TIndexOf final : TLValue {
     else b->V[size_t(i)] = std::move(v);
   }
   void StoreInt(TFrame& f, int64_t v) override {
+    if (int64_t* p = RawAt(f)) [[likely]] { *p = v; return; }
+    StoreIntOf(f, v);
+  }
+  [[gnu::noinline]] void StoreIntOf(TFrame& f, int64_t v) {
     TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
     if (b->Raw) b->R[size_t(i)] = v; else b->V[size_t(i)].I = v;
   }
   void StoreFloat(TFrame& f, double v) override {
+    if (int64_t* p = RawAt(f)) [[likely]] { *p = std::bit_cast<int64_t>(v); return; }
+    StoreFloatOf(f, v);
+  }
+  [[gnu::noinline]] void StoreFloatOf(TFrame& f, double v) {
     TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
     if (b->Raw) b->R[size_t(i)] = std::bit_cast<int64_t>(v); else b->V[size_t(i)].D = v;
   }
