@@ -74,7 +74,7 @@ namespace {
 
 }  // namespace
 
-inline TVariant THostProp::Read(TFrame& f) {
+[[gnu::always_inline]] inline TVariant THostProp::Read(TFrame& f) {
   TObject* o = HostInstance(f, this, Obj, Name, Fixed);
   if (!Get) {
     if (const THostMemberGet* h = Host->ResolvedGet(Getter, Cls, Name)) return AtSite(f, this, [&] { return (*h)(o); });
@@ -84,7 +84,7 @@ inline TVariant THostProp::Read(TFrame& f) {
   return AtSite(f, this, [&] { return Get(o); });
 }
 
-inline void THostProp::Write(TFrame& f, const TVariant& v) {
+[[gnu::always_inline]] inline void THostProp::Write(TFrame& f, const TVariant& v) {
   TObject* o = HostInstance(f, this, Obj, Name, Fixed);
   if (!Get) {
     if (const THostMemberSet* h = Host->ResolvedSet(Setter, Cls, Name)) return AtSite(f, this, [&] { (*h)(o, v); });
