@@ -5,6 +5,7 @@
 #include "forms/TextToValue.h"
 
 #include <QHash>
+#include <cstring>
 
 namespace {
 QHash<QString, TControlGrammar>& Grammars() {
@@ -23,7 +24,24 @@ const TControlGrammar* FindControlGrammar(const QString& elementName) {
   return it == Grammars().constEnd() ? nullptr : &it.value();
 }
 
-QString TAttributeReader::Text(const char* name) const { return AttrText(FElement, name); }
+TAttributeReader::TAttributeReader(const pugi::xml_node& element) {
+  for (const pugi::xml_attribute& a : element.attributes()) FAttributes.append({NameHash(a.name()), a});
+}
+
+quint32 TAttributeReader::NameHash(const char* name) {
+  quint32 hash = 2166136261u;  // FNV-1a
+  for (; *name; ++name) hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
+  return hash;
+}
+
+pugi::xml_attribute TAttributeReader::Find(const char* name) const {
+  const quint32 hash = NameHash(name);
+  for (const TEntry& e : FAttributes)
+    if (e.Hash == hash && std::strcmp(e.Attribute.name(), name) == 0) return e.Attribute;
+  return pugi::xml_attribute();
+}
+
+QString TAttributeReader::Text(const char* name) const { return QString::fromUtf8(Find(name).value()); }
 
 int TAttributeReader::Integer(const char* name, int defaultValue) const { return TextToIntDef(Text(name), defaultValue); }
 

@@ -10,6 +10,7 @@
 #include "platform/vcl/Controls.h"
 
 #include <QString>
+#include <QVarLengthArray>
 #include <QStringList>
 #include <pugixml.hpp>
 
@@ -48,7 +49,7 @@ struct TControlGrammarRegistrar {
 // The conversions of one element's attributes, as every class's grammar uses them.
 class TAttributeReader {
 public:
-  explicit TAttributeReader(const pugi::xml_node& element) : FElement(element) {}
+  explicit TAttributeReader(const pugi::xml_node& element);
 
   // The attribute text; empty when absent.
   QString Text(const char* name) const;
@@ -73,7 +74,15 @@ public:
   }
 
 private:
-  pugi::xml_node FElement;
+  // The element's attributes with a hash of each name: a loader asks an element for some fifty
+  // names it mostly lacks, and comparing hashes first spares a string comparison per attribute.
+  struct TEntry {
+    quint32 Hash;
+    pugi::xml_attribute Attribute;
+  };
+  QVarLengthArray<TEntry, 32> FAttributes;
+  static quint32 NameHash(const char* name);
+  pugi::xml_attribute Find(const char* name) const;
 };
 
 // The operators a date picker's or month calendar's search compares with.

@@ -161,6 +161,7 @@ struct TResolvedClass {
   struct TWired {
     const TPropInfo* Event;
     const TMethodInfo* Relay;
+    QString EventKey;  // the event's name as the control keeps it, made once for every control
   };
   std::vector<TWired> Events;
 };
@@ -187,7 +188,7 @@ TResolvedClass ResolveClass(const TClassInfo& info, const TControlClass& row, co
       throw EPropertyError(QStringLiteral("%1 has no event %2").arg(info.ClassName(), e.Event));
     if (relay->Type != event->EventType && relay->Type->SlotType != event->EventType->SlotType)
       throw EPropertyError(QStringLiteral("Incompatible types: %1 and %2").arg(event->EventType->Name, relay->Type->Name));
-    r.Events.push_back({event, relay});
+    r.Events.push_back({event, relay, event->Name.toLower()});
   }
   return r;
 }
@@ -205,9 +206,9 @@ void SetIfPublished(TControl& control, const TPropInfo* property, const TVariant
 }
 
 void WireEvents(TControl& control, const TResolvedClass& resolved, TObject* relays) {
-  for (const auto& [event, relay] : resolved.Events) {
+  for (const auto& [event, relay, key] : resolved.Events) {
     event->SetHandler(&control, relay->Bind(relays));
-    control.SetEventMethodName(event->Name, relay->Name);
+    control.SetEventMethodName(key, relay->Name);
   }
 }
 

@@ -5,8 +5,10 @@
 #include "platform/vcl/ImgList.h"
 
 #include <QColor>
-#include <QImageReader>
+#include <QFile>
+#include <QPainter>
 #include <QString>
+#include <QSvgRenderer>
 
 namespace {
 // Theme files meaning the same as each icon name, in image-index order.
@@ -25,11 +27,18 @@ const char* const ThemeFiles[] = {
     "places/16/server-database.svg",          // Database
 };
 
-// The theme's picture at the list's size; an empty one when the theme lacks it.
+// The theme's picture at the list's size; an empty one when the theme lacks it. Drawn by the
+// SVG renderer itself: a picture reader would load every picture plug-in at start-up.
 QImage ThemeIcon(const TImageList& list, const char* file) {
-  QImageReader reader(QStringLiteral("/usr/share/icons/breeze/") + QLatin1String(file));
-  reader.setScaledSize(QSize(list.Width(), list.Height()));
-  return reader.read();
+  const QString path = QStringLiteral("/usr/share/icons/breeze/") + QLatin1String(file);
+  if (!QFile::exists(path)) return QImage();
+  QSvgRenderer renderer(path);
+  if (!renderer.isValid()) return QImage();
+  QImage image(list.Width(), list.Height(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  return image;
 }
 
 // The picture with its colours moved towards white (factor > 1) or black (factor < 1).

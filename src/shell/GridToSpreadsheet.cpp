@@ -17,7 +17,7 @@
 #include <QHash>
 #include <QProcess>
 #include <cmath>
-#include <xlsxwriter.h>
+#include "platform/report/export/XlsxWriterLibrary.h"
 
 namespace {
 

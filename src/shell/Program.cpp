@@ -3,6 +3,7 @@
 
 #include "forms/TAForm.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/LazyIconStyle.h"
 #include "platform/vcl/QtUserInterface.h"
 #include "shell/ControlDump.h"
 #include "shell/FixedDialogs.h"
@@ -70,6 +71,7 @@ void FreeForms() {
 
 int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
   QApplication app(argc, argv);
+  InstallLazyIconStyle();
   // A box belongs over its form's window only once that is shown: a window made early (the
   // designer channel of a "/debug" run needs one) sits hidden at the screen's corner until its
   // first showing places it, and a box centred on it would sit there too.

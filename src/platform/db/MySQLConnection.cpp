@@ -5,7 +5,7 @@
 
 #include <cstring>
 #include <limits>
-#include <mysql.h>
+#include "platform/db/MariaDbLibrary.h"
 #include <vector>
 
 namespace {

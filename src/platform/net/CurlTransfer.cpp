@@ -4,7 +4,7 @@
 #include "platform/net/NetSettings.h"
 
 #include <QUrl>
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <QStringDecoder>
 #include <QUrl>
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 const QByteArray TIdHTTP::Accept =
     QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");

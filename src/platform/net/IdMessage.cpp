@@ -6,7 +6,7 @@
 #include "platform/rtl/FileReplace.h"
 #include "platform/rtl/TypeInfo.h"
 
-#include <gmime/gmime.h>
+#include "platform/net/GMimeLibrary.h"
 
 const TClassInfo& TIdMessagePart::StaticClassInfo() {
   static const TClassInfo info =

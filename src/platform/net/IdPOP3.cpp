@@ -6,7 +6,7 @@
 #include "platform/net/NetErrors.h"
 #include "platform/rtl/TypeInfo.h"
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 const TClassInfo& TIdPOP3::StaticClassInfo() {
   static const TClassInfo info =

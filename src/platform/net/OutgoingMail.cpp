@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <gmime/gmime.h>
+#include "platform/net/GMimeLibrary.h"
 #include <memory>
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "platform/net/CurlTransfer.h"
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 #include <cstring>
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/net/NetSettings.h"
 
 #include <QUrl>
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 #include <pugixml.hpp>
 #include <cstring>
 #include <sstream>

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <memory>
-#include <qrencode.h>
+#include "platform/report/QRencodeLibrary.h"
 
 namespace {
 

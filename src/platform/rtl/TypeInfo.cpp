@@ -97,9 +97,9 @@ bool TClassInfo::InheritsFrom(const QString& className) const {
 }
 
 const TPropInfo* TClassInfo::FindProperty(const QString& name) const {
+  const QString key = name.toCaseFolded();
   for (const TClassInfo* c = this; c; c = c->FParent)
-    for (const TPropInfo& p : c->FProps)
-      if (p.Name.compare(name, Qt::CaseInsensitive) == 0) return &p;
+    if (const auto it = c->FPropIndex.constFind(key); it != c->FPropIndex.constEnd()) return &c->FProps[*it];
   return nullptr;
 }
 
@@ -143,6 +143,7 @@ TPropInfo& TClassInfo::AddProperty(TPropInfo info) {
       return p;
     }
   FProps.push_back(std::move(info));
+  FPropIndex.insert(FProps.back().Name.toCaseFolded(), int(FProps.size()) - 1);
   return FProps.back();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/rtl/Variant.h"
 
 #include <QList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <any>
@@ -177,6 +178,9 @@ private:
   QString FClassName;
   const TClassInfo* FParent;
   std::deque<TPropInfo> FProps;     // deque: entries keep their address as more are added
+  // FProps by case-folded name: the form loader looks up tens of thousands of names at start-up.
+  // Positions, not addresses: a class information is built and then copied into place.
+  QHash<QString, int> FPropIndex;
   std::deque<TMethodInfo> FMethods;
   TCreator FCreate;
   std::shared_ptr<const TScriptMembers> FScriptMembers;

@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <cmath>
-#include <zip.h>
+#include "platform/report/export/ZipLibrary.h"
 
 namespace {
 

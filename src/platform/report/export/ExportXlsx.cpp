@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QHash>
 #include <deque>
-#include <xlsxwriter.h>
+#include "platform/report/export/XlsxWriterLibrary.h"
 
 namespace {
 
