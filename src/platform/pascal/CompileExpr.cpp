@@ -175,8 +175,12 @@ TStmt* TCompiler::AccumulateForm(int slot, TExpr* rhs, TType* t, const TToken& a
       n->E = e;
       return n;
     };
-    if (sh.Is(TShape::shLocalFloatK, slot) && sh.Op == opAdd)
-      return accum(make(A.New<TFloatAccumLocal<FAdd>>()), MakeConst(TValue::Float(static_cast<TFloatBinLK<FAdd>*>(rhs)->K), L.Double, at));
+    if (sh.Is(TShape::shLocalFloatK, slot) && sh.Op == opAdd) {
+      auto* n = make(A.New<TFloatIncLocal>());
+      n->Slot = slot;
+      n->By = static_cast<TFloatBinLK<FAdd>*>(rhs)->K;
+      return n;
+    }
     if (sh.Is(TShape::shLocalFloatE, slot)) {
       switch (sh.Op) {
         case opAdd: return accum(make(A.New<TFloatAccumLocal<FAdd>>()), static_cast<TFloatBinLE<FAdd>*>(rhs)->B);

@@ -80,6 +80,12 @@ struct TFloatAccumLocal final : TStmt {
   TExpr* E;
   TFlow Exec(TFrame& f) override { double e = E->EvalFloat(f); f.L[Slot].D = Op()(f.L[Slot].D, e); return flNormal; }
 };
+// x := x + k on a Double local, with the constant in the node.
+struct TFloatIncLocal final : TStmt {
+  int Slot;
+  double By;
+  TFlow Exec(TFrame& f) override { f.L[Slot].D += By; return flNormal; }
+};
 template <TOp O>
 struct TVariantAccumLocal final : TStmt {
   int Slot;

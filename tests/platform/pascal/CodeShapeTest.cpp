@@ -51,7 +51,7 @@ TEST(PascalCodeShape, CommonStatementsGetTheirSpecialisedNodes) {
       {"s := s + 'a'", Is<TAppendStr>, "TAppendStr"},
       {"s := s + t + 'a'", Is<TAppendStr>, "TAppendStr"},
       {"s := t + s", Is<TAssignLocalValue>, "TAssignLocalValue (not an append)"},
-      {"d := d + 1.5", Is<TFloatAccumLocal<FAdd>>, "TFloatAccumLocal<FAdd>"},
+      {"d := d + 1.5", Is<TFloatIncLocal>, "TFloatIncLocal"},
       {"d := d * e", Is<TFloatAccumLocal<FMul>>, "TFloatAccumLocal<FMul>"},
       {"v := v + 1", Is<TVariantAccumLocal<opAdd>>, "TVariantAccumLocal<opAdd>"},
   };
