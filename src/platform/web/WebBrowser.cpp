@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLibrary>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -127,7 +128,8 @@ TWebBrowser::~TWebBrowser() {
   OnDownloadBegin = nullptr;
   OnStatusTextChange = nullptr;
   OnProgressChange = nullptr;
-  // The view goes before the page it shows.
+  // The view goes before the page it shows; nothing the page told is delivered after.
+  FEventContext.reset();
   DestroyWidget();
   FPage.reset();
 }
@@ -137,22 +139,36 @@ IWebPage& TWebBrowser::Page() {
   if (!WidgetsAvailable()) throw EWebBrowserError(QStringLiteral("The web browser needs the application's windows"));
   const TMakeWebPage make = EngineModule();
   if (!make) throw EWebBrowserError(QStringLiteral("The web browser engine is not installed"));
+  // What the page tells reaches the script from the event loop, never from inside the engine's
+  // own call: a procedure may free the browser, or run the engine again, without the engine
+  // still being in the middle of telling it. Told after the browser is gone, it is dropped.
+  FEventContext = std::make_unique<QObject>();
+  QObject* context = FEventContext.get();
+  auto later = [context](std::function<void()> tell) {
+    QTimer::singleShot(0, context, [tell = std::move(tell)] { tell(); });
+  };
   IWebPage::TEvents events;
-  events.LoadStarted = [this] {
+  events.LoadStarted = [this, later] {
     FReadyState = READYSTATE_LOADING;
-    CallSafely(this, [this] {
-      if (OnDownloadBegin) OnDownloadBegin(this);
+    later([this] {
+      CallSafely(this, [this] {
+        if (OnDownloadBegin) OnDownloadBegin(this);
+      });
     });
   };
-  events.LoadProgress = [this](int progress) {
-    CallSafely(this, [this, progress] {
-      if (OnProgressChange) OnProgressChange(this, progress, 100);
+  events.LoadProgress = [this, later](int progress) {
+    later([this, progress] {
+      CallSafely(this, [this, progress] {
+        if (OnProgressChange) OnProgressChange(this, progress, 100);
+      });
     });
   };
   events.LoadFinished = [this](bool) { FReadyState = READYSTATE_COMPLETE; };
-  events.LinkHovered = [this](const QString& url) {
-    CallSafely(this, [this, url] {
-      if (OnStatusTextChange) OnStatusTextChange(this, url);
+  events.LinkHovered = [this, later](const QString& url) {
+    later([this, url] {
+      CallSafely(this, [this, url] {
+        if (OnStatusTextChange) OnStatusTextChange(this, url);
+      });
     });
   };
   FPage.reset(make(events, WebBrowserUserAgent));
@@ -164,8 +180,13 @@ QWidget* TWebBrowser::CreateWidget(QWidget* parentWidget) { return Page().Create
 // A script waits for ReadyState to be complete right after it asked for a page: the state is
 // loading from the request on, not only once the engine starts.
 void TWebBrowser::Navigate(const QString& url) {
-  Page().Load(QUrl::fromUserInput(url, QString(), QUrl::AssumeLocalFile));
-  FReadyState = READYSTATE_LOADING;
+  const QUrl target = QUrl::fromUserInput(url, QString(), QUrl::AssumeLocalFile);
+  const QUrl current = FPage ? FPage->Url() : QUrl();
+  // A jump to a place in the page that is shown loads nothing, so its state stays as it is.
+  const bool samePage = target.hasFragment() && FReadyState == READYSTATE_COMPLETE &&
+                        target.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
+  Page().Load(target);
+  if (!samePage) FReadyState = READYSTATE_LOADING;
 }
 
 void TWebBrowser::Refresh() {
@@ -176,8 +197,13 @@ void TWebBrowser::Refresh() {
 
 void TWebBrowser::Refresh2() { Refresh(); }
 void TWebBrowser::Stop() { Page().Stop(); }
-void TWebBrowser::GoBack() { Page().Back(); }
-void TWebBrowser::GoForward() { Page().Forward(); }
+void TWebBrowser::GoBack() {
+  if (Page().Back()) FReadyState = READYSTATE_LOADING;
+}
+
+void TWebBrowser::GoForward() {
+  if (Page().Forward()) FReadyState = READYSTATE_LOADING;
+}
 
 QString TWebBrowser::LocationURL() const { return FPage ? FPage->Url().toString() : QString(); }
 

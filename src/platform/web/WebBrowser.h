@@ -15,6 +15,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/web/WebPage.h"
 
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -35,7 +36,9 @@ enum TReadyState {
 extern const char* const WebBrowserUserAgent;
 
 using TWebBrowserStatusTextChange = std::function<void(TObject* ASender, QString Text)>;
-using TWebBrowserProgressChange = std::function<void(TObject* ASender, long Progress, long ProgressMax)>;
+// Integers as the script takes them. ProgressMax comes by constant reference only so that this
+// slot type stays apart from the grid's (Sender, ACol, ARow) events.
+using TWebBrowserProgressChange = std::function<void(TObject* ASender, int Progress, const int& ProgressMax)>;
 KELVAT_EVENT_TYPE(TWebBrowserStatusTextChange, "ASender", "Text")
 KELVAT_EVENT_TYPE(TWebBrowserProgressChange, "ASender", "Progress", "ProgressMax")
 
@@ -85,6 +88,7 @@ protected:
 
 private:
   std::unique_ptr<IWebPage> FPage;
+  std::unique_ptr<QObject> FEventContext;
   int FReadyState = READYSTATE_UNINITIALIZED;
 
   IWebPage& Page();

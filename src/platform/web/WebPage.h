@@ -24,8 +24,9 @@ public:
   virtual void Load(const QUrl& url) = 0;
   virtual void Reload() = 0;
   virtual void Stop() = 0;
-  virtual void Back() = 0;
-  virtual void Forward() = 0;
+  // False when there is no page that way.
+  virtual bool Back() = 0;
+  virtual bool Forward() = 0;
   virtual QUrl Url() const = 0;
   virtual QString Title() const = 0;
   // Runs code in the document, out of the reach of the page's own scripts; done gets its result,

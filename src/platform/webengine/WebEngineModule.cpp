@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -42,8 +43,16 @@ public:
   void Load(const QUrl& url) override { FPage.load(url); }
   void Reload() override { FPage.triggerAction(QWebEnginePage::Reload); }
   void Stop() override { FPage.triggerAction(QWebEnginePage::Stop); }
-  void Back() override { FPage.triggerAction(QWebEnginePage::Back); }
-  void Forward() override { FPage.triggerAction(QWebEnginePage::Forward); }
+  bool Back() override {
+    if (!FPage.history()->canGoBack()) return false;
+    FPage.triggerAction(QWebEnginePage::Back);
+    return true;
+  }
+  bool Forward() override {
+    if (!FPage.history()->canGoForward()) return false;
+    FPage.triggerAction(QWebEnginePage::Forward);
+    return true;
+  }
   QUrl Url() const override { return FPage.url(); }
   QString Title() const override { return FPage.title(); }
   void RunJavaScript(const QString& code, std::function<void(const QVariant&)> done) override {

@@ -40,10 +40,15 @@ TEST_F(WebBrowserTest, LoadingStatesLocationsAndHistory) {
   EXPECT_TRUE(browser.GetHTMLBody().contains(QStringLiteral("<p>arrived</p>")));
 
   browser.GoBack();
-  ASSERT_TRUE(WaitWithoutInput([&] { return browser.LocationURL() == Url("/form"); }, 20000));
+  EXPECT_EQ(browser.ReadyState(), READYSTATE_LOADING);
   ASSERT_TRUE(Loaded(browser));
+  EXPECT_EQ(browser.LocationURL(), Url("/form"));
   browser.GoForward();
-  ASSERT_TRUE(WaitWithoutInput([&] { return browser.LocationURL() == Url("/next"); }, 20000));
+  ASSERT_TRUE(Loaded(browser));
+  EXPECT_EQ(browser.LocationURL(), Url("/next"));
+  // Nothing further on: the page stays as it is.
+  browser.GoForward();
+  EXPECT_EQ(browser.ReadyState(), READYSTATE_COMPLETE);
 
   browser.Refresh();
   EXPECT_EQ(browser.ReadyState(), READYSTATE_LOADING);
@@ -51,8 +56,9 @@ TEST_F(WebBrowserTest, LoadingStatesLocationsAndHistory) {
 
   // A jump within the page loads nothing, and still completes.
   browser.Navigate(Url("/next#end"));
-  EXPECT_TRUE(Loaded(browser));
-  EXPECT_EQ(browser.LocationURL(), Url("/next#end"));
+  EXPECT_EQ(browser.ReadyState(), READYSTATE_COMPLETE);
+  EXPECT_TRUE(WaitWithoutInput([&] { return browser.LocationURL() == Url("/next#end"); }, 20000));
+  EXPECT_EQ(browser.ReadyState(), READYSTATE_COMPLETE);
 }
 
 TEST_F(WebBrowserTest, FieldsAreFilledByIdAndByName) {
