@@ -16,6 +16,7 @@
 #include "script/handlers/ControlHandlers.h"
 #include "script/handlers/BrowserHandlers.h"
 #include "script/handlers/FormHandlers.h"
+#include "script/handlers/GridHandlers.h"
 #include "script/handlers/MediaHandlers.h"
 #include "script/handlers/WordHandlers.h"
 #include "script/handlers/DataHandlers.h"
@@ -208,6 +209,7 @@ void AddRuntimeHandlers(TScriptDispatcher& dispatcher, const std::function<TIdHT
   AddGlobals(dispatcher, http);
   AddControlHandlers(dispatcher);
   AddFormHandlers(dispatcher);
+  AddGridHandlers(dispatcher);
   AddMediaHandlers(dispatcher);
   AddWordHandlers(dispatcher);
   AddBrowserHandlers(dispatcher);

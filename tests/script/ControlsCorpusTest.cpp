@@ -7,6 +7,7 @@
 //   // answer result 6        the next message box is answered with that modal result
 //   // clipboard TEXT         the clipboard holds TEXT
 //   // bytes FILE             after Run, the first bytes of FILE (in the application folder) in hex
+//   // text FILE              after Run, the whole text of FILE
 //   // after cursor           after Run, the shape of the cursor over the whole application
 // Paths in what the user saw start with APP for the application folder.
 #include "../platform/vcl/VclTestSupport.h"
@@ -86,8 +87,8 @@ TEST_P(ControlsCorpus, PrintsWhatItMust) {
   // Start-up showed nothing: the script compiled and the database opened.
   for (const TUICall& c : Recorder->Calls()) ADD_FAILURE() << c.Kind.toStdString() << ": " << c.Text.toStdString();
   Recorder->Clear();
-  static const QRegularExpression directive(QStringLiteral("^// (sql|answer|clipboard|bytes|after) (.*)$"));
-  QStringList dumps, afters;
+  static const QRegularExpression directive(QStringLiteral("^// (sql|answer|clipboard|bytes|text|after) (.*)$"));
+  QStringList dumps, afters, texts;
   for (const QString& line : script.split(u'\n')) {
     const QRegularExpressionMatch m = directive.match(line.trimmed());
     if (!m.hasMatch()) continue;
@@ -95,6 +96,7 @@ TEST_P(ControlsCorpus, PrintsWhatItMust) {
     else if (m.captured(1) == u"clipboard") Recorder->SetClipboardText(m.captured(2));
     else if (m.captured(1) == u"bytes") dumps << m.captured(2);
     else if (m.captured(1) == u"after") afters << m.captured(2);
+    else if (m.captured(1) == u"text") texts << m.captured(2);
     else if (m.captured(2).startsWith(QStringLiteral("result ")))
       Recorder->AnswerResult(m.captured(2).mid(7).toInt());
   }
@@ -123,6 +125,7 @@ TEST_P(ControlsCorpus, PrintsWhatItMust) {
     QFile f(App.filePath(file));
     printed += file + u' ' + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.read(6).toHex(' ')) : QStringLiteral("missing")) + u'\n';
   }
+  for (const QString& file : texts) printed += file + QStringLiteral(":\n") + ReadText(App.filePath(file));
   EXPECT_EQ(printed.toStdString(), expected.toStdString());
 }
 

@@ -38,20 +38,8 @@ struct TGapRow {
 // Rows the runtime does not serve yet.
 const std::vector<TGapRow> KnownGaps = {
     {"TdbPanel", "Canvas"},
-    {"TCell",
-     "Color Color:= TextColor TextColor:= FontStyle FontStyle:= ObjectReference ObjectReference:= "
-     "AsBoolean AsBoolean:= AsDateTime AsDateTime:= AsFloat AsFloat:= AsInteger AsInteger:= AsString "
-     "AsString:= Hint Hint:= Empty Empty:="},
-    {"TNxCustomColumn", "Index:="},
-    {"TNxColumns", "Clear Delete InsertGraphicColumn InsertCheckBoxColumn Add Item[]"},
-    {"TRow", "RowHeight RowHeight:= Selected Selected:= Visible Visible:="},
-    {"TNxScrollBar", "Position Position:="},
-    {"TdbStringGridEx",
-     "Create Free ClearRows BeginUpdate EndUpdate dbSQLExecute dbUpdate ScrollToRow AddRow DeleteRow "
-     "LoadFromTextFile SaveToTextFile CalculateFooter dbIndexToID BestFitColumns BestFitRow SaveToHtml "
-     "GetRowAtPos GetColumnAtPos SortColumn Parent Parent:= Canvas ClientWidth ClientWidth:= ClientHeight "
-     "ClientHeight:= VertScrollBar HorzScrollBar SortedColumn Cells[] Cells[]:= Cell[] RowHeight[] "
-     "RowHeight[]:= Selected[] Selected[]:= Row[]"},
+    {"TNxColumns", "InsertGraphicColumn"},
+    {"TdbStringGridEx", "Canvas"},
 };
 
 // Gaps the interface itself has, which stay: TAForm's OnWheel is declared with nothing it could

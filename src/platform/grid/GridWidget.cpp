@@ -7,6 +7,7 @@
 #include "platform/vcl/WidgetBridge.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -854,6 +855,19 @@ bool TNextGrid::InputSelected() const {
 void TNextGrid::ScrollToRow(int Index) {
   if (!FWidgetParts || Index < 0 || Index >= RowCount() || ColumnCount() == 0) return;
   FWidgetParts->View->scrollTo(FModel->index(Index, std::max(0, FSelectedColumn)));
+}
+
+int TNextGrid::ScrollPosition(bool vertical) const {
+  if (!FWidgetParts) return FScrollPosition[vertical ? 1 : 0];
+  const QScrollBar* bar = vertical ? FWidgetParts->View->verticalScrollBar() : FWidgetParts->View->horizontalScrollBar();
+  return bar->value();
+}
+
+void TNextGrid::SetScrollPosition(bool vertical, int value) {
+  FScrollPosition[vertical ? 1 : 0] = std::max(0, value);
+  if (!FWidgetParts) return;
+  QScrollBar* bar = vertical ? FWidgetParts->View->verticalScrollBar() : FWidgetParts->View->horizontalScrollBar();
+  bar->setValue(value);
 }
 
 void TNextGrid::ScrollToColumn(int Index) {

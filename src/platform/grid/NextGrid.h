@@ -90,6 +90,10 @@ public:
   void SelectAll();
   void ClearSelection();
   void ScrollToRow(int Index);
+  // The scroll bars' positions (rows down, pixels across, as the view scrolls); kept until the
+  // grid has a window.
+  int ScrollPosition(bool vertical) const;
+  void SetScrollPosition(bool vertical, int value);
   void ScrollToColumn(int Index);
   // The rows visible in the window (0 without one).
   int VisibleRows() const;
@@ -264,6 +268,7 @@ private:
   void UpdateSelectionAfterRowChange();
 
   std::unique_ptr<TNxColumns> FColumns;
+  int FScrollPosition[2] = {0, 0};
   TGridData FData;
   std::unique_ptr<TGridModel> FModel;
   TGridWidget* FWidgetParts = nullptr;
