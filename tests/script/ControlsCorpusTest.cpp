@@ -1,14 +1,16 @@
-// Scripts working the controls, forms and the screen of a fixture application, through the real
-// start-up: the main form loads fixtures/script/controls (forms.xml, tables.ini, a fresh SQLite
-// database), its script runner compiles the corpus script, and the test calls the script's
-// procedure Run. What Run prints, then one line per dialog the user saw, must equal NAME.out.
-// A script's leading comments set the scene:
+// Scripts working the controls, forms, the screen and the record grids of fixture applications,
+// through the real start-up: the main form loads a fixture folder under fixtures/script (controls,
+// grid: forms.xml, tables.ini, a fresh SQLite database), its script runner compiles a script of
+// the folder's corpus, and the test calls the script's procedure Run. What Run prints, then one
+// line per dialog the user saw, must equal NAME.out. A script's leading comments set the scene:
 //   // sql STATEMENT          run on the database before Run
 //   // answer result 6        the next message box is answered with that modal result
 //   // clipboard TEXT         the clipboard holds TEXT
 //   // bytes FILE             after Run, the first bytes of FILE (in the application folder) in hex
 //   // text FILE              after Run, the whole text of FILE
 //   // after cursor           after Run, the shape of the cursor over the whole application
+//   // table FILE             after Run, each row of the HTML table in FILE: its part (caption,
+//                             thead, tbody, tfoot) and its cells' texts joined by " | "
 // Paths in what the user saw start with APP for the application folder.
 #include "../platform/vcl/VclTestSupport.h"
 
@@ -26,6 +28,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "CorpusFiles.h"
@@ -34,7 +38,44 @@ using namespace kelvat;
 
 namespace {
 
-const QString Fixtures = QStringLiteral(KELVAT_FIXTURES "/script/controls/");
+const QString Fixtures = QStringLiteral(KELVAT_FIXTURES "/script/");
+const QStringList Applications = {QStringLiteral("controls"), QStringLiteral("grid")};
+
+// "APPLICATION/NAME" for every corpus script of every fixture application.
+std::vector<std::string> AllScripts() {
+  std::vector<std::string> all;
+  for (const QString& app : Applications)
+    for (const std::string& name : CorpusScripts(Fixtures + app + QStringLiteral("/corpus")))
+      all.push_back(app.toStdString() + '/' + name);
+  return all;
+}
+
+// The rows of the HTML table in file, one line each; the file must be well-formed.
+QString TableRows(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("missing\n");
+  QByteArray bytes = f.readAll();
+  bytes.replace("<!DOCTYPE html>", "");
+  QXmlStreamReader xml(bytes);
+  QString out, part, text;
+  QStringList cells;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    const QStringView name = xml.name();
+    if (xml.isStartElement() && (name == u"thead" || name == u"tbody" || name == u"tfoot")) part = name.toString();
+    else if (xml.isStartElement() && (name == u"td" || name == u"th" || name == u"caption")) text.clear();
+    else if (xml.isStartElement() && name == u"br") text += u'/';
+    else if (xml.isCharacters()) text += xml.text();
+    else if (xml.isEndElement() && (name == u"td" || name == u"th")) cells << text.trimmed();
+    else if (xml.isEndElement() && name == u"caption") out += QStringLiteral("caption: ") + text.trimmed() + u'\n';
+    else if (xml.isEndElement() && name == u"tr") {
+      out += part + QStringLiteral(": ") + cells.join(QStringLiteral(" | ")) + u'\n';
+      cells.clear();
+    }
+  }
+  if (xml.hasError()) out += QStringLiteral("not well-formed: ") + xml.errorString() + u'\n';
+  return out;
+}
 
 class ControlsCorpus : public ::testing::TestWithParam<std::string> {
 protected:
@@ -60,13 +101,14 @@ protected:
 };
 
 TEST_P(ControlsCorpus, PrintsWhatItMust) {
-  const QString name = QString::fromStdString(GetParam());
-  const QString script = ReadText(Fixtures + QStringLiteral("corpus/") + name + QStringLiteral(".pas"));
-  const QString expected = ReadText(Fixtures + QStringLiteral("corpus/") + name + QStringLiteral(".out"));
+  const QString param = QString::fromStdString(GetParam());
+  const QString folder = Fixtures + param.section(u'/', 0, 0) + u'/', name = param.section(u'/', 1);
+  const QString script = ReadText(folder + QStringLiteral("corpus/") + name + QStringLiteral(".pas"));
+  const QString expected = ReadText(folder + QStringLiteral("corpus/") + name + QStringLiteral(".out"));
   ASSERT_FALSE(script.isEmpty());
   ASSERT_FALSE(expected.isEmpty()) << "no " << name.toStdString() << ".out";
   for (const char* file : {"forms.xml", "tables.ini"})
-    ASSERT_TRUE(QFile::copy(Fixtures + QLatin1String(file), App.filePath(QLatin1String(file))));
+    ASSERT_TRUE(QFile::copy(folder + QLatin1String(file), App.filePath(QLatin1String(file))));
   QDir(App.path()).mkpath(QStringLiteral("Script"));
   QFile source(App.filePath(QStringLiteral("Script/script.pas")));
   ASSERT_TRUE(source.open(QIODevice::WriteOnly));
@@ -87,8 +129,8 @@ TEST_P(ControlsCorpus, PrintsWhatItMust) {
   // Start-up showed nothing: the script compiled and the database opened.
   for (const TUICall& c : Recorder->Calls()) ADD_FAILURE() << c.Kind.toStdString() << ": " << c.Text.toStdString();
   Recorder->Clear();
-  static const QRegularExpression directive(QStringLiteral("^// (sql|answer|clipboard|bytes|text|after) (.*)$"));
-  QStringList dumps, afters, texts;
+  static const QRegularExpression directive(QStringLiteral("^// (sql|answer|clipboard|bytes|text|after|table) (.*)$"));
+  QStringList dumps, afters, texts, tables;
   for (const QString& line : script.split(u'\n')) {
     const QRegularExpressionMatch m = directive.match(line.trimmed());
     if (!m.hasMatch()) continue;
@@ -97,6 +139,7 @@ TEST_P(ControlsCorpus, PrintsWhatItMust) {
     else if (m.captured(1) == u"bytes") dumps << m.captured(2);
     else if (m.captured(1) == u"after") afters << m.captured(2);
     else if (m.captured(1) == u"text") texts << m.captured(2);
+    else if (m.captured(1) == u"table") tables << m.captured(2);
     else if (m.captured(2).startsWith(QStringLiteral("result ")))
       Recorder->AnswerResult(m.captured(2).mid(7).toInt());
   }
@@ -126,10 +169,14 @@ TEST_P(ControlsCorpus, PrintsWhatItMust) {
     printed += file + u' ' + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.read(6).toHex(' ')) : QStringLiteral("missing")) + u'\n';
   }
   for (const QString& file : texts) printed += file + QStringLiteral(":\n") + ReadText(App.filePath(file));
+  for (const QString& file : tables) printed += TableRows(App.filePath(file));
   EXPECT_EQ(printed.toStdString(), expected.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ControlsCorpus, ::testing::ValuesIn(CorpusScripts(Fixtures + QStringLiteral("corpus"))),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Scripts, ControlsCorpus, ::testing::ValuesIn(AllScripts()), [](const auto& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+});
 
 }  // namespace

@@ -38,8 +38,6 @@ struct TGapRow {
 // Rows the runtime does not serve yet.
 const std::vector<TGapRow> KnownGaps = {
     {"TdbPanel", "Canvas"},
-    {"TNxColumns", "InsertGraphicColumn"},
-    {"TdbStringGridEx", "Canvas"},
 };
 
 // Gaps the interface itself has, which stay: TAForm's OnWheel is declared with nothing it could

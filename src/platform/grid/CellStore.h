@@ -4,6 +4,7 @@
 // from 0 and from the empty text.
 #pragma once
 
+#include "platform/rtl/Object.h"
 #include "platform/vcl/Graphics.h"
 
 #include <QString>
@@ -55,7 +56,7 @@ struct TCellAttributes {
   TColor TextColor = clNone;
   unsigned FontStyle = 0;  // TFontStyles
   QString Hint;
-  TObject* ObjectReference = nullptr;
+  TObjectRef ObjectReference;  // nil once the object is freed
   qint64 Tag = 0;
 };
 
@@ -63,7 +64,7 @@ struct TRowInfo {
   int Height = -1;  // -1: the grid's DefaultRowHeight
   bool Visible = true;
   bool Selected = false;
-  TObject* ObjectReference = nullptr;
+  TObjectRef ObjectReference;
   qint64 Tag = 0;
 };
 

@@ -234,6 +234,43 @@ void TNxCustomColumn::SetFormatMask(const QString& value) {
   Changed(gaColumns);
 }
 
+void TNxCustomColumn::Assign(const TPersistent* source) {
+  const auto* other = dynamic_cast<const TNxCustomColumn*>(source);
+  if (!other) return AssignError(source);
+  if (other == this) return;
+  FHeader->SetCaption(other->FHeader->Caption());
+  FHeader->SetAlignment(other->FHeader->Alignment());
+  const TColumnFooter& f = *other->FFooter;
+  FFooter->SetFormulaKind(f.FormulaKind());
+  FFooter->SetCaption(f.Caption());
+  FFooter->SetTextBefore(f.TextBefore());
+  FFooter->SetTextAfter(f.TextAfter());
+  FFooter->SetFormatMask(f.FormatMask());
+  FFooter->SetFormatMaskKind(f.FormatMaskKind());
+  FFooter->SetAlignment(f.Alignment());
+  FFooter->SetColor(f.Color());
+  if (f.FormulaKind() == fkCustom) FFooter->SetFormulaValue(f.FormulaValue());
+  FFont->Assign(other->FFont.get());
+  FVisible = other->FVisible;
+  FWidth = other->FWidth;
+  FAlignment = other->FAlignment;
+  FColor = other->FColor;
+  FOptions = other->FOptions;
+  TableName = other->TableName;
+  FieldName = other->FieldName;
+  ForeignKey = other->ForeignKey;
+  ForeignKeyFull = other->ForeignKeyFull;
+  FieldType = other->FieldType;
+  FInputCaption = other->FInputCaption;
+  FSortKind = other->FSortKind;
+  FSortType = other->FSortType;
+  FFormatMask = other->FFormatMask;
+  Changed(gaColumns);
+  Changed(gaColumnLayout);
+  Changed(gaCaptions);
+  Changed(gaFooter);
+}
+
 QString TNxCustomColumn::CellText(const TCellValue& cell) const {
   switch (cell.Kind()) {
     case TCellKind::Empty: return QString();
@@ -275,6 +312,15 @@ const TClassInfo& TNxNumberColumn::StaticClassInfo() {
 
 TNxNumberColumn::TNxNumberColumn() : TNxCustomColumn(ckNumber) { SetAlignment(taRightJustify); }
 
+void TNxNumberColumn::Assign(const TPersistent* source) {
+  if (const auto* other = dynamic_cast<const TNxNumberColumn*>(source)) {
+    FTextBefore = other->FTextBefore;
+    FTextAfter = other->FTextAfter;
+    FEditOptions = other->FEditOptions;
+  }
+  TNxCustomColumn::Assign(source);
+}
+
 void TNxNumberColumn::SetTextBefore(const QString& value) { FTextBefore = value; Changed(gaColumns); }
 void TNxNumberColumn::SetTextAfter(const QString& value) { FTextAfter = value; Changed(gaColumns); }
 
@@ -305,6 +351,11 @@ const TClassInfo& TNxDateColumn::StaticClassInfo() {
 }
 
 void TNxDateColumn::SetHideWhenEmpty(bool value) { FHideWhenEmpty = value; Changed(gaColumns); }
+
+void TNxDateColumn::Assign(const TPersistent* source) {
+  if (const auto* other = dynamic_cast<const TNxDateColumn*>(source)) FHideWhenEmpty = other->FHideWhenEmpty;
+  TNxCustomColumn::Assign(source);
+}
 
 QString TNxDateColumn::DisplayText(const TCellValue& cell, int) const {
   if (cell.Kind() != TCellKind::DateTime) return CellText(cell);
@@ -383,6 +434,14 @@ int TNxListColumn::IndexOfId(qint64 id) const {
   return -1;
 }
 
+void TNxListColumn::Assign(const TPersistent* source) {
+  if (const auto* other = dynamic_cast<const TNxListColumn*>(source); other && other != this) {
+    FItems->Assign(*other->FItems);
+    FIds = other->FIds;
+  }
+  TNxCustomColumn::Assign(source);
+}
+
 void TNxListColumn::ClearItems() {
   FItems->Clear();
   FIds.clear();
@@ -446,6 +505,22 @@ TNxIncrementColumn::TNxIncrementColumn() : TNxCustomColumn(ckIncrement) {
 
 QString TNxIncrementColumn::DisplayText(const TCellValue&, int row) const { return QString::number(row + 1); }
 
+KELVAT_REGISTER_CLASS(TNxGraphicColumn)
+const TClassInfo& TNxGraphicColumn::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TNxGraphicColumn>(QStringLiteral("TNxGraphicColumn"), &TNxCustomColumn::StaticClassInfo()).Build();
+  return info;
+}
+
+TNxGraphicColumn::TNxGraphicColumn() : TNxCustomColumn(ckGraphic) {
+  SetAlignment(taCenter);
+  SetOptions(Options() & ~(coCanSort | coCanInput));
+}
+
+QString TNxGraphicColumn::DisplayText(const TCellValue&, int) const { return QString(); }
+
+TCellValue TNxGraphicColumn::ParseText(const QString&) const { return TCellValue(); }
+
 std::unique_ptr<TNxCustomColumn> MakeColumn(TColumnKind kind) {
   switch (kind) {
     case ckNumber: return std::make_unique<TNxNumberColumn>();
@@ -454,6 +529,7 @@ std::unique_ptr<TNxCustomColumn> MakeColumn(TColumnKind kind) {
     case ckList: return std::make_unique<TNxListColumn>();
     case ckCheckBox: return std::make_unique<TNxCheckBoxColumn>();
     case ckIncrement: return std::make_unique<TNxIncrementColumn>();
+    case ckGraphic: return std::make_unique<TNxGraphicColumn>();
     default: return std::make_unique<TNxTextColumn>();
   }
 }

@@ -17,7 +17,7 @@
 class TNextGrid;
 class TNxCustomColumn;
 
-enum TColumnKind { ckText, ckNumber, ckDate, ckTime, ckList, ckCheckBox, ckIncrement };
+enum TColumnKind { ckText, ckNumber, ckDate, ckTime, ckList, ckCheckBox, ckIncrement, ckGraphic };
 
 class TNxColumnHeader : public TPersistent {
   KELVAT_CLASS(TNxColumnHeader)
@@ -130,6 +130,9 @@ public:
 
   // Tells the grid what changed (a TGridAspect).
   void Changed(int aspect);
+  // Takes another column's settings (header, footer, size, look, options, bindings, sorting and
+  // its kind's own); not its Name, its cells or its place.
+  void Assign(const TPersistent* source) override;
 
 protected:
   TNxCustomColumn(TColumnKind kind);
@@ -171,6 +174,7 @@ public:
   void SetTextAfter(const QString& value);
   TNumberEditOptions EditOptions() const { return FEditOptions; }
   void SetEditOptions(TNumberEditOptions value) { FEditOptions = value; }
+  void Assign(const TPersistent* source) override;
   QString DisplayText(const TCellValue& cell, int row) const override;
   TCellValue ParseText(const QString& text) const override;
 
@@ -187,6 +191,7 @@ public:
   TNxDateColumn() : TNxCustomColumn(ckDate) {}
   bool HideWhenEmpty() const { return FHideWhenEmpty; }
   void SetHideWhenEmpty(bool value);
+  void Assign(const TPersistent* source) override;
   QString DisplayText(const TCellValue& cell, int row) const override;
   QString CellText(const TCellValue& cell) const override;
   TCellValue ParseText(const QString& text) const override;
@@ -216,6 +221,7 @@ public:
   qint64 ItemId(int index) const;
   int IndexOfId(qint64 id) const;  // the first item with that id, -1 when none
   void ClearItems();
+  void Assign(const TPersistent* source) override;
   QString DisplayText(const TCellValue& cell, int row) const override;
   TCellValue ParseText(const QString& text) const override;
 
@@ -239,6 +245,16 @@ class TNxIncrementColumn : public TNxCustomColumn {
 public:
   TNxIncrementColumn();
   QString DisplayText(const TCellValue& cell, int row) const override;
+  bool CanSortCells() const override { return false; }
+};
+
+// Shows the picture a cell keeps as its ObjectReference (a TPicture); holds no text.
+class TNxGraphicColumn : public TNxCustomColumn {
+  KELVAT_CLASS(TNxGraphicColumn)
+public:
+  TNxGraphicColumn();
+  QString DisplayText(const TCellValue& cell, int row) const override;
+  TCellValue ParseText(const QString& text) const override;
   bool CanSortCells() const override { return false; }
 };
 

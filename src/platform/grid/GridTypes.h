@@ -96,6 +96,17 @@ KELVAT_ENUM(TSortKind, skAscending, skDescending)
 // numbers or dates.
 KELVAT_ENUM(TSortType, stAuto, stAlphabetic, stNumeric, stDate)
 
+// What SaveToHtml writes besides the shown rows' cells (the script's TNxHtmlSaveSettings, bits in
+// its order).
+enum THtmlSaveSetting : unsigned {
+  hsAllRows = 1u << 0,
+  hsCreateStyleSheet = 1u << 1,
+  hsSaveHeaders = 1u << 2,
+  hsSaveFooter = 1u << 3,
+  hsSaveCaption = 1u << 4,
+};
+using THtmlSaveSettings = unsigned;
+
 // The option sets are bit masks, so their type information (a set over its flags' names in bit
 // order) is registered by hand, as the class library does for TShiftState.
 const TEnumTypeInfo& GridOptionsType();        // TGridOptions

@@ -4,10 +4,10 @@
 
 #include "platform/grid/GridModel.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/vcl/Canvas.h"
 #include "platform/vcl/WidgetBridge.h"
 
 #include <QApplication>
-#include <QScrollBar>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -79,6 +79,11 @@ void TGridView::updateGeometries() {
   Parts->PlaceInputEditors();
 }
 
+void TGridView::paintEvent(QPaintEvent* event) {
+  Parts->ApplyRowRecords();
+  QTableView::paintEvent(event);
+}
+
 void TGridView::scrollContentsBy(int dx, int dy) {
   QTableView::scrollContentsBy(dx, dy);
   if (dx != 0 && Parts->Footer) {
@@ -134,6 +139,19 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   if (ao & aoHideFocus) o.state &= ~QStyle::State_HasFocus;
   if ((ao & aoBoldTextSelection) && (o.state & QStyle::State_Selected)) o.font.setBold(true);
   QStyledItemDelegate::paint(painter, o, index);
+  if (grid->Columns()->Item(index.column())->Kind() == ckGraphic) {
+    // The picture the cell keeps, shrunk to the cell when larger, centred.
+    const TCellAttributes* attributes = grid->FindCellAttributes(index.column(), index.row());
+    const auto* picture = attributes ? dynamic_cast<const TPicture*>(attributes->ObjectReference.Get()) : nullptr;
+    if (picture && !picture->Empty()) {
+      const QRect room = option.rect.adjusted(1, 1, -1, -1);
+      QSize size = picture->Image().size();
+      if (size.width() > room.width() || size.height() > room.height()) size.scale(room.size(), Qt::KeepAspectRatio);
+      QRect target(QPoint(), size);
+      target.moveCenter(room.center());
+      painter->drawImage(target, picture->Image());
+    }
+  }
   const bool horizontal = grid->GridLinesStyle() == lsHorizontalOnly, vertical = grid->GridLinesStyle() == lsVerticalOnly;
   if ((grid->Options() & goGrid) && (horizontal || vertical)) {
     painter->save();
@@ -748,6 +766,13 @@ void TGridWidget::Apply(TGridAspect aspect) {
   --Applying;
 }
 
+void TGridWidget::ApplyRowRecords() {
+  if (!Grid->FRowFieldsChanged) return;
+  Grid->FRowFieldsChanged = false;
+  Apply(gaRows);
+  Apply(gaSelection);
+}
+
 // ---- TNextGrid's widget members ---------------------------------------------------------------
 
 QWidget* TNextGrid::CreateWidget(QWidget* parentWidget) {
@@ -820,6 +845,10 @@ bool TNextGrid::WidgetEvent(QObject* watched, QEvent* event) {
       case QEvent::Resize:
         if (watched == FWidgetParts->View->viewport()) FWidgetParts->Layout();
         break;
+      case QEvent::Paint:
+        // Repainting the grid shows what was written straight into its rows' records.
+        if (watched == FWidgetParts->Frame) FWidgetParts->ApplyRowRecords();
+        break;
       default:
         break;
     }
@@ -854,24 +883,17 @@ bool TNextGrid::InputSelected() const {
 
 void TNextGrid::ScrollToRow(int Index) {
   if (!FWidgetParts || Index < 0 || Index >= RowCount() || ColumnCount() == 0) return;
-  FWidgetParts->View->scrollTo(FModel->index(Index, std::max(0, FSelectedColumn)));
-}
-
-int TNextGrid::ScrollPosition(bool vertical) const {
-  if (!FWidgetParts) return FScrollPosition[vertical ? 1 : 0];
-  const QScrollBar* bar = vertical ? FWidgetParts->View->verticalScrollBar() : FWidgetParts->View->horizontalScrollBar();
-  return bar->value();
-}
-
-void TNextGrid::SetScrollPosition(bool vertical, int value) {
-  FScrollPosition[vertical ? 1 : 0] = std::max(0, value);
-  if (!FWidgetParts) return;
-  QScrollBar* bar = vertical ? FWidgetParts->View->verticalScrollBar() : FWidgetParts->View->horizontalScrollBar();
-  bar->setValue(value);
+  // Rows just added are laid out first, so the scroll range reaches them; a view whose rows grew
+  // since it last painted stops its first scroll at its old last row, so the second one places it.
+  FWidgetParts->View->doItemsLayout();
+  const QModelIndex index = FModel->index(Index, std::max(0, FSelectedColumn));
+  FWidgetParts->View->scrollTo(index);
+  FWidgetParts->View->scrollTo(index);
 }
 
 void TNextGrid::ScrollToColumn(int Index) {
   if (!FWidgetParts || Index < 0 || Index >= ColumnCount() || RowCount() == 0) return;
+  FWidgetParts->View->doItemsLayout();
   FWidgetParts->View->scrollTo(FModel->index(std::max(0, FirstVisibleRow()), Index));
 }
 
@@ -947,4 +969,51 @@ void TNextGrid::BestFitColumn(int Index, TBestFitMode BestFitMode) {
 void TNextGrid::BestFitColumns(TBestFitMode BestFitMode) {
   for (int c = 0; c < ColumnCount(); ++c)
     if (FColumns->Item(c)->Visible()) BestFitColumn(c, BestFitMode);
+}
+
+void TNextGrid::BestFitRow(int Index) {
+  CheckRow(Index);
+  const int lineHeight = WidgetsAvailable() ? QFontMetrics(ToQFont(*Font())).lineSpacing() : 15;
+  int lines = 1;
+  for (int c = 0; c < ColumnCount(); ++c) {
+    if (!FColumns->Item(c)->Visible()) continue;
+    QString text = DisplayText(c, Index);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    lines = std::max(lines, CaptionLines(text));
+  }
+  SetRowHeight(Index, std::max(FDefaultRowHeight, lines * lineHeight + 4));
+}
+
+// ---- scroll bars and the canvas ---------------------------------------------------------------
+
+int TNextGrid::ScrollPosition(bool vertical) const {
+  if (!FWidgetParts) return -1;
+  const QTableView* view = FWidgetParts->View;
+  return (vertical ? view->verticalScrollBar() : view->horizontalScrollBar())->value();
+}
+
+void TNextGrid::SetScrollPosition(bool vertical, int value) {
+  if (!FWidgetParts) return;
+  QTableView* view = FWidgetParts->View;
+  // The scroll range follows the rows only once the view has laid them out, which for rows added
+  // since it last painted takes two passes (as in ScrollToRow).
+  for (int pass = 0; pass < 2; ++pass) {
+    view->doItemsLayout();
+    (vertical ? view->verticalScrollBar() : view->horizontalScrollBar())->setValue(value);
+  }
+}
+
+TCanvas* TNextGrid::Canvas() const {
+  if (!FCanvas) {
+    FCanvasPicture = std::make_unique<TPicture>();
+    FCanvas = std::make_unique<TCanvas>(FCanvasPicture.get(), [this] {
+      const QSize size(std::max(1, ClientWidth()), std::max(1, ClientHeight()));
+      if (FCanvasPicture->Width() == size.width() && FCanvasPicture->Height() == size.height()) return;
+      QImage image(size, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::white);
+      FCanvasPicture->SetImage(image);
+    });
+    FCanvas->Font()->Assign(Font());
+  }
+  return FCanvas.get();
 }

@@ -46,6 +46,7 @@ public:
 
 protected:
   void updateGeometries() override;
+  void paintEvent(QPaintEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -115,6 +116,8 @@ public:
   // The views that show rows: the main one, and the fixed columns' one.
   QList<QTableView*> Views() const;
   void RebuildInput();
+  // Rows whose records were written directly (heights, visibility, selection) show from here.
+  void ApplyRowRecords();
   void SyncSelectionToView();
   void SyncSelectionFromView();
   bool IsInputEditor(const QObject* object) const;

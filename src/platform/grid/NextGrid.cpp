@@ -6,6 +6,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Canvas.h"
 
 #include <QCollator>
 #include <QSet>
@@ -77,7 +78,11 @@ const TClassInfo& TNextGrid::StaticClassInfo() {
 }
 
 TNextGrid::TNextGrid(TComponent* AOwner)
-    : TWinControl(AOwner), FColumns(new TNxColumns(this)), FModel(new TGridModel(this)) {
+    : TWinControl(AOwner),
+      FColumns(new TNxColumns(this)),
+      FModel(new TGridModel(this)),
+      FVertScrollBar(new TNxScrollBar(this, true)),
+      FHorzScrollBar(new TNxScrollBar(this, false)) {
   SetBounds(Left(), Top(), 320, 120);
   SetTabStop(true);
 }
@@ -85,6 +90,7 @@ TNextGrid::TNextGrid(TComponent* AOwner)
 TNextGrid::~TNextGrid() {
   DestroyWidget();
   FColumns->Clear();
+  DropPartObjects();
 }
 
 QAbstractItemModel* TNextGrid::Model() const { return FModel.get(); }
@@ -101,6 +107,7 @@ void TNextGrid::CheckCell(int ACol, int ARow) const {
 // ---- columns ----------------------------------------------------------------------------------
 
 void TNextGrid::ColumnInserted(int index) {
+  DropPartObjects();
   if (!Updating()) FModel->BeginReset();
   FData.InsertColumn(index);
   if (!Updating()) FModel->EndReset();
@@ -108,6 +115,7 @@ void TNextGrid::ColumnInserted(int index) {
 }
 
 void TNextGrid::ColumnRemoved(int index, TNxCustomColumn* column) {
+  DropPartObjects();
   if (!Updating()) FModel->BeginReset();
   if (FSortedColumn == column) FSortedColumn = nullptr;
   FData.DeleteColumn(index);
@@ -117,6 +125,7 @@ void TNextGrid::ColumnRemoved(int index, TNxCustomColumn* column) {
 }
 
 void TNextGrid::ColumnsCleared() {
+  DropPartObjects();
   if (!Updating()) FModel->BeginReset();
   if (ColumnCount() == 0) {
     FData.ClearColumns();
@@ -180,6 +189,7 @@ int TNextGrid::AddRow(int Count) {
 
 void TNextGrid::InsertRow(int Index) {
   Index = std::clamp(Index, 0, RowCount());
+  DropPartObjects();
   if (!Updating()) FModel->BeginInsertRows(Index, Index);
   FData.InsertRow(Index);
   if (FSelectedRow >= Index) ++FSelectedRow;
@@ -192,6 +202,7 @@ void TNextGrid::InsertRow(int Index) {
 
 void TNextGrid::DeleteRow(int Index) {
   CheckRow(Index);
+  DropPartObjects();
   if (!Updating()) FModel->BeginRemoveRows(Index, Index);
   FData.DeleteRow(Index);
   if (FSelectedRow == Index) FSelectedRow = -1;
@@ -208,6 +219,7 @@ void TNextGrid::MoveRow(int FromPos, int ToPos) {
   CheckRow(FromPos);
   CheckRow(ToPos);
   if (FromPos == ToPos) return;
+  DropPartObjects();
   const bool signal = !Updating() && FModel->BeginMoveRow(FromPos, ToPos);
   FData.MoveRow(FromPos, ToPos);
   if (FSelectedRow == FromPos) FSelectedRow = ToPos;
@@ -218,6 +230,7 @@ void TNextGrid::MoveRow(int FromPos, int ToPos) {
 }
 
 void TNextGrid::ClearRows() {
+  DropPartObjects();
   if (!Updating()) FModel->BeginReset();
   FData.ClearRows();
   FSelectedRow = -1;
@@ -307,6 +320,30 @@ void TNextGrid::SetRowVisible(int ARow, bool value) {
   UpdateWidget(gaRows);
 }
 
+// ---- the script's cell and row objects ---------------------------------------------------------
+
+TCell* TNextGrid::CellObject(int ACol, int ARow) {
+  CheckCell(ACol, ARow);
+  std::unique_ptr<TCell>& slot = FCellObjects[quint64(quint32(ACol)) << 32 | quint32(ARow)];
+  if (!slot) slot = std::make_unique<TCell>(this, ACol, ARow);
+  return slot.get();
+}
+
+TRow* TNextGrid::RowObject(int ARow) {
+  CheckRow(ARow);
+  std::unique_ptr<TRow>& slot = FRowObjects[ARow];
+  if (!slot) slot = std::make_unique<TRow>(this, ARow);
+  return slot.get();
+}
+
+void TNextGrid::DropPartObjects() {
+  if (FCellObjects.empty() && FRowObjects.empty()) return;
+  auto cells = std::move(FCellObjects);
+  auto rows = std::move(FRowObjects);
+  FCellObjects.clear();
+  FRowObjects.clear();
+}
+
 // ---- loading from a result set ----------------------------------------------------------------
 
 namespace {
@@ -349,6 +386,7 @@ TCellValue FromDbValue(const TNxCustomColumn& column, const TDbValue& v) {
 
 void TNextGrid::LoadFromDataSet(const TDataSet& data, const QList<int>& fieldOfColumn) {
   BeginUpdate();
+  DropPartObjects();
   try {
     FData.ClearRows();
     FSelectedRow = -1;
@@ -504,6 +542,7 @@ void TNextGrid::SortColumn(TNxCustomColumn* AColumn, bool Ascending) {
   else
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
 
+  DropPartObjects();
   if (!Updating()) FModel->BeginReset();
   FData.Permute(order);
   if (FSelectedRow >= 0)

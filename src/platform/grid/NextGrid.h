@@ -6,15 +6,19 @@
 
 #include "platform/grid/CellStore.h"
 #include "platform/grid/Columns.h"
+#include "platform/grid/GridParts.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/vcl/Controls.h"
 
 #include <QList>
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+class TCanvas;
 class TDataSet;
+class TPicture;
 class TGridModel;
 class TGridWidget;
 class QAbstractItemModel;
@@ -72,6 +76,14 @@ public:
   bool RowVisible(int ARow) const { return Row(ARow).Visible; }
   void SetRowVisible(int ARow, bool value);
 
+  // The objects a script reaches a cell and a row through, made on first use. They stand for the
+  // place: rebuilding, moving or removing rows or columns frees them (references read nil).
+  TCell* CellObject(int ACol, int ARow);
+  TRow* RowObject(int ARow);
+  // A row's record was written directly (TRow): nothing is repainted now, the next paint shows it.
+  void RowFieldsChanged() { FRowFieldsChanged = true; }
+  bool RowFieldsPending() const { return FRowFieldsChanged; }
+
   // Fills the grid from a result set in one reset: column i takes field fieldOfColumn[i] (-1 or
   // missing: none), each value read as that column's kind.
   void LoadFromDataSet(const TDataSet& data, const QList<int>& fieldOfColumn);
@@ -90,10 +102,6 @@ public:
   void SelectAll();
   void ClearSelection();
   void ScrollToRow(int Index);
-  // The scroll bars' positions (rows down, pixels across, as the view scrolls); kept until the
-  // grid has a window.
-  int ScrollPosition(bool vertical) const;
-  void SetScrollPosition(bool vertical, int value);
   void ScrollToColumn(int Index);
   // The rows visible in the window (0 without one).
   int VisibleRows() const;
@@ -120,8 +128,34 @@ public:
   // Widens or narrows columns to their content once (never a mode that measures on every change).
   void BestFitColumn(int Index, TBestFitMode BestFitMode = bfCells);
   void BestFitColumns(TBestFitMode BestFitMode = bfCells);
+  // Makes the row as high as its tallest cell's lines need (never lower than DefaultRowHeight).
+  void BestFitRow(int Index);
   // The header's height: HeaderSize or what the most lines of a caption need.
   int HeaderHeight() const;
+
+  // ---- scroll bars and drawing ---------------------------------------------------------------
+  TNxScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+  TNxScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
+  // The window's scroll position: the first row shown, or pixels across; -1 without a window.
+  int ScrollPosition(bool vertical) const;
+  void SetScrollPosition(bool vertical, int value);
+  // A canvas of the grid's client size and font, for measuring text and drawing off the screen.
+  TCanvas* Canvas() const;
+
+  // ---- text files and HTML --------------------------------------------------------------------
+  // Every column, one row a line (CR LF), UTF-8. A cell's line breaks become MultiLineSeparator;
+  // a cell holding the separator, the multi-line separator or a double quote is written between
+  // double quotes (inner ones doubled) with its line breaks as they are, so nothing is lost.
+  void SaveToTextFile(const QString& FileName, QChar Separator = u',', QChar MultiLineSeparator = u'|') const;
+  // Reads such a file (a byte-order mark is skipped) into new rows at the end, skipping its first
+  // StartRow lines; each field is read as its column's kind, and text columns are added for
+  // fields beyond the last column.
+  void LoadFromTextFile(const QString& FileName, QChar Separator = u',', QChar MultiLineSeparator = u'|',
+                        int StartRow = 0);
+  // The visible columns as an HTML table (UTF-8): with hsSaveHeaders their captions, with
+  // hsAllRows also the hidden rows, with hsCreateStyleSheet a style sheet and the cells' colours,
+  // with hsSaveFooter the footers, with hsSaveCaption the grid's Caption.
+  void SaveToHtml(const QString& FileName, THtmlSaveSettings Settings) const;
 
   // ---- the input line and the cell editor -----------------------------------------------------
   // What Enter in the input line does: OnInputAccept answers; accepted, the typed values become a
@@ -266,9 +300,10 @@ private:
   // Pushes one aspect into the widget (nothing without one): GridWidget.cpp.
   void UpdateWidget(TGridAspect aspect);
   void UpdateSelectionAfterRowChange();
+  // Frees the cell and row objects: their places no longer hold what they stood for.
+  void DropPartObjects();
 
   std::unique_ptr<TNxColumns> FColumns;
-  int FScrollPosition[2] = {0, 0};
   TGridData FData;
   std::unique_ptr<TGridModel> FModel;
   TGridWidget* FWidgetParts = nullptr;
@@ -278,6 +313,12 @@ private:
   int FSelectedColumn = -1;
   bool FRowsCustomised = false;  // some row has had its own height or visibility set
   TNxCustomColumn* FSortedColumn = nullptr;
+  std::unordered_map<quint64, std::unique_ptr<TCell>> FCellObjects;
+  std::unordered_map<int, std::unique_ptr<TRow>> FRowObjects;
+  bool FRowFieldsChanged = false;
+  std::unique_ptr<TNxScrollBar> FVertScrollBar, FHorzScrollBar;
+  mutable std::unique_ptr<TPicture> FCanvasPicture;
+  mutable std::unique_ptr<TCanvas> FCanvas;
 
   TGridOptions FOptions = DefaultGridOptions;
   TAppearanceOptions FAppearanceOptions = aoAlphaBlendedSelection;

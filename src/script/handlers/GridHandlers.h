@@ -1,9 +1,9 @@
-// The dispatcher rows of the record grid and its columns, cells, rows and scroll bars.
+// The record grid's rows and those of its parts: cells, rows, columns, footers and scroll bars.
 #pragma once
 
-namespace kelvat {
+#include "script/ScriptDispatcher.h"
 
-class TScriptDispatcher;
+namespace kelvat {
 
 void AddGridHandlers(TScriptDispatcher& d);
 

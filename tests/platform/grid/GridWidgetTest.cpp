@@ -460,3 +460,47 @@ TEST_F(TGridWidgetTest, SelectionColourFollowsTheFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row's record written directly (as the script's TRow does) changes nothing on the screen
+// until the grid paints again.
+TEST_F(TGridWidgetTest, ARowRecordWrittenDirectlyShowsAtTheNextPaint) {
+  TRow* row = Grid->RowObject(0);
+  row->SetVisible(false);
+  row->SetRowHeight(40);
+  EXPECT_FALSE(Grid->RowVisible(0));
+  EXPECT_FALSE(View->isRowHidden(0));
+  EXPECT_EQ(View->rowHeight(1), Grid->DefaultRowHeight());
+  Grid->RowObject(1)->SetRowHeight(40);
+  EXPECT_NE(View->rowHeight(1), 40);
+  Grid->Repaint();
+  EXPECT_TRUE(View->isRowHidden(0));
+  EXPECT_EQ(View->rowHeight(1), 40);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows added in one update are scrolled to at once; the scroll bars tell where the window
+// stands and move it.
+TEST_F(TGridWidgetTest, ScrollBarsFollowTheWindow) {
+  Grid->BeginUpdate();
+  Grid->AddRow(40);
+  Grid->EndUpdate();
+  Grid->ScrollToRow(85);
+  const int first = View->rowAt(0), last = View->rowAt(View->viewport()->height() - 1);
+  EXPECT_TRUE(first <= 85 && (last < 0 || last >= 85)) << first << " " << last;
+  EXPECT_EQ(Grid->VertScrollBar()->Position(), first);
+  Grid->VertScrollBar()->SetPosition(3);
+  EXPECT_EQ(View->rowAt(0), 3);
+  Grid->VertScrollBar()->SetPosition(1000);
+  EXPECT_EQ(Grid->VertScrollBar()->Position(), View->verticalScrollBar()->maximum());
+  Grid->Columns()->Item(4)->SetWidth(600);
+  Grid->HorzScrollBar()->SetPosition(50);
+  EXPECT_EQ(View->horizontalScrollBar()->value(), 50);
+  EXPECT_EQ(Grid->HorzScrollBar()->Position(), 50);
+}
+
+}  // namespace
