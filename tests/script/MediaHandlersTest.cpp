@@ -86,6 +86,24 @@ TEST_F(MediaHandlers, OnNotifyRunsItsProcedureFromTheEventLoop) {
   EXPECT_EQ(Out, QStringLiteral("stopped\ntold nvSuccessful TRUE\ntold nvAborted TRUE\n"));
 }
 
+TEST_F(MediaHandlers, AnErrorInTheNotifyProcedureIsShownAndGoesNoFurther) {
+  EXPECT_EQ(Run(QStringLiteral("procedure Told(Sender: TObject);\n"
+                               "begin raise Exception.Create('told badly'); end;\n"
+                               "begin\n"
+                               "  MediaPlayer.OnNotify := 'Told';\n"
+                               "  MediaPlayer.Notify := True;\n"
+                               "  MediaPlayer.FileName := Short;\n"
+                               "  MediaPlayer.Open;\n"
+                               "  WriteLn('opened');\n"
+                               "end.")),
+            QStringLiteral("opened\n"));
+  WaitWithoutInput([] { return false; }, 200);
+  ASSERT_EQ(Recorder->Calls().size(), 1);
+  EXPECT_EQ(Recorder->Calls()[0].Kind, QStringLiteral("ShowException"));
+  EXPECT_EQ(Recorder->Calls()[0].Text, QStringLiteral("told badly."));
+  EXPECT_EQ(Main.Mode(), mpStopped);
+}
+
 TEST_F(MediaHandlers, AFileThatCannotBeOpenedIsAScriptError) {
   const QString out = Run(QStringLiteral("begin\n"
                                          "  try MediaPlayer.PlayFile(Missing); except WriteLn(ExceptionMessage); end;\n"
