@@ -1,11 +1,15 @@
 // The grid component without a window: typed loading, empty cells, one-cell change signals,
-// sorting by each column kind, footers, and the accept paths of the input line and cell editor.
+// sorting by each column kind, footers, the accept paths of the input line and cell editor, and
+// the text files it writes and reads.
 #include "platform/db/DataSet.h"
 #include "platform/grid/NextGrid.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QAbstractItemModel>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -423,6 +427,83 @@ TEST_F(TGridModelTest, EveryPublishedPropertyTakesBackItsOwnText) {
   EXPECT_EQ(GetClass(QStringLiteral("TNextGrid")), &TNextGrid::StaticClassInfo());
   std::unique_ptr<TComponent> made(FindClass(QStringLiteral("TNextGrid")).Create(nullptr));
   EXPECT_NE(dynamic_cast<TNextGrid*>(made.get()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows as "cell|cell" lines, a cell's line breaks shown as "/".
+QString RowsOf(const TNextGrid& grid) {
+  QStringList rows;
+  for (int r = 0; r < grid.RowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < grid.ColumnCount(); ++c) cells << QString(grid.Cells(c, r)).replace(QStringLiteral("\r\n"), QStringLiteral("/"));
+    rows << cells.join(u'|');
+  }
+  return rows.join(u'\n');
+}
+
+// Files of other programs read as rows: other line ends, quoted fields, a last line without its
+// break, lines skipped, fields past the last column.
+TEST_F(TGridModelTest, TextFilesOfOtherProgramsReadAsRows) {
+  struct TCase {
+    const char* Bytes;
+    int StartRow;
+    const char* Rows;
+  };
+  const TCase cases[] = {
+      {"a,b\nc,d", 0, "a|b\nc|d"},
+      {"\xEF\xBB\xBFh1,h2\r\na,b\r\n", 1, "a|b"},
+      {"a,b\rc,d\r", 0, "a|b\nc|d"},
+      {"\"x,y\",\"say \"\"hi\"\"\"\r\n", 0, "x,y|say \"hi\""},
+      {"\"two\r\nlines, one cell\",b\r\n", 0, "two/lines, one cell|b"},
+      {"one|two,b\r\n", 0, "one/two|b"},
+      {"a\r\nb,c,d\r\n", 0, "a||\nb|c|d"},
+      {"a,b\r\n", 5, ""},
+      {"", 0, ""},
+  };
+  QTemporaryDir dir;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Bytes);
+    const QString file = dir.filePath(QStringLiteral("in.txt"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.Bytes);
+    f.close();
+    TNextGrid grid(nullptr);
+    grid.Columns()->Add(ckText);
+    grid.LoadFromTextFile(file, u',', u'|', c.StartRow);
+    EXPECT_EQ(RowsOf(grid).toStdString(), c.Rows);
+  }
+}
+
+// What the grid writes it reads back cell for cell, whatever the cells hold.
+TEST_F(TGridModelTest, TextFileRoundTripKeepsEveryCell) {
+  const QStringList texts = {QStringLiteral("plain"), QStringLiteral("a,b"), QStringLiteral("x|y"),
+                             QStringLiteral("q\"uote"), QStringLiteral("two\r\nlines"),
+                             QStringLiteral("both,\r\nkinds|"), QStringLiteral("Привет"), QString()};
+  TNextGrid grid(nullptr);
+  grid.Columns()->Add(ckText);
+  grid.Columns()->Add(ckNumber);
+  grid.AddRow(int(texts.size()));
+  for (int r = 0; r < texts.size(); ++r) {
+    grid.SetCells(0, r, texts[r]);
+    grid.SetCells(1, r, QString::number(r * 1.5));
+  }
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("grid.txt"));
+  grid.SaveToTextFile(file, u',', u'|');
+  TNextGrid back(nullptr);
+  back.Columns()->Add(ckText);
+  back.Columns()->Add(ckNumber);
+  back.LoadFromTextFile(file, u',', u'|');
+  ASSERT_EQ(back.RowCount(), grid.RowCount());
+  for (int r = 0; r < texts.size(); ++r) {
+    EXPECT_EQ(back.Cells(0, r), texts[r]) << r;
+    EXPECT_EQ(back.Cell(1, r).AsNumber(), r * 1.5) << r;
+  }
+  EXPECT_THROW(grid.SaveToTextFile(file, u'|', u'|'), EArgumentException);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The grid's widget on the offscreen platform: a two-line header, a hidden column, the footer
-// staying under its columns through a resize and a horizontal scroll, selection modes, and keys
-// going through the class library's key events first.
+// staying under its columns through a resize and a horizontal scroll, selection modes, keys
+// going through the class library's key events first, rows written directly, scroll bars and
+// picture columns.
 #include "platform/grid/NextGrid.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WidgetBridge.h"
 
@@ -501,6 +503,27 @@ TEST_F(TGridWidgetTest, ScrollBarsFollowTheWindow) {
   Grid->HorzScrollBar()->SetPosition(50);
   EXPECT_EQ(View->horizontalScrollBar()->value(), 50);
   EXPECT_EQ(Grid->HorzScrollBar()->Position(), 50);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture column shows the picture its cell keeps, and nothing once the picture is freed.
+TEST_F(TGridWidgetTest, AGraphicColumnDrawsTheCellsPicture) {
+  Grid->Columns()->Insert(0, MakeColumn(ckGraphic));
+  auto* picture = new TPicture;
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  picture->SetImage(image);
+  Grid->CellObject(0, 1)->SetObjectReference(picture);
+  QApplication::processEvents();
+  const QPoint centre = View->visualRect(View->model()->index(1, 0)).center();
+  EXPECT_EQ(QColor(View->viewport()->grab().toImage().pixel(centre)), QColor(Qt::red));
+  EXPECT_EQ(Grid->Cells(0, 1), QString());
+  delete picture;
+  EXPECT_EQ(Grid->CellObject(0, 1)->ObjectReference(), nullptr);
+  EXPECT_NE(QColor(View->viewport()->grab().toImage().pixel(centre)), QColor(Qt::red));
 }
 
 }  // namespace
