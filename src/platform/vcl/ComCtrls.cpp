@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -508,10 +507,13 @@ void TDateTimePicker::UserDropDown() {
 }
 
 void TDateTimePicker::DropDown() {
-  // Only a shown picker has a calendar to drop, as only a window takes the key.
+  // Only a shown picker has a calendar to drop. The editor opens it from its arrow, which lies
+  // at its right end: a press there is the one road in.
   if (QWidget* w = Handle())
-    if (QDateTimeEdit* e = PickerEdit(*w)) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    if (QDateTimeEdit* e = PickerEdit(*w); e && e->calendarPopup()) {
+      const QPointF at(e->width() - 4, e->height() / 2.0);
+      QMouseEvent press(QEvent::MouseButtonPress, at, e->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
       QCoreApplication::sendEvent(e, &press);
     }
 }

@@ -161,7 +161,8 @@ public:
   // The calendar pop-up opened (OnDropDown) or closed (OnCloseUp).
   void UserDropDown();
   void UserCloseUp();
-  // Drops the calendar down as the F4 key does; a time or up-down picker has none.
+  // Drops the calendar down (as the F4 key does on the original platform); a time or up-down
+  // picker has none.
   void DropDown();
   // The display format in the class library's letters: Format, or the kind's own when empty.
   virtual QString DisplayFormat() const;

@@ -76,6 +76,26 @@ TEST_F(Widgets, AWindowAskedForBeforeItsFormsIsMadeOnce) {
   Form = nullptr;
 }
 
+// DropDown opens a shown picker's calendar as the F4 key does; a time picker has none to open.
+TEST_F(Widgets, DropDownOpensTheCalendarOfAShownDatePicker) {
+  for (TDateTimeKind kind : {dtkDate, dtkTime}) {
+    SCOPED_TRACE(int(kind));
+    auto* picker = new TDateTimePicker(Form);
+    picker->SetParent(Form);
+    picker->SetKind(kind);
+    int drops = 0;
+    picker->OnDropDown = [&](TObject*) { ++drops; };
+    picker->DropDown();  // no window yet: nothing to open
+    Form->Show();
+    picker->DropDown();
+    EXPECT_EQ(QApplication::activePopupWidget() != nullptr, kind == dtkDate);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    EXPECT_EQ(drops, kind == dtkDate ? 1 : 0);
+    Form->Hide();
+    delete picker;
+  }
+}
+
 // A form's mouse points are in its client area, under its menu bar.
 TEST_F(Widgets, FormMousePointsAreInItsClientArea) {
   auto* menu = new TMainMenu(Form);
