@@ -90,7 +90,7 @@ KELVAT_ENUM(TSortedStyle, soDefault, soHighlight, soNone)
 KELVAT_ENUM(TFormulaKind, fkNone, fkAverage, fkCount, fkDistinct, fkMaximum, fkMinimum, fkSum, fkCustom)
 // A footer's FormatMask applies to its value as a number (mkFloat) or is not used (mkText).
 KELVAT_ENUM(TFormatMaskKind, mkText, mkFloat)
-KELVAT_ENUM(TBestFitMode, bfCells, bfHeader, bfBoth)
+KELVAT_ENUM(TBestFitMode, bfBoth, bfCells, bfHeader)
 KELVAT_ENUM(TSortKind, skAscending, skDescending)
 // How a column orders its cells: by each cell's own kind (stAuto), as text, or reading texts as
 // numbers or dates.
