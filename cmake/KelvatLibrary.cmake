@@ -42,3 +42,30 @@ function(kelvat_add_library name)
     target_link_libraries(${name} INTERFACE ${L_DEPS})
   endif()
 endfunction()
+
+# A part only some programs need (a browser or media engine), built as a module the runtime opens
+# at its first use and never linked into a program; installed beside the executable, where the
+# runtime looks for it when the build's copy is gone.
+function(kelvat_add_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} MODULE ${M_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${M_DEPS})
+  if(NOT KELVAT_SHARED_LIBS)
+    install(TARGETS ${name} LIBRARY DESTINATION bin)
+  endif()
+endfunction()
+
+# The library `name` (of kelvat_add_library) opens `module`: the module is built with it, and the
+# definition `define` holds the module's path in the build.
+function(kelvat_opens_module name module define)
+  foreach(t ${name} ${name}_archive)
+    if(TARGET ${t})
+      get_target_property(type ${t} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        target_compile_definitions(${t} PRIVATE ${define}="$<TARGET_FILE:${module}>")
+        add_dependencies(${t} ${module})
+      endif()
+    endif()
+  endforeach()
+endfunction()

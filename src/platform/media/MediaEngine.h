@@ -1,11 +1,12 @@
-// The Qt player behind one TMediaPlayer (platform/media only): it reports the load, the end of
-// the media and errors back to the control.
+// The player behind one TMediaPlayer (platform/media only): it reports the load, the end of the
+// media and errors back to the control.
 #pragma once
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
+#include "platform/media/MediaModule.h"
+
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class TMediaPlayer;
 
@@ -14,7 +15,8 @@ public:
   explicit TMediaEngine(TMediaPlayer& owner);
   ~TMediaEngine() override;
 
-  QMediaPlayer& Player() { return FPlayer; }
+  // Null when the media module cannot be loaded.
+  IMediaPlayer* Player() const { return FPlayer.get(); }
   // Since the last ClearError: whether the source loaded, and the first error's text.
   bool Loaded() const { return FLoaded; }
   const QString& Error() const { return FError; }
@@ -25,8 +27,7 @@ public:
 
 private:
   TMediaPlayer& FOwner;
-  QMediaPlayer FPlayer;
-  QAudioOutput FOutput;
   bool FLoaded = false;
   QString FError;
+  std::unique_ptr<IMediaPlayer> FPlayer;
 };

@@ -1,18 +1,15 @@
-// TMediaPlayer on Qt Multimedia: one QMediaPlayer with an audio output, made when the control
-// first needs it. The control keeps the class library's view (open or not, paused or not, the
-// notification asked for); the Qt player only plays.
+// TMediaPlayer on the media module's player, made when the control first needs it. The control
+// keeps the class library's view (open or not, paused or not, the notification asked for); the
+// module's player only plays.
 #include "platform/media/MediaPlayer.h"
 
 #include "platform/media/MediaEngine.h"
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/LocalWait.h"
 
-#include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 // How long Open waits for the file to load before it gives up.
@@ -51,11 +48,11 @@ TMediaEngine& TMediaPlayer::Engine() {
 TMPModes TMediaPlayer::Mode() const {
   if (!FOpen) return mpNotReady;
   if (FPaused) return mpPaused;
-  return FEngine && FEngine->Player().playbackState() == QMediaPlayer::PlayingState ? mpPlaying : mpStopped;
+  return FEngine->Player()->State() == IMediaPlayer::psPlaying ? mpPlaying : mpStopped;
 }
 
-int TMediaPlayer::Position() const { return FOpen ? int(FEngine->Player().position()) : 0; }
-int TMediaPlayer::Length() const { return FOpen ? int(FEngine->Player().duration()) : 0; }
+int TMediaPlayer::Position() const { return FOpen ? int(FEngine->Player()->Position()) : 0; }
+int TMediaPlayer::Length() const { return FOpen ? int(FEngine->Player()->Duration()) : 0; }
 
 void TMediaPlayer::RequireOpen(const char* command) const {
   if (!FOpen) throw EMCIDeviceError(QStringLiteral("%1: the media player is not open").arg(QLatin1String(command)));
@@ -75,7 +72,7 @@ void TMediaPlayer::Completed(bool notify, TMPNotifyValues value) {
   if (!notify) return;
   // The outcome is told from the event loop, after the command has returned, as the device's
   // message would arrive; a player freed meanwhile tells nothing.
-  QTimer::singleShot(0, &Engine().Player(), [this, value] {
+  QTimer::singleShot(0, &Engine(), [this, value] {
     FNotifyValue = value;
     CallSafely(this, [this] {
       if (OnNotify) OnNotify(this);
@@ -91,14 +88,18 @@ void TMediaPlayer::Open() {
     Completed(notify, nvFailure);
     throw EMCIDeviceError(QStringLiteral("Cannot open the media file \"%1\": the file does not exist").arg(FFileName));
   }
-  QMediaPlayer& player = Engine().Player();
+  IMediaPlayer* player = Engine().Player();
+  if (!player) {
+    Completed(notify, nvFailure);
+    throw EMCIDeviceError(QStringLiteral("Cannot open the media file \"%1\": the media engine cannot be loaded").arg(FFileName));
+  }
   Engine().ClearError();
-  player.setSource(QUrl::fromLocalFile(path));
+  player->SetSource(path);
   const bool settled = WaitWithoutInput([&] { return Engine().Loaded() || !Engine().Error().isEmpty(); },
                                         OpenTimeoutMs);
   if (!settled || !Engine().Error().isEmpty()) {
     const QString reason = settled ? Engine().Error() : QStringLiteral("it did not load in time");
-    player.setSource(QUrl());
+    player->SetSource(QString());
     Completed(notify, nvFailure);
     throw EMCIDeviceError(QStringLiteral("Cannot open the media file \"%1\": %2").arg(FFileName, reason));
   }
@@ -112,8 +113,8 @@ void TMediaPlayer::Close() {
   if (FOpen) {
     FOpen = false;
     FPaused = false;
-    FEngine->Player().stop();
-    FEngine->Player().setSource(QUrl());
+    FEngine->Player()->Stop();
+    FEngine->Player()->SetSource(QString());
   }
   Completed(notify, nvSuccessful);
 }
@@ -123,7 +124,7 @@ void TMediaPlayer::Play() {
   RequireOpen("Play");
   FPaused = false;
   Engine().ClearError();
-  FEngine->Player().play();
+  FEngine->Player()->Play();
   // The notification of a play waits for its end.
   FPlayNotify = notify;
 }
@@ -133,10 +134,10 @@ void TMediaPlayer::Pause() {
   RequireOpen("Pause");
   if (FPaused) {
     FPaused = false;
-    FEngine->Player().play();
-  } else if (FEngine->Player().playbackState() == QMediaPlayer::PlayingState) {
+    FEngine->Player()->Play();
+  } else if (FEngine->Player()->State() == IMediaPlayer::psPlaying) {
     FPaused = true;
-    FEngine->Player().pause();
+    FEngine->Player()->Pause();
   }
   Completed(notify, nvSuccessful);
 }
@@ -146,9 +147,7 @@ void TMediaPlayer::Stop() {
   RequireOpen("Stop");
   FPaused = false;
   // Stopping keeps the position, so a later Play goes on from there.
-  if (FEngine->Player().playbackState() == QMediaPlayer::PlayingState ||
-      FEngine->Player().playbackState() == QMediaPlayer::PausedState)
-    FEngine->Player().pause();
+  if (FEngine->Player()->State() != IMediaPlayer::psStopped) FEngine->Player()->Pause();
   Completed(notify, nvSuccessful);
 }
 

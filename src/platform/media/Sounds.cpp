@@ -1,25 +1,21 @@
-// Sound files, message sounds and tones on Qt Multimedia: one background player for the run's
-// sound files, the freedesktop sound theme for the message sounds, and an audio sink for tones.
+// Sound files, message sounds and tones on the media module: one background player for the run's
+// sound files, the freedesktop sound theme for the message sounds, and an audio output for tones.
 #include "platform/media/Sounds.h"
 
+#include "platform/media/MediaModule.h"
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/LocalWait.h"
 #include "platform/vcl/UserInterface.h"
 
-#include <QAudioFormat>
-#include <QAudioOutput>
-#include <QAudioSink>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -29,46 +25,42 @@ constexpr int LoadTimeoutMs = 5000;
 // The run's background player; it goes with the application object.
 class TSoundPlayer : public QObject {
 public:
-  explicit TSoundPlayer(QObject* parent) : QObject(parent) {
-    FPlayer.setAudioOutput(&FOutput);
-    connect(&FPlayer, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-      if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferingMedia ||
-          status == QMediaPlayer::BufferedMedia)
-        Loaded = true;
-      if (status == QMediaPlayer::InvalidMedia) Failed = true;
-    });
-    connect(&FPlayer, &QMediaPlayer::errorOccurred, this, [this] { Failed = true; });
+  TSoundPlayer(QObject* parent, const TMediaModule& module) : QObject(parent) {
+    IMediaPlayer::TEvents events;
+    events.Loaded = [this] { Loaded = true; };
+    events.Invalid = [this] { Failed = true; };
+    events.Error = [this](const QString&) { Failed = true; };
+    FPlayer.reset(module.MakePlayer(events));
   }
-  ~TSoundPlayer() override { disconnect(&FPlayer, nullptr, this, nullptr); }
 
   void Stop() {
-    FPlayer.stop();
-    FPlayer.setSource(QUrl());
+    FPlayer->Stop();
+    FPlayer->SetSource(QString());
   }
   bool Play(const QString& path) {
     Stop();
     Loaded = Failed = false;
-    FPlayer.setSource(QUrl::fromLocalFile(path));
+    FPlayer->SetSource(path);
     if (!WaitWithoutInput([this] { return Loaded || Failed; }, LoadTimeoutMs) || Failed) {
-      FPlayer.setSource(QUrl());
+      FPlayer->SetSource(QString());
       return false;
     }
-    FPlayer.play();
-    return !Failed && FPlayer.playbackState() == QMediaPlayer::PlayingState;
+    FPlayer->Play();
+    return !Failed && Playing();
   }
-  bool Playing() const { return FPlayer.playbackState() == QMediaPlayer::PlayingState; }
+  bool Playing() const { return FPlayer->State() == IMediaPlayer::psPlaying; }
 
   bool Loaded = false, Failed = false;
 
 private:
-  QMediaPlayer FPlayer;
-  QAudioOutput FOutput;
+  std::unique_ptr<IMediaPlayer> FPlayer;
 };
 
 QPointer<TSoundPlayer> SoundPlayer;
 
 TSoundPlayer* TheSoundPlayer() {
-  if (!SoundPlayer && QCoreApplication::instance()) SoundPlayer = new TSoundPlayer(QCoreApplication::instance());
+  if (SoundPlayer || !QCoreApplication::instance()) return SoundPlayer;
+  if (const TMediaModule* module = MediaModule()) SoundPlayer = new TSoundPlayer(QCoreApplication::instance(), *module);
   return SoundPlayer;
 }
 
@@ -116,12 +108,9 @@ QByteArray ToneSamples(int frequency, int duration, int sampleRate) {
 void PlayTone(int frequency, int duration) {
   if (frequency < 37 || frequency > 32767 || duration <= 0) return;
   constexpr int sampleRate = 44100;
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  QAudioFormat format;
-  format.setSampleRate(sampleRate);
-  format.setChannelCount(1);
-  format.setSampleFormat(QAudioFormat::Int16);
-  if (device.isNull() || !device.isFormatSupported(format)) {
+  const TMediaModule* module = MediaModule();
+  const std::unique_ptr<IToneOutput> output(module ? module->MakeToneOutput(sampleRate) : nullptr);
+  if (!output) {
     UI().Beep();
     WaitWithoutInput([] { return false; }, duration);
     return;
@@ -129,8 +118,7 @@ void PlayTone(int frequency, int duration) {
   QByteArray samples = ToneSamples(frequency, duration, sampleRate);
   QBuffer buffer(&samples);
   buffer.open(QIODevice::ReadOnly);
-  QAudioSink sink(device, format);
-  sink.start(&buffer);
+  output->Start(&buffer);
   WaitWithoutInput([] { return false; }, duration);
-  sink.stop();
+  output->Stop();
 }

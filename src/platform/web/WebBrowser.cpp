@@ -3,6 +3,7 @@
 // a call hands them its arguments as a JSON array, so no value of the script ever becomes code.
 #include "platform/web/WebBrowser.h"
 
+#include "platform/rtl/RuntimeModule.h"
 #include "platform/vcl/LocalWait.h"
 #include "platform/vcl/WidgetBridge.h"
 #include "platform/web/WebPage.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLibrary>
 #include <QTimer>
 #include <QUrl>
 
@@ -89,16 +89,9 @@ void PrepareEngine() {
 TMakeWebPage EngineModule() {
   static TMakeWebPage make = [] {
     PrepareEngine();
-    static QLibrary library;
-    QStringList tried;
-    for (const QString& path : {QStringLiteral(KELVAT_WEBENGINE_MODULE),
-                                QCoreApplication::applicationDirPath() + QStringLiteral("/libkelvat_webengine.so")}) {
-      library.setFileName(path);
-      if (library.load()) return reinterpret_cast<TMakeWebPage>(library.resolve(KELVAT_MAKE_WEB_PAGE));
-      tried << library.errorString();
-    }
-    qWarning("The web browser engine could not be loaded: %s", qPrintable(tried.join(QStringLiteral("; "))));
-    return TMakeWebPage(nullptr);
+    return reinterpret_cast<TMakeWebPage>(LoadRuntimeModule(QStringLiteral(KELVAT_WEBENGINE_MODULE),
+                                                            QStringLiteral("libkelvat_webengine.so"),
+                                                            KELVAT_MAKE_WEB_PAGE, "web browser engine"));
   }();
   return make;
 }
