@@ -54,7 +54,11 @@ struct TRegion {
   }
 };
 
-thread_local bool tOnScriptStack = false;
+// Volatile: the calls that read it again run inside the switch's assembly, where the compiler
+// cannot see them, so an optimising build would otherwise drop the store that sets it before the
+// switch (a script called back from the host then started over at the stack's top, on the frames
+// of the script still running there).
+thread_local constinit volatile bool tOnScriptStack = false;
 
 struct TSwitch {
   const std::function<void()>* Fn = nullptr;
