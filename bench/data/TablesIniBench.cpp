@@ -3,9 +3,9 @@
 // shown: the table definitions and their option look-ups against QSettings reading the same file
 // and the same keys, in the same run. The file is touched before every pass, so that neither side
 // answers from what it parsed the pass before; prints the ratio.
+#include "RatioReporter.h"
 #include "data/TableDefinitions.h"
 #include "data/TableOptions.h"
-#include "RatioReporter.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -29,7 +29,10 @@ QString TablesIni() {
     for (int t = 0; t < Tables; ++t)
       out.write(QStringLiteral("[table%1]\r\nisdictionary=%2\r\n-name=TEXT\r\n_amount=CURRENCY\r\n"
                                "_born=DATE\r\n>id_table%3=table%3\r\n_notes=TEXT\r\n@3amount=2\r\n\r\n")
-                    .arg(t).arg(t % 7 == 0 ? 1 : 0).arg((t + 1) % Tables).toUtf8());
+                    .arg(t)
+                    .arg(t % 7 == 0 ? 1 : 0)
+                    .arg((t + 1) % Tables)
+                    .toUtf8());
     return file;
   }();
   return path;

@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
   }
   const double oursMs = Median(ours), peerMs = Median(peer);
   const double ratio = oursMs / peerMs;
-  std::printf("db_read: %d rows x 6 columns: result set %.1f ms, sqlite3 to /dev/null %.1f ms, "
-              "ratio %.2f (target <= 1.5) [checksum %lld]\n",
-              Rows, oursMs, peerMs, ratio, static_cast<long long>(checksum));
+  std::printf(
+      "db_read: %d rows x 6 columns: result set %.1f ms, sqlite3 to /dev/null %.1f ms, "
+      "ratio %.2f (target <= 1.5) [checksum %lld]\n",
+      Rows, oursMs, peerMs, ratio, static_cast<long long>(checksum));
   return ratio <= 1.5 ? 0 : 1;
 }

@@ -1,13 +1,13 @@
 // Loading a large generated forms.xml (200 forms of 20 attribute-rich control elements each)
 // against pugixml parsing the same file alone, in the same run; prints the ratio (target <= 3).
 // Control creation joins the measurement once the control classes load.
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <pugixml.hpp>
@@ -28,18 +28,20 @@ QByteArray GenerateFormsXml(int forms, int elementsPerForm) {
   QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<main>\r\n";
   const char* classes[] = {"TdbEdit", "TdbLabel", "TdbButton", "TdbComboBox", "TdbCheckBox"};
   for (int f = 0; f < forms; ++f) {
-    xml += QStringLiteral("  <frmForm%1 Caption=\"Form %1 &amp; details\" Width=\"800\" Height=\"600\" "
-                          "Position=\"poScreenCenter\" BorderStyle=\"bsSingle\" BorderIcons=\"[biSystemMenu,biMinimize]\" "
-                          "Sizeable=\"True\" Color=\"-16777201\" KeyPreview=\"True\" dbOnShow=\"Form%1Show\" "
-                          "dbOnClose=\"Form%1Close\" ScriptEnabled=\"True\">\r\n")
+    xml += QStringLiteral(
+               "  <frmForm%1 Caption=\"Form %1 &amp; details\" Width=\"800\" Height=\"600\" "
+               "Position=\"poScreenCenter\" BorderStyle=\"bsSingle\" BorderIcons=\"[biSystemMenu,biMinimize]\" "
+               "Sizeable=\"True\" Color=\"-16777201\" KeyPreview=\"True\" dbOnShow=\"Form%1Show\" "
+               "dbOnClose=\"Form%1Close\" ScriptEnabled=\"True\">\r\n")
                .arg(f)
                .toUtf8();
     for (int e = 0; e < elementsPerForm; ++e) {
-      xml += QStringLiteral("    <%1 Name=\"ctl%2_%3\" Left=\"%4\" Top=\"%5\" Width=\"120\" Height=\"21\" "
-                            "TabOrder=\"%3\" Caption=\"Field %3&#13;&#10;of form %2\" Hint=\"\" dbTable=\"orders\" "
-                            "dbField=\"field_%3\" dbFilter=\"(=\" dbAnchors=\"2200\" FontName=\"Tahoma\" "
-                            "FontSize=\"8\" FontStyle=\"0\" FontColor=\"0\" Color=\"-16777211\" TabStop=\"True\" "
-                            "dbEnabled=\"True\" dbOnChange=\"\" dbOnClick=\"\"/>\r\n")
+      xml += QStringLiteral(
+                 "    <%1 Name=\"ctl%2_%3\" Left=\"%4\" Top=\"%5\" Width=\"120\" Height=\"21\" "
+                 "TabOrder=\"%3\" Caption=\"Field %3&#13;&#10;of form %2\" Hint=\"\" dbTable=\"orders\" "
+                 "dbField=\"field_%3\" dbFilter=\"(=\" dbAnchors=\"2200\" FontName=\"Tahoma\" "
+                 "FontSize=\"8\" FontStyle=\"0\" FontColor=\"0\" Color=\"-16777211\" TabStop=\"True\" "
+                 "dbEnabled=\"True\" dbOnChange=\"\" dbOnClick=\"\"/>\r\n")
                  .arg(QLatin1String(classes[e % 5]))
                  .arg(f)
                  .arg(e)
@@ -114,8 +116,9 @@ int main(int argc, char** argv) {
   const double parse = Median(Samples["parse"]);
   const double load = Median(Samples["load"]);
   if (parse <= 0 || load <= 0) return 1;
-  std::printf("forms.xml of 200 forms x 20 elements (%.1f MB): LoadForms %.2f ms, pugixml parse %.2f ms, "
-              "ratio %.2f (target <= 3)\n",
-              double(QFileInfo(FormsXml).size()) / 1e6, load * 1000, parse * 1000, load / parse);
+  std::printf(
+      "forms.xml of 200 forms x 20 elements (%.1f MB): LoadForms %.2f ms, pugixml parse %.2f ms, "
+      "ratio %.2f (target <= 3)\n",
+      double(QFileInfo(FormsXml).size()) / 1e6, load * 1000, parse * 1000, load / parse);
   return 0;
 }

@@ -108,12 +108,14 @@ int main(int argc, char** argv) {
       }
     }
     const double oursMs = Median(ours), peerMs = Median(peer), ratio = oursMs / peerMs;
-    std::printf("grid load: %d rows x 6 typed columns from a result set into a shown grid %.1f ms, "
-                "sqlite3 to /dev/null %.1f ms, ratio %.2f (target <= 1.0) [checksum %.0f]\n",
-                Rows, oursMs, peerMs, ratio, checksum);
-    std::printf("grid load with the query: opening the file, running the statement, loading and showing "
-                "%.1f ms, ratio %.2f to the tool\n",
-                Median(withQuery), Median(withQuery) / peerMs);
+    std::printf(
+        "grid load: %d rows x 6 typed columns from a result set into a shown grid %.1f ms, "
+        "sqlite3 to /dev/null %.1f ms, ratio %.2f (target <= 1.0) [checksum %.0f]\n",
+        Rows, oursMs, peerMs, ratio, checksum);
+    std::printf(
+        "grid load with the query: opening the file, running the statement, loading and showing "
+        "%.1f ms, ratio %.2f to the tool\n",
+        Median(withQuery), Median(withQuery) / peerMs);
     ok = ok && ratio <= 1.0;
   }
 
@@ -144,9 +146,10 @@ int main(int argc, char** argv) {
       pageMs[i] = Median(times);
     }
     const double ratio = pageMs[1] / pageMs[0];
-    std::printf("grid scroll: one page down and a repaint: %.3f ms at 1,000 rows, %.3f ms at 100,000 rows, "
-                "ratio %.2f (target: no growth, <= 1.3)\n",
-                pageMs[0], pageMs[1], ratio);
+    std::printf(
+        "grid scroll: one page down and a repaint: %.3f ms at 1,000 rows, %.3f ms at 100,000 rows, "
+        "ratio %.2f (target: no growth, <= 1.3)\n",
+        pageMs[0], pageMs[1], ratio);
     ok = ok && ratio <= 1.3;
   }
 
@@ -175,9 +178,10 @@ int main(int argc, char** argv) {
       full.push_back(timer.nsecsElapsed() / 1e6);
     }
     const double ms = Median(times), fullMs = Median(full);
-    std::printf("grid footer: sums of %d rows after one cell change %.3f ms; every footer recalculated and the "
-                "grid repainted %.3f ms (target < 10 ms) [checksum %.0f]\n",
-                Rows, ms, fullMs, checksum);
+    std::printf(
+        "grid footer: sums of %d rows after one cell change %.3f ms; every footer recalculated and the "
+        "grid repainted %.3f ms (target < 10 ms) [checksum %.0f]\n",
+        Rows, ms, fullMs, checksum);
     ok = ok && ms < 10 && fullMs < 10;
   }
   // 4. For the record: sorting 100,000 rows by a text, a number and a date column.

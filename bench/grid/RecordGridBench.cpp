@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
     }
   }
   const double oursMs = Median(ours), peerMs = Median(peer), ratio = oursMs / peerMs;
-  std::printf("record grid load: %d rows x 6 typed columns through dbSQLExecute into a shown grid %.1f ms, "
-              "sqlite3 to /dev/null %.1f ms, ratio %.2f (target <= 1.5) [checksum %.0f]\n",
-              Rows, oursMs, peerMs, ratio, checksum);
+  std::printf(
+      "record grid load: %d rows x 6 typed columns through dbSQLExecute into a shown grid %.1f ms, "
+      "sqlite3 to /dev/null %.1f ms, ratio %.2f (target <= 1.5) [checksum %.0f]\n",
+      Rows, oursMs, peerMs, ratio, checksum);
   delete form;
   SetDatabaseConnections(nullptr, nullptr);
   return ratio <= 1.5 ? 0 : 1;

@@ -40,9 +40,10 @@ public:
 // their lists.
 const int ClassCount = 20, MemberCount = 20, CounterClass = 10;
 const char* const MemberNames[MemberCount] = {
-    "CLEAR", "SETFOCUS", "CANFOCUS", "FOCUSED", "SELECTALL", "GETTEXTLEN", "COPYTOCLIPBOARD",
-    "CUTTOCLIPBOARD", "PASTEFROMCLIPBOARD", "VALUE", "DBUPDATE", "DBADDRECORD", "DBEDITRECORD",
-    "DBDELETERECORD", "DBSQLEXECUTE", "PLUS", "DBINDEXTOID", "SCROLLTOROW", "SAVETOFILE", "LOADFROMFILE"};
+    "CLEAR",           "SETFOCUS",       "CANFOCUS",           "FOCUSED", "SELECTALL",   "GETTEXTLEN",
+    "COPYTOCLIPBOARD", "CUTTOCLIPBOARD", "PASTEFROMCLIPBOARD", "VALUE",   "DBUPDATE",    "DBADDRECORD",
+    "DBEDITRECORD",    "DBDELETERECORD", "DBSQLEXECUTE",       "PLUS",    "DBINDEXTOID", "SCROLLTOROW",
+    "SAVETOFILE",      "LOADFROMFILE"};
 
 struct TNames {
   QStringList Classes;
@@ -77,8 +78,9 @@ double OneRun(kelvat::pascal::TPascalEngine& e) {
 
 int main() {
   using kelvat::pascal::TPascalEngine;
-  const QString loop = QStringLiteral("var i, s: Integer; begin Counter.Value := 0; s := 0;\n"
-                                      "for i := 1 to 1000000 do begin Counter.Value := Counter.Value + 1; s := Counter.Plus(1); end; end.");
+  const QString loop = QStringLiteral(
+      "var i, s: Integer; begin Counter.Value := 0; s := 0;\n"
+      "for i := 1 to 1000000 do begin Counter.Value := Counter.Value + 1; s := Counter.Plus(1); end; end.");
   TCounter counter;
   TPascalEngine host;
   // The runtime's dispatcher with its rows as the runtime adds them: every bench class descends
@@ -101,23 +103,35 @@ int main() {
   }
   host.Host().AddObject(QStringLiteral("Counter"), &counter, Names.Classes[CounterClass]);
   host.SetText(loop);
-  if (!host.Compile()) { std::printf("host loop: %s\n", qPrintable(host.ErrorMsg())); return 1; }
+  if (!host.Compile()) {
+    std::printf("host loop: %s\n", qPrintable(host.ErrorMsg()));
+    return 1;
+  }
 
   TCounter boundCounter;
   TPascalEngine bound;
-  bound.Host().AddClass(QStringLiteral("TCounter"), QString())
-      .AddMembers(TScriptMembersOf<TCounter>()
-                      .Property<&TCounter::GetValue, &TCounter::SetValue>(QStringLiteral("Value"), QStringLiteral("Integer"))
-                      .Method<&TCounter::Plus>(QStringLiteral("function Plus(n: Integer): Integer")));
+  bound.Host()
+      .AddClass(QStringLiteral("TCounter"), QString())
+      .AddMembers(
+          TScriptMembersOf<TCounter>()
+              .Property<&TCounter::GetValue, &TCounter::SetValue>(QStringLiteral("Value"), QStringLiteral("Integer"))
+              .Method<&TCounter::Plus>(QStringLiteral("function Plus(n: Integer): Integer")));
   bound.Host().AddObject(QStringLiteral("Counter"), &boundCounter, QStringLiteral("TCounter"));
   bound.SetText(loop);
-  if (!bound.Compile()) { std::printf("bound loop: %s\n", qPrintable(bound.ErrorMsg())); return 1; }
+  if (!bound.Compile()) {
+    std::printf("bound loop: %s\n", qPrintable(bound.ErrorMsg()));
+    return 1;
+  }
 
   TPascalEngine script;
-  script.SetText(QStringLiteral("var i, s, v: Integer;\nfunction Plus(n: Integer): Integer; begin Result := v + n; end;\n"
-                                "begin v := 0; s := 0;\n"
-                                "for i := 1 to 1000000 do begin v := v + 1; s := Plus(1); end; end."));
-  if (!script.Compile()) { std::printf("script loop: %s\n", qPrintable(script.ErrorMsg())); return 1; }
+  script.SetText(
+      QStringLiteral("var i, s, v: Integer;\nfunction Plus(n: Integer): Integer; begin Result := v + n; end;\n"
+                     "begin v := 0; s := 0;\n"
+                     "for i := 1 to 1000000 do begin v := v + 1; s := Plus(1); end; end."));
+  if (!script.Compile()) {
+    std::printf("script loop: %s\n", qPrintable(script.ErrorMsg()));
+    return 1;
+  }
 
   // The two loops take turns run by run, so a change of the machine's load moves both sides;
   // the best run of each counts.
@@ -138,7 +152,8 @@ int main() {
   std::printf("ratio bound/script: %.2f (target at most 1.3)\n", boundSeconds / scriptSeconds);
 
   TPascalEngine calls;
-  calls.SetText(QStringLiteral("var Total: Integer;\nprocedure Add(n: Integer); begin Total := Total + n; end;\nbegin end."));
+  calls.SetText(
+      QStringLiteral("var Total: Integer;\nprocedure Add(n: Integer); begin Total := Total + n; end;\nbegin end."));
   if (!calls.Compile()) return 1;
   const QList<TVariant> args{TVariant(1)};
   const QString name = QStringLiteral("Add");

@@ -7,16 +7,16 @@
 // in-process and measures what a dynamic array of 1,000,000 Integers takes.
 #include "platform/pascal/Engine.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryFile>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
-#include <cmath>
-#include <cstdio>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -45,9 +45,11 @@ double BestSeconds(const QString& program, const QStringList& args, QByteArray& 
 QString TenThousandLines() {
   QString s = QStringLiteral("var Total: Integer;\n");
   for (int i = 0; i < 1000; ++i) {
-    s += QStringLiteral("function F%1(a, b: Integer): Integer;\nvar t: Integer; s: String;\nbegin\n"
-                        "  t := a * %1 + b;\n  s := IntToStr(t) + 'x';\n  if Length(s) > 3 then t := t div 2 else t := t + 1;\n"
-                        "  for a := 1 to 3 do t := t + a;\n  Result := t;\nend;\n\n").arg(i);
+    s += QStringLiteral(
+             "function F%1(a, b: Integer): Integer;\nvar t: Integer; s: String;\nbegin\n"
+             "  t := a * %1 + b;\n  s := IntToStr(t) + 'x';\n  if Length(s) > 3 then t := t div 2 else t := t + 1;\n"
+             "  for a := 1 to 3 do t := t + a;\n  Result := t;\nend;\n\n")
+             .arg(i);
   }
   s += QStringLiteral("begin\n  Total := F1(1, 2);\nend.\n");
   return s;
@@ -94,7 +96,8 @@ int main() {
   empty.write("begin end.");
   empty.close();
   double runnerStart = BestSeconds(QStringLiteral(KELVAT_PASCAL_RUNNER), {empty.fileName()}, ignored);
-  std::printf("start-up of processes: lua5.4 %.1f ms, kelvat-pascal %.1f ms (not in the ratios)\n", luaStart * 1e3, runnerStart * 1e3);
+  std::printf("start-up of processes: lua5.4 %.1f ms, kelvat-pascal %.1f ms (not in the ratios)\n", luaStart * 1e3,
+              runnerStart * 1e3);
   double logSum = 0;
   int count = 0;
   double worst = 0;
@@ -128,7 +131,8 @@ int main() {
     t.start();
     bool ok = e.Compile();
     bestCompile = std::min(bestCompile, t.nsecsElapsed() / 1e6);
-    if (!ok) std::printf("compile failed: %s at %s\n", e.ErrorMsg().toUtf8().constData(), e.ErrorPos().toUtf8().constData());
+    if (!ok)
+      std::printf("compile failed: %s at %s\n", e.ErrorMsg().toUtf8().constData(), e.ErrorPos().toUtf8().constData());
   }
   std::printf("compile %lld lines: %.1f ms (target < 100 ms)\n", big.count(u'\n') + 0LL, bestCompile);
 

@@ -20,10 +20,14 @@ double CpuNow() {
 int main() {
   using kelvat::pascal::TPascalEngine;
   TPascalEngine e;
-  e.SetText(QStringLiteral("var Qty: Integer; Price: Double; Name: string;\n"
-                           "function Net(q: Integer; p: Double): Double; begin Result := q * p; end;\n"
-                           "begin Qty := 3; Price := 2.5; Name := 'Item'; end."));
-  if (!e.Compile()) { std::printf("program: %s\n", qPrintable(e.ErrorMsg())); return 1; }
+  e.SetText(
+      QStringLiteral("var Qty: Integer; Price: Double; Name: string;\n"
+                     "function Net(q: Integer; p: Double): Double; begin Result := q * p; end;\n"
+                     "begin Qty := 3; Price := 2.5; Name := 'Item'; end."));
+  if (!e.Compile()) {
+    std::printf("program: %s\n", qPrintable(e.ErrorMsg()));
+    return 1;
+  }
   e.Execute();
   const QString text = QStringLiteral("Name + ': ' + FloatToStr(Net(Qty, Price) * 1.2)");
   const int n = 1000000;
@@ -39,7 +43,10 @@ int main() {
   for (int i = 0; i < n; ++i) again = e.Evaluate(text).ToString();
   const double each = CpuNow() - t0;
 
-  if (last != again) { std::printf("results differ: %s / %s\n", qPrintable(last), qPrintable(again)); return 1; }
+  if (last != again) {
+    std::printf("results differ: %s / %s\n", qPrintable(last), qPrintable(again));
+    return 1;
+  }
   std::printf("prepared expression, 1e6 evaluations: %.3f s (%.3f us each)\n", prepared, prepared / n * 1e6);
   std::printf("Evaluate of the same text, 1e6 times: %.3f s (%.3f us each)\n", each, each / n * 1e6);
   std::printf("ratio Evaluate/prepared: %.1f\n", each / prepared);

@@ -10,6 +10,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/export/ReportExports.h"
 
+#include <xlsxwriter.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -122,9 +122,10 @@ void Measure(TSQLiteConnection& db, int count, const QString& folder) {
     workbookPeer.push_back(t.nsecsElapsed() / 1e6);
   }
   const double p = Median(prepare), w = Median(write), q = Median(peer);
-  std::printf("%6d rows, %4d pages: prepare %8.1f ms, PDF %8.1f ms, together %8.1f ms, %6.2f ms per page;"
-              " peer %8.1f ms; ratio %.2f\n",
-              count, pages, p, w, p + w, (p + w) / pages, q, (p + w) / q);
+  std::printf(
+      "%6d rows, %4d pages: prepare %8.1f ms, PDF %8.1f ms, together %8.1f ms, %6.2f ms per page;"
+      " peer %8.1f ms; ratio %.2f\n",
+      count, pages, p, w, p + w, (p + w) / pages, q, (p + w) / q);
   const double x = Median(workbook), y = Median(workbookPeer);
   std::printf("%6d rows, %4d pages: workbook export %8.1f ms; peer %8.1f ms; ratio %.2f\n", count, pages, x, y, x / y);
 }

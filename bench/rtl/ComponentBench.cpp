@@ -4,8 +4,8 @@
 // component (controls sharing a popup menu). Each Runtime_ run frees, its Peer_ run creates what
 // the first one frees; the ratio is freeing time over creating time, and the sizes 1,000, 10,000
 // and 100,000 show whether both grow linearly.
-#include "platform/rtl/Component.h"
 #include "RatioReporter.h"
+#include "platform/rtl/Component.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,7 +64,7 @@ void Peer_Free(benchmark::State& state, TShape shape) {
   }
 }
 
-#define KELVAT_FREE_BENCH(Name, Shape)                                                          \
+#define KELVAT_FREE_BENCH(Name, Shape)                                                                             \
   BENCHMARK_CAPTURE(Runtime_Free, Name, Shape)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(Peer_Free, Name, Shape)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

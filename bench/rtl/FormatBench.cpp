@@ -2,9 +2,9 @@
 // (snprintf, strftime) in the same run. Both sides hand back a QString, as every caller of the
 // runtime needs one, so the peer's time includes turning its bytes into one. After the runs it
 // prints, for each pair, the runtime's time divided by the peer's.
+#include "RatioReporter.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
-#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,15 +2,15 @@
 // the runtime on the empty example against a minimal Qt Widgets program, and the runtime on a
 // generated application of fifty forms of forty controls against a Qt program that creates the
 // same windows and widgets; prints both ratios.
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -42,14 +42,23 @@ void WriteLargeApp(const QString& folder) {
         QString extra;
         if (e == QLatin1String("TdbEdit")) extra = QStringLiteral(" dbTable=\"%1\" dbField=\"name\"").arg(table);
         else if (e == QLatin1String("TdbMemo")) extra = QStringLiteral(" dbTable=\"%1\" dbField=\"note\"").arg(table);
-        else if (e == QLatin1String("TdbCheckBox")) extra = QStringLiteral(" dbTable=\"%1\" dbField=\"flag\"").arg(table);
-        else if (e == QLatin1String("TdbDateTimePicker")) extra = QStringLiteral(" dbTable=\"%1\" dbField=\"day\"").arg(table);
-        else if (e == QLatin1String("TdbComboBox")) extra = QStringLiteral(" dbForeignKey=\"%1.id_table0\" dbField=\"name\"").arg(table);
+        else if (e == QLatin1String("TdbCheckBox"))
+          extra = QStringLiteral(" dbTable=\"%1\" dbField=\"flag\"").arg(table);
+        else if (e == QLatin1String("TdbDateTimePicker"))
+          extra = QStringLiteral(" dbTable=\"%1\" dbField=\"day\"").arg(table);
+        else if (e == QLatin1String("TdbComboBox"))
+          extra = QStringLiteral(" dbForeignKey=\"%1.id_table0\" dbField=\"name\"").arg(table);
         else if (e == QLatin1String("TdbStringGrid"))
-          extra = QStringLiteral(" dbGeneralTable=\"%1\" dbListFields=\"%1.name\" dbListFieldsNames=\"Name\"").arg(table);
+          extra =
+              QStringLiteral(" dbGeneralTable=\"%1\" dbListFields=\"%1.name\" dbListFieldsNames=\"Name\"").arg(table);
         else extra = QStringLiteral(" Caption=\"%1 %2\"").arg(e.mid(3)).arg(i);
-        forms += QStringLiteral("    <%1 Name=\"c%2\" Left=\"8\" Top=\"%3\" Width=\"150\" Height=\"21\" TabOrder=\"%2\" TabStop=\"True\"%4/>\n")
-                     .arg(e).arg(n).arg(n * 11).arg(extra);
+        forms += QStringLiteral(
+                     "    <%1 Name=\"c%2\" Left=\"8\" Top=\"%3\" Width=\"150\" Height=\"21\" TabOrder=\"%2\" "
+                     "TabStop=\"True\"%4/>\n")
+                     .arg(e)
+                     .arg(n)
+                     .arg(n * 11)
+                     .arg(extra);
       }
     }
     forms += QStringLiteral("  </frmForm%1>\n").arg(f);
@@ -61,12 +70,9 @@ void WriteLargeApp(const QString& folder) {
   if (tablesFile.open(QIODevice::WriteOnly)) tablesFile.write(tables.toUtf8());
 }
 
-QString BenchDir() {
-  return QCoreApplication::applicationDirPath();
-}
+QString BenchDir() { return QCoreApplication::applicationDirPath(); }
 
-void Launch(benchmark::State& state, const char* key, const QString& program,
-            const QStringList& arguments) {
+void Launch(benchmark::State& state, const char* key, const QString& program, const QStringList& arguments) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
@@ -90,8 +96,7 @@ void BM_QtWindow(benchmark::State& state) {
 }
 
 void BM_KelvatEmptyExample(benchmark::State& state) {
-  Launch(state, "kelvat", BenchDir() + QStringLiteral("/kelvat_bench_startup_probe"),
-         {AppFolder});
+  Launch(state, "kelvat", BenchDir() + QStringLiteral("/kelvat_bench_startup_probe"), {AppFolder});
 }
 
 void BM_QtWidgets50Forms(benchmark::State& state) {
@@ -118,8 +123,7 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   QTemporaryDir app;
   const QDir example(QStringLiteral(KELVAT_SOURCE_DIR "/examples/empty"));
-  for (const QString& file : example.entryList(QDir::Files))
-    QFile::copy(example.filePath(file), app.filePath(file));
+  for (const QString& file : example.entryList(QDir::Files)) QFile::copy(example.filePath(file), app.filePath(file));
   AppFolder = app.path();
   QTemporaryDir largeApp;
   LargeAppFolder = largeApp.path();
@@ -135,8 +139,8 @@ int main(int argc, char** argv) {
   const double widgets = Median(Samples["widgets peer"]);
   const double large = Median(Samples["kelvat large"]);
   if (peer <= 0 || kelvat <= 0 || widgets <= 0 || large <= 0) return 1;
-  std::printf("start-up to first window: kelvat %.1f ms, Qt window %.1f ms, ratio %.2f (target < 2)\n",
-              kelvat * 1000, peer * 1000, kelvat / peer);
+  std::printf("start-up to first window: kelvat %.1f ms, Qt window %.1f ms, ratio %.2f (target < 2)\n", kelvat * 1000,
+              peer * 1000, kelvat / peer);
   std::printf("start-up of %d forms of 40 controls: kelvat %.1f ms, Qt widgets %.1f ms, ratio %.2f (target <= 1.5)\n",
               BenchForms, large * 1000, widgets * 1000, large / widgets);
   return 0;

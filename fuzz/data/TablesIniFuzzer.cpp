@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the table definitions as tables.ini: loading, every look-up on what was
 // loaded and the schema statements of both dialects must finish without a crash, and each
 // statement must be one whole CREATE TABLE.
+#include "InputFile.h"
 #include "data/DatabaseGlobals.h"
 #include "data/SchemaBuilder.h"
 #include "data/TableDefinitions.h"
 #include "data/TableOptions.h"
-#include "InputFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int i = 0; i < message.MessageParts()->Count(); ++i)
         if (!message.MessageParts()->Items(i)) __builtin_trap();
       if (headersOnly && message.MessageParts()->Count() != 0) __builtin_trap();
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
   }
   return 0;
 }

@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const int status : {200, 500}) {
     try {
       ParseSoapAnswer(bytes, status);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
   }
   return 0;
 }

@@ -9,7 +9,8 @@
 namespace {
 
 bool Same(const TfrxComponent& a, const TfrxComponent& b) {
-  if (a.ElementName() != b.ElementName() || a.Attributes() != b.Attributes() || a.Objects().size() != b.Objects().size())
+  if (a.ElementName() != b.ElementName() || a.Attributes() != b.Attributes() ||
+      a.Objects().size() != b.Objects().size())
     return false;
   for (int i = 0; i < a.Objects().size(); ++i)
     if (!Same(*a.Objects()[i], *b.Objects()[i])) return false;

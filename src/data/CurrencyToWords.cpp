@@ -15,12 +15,12 @@ const char* const EnTeens[10] = {"ten",     "eleven",  "twelve",    "thirteen", 
 const char* const EnGroups[4] = {"milliard", "million", "thousand", ""};
 
 const char* const RuDigits[10] = {"", "один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять"};
-const char* const RuHundreds[10] = {"",        "сто",      "двести",    "триста",    "четыреста",
+const char* const RuHundreds[10] = {"",        "сто",      "двести",  "триста",    "четыреста",
                                     "пятьсот", "шестьсот", "семьсот", "восемьсот", "девятьсот"};
-const char* const RuTens[10] = {"",          "",           "двадцать",    "тридцать",     "сорок",
+const char* const RuTens[10] = {"",          "",           "двадцать",  "тридцать",    "сорок",
                                 "пятьдесят", "шестьдесят", "семьдесят", "восемьдесят", "девяносто"};
-const char* const RuTeens[10] = {"десять",       "одиннадцать", "двенадцать",  "тринадцать",   "четырнадцать",
-                                 "пятнадцать",   "шестнадцать", "семнадцать", "восемнадцать", "девятнадцать"};
+const char* const RuTeens[10] = {"десять",     "одиннадцать", "двенадцать", "тринадцать",   "четырнадцать",
+                                 "пятнадцать", "шестнадцать", "семнадцать", "восемнадцать", "девятнадцать"};
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
@@ -97,8 +97,7 @@ QString NumberToWordsEn(const QString& integerText) {
   QString words;
   ForEachGroup(digits, [&](int group, int h, int t, int u) {
     if (h > 0) words += QLatin1String(EnDigits[h]) + QLatin1String(" hundred ");
-    if (t == 1)
-      words += QLatin1String(EnTeens[u]) + QLatin1Char(' ');
+    if (t == 1) words += QLatin1String(EnTeens[u]) + QLatin1Char(' ');
     else {
       if (t > 1) words += QLatin1String(EnTens[t]) + QLatin1Char(' ');
       if (u > 0) words += QLatin1String(EnDigits[u]) + QLatin1Char(' ');
@@ -115,8 +114,7 @@ QString NumberToWordsRu(const QString& integerText) {
   ForEachGroup(digits, [&](int group, int h, int t, int u) {
     words += U(RuHundreds[h]) + QLatin1Char(' ');
     QString units;
-    if (t == 1)
-      words += U(RuTeens[u]) + QLatin1Char(' ');
+    if (t == 1) words += U(RuTeens[u]) + QLatin1Char(' ');
     else {
       words += U(RuTens[t]) + QLatin1Char(' ');
       units = U(RuDigits[u]);
@@ -135,15 +133,16 @@ QString NumberToWordsRu(const QString& integerText) {
   return Capitalised(words);
 }
 
-QString CurrencyToWords(const QString& currencyName, const QString& language, double value, int qDec,
-                        bool fraction, bool withFractionPart) {
+QString CurrencyToWords(const QString& currencyName, const QString& language, double value, int qDec, bool fraction,
+                        bool withFractionPart) {
   const bool russian = language.toLower() == QLatin1String("ru");
   const int decimals = qBound(0, qDec, 18);
   // Rounded once; everything below reads this one text.
   const QString rounded = FloatToStrF(value, ffFixed, 15, decimals, TFormatSettings::Invariant());
   // The minus sign stands where a digit is expected.
   if (rounded.startsWith(QLatin1Char('-'))) ConversionError(QStringLiteral("-"), 1);
-  if (rounded.contains(QLatin1Char('E'), Qt::CaseInsensitive) || rounded.contains(QLatin1String("INF"), Qt::CaseInsensitive) ||
+  if (rounded.contains(QLatin1Char('E'), Qt::CaseInsensitive) ||
+      rounded.contains(QLatin1String("INF"), Qt::CaseInsensitive) ||
       rounded.contains(QLatin1String("NAN"), Qt::CaseInsensitive))
     throw ERangeError(QStringLiteral("Range check error"));
   const int point = rounded.indexOf(QLatin1Char('.'));

@@ -13,9 +13,7 @@ namespace {
 TSQLiteConnection* InstalledSQLite = nullptr;
 TMySQLConnection* InstalledMySQL = nullptr;
 
-[[noreturn]] void NoConnection() {
-  throw EDatabaseError(QStringLiteral("No database connection"));
-}
+[[noreturn]] void NoConnection() { throw EDatabaseError(QStringLiteral("No database connection")); }
 
 }  // namespace
 

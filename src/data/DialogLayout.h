@@ -5,8 +5,8 @@
 #include "platform/vcl/Controls.h"
 
 template <typename T>
-T* PlaceControl(TComponent* owner, TWinControl* parent, const char* name, int left, int top,
-                int width, int height, const QString& caption = QString()) {
+T* PlaceControl(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height,
+                const QString& caption = QString()) {
   auto* control = new T(owner);
   control->SetName(QString::fromLatin1(name));
   control->SetParent(parent);

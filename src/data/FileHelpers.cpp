@@ -17,17 +17,11 @@ namespace {
 const QChar Backslash = QLatin1Char('\\');
 const QChar Slash = QLatin1Char('/');
 
-bool HasDrive(const QString& path) {
-  return path.length() > 1 && path.at(1) == DriveDelim;
-}
+bool HasDrive(const QString& path) { return path.length() > 1 && path.at(1) == DriveDelim; }
 
-bool IsNetworkPath(const QString& path) {
-  return path.startsWith(QLatin1String("\\\\"));
-}
+bool IsNetworkPath(const QString& path) { return path.startsWith(QLatin1String("\\\\")); }
 
-QString NativeOf(const QString& path) {
-  return StoredPathToNative(path, QString());
-}
+QString NativeOf(const QString& path) { return StoredPathToNative(path, QString()); }
 
 }  // namespace
 
@@ -36,25 +30,20 @@ void InsertBeforeExtension(const QString& path, const QString& text, QString& re
   result = path.left(path.length() - extension.length()) + text + extension;
 }
 
-void MakeCopyTo(const QString& sourceFile, const QString& databaseFile, const QString& copyFolder,
-                TCopyTo& copyTo) {
+void MakeCopyTo(const QString& sourceFile, const QString& databaseFile, const QString& copyFolder, TCopyTo& copyTo) {
   copyTo = TCopyTo();
   QString folder = copyFolder;
   const QString name = ExtractFileName(sourceFile);
   if (folder.length() > 1) {
-    if (folder.endsWith(Slash))
-      folder[folder.length() - 1] = Backslash;
-    else if (!folder.endsWith(Backslash))
-      folder += Backslash;
+    if (folder.endsWith(Slash)) folder[folder.length() - 1] = Backslash;
+    else if (!folder.endsWith(Backslash)) folder += Backslash;
   }
   if (folder == QLatin1String("/")) folder = QString(Backslash);
   // A bare folder name is a folder below the database file's folder.
-  if (folder.length() > 1 && !folder.startsWith(Backslash) && !HasDrive(folder))
-    folder.prepend(Backslash);
+  if (folder.length() > 1 && !folder.startsWith(Backslash) && !HasDrive(folder)) folder.prepend(Backslash);
 
   QString real;
-  if (folder.length() > 1 && (IsNetworkPath(folder) || HasDrive(folder)))
-    real = NativeOf(folder + name);
+  if (folder.length() > 1 && (IsNetworkPath(folder) || HasDrive(folder))) real = NativeOf(folder + name);
   else if (folder == QString(Backslash) || (folder.startsWith(Backslash) && !IsNetworkPath(folder)))
     real = StoredPathToNative(folder + name, ExtractFileDir(NativeOf(databaseFile)));
   if (real.isEmpty()) return;
@@ -83,8 +72,7 @@ QString GetSpecialFolderPath(int folderId) {
     case CSIDL_MYVIDEO: return location(QStandardPaths::MoviesLocation);
     case CSIDL_MYPICTURES: return location(QStandardPaths::PicturesLocation);
     case CSIDL_FONTS: return location(QStandardPaths::GenericDataLocation) + QStringLiteral("/fonts");
-    case CSIDL_TEMPLATES:
-      return QDir::cleanPath(QDir::homePath() + QStringLiteral("/Templates"));
+    case CSIDL_TEMPLATES: return QDir::cleanPath(QDir::homePath() + QStringLiteral("/Templates"));
     case CSIDL_APPDATA: return location(QStandardPaths::GenericConfigLocation);
     case CSIDL_LOCAL_APPDATA: return location(QStandardPaths::GenericDataLocation);
     case CSIDL_INTERNET_CACHE: return location(QStandardPaths::GenericCacheLocation);
@@ -99,11 +87,11 @@ QString GetSpecialFolderPath(int folderId) {
 
 namespace {
 
-void ListInto(const QString& folder, const QString& nativeFolder, QChar separator,
-              QSet<QString>& entered, TStringList& list) {
+void ListInto(const QString& folder, const QString& nativeFolder, QChar separator, QSet<QString>& entered,
+              TStringList& list) {
   const QDir dir(nativeFolder);
-  const QStringList names = dir.entryList(
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+  const QStringList names =
+      dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
   for (const QString& name : names) {
     const QString path = folder + separator + name;
     const QFileInfo info(dir.filePath(name));

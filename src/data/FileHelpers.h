@@ -21,8 +21,7 @@ struct TCopyTo {
 // creates the target folder, and avoids existing files by "(1)", "(2)" ... before the extension.
 // A copy folder of one character other than "\" and "/" (or empty) sets no target. Raises
 // EInOutError when the target folder cannot be created.
-void MakeCopyTo(const QString& sourceFile, const QString& databaseFile, const QString& copyFolder,
-                TCopyTo& copyTo);
+void MakeCopyTo(const QString& sourceFile, const QString& databaseFile, const QString& copyFolder, TCopyTo& copyTo);
 
 // The path with text between the file's name and its extension ("a.txt" + "(1)" = "a(1).txt").
 void InsertBeforeExtension(const QString& path, const QString& text, QString& result);

@@ -16,7 +16,8 @@ struct TLangEntry {
   const char* Russian;
 };
 
-#define KELVAT_LANG(field, en, ru) {#field, &TLang::field, en, ru}
+#define KELVAT_LANG(field, en, ru) \
+  { #field, &TLang::field, en, ru }
 
 // Open_report_designer is written in neither language: it stays empty.
 const TLangEntry LangTable[] = {
@@ -32,25 +33,20 @@ const TLangEntry LangTable[] = {
     KELVAT_LANG(Report_file_not_found, "Report file not found", "Файл отчета не найден"),
     KELVAT_LANG(Entry_to_be_deleted_is_not_selected, "No record selected to delete.",
                 "Запись для удаления не выбрана."),
-    KELVAT_LANG(Are_you_sure_you_want_to_delete_the_record,
-                "Are you sure you want to delete the record?",
+    KELVAT_LANG(Are_you_sure_you_want_to_delete_the_record, "Are you sure you want to delete the record?",
                 "Вы действительно желаете удалить запись?"),
-    KELVAT_LANG(The_database_file_is_not_found, "The database file is not found.",
-                "Файл базы не найден."),
+    KELVAT_LANG(The_database_file_is_not_found, "The database file is not found.", "Файл базы не найден."),
     KELVAT_LANG(Not_a_number, "Not a number.", "Не является числом."),
     KELVAT_LANG(Are_you_sure_you_want_to_delete_the_image_from_the_database,
                 "Are you sure you want to delete the image from the database?",
                 "Вы действительно желаете удалить изображение из базы данных?"),
-    KELVAT_LANG(There_is_no_file_to_save, "There is no file to save.",
-                "Нет файла для сохранения."),
+    KELVAT_LANG(There_is_no_file_to_save, "There is no file to save.", "Нет файла для сохранения."),
     KELVAT_LANG(Do_you_really_want_to_delete_the_file_from_the_database,
                 "Do you really want to delete the file from the database?",
                 "Вы действительно желаете удалить файл из базы данных?"),
-    KELVAT_LANG(Restart_the_program_to_apply_the_settings,
-                "Restart the program to apply the settings.",
+    KELVAT_LANG(Restart_the_program_to_apply_the_settings, "Restart the program to apply the settings.",
                 "Для применения настроек, необходимо перезапустить приложение."),
-    KELVAT_LANG(This_Field_is_required,
-                "This field is required. Please enter a value for the field.",
+    KELVAT_LANG(This_Field_is_required, "This field is required. Please enter a value for the field.",
                 "Данное поле обязательное для заполнения."),
     KELVAT_LANG(Not_permitted_to_use_ComboBox_for_saving_record,
                 "Not permitted to use ComboBox with the property MultiSelect=True for saving "
@@ -61,8 +57,7 @@ const TLangEntry LangTable[] = {
                 "Сохранение или открытие файла из базы данных"),
     KELVAT_LANG(Select_file_stored_in_database, "Select a file to be stored in the database",
                 "Выбрать файл для сохранения в базу данных"),
-    KELVAT_LANG(Export_image_from_database, "Export image from the database",
-                "Сохранить изображение в файл"),
+    KELVAT_LANG(Export_image_from_database, "Export image from the database", "Сохранить изображение в файл"),
     KELVAT_LANG(Open_image_to_save_the_database, "Open an image to save in the database",
                 "Выбрать изображение для сохранения в базу данных"),
     KELVAT_LANG(Delete_Image, "Delete image", "Удалить изображение"),
@@ -112,8 +107,7 @@ const TCaption RussianOptions[] = {
     {"GroupBoxSettings", "Файл настроек"},
     {"rbSettingsIniApp", "Файл настроек расположить в папке с программой"},
     // Display text only: %appdata% and %projectname% are never expanded.
-    {"rbSettingsIniAppData",
-     "Файл настроек расположить в папке:\r%appdata%\\Pellvane Configurations\\%projectname%"},
+    {"rbSettingsIniAppData", "Файл настроек расположить в папке:\r%appdata%\\Pellvane Configurations\\%projectname%"},
 };
 
 void Fill(bool russian) {
@@ -153,8 +147,8 @@ QString TLang::Text(const QString& fieldName) const {
 
 bool IsRussianLocaleName(const QString& localeName) {
   // language[_Script][_TERRITORY][.codeset][@modifier], with "-" accepted for "_".
-  static const QRegularExpression pattern(QStringLiteral(
-      "^([A-Za-z]{2,3})(?:[_-]([A-Za-z]{4}))?(?:[_-]([A-Za-z]{2}|[0-9]{3}))?(?:\\.[^@]*)?(?:@(.*))?$"));
+  static const QRegularExpression pattern(
+      QStringLiteral("^([A-Za-z]{2,3})(?:[_-]([A-Za-z]{4}))?(?:[_-]([A-Za-z]{2}|[0-9]{3}))?(?:\\.[^@]*)?(?:@(.*))?$"));
   const QRegularExpressionMatch match = pattern.match(localeName.trimmed());
   if (!match.hasMatch()) return false;
   const QString language = match.captured(1).toLower();
@@ -179,8 +173,7 @@ bool IsRussianLocale() {
   return false;
 }
 
-void SetLanguageFor(bool russian, const TCaptionSetter& mainForm,
-                    const TCaptionSetter& optionsDialog) {
+void SetLanguageFor(bool russian, const TCaptionSetter& mainForm, const TCaptionSetter& optionsDialog) {
   Fill(false);
   if (!russian) return;
   Apply(RussianMenu, mainForm);

@@ -70,5 +70,4 @@ using TCaptionSetter = std::function<void(const QString& componentName, const QS
 // Options dialog through the setters (either may be empty) and fills Lang in Russian.
 void SetLanguage(const TCaptionSetter& mainForm, const TCaptionSetter& optionsDialog);
 // The same with the locale decided by the caller.
-void SetLanguageFor(bool russian, const TCaptionSetter& mainForm,
-                    const TCaptionSetter& optionsDialog);
+void SetLanguageFor(bool russian, const TCaptionSetter& mainForm, const TCaptionSetter& optionsDialog);

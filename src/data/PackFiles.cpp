@@ -18,9 +18,7 @@ namespace {
 
 constexpr qsizetype ChunkSize = 64 * 1024;
 
-QString NativeOf(const QString& path) {
-  return StoredPathToNative(path, QString());
-}
+QString NativeOf(const QString& path) { return StoredPathToNative(path, QString()); }
 
 [[noreturn]] void PackDamaged(const QString& what) {
   throw EReadError(QStringLiteral("The pack is damaged: %1").arg(what));
@@ -104,9 +102,8 @@ struct TPackReader::TState {
         if (code == Z_STREAM_END) break;
       }
       if (total != Size)
-        throw EZDecompressionError(QStringLiteral("A stream of the pack holds %1 bytes, not its stated %2")
-                                       .arg(total)
-                                       .arg(Size));
+        throw EZDecompressionError(
+            QStringLiteral("A stream of the pack holds %1 bytes, not its stated %2").arg(total).arg(Size));
     } catch (...) {
       inflateEnd(&stream);
       throw;
@@ -115,9 +112,7 @@ struct TPackReader::TState {
   }
 };
 
-TPackReader::TPackReader(QIODevice& source) : F(std::make_unique<TState>()) {
-  F->Source = &source;
-}
+TPackReader::TPackReader(QIODevice& source) : F(std::make_unique<TState>()) { F->Source = &source; }
 
 TPackReader::~TPackReader() = default;
 
@@ -175,8 +170,7 @@ bool IsInside(const QString& canonicalRoot, const QString& canonical) {
 
 // Creates the folders of relative below root one at a time, so that no folder is made through a
 // symbolic link that leads out of root, and returns the file's native path.
-QString PrepareTarget(const QString& root, const QString& canonicalRoot, const QString& relative,
-                      const QString& name) {
+QString PrepareTarget(const QString& root, const QString& canonicalRoot, const QString& relative, const QString& name) {
   const QStringList parts = relative.split(QLatin1Char('/'));
   QString current = root;
   for (int i = 0; i < parts.size(); ++i) {
@@ -225,8 +219,7 @@ void DecompressFiles(const QString& packPath, const QString& destination) {
   }
 }
 
-void DecompressPictures(const QString& packPath, const QString& prefix,
-                        const TLoadPackedPicture& loadPicture) {
+void DecompressPictures(const QString& packPath, const QString& prefix, const TLoadPackedPicture& loadPicture) {
   QFile pack(NativeOf(packPath));
   if (!pack.open(QIODevice::ReadOnly))
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(packPath, pack.errorString()));

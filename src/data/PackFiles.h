@@ -70,5 +70,4 @@ QString SafePackEntryPath(const QString& name);
 // Inflates every entry into memory, one at a time, and hands it with prefix + "\" + its name
 // (prefix ending in one path delimiter, so an empty prefix gives "\name") to loadPicture.
 using TLoadPackedPicture = std::function<void(const QByteArray& data, const QString& name)>;
-void DecompressPictures(const QString& packPath, const QString& prefix,
-                        const TLoadPackedPicture& loadPicture);
+void DecompressPictures(const QString& packPath, const QString& prefix, const TLoadPackedPicture& loadPicture);

@@ -23,8 +23,7 @@ TSQLiteConnection& StartupSQLiteConnection() {
     TMySQLConnection* mysql = nullptr;
     try {
       mysql = &MySQLConnection();
-    } catch (const EDatabaseError&) {
-    }
+    } catch (const EDatabaseError&) {}
     SetDatabaseConnections(standIn.get(), mysql);
     return *standIn;
   }

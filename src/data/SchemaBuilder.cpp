@@ -46,9 +46,9 @@ void CheckTypeName(const QString& field, const QString& type) {
 
 // A default written bare must be a literal: a number, a quoted text or the current date and time.
 void CheckBareDefault(const QString& field, const QString& value) {
-  static const QRegularExpression literal = Whole(QStringLiteral(
-      "[+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?|'(?:[^']|'')*'|"
-      "(?i:CURRENT_TIMESTAMP|CURRENT_DATE|CURRENT_TIME|NULL)"));
+  static const QRegularExpression literal =
+      Whole(QStringLiteral("[+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?|'(?:[^']|'')*'|"
+                           "(?i:CURRENT_TIMESTAMP|CURRENT_DATE|CURRENT_TIME|NULL)"));
   if (literal.match(value).hasMatch()) return;
   throw TSchemaError{QStringLiteral("field \"%1\": the default %2 is not a literal").arg(field, value)};
 }
@@ -56,10 +56,8 @@ void CheckBareDefault(const QString& field, const QString& value) {
 QString MapType(const QString& type, bool mySQL) {
   if (type == u"CURRENCY") return QStringLiteral("REAL");
   if (type == u"BOOLEAN") return QStringLiteral("INTEGER");
-  if (type == u"IMAGE" || type == u"FILE")
-    return mySQL ? QStringLiteral("MEDIUMBLOB") : QStringLiteral("BLOB");
-  if (!mySQL && (type == u"DATE" || type == u"TIME" || type == u"DATETIME"))
-    return QStringLiteral("TEXT");
+  if (type == u"IMAGE" || type == u"FILE") return mySQL ? QStringLiteral("MEDIUMBLOB") : QStringLiteral("BLOB");
+  if (!mySQL && (type == u"DATE" || type == u"TIME" || type == u"DATETIME")) return QStringLiteral("TEXT");
   return type;
 }
 
@@ -67,24 +65,23 @@ QString MapType(const QString& type, bool mySQL) {
 // any other has its quotes doubled, so a default such as O'Neil is one string to the server.
 QString StringLiteral(const QString& value) {
   if (IsQuotedLiteral(value)) return value;
-  return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QStringLiteral("''")) +
-         QLatin1Char('\'');
+  return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
 // MySQL takes a date or time default only as a quoted literal: written bare, 2020-01-01 or 12:30
 // is a syntax error. Expressions such as CURRENT_TIMESTAMP, and the numbers of the other types,
 // stay bare.
 bool IsBareDateTimeLiteral(const QString& mappedType, const QString& value) {
-  return (mappedType == u"DATE" || mappedType == u"TIME" || mappedType == u"DATETIME") &&
-         !value.isEmpty() && value.at(0).isDigit();
+  return (mappedType == u"DATE" || mappedType == u"TIME" || mappedType == u"DATETIME") && !value.isEmpty() &&
+         value.at(0).isDigit();
 }
 
 QString PlainFieldDefault(const TDialect& dialect, const QString& field, const QString& mappedType,
                           const QString& value) {
   if (value.isEmpty()) return QString();
   if (dialect.MySQL && (mappedType == u"TEXT" || mappedType == u"MEDIUMBLOB")) return QString();
-  const bool quoted = mappedType == u"TEXT" || mappedType == u"BLOB" ||
-                      (dialect.MySQL && IsBareDateTimeLiteral(mappedType, value));
+  const bool quoted =
+      mappedType == u"TEXT" || mappedType == u"BLOB" || (dialect.MySQL && IsBareDateTimeLiteral(mappedType, value));
   if (!quoted) CheckBareDefault(field, value);
   return QStringLiteral(" DEFAULT ") + (quoted ? StringLiteral(value) : value);
 }
@@ -93,24 +90,21 @@ QString PlainField(const TDialect& dialect, QChar prefix, const QString& name, c
                    const QString& defaultValue) {
   CheckTypeName(name, type);
   const QString mapped = MapType(type, dialect.MySQL);
-  const QString nullPart = prefix == u'-'   ? QStringLiteral(" NOT NULL")
+  const QString nullPart = prefix == u'-'  ? QStringLiteral(" NOT NULL")
                            : dialect.MySQL ? QStringLiteral(" NULL")
                                            : QString();
   const QString defaultPart = PlainFieldDefault(dialect, name, mapped, defaultValue);
   QString columns = QStringLiteral(", ") + dialect.Name(name) + QLatin1Char(' ') + mapped + nullPart + defaultPart;
-  const QString companion = QStringLiteral(", ") + dialect.Name(name + QStringLiteral("_filename")) +
-                            QStringLiteral(" TEXT") + nullPart;
+  const QString companion =
+      QStringLiteral(", ") + dialect.Name(name + QStringLiteral("_filename")) + QStringLiteral(" TEXT") + nullPart;
   if (!dialect.MySQL && mapped == u"BLOB") columns += companion + defaultPart;
   if (dialect.MySQL && mapped == u"MEDIUMBLOB") columns += companion;
   return columns;
 }
 
-QString ForeignKeyField(const TDialect& dialect, QChar prefix, const QString& name,
-                        const QString& defaultValue) {
+QString ForeignKeyField(const TDialect& dialect, QChar prefix, const QString& name, const QString& defaultValue) {
   const bool required = prefix == u'+' || prefix == u'~';
-  const QString nullPart = required        ? QStringLiteral(" NOT NULL")
-                           : dialect.MySQL ? QStringLiteral(" NULL")
-                                           : QString();
+  const QString nullPart = required ? QStringLiteral(" NOT NULL") : dialect.MySQL ? QStringLiteral(" NULL") : QString();
   const QString defaultPart =
       defaultValue.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + StringLiteral(defaultValue);
   return QStringLiteral(", ") + dialect.Name(name) + QStringLiteral(" INTEGER") + nullPart + defaultPart;
@@ -123,13 +117,13 @@ QString ConstraintName(const QString& table, const QString& field) {
   const int maxLength = 64;
   const QString name = table + QLatin1Char('_') + field;
   if (name.size() <= maxLength) return name;
-  const QString digest = QString::fromLatin1(
-      QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex().left(8));
+  const QString digest =
+      QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex().left(8));
   return name.left(maxLength - digest.size() - 1) + QLatin1Char('_') + digest;
 }
 
-QString ForeignKeyConstraint(const TDialect& dialect, const QString& table, QChar prefix,
-                             const QString& name, const QString& referenced) {
+QString ForeignKeyConstraint(const TDialect& dialect, const QString& table, QChar prefix, const QString& name,
+                             const QString& referenced) {
   const bool cascade = prefix == u'^' || prefix == u'~';
   QString constraint = QStringLiteral(", ");
   if (dialect.MySQL)

@@ -52,25 +52,15 @@ TMySQLLoginSettings ReadLoginFields(const TIniFile& ini) {
 
 TMySQLLoginSettings MySQLLoginFields;
 
-void SetSettingsExeName(const QString& exeName) {
-  GExeName = exeName;
-}
+void SetSettingsExeName(const QString& exeName) { GExeName = exeName; }
 
-QString SettingsExeName() {
-  return GExeName;
-}
+QString SettingsExeName() { return GExeName; }
 
-void SetSettingsDir(const QString& settingsDir) {
-  GSettingsDir = settingsDir;
-}
+void SetSettingsDir(const QString& settingsDir) { GSettingsDir = settingsDir; }
 
-QString SettingsDir() {
-  return GSettingsDir;
-}
+QString SettingsDir() { return GSettingsDir; }
 
-QString SettingsIniFileName() {
-  return FindFileNoCase(GSettingsDir, QStringLiteral("settings.ini"));
-}
+QString SettingsIniFileName() { return FindFileNoCase(GSettingsDir, QStringLiteral("settings.ini")); }
 
 QString InstallationRegistryKey() {
   return QStringLiteral("Software\\PellvaneConfigs\\") + GExeName + QLatin1Char('\\');
@@ -80,8 +70,7 @@ bool IsSettingsInAppData() {
   TRegistry registry;
   registry.SetRootKey(HKEY_CURRENT_USER);
   const QString value = QStringLiteral("SettingsInAppData");
-  if (!registry.OpenKeyReadOnly(InstallationRegistryKey()) || !registry.ValueExists(value))
-    return false;
+  if (!registry.OpenKeyReadOnly(InstallationRegistryKey()) || !registry.ValueExists(value)) return false;
   try {
     return registry.ReadBool(value);
   } catch (const Exception&) {
@@ -113,9 +102,8 @@ QString ReadOptionsSettings(const TMenuVisibilitySetter& setMenuVisible) {
   static const struct {
     const char* Key;
     const char* Menu;
-  } switches[] = {{"VisibleOptions", "mniOptions"},
-                  {"VisibleReport", "mniReport"},
-                  {"VisibleDBLocation", "mniSettings"}};
+  } switches[] = {
+      {"VisibleOptions", "mniOptions"}, {"VisibleReport", "mniReport"}, {"VisibleDBLocation", "mniSettings"}};
   for (const auto& entry : switches) {
     const QString key = QString::fromLatin1(entry.Key);
     if (setMenuVisible && ini.ValueExists(OptionsSection, key))
@@ -124,32 +112,27 @@ QString ReadOptionsSettings(const TMenuVisibilitySetter& setMenuVisible) {
   return server;
 }
 
-void SaveDatabaseLocation(bool appFolderChecked, bool dbFilenameChecked, const QString& fileName,
-                          TForm* owner) {
+void SaveDatabaseLocation(bool appFolderChecked, bool dbFilenameChecked, const QString& fileName, TForm* owner) {
   {
     TIniFile ini(SettingsIniFileName());
-    if (appFolderChecked)
-      ini.DeleteKey(OptionsSection, QStringLiteral("server"));
+    if (appFolderChecked) ini.DeleteKey(OptionsSection, QStringLiteral("server"));
     else if (dbFilenameChecked && !fileName.isEmpty())
       ini.WriteString(OptionsSection, QStringLiteral("server"), fileName);
   }
-  UI().MessageDlg(owner, Lang.Info, Lang.Restart_the_program_to_apply_the_settings,
-                  TMsgDlgType::mtInformation, mbOK);
+  UI().MessageDlg(owner, Lang.Info, Lang.Restart_the_program_to_apply_the_settings, TMsgDlgType::mtInformation, mbOK);
 }
 
 bool ReadMySQLSettings(TMySQLLoginSettings& login) {
   const TIniFile ini(SettingsIniFileName());
-  const bool isMySQL = ini.ReadString(OptionsSection, QStringLiteral("DBMS"), QStringLiteral("sqlite")) ==
-                       QLatin1String("mysql");
+  const bool isMySQL =
+      ini.ReadString(OptionsSection, QStringLiteral("DBMS"), QStringLiteral("sqlite")) == QLatin1String("mysql");
   SetDialect(isMySQL);
   if (!isMySQL) return false;
   login = ReadLoginFields(ini);
   return true;
 }
 
-TMySQLLoginSettings ReadMySQLLoginFields() {
-  return ReadLoginFields(TIniFile(SettingsIniFileName()));
-}
+TMySQLLoginSettings ReadMySQLLoginFields() { return ReadLoginFields(TIniFile(SettingsIniFileName())); }
 
 void SaveMySQLSettings(const TMySQLLoginSettings& login) {
   TIniFile ini(SettingsIniFileName());
@@ -167,13 +150,9 @@ void SaveMySQLSettings(const TMySQLLoginSettings& login) {
   }
 }
 
-void SetGridLayoutSource(std::function<TGridLayoutForms()> source) {
-  GGridLayoutSource = std::move(source);
-}
+void SetGridLayoutSource(std::function<TGridLayoutForms()> source) { GGridLayoutSource = std::move(source); }
 
-TGridLayoutForms GridLayoutForms() {
-  return GGridLayoutSource ? GGridLayoutSource() : TGridLayoutForms();
-}
+TGridLayoutForms GridLayoutForms() { return GGridLayoutSource ? GGridLayoutSource() : TGridLayoutForms(); }
 
 void LoadGridsSettings(const TGridLayoutForms& forms) {
   const TIniFile ini(SettingsIniFileName());

@@ -46,17 +46,16 @@ QString ReadOptionsSettings(const TMenuVisibilitySetter& setMenuVisible);
 // The Options dialog's database location: the application folder deletes [Options] server, a
 // chosen file name (when not empty) is written to it; then the restart message, owned by owner.
 // Raises the INI object's error when settings.ini cannot be written.
-void SaveDatabaseLocation(bool appFolderChecked, bool dbFilenameChecked, const QString& fileName,
-                          TForm* owner);
+void SaveDatabaseLocation(bool appFolderChecked, bool dbFilenameChecked, const QString& fileName, TForm* owner);
 
 // The MySQL login dialog's fields as the settings store reads and writes them.
 struct TMySQLLoginSettings {
-  QString Server;    // edServer
-  QString Port;      // edPort, decimal text
-  QString User;      // edUser
-  QString Database;  // cbDatabase's text
+  QString Server;             // edServer
+  QString Port;               // edPort, decimal text
+  QString User;               // edUser
+  QString Database;           // cbDatabase's text
   bool SavePassword = false;  // chbSavePassword
-  QString Password;  // edPassword
+  QString Password;           // edPassword
 };
 
 // The login dialog's fields as start-up read them; the dialog shows and saves these.

@@ -23,10 +23,8 @@ int FirstIntegerOrMinusOne(TDbConnection& connection, const QString& sql) {
 // Reads a number in the given settings, and failing that with the other decimal separator.
 bool ReadNumber(QString text, const TFormatSettings& settings, double& value) {
   if (!text.isEmpty() && TryStrToFloat(text, value, settings)) return true;
-  if (settings.DecimalSeparator == QLatin1Char(','))
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-  else if (settings.DecimalSeparator == QLatin1Char('.'))
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
+  if (settings.DecimalSeparator == QLatin1Char(',')) text.replace(QLatin1Char('.'), QLatin1Char(','));
+  else if (settings.DecimalSeparator == QLatin1Char('.')) text.replace(QLatin1Char(','), QLatin1Char('.'));
   return TryStrToFloat(text, value, settings);
 }
 
@@ -39,14 +37,14 @@ struct TDatePattern {
 const TDatePattern DefaultDate{"", "%m/%d/%Y", "%m/%d/%Y"};
 const TDatePattern DefaultTime{"", "%H:%M:%S", "%H:%i:%s"};
 const TDatePattern DatePatterns[] = {
-    {"dd/mm/yyyy", "%d/%m/%Y", "%d/%m/%Y"},   {"dd/mm/yy", "%d/%m/%Y", "%d/%m/%y"},
-    {"d/m/yy", "%d/%m/%Y", "%e/%c/%y"},       {"d/m/yyyy", "%d/%m/%Y", "%e/%c/%Y"},
-    {"d/mm/yy", "%d/%m/%Y", "%e/%m/%y"},      {"dd/mmm/yy", "%d/%m/%Y", "%d/%b/%y"},
-    {"dd/mmm/yyyy", "%d/%m/%Y", "%d/%b/%Y"},  {"dd/mmmm/yyyy", "%d/%m/%Y", "%d/%M/%Y"},
-    {"yyyy/mm/dd", "%Y/%m/%d", "%Y/%m/%d"},   {"yy/mm/dd", "%Y/%m/%d", "%y/%m/%d"},
-    {"m/d/yyyy", "%m/%d/%Y", "%c/%e/%Y"},     {"m/d/yy", "%m/%d/%Y", "%c/%e/%y"},
-    {"mm/dd/yy", "%m/%d/%Y", "%m/%d/%y"},     {"mm/dd/yyyy", "%m/%d/%Y", "%m/%d/%Y"},
-    {"h:mm:ss", "%H:%M:%S", "%k:%i:%S"},      {"hh:mm:ss", "%H:%M:%S", "%H:%i:%S"},
+    {"dd/mm/yyyy", "%d/%m/%Y", "%d/%m/%Y"},      {"dd/mm/yy", "%d/%m/%Y", "%d/%m/%y"},
+    {"d/m/yy", "%d/%m/%Y", "%e/%c/%y"},          {"d/m/yyyy", "%d/%m/%Y", "%e/%c/%Y"},
+    {"d/mm/yy", "%d/%m/%Y", "%e/%m/%y"},         {"dd/mmm/yy", "%d/%m/%Y", "%d/%b/%y"},
+    {"dd/mmm/yyyy", "%d/%m/%Y", "%d/%b/%Y"},     {"dd/mmmm/yyyy", "%d/%m/%Y", "%d/%M/%Y"},
+    {"yyyy/mm/dd", "%Y/%m/%d", "%Y/%m/%d"},      {"yy/mm/dd", "%Y/%m/%d", "%y/%m/%d"},
+    {"m/d/yyyy", "%m/%d/%Y", "%c/%e/%Y"},        {"m/d/yy", "%m/%d/%Y", "%c/%e/%y"},
+    {"mm/dd/yy", "%m/%d/%Y", "%m/%d/%y"},        {"mm/dd/yyyy", "%m/%d/%Y", "%m/%d/%Y"},
+    {"h:mm:ss", "%H:%M:%S", "%k:%i:%S"},         {"hh:mm:ss", "%H:%M:%S", "%H:%i:%S"},
     {"h:mm:ss ampm", "%H:%M:%S", "%l:%i:%S %p"}, {"hh:mm:ss ampm", "%H:%M:%S", "%h:%i:%S %p"},
 };
 
@@ -59,10 +57,8 @@ QString WithSeparators(const char* pattern) {
 
 void DateFormatTo(bool mysql, const QString& format, const QString& kind, QString& result) {
   auto pick = [mysql](const TDatePattern& p) { return WithSeparators(mysql ? p.MySQL : p.SQLite); };
-  if (kind == QLatin1String("DATE"))
-    result = pick(DefaultDate);
-  else if (kind == QLatin1String("TIME"))
-    result = pick(DefaultTime);
+  if (kind == QLatin1String("DATE")) result = pick(DefaultDate);
+  else if (kind == QLatin1String("TIME")) result = pick(DefaultTime);
   const QString lower = format.toLower();
   for (const TDatePattern& p : DatePatterns) {
     if (lower == QLatin1String(p.Format)) {
@@ -84,8 +80,7 @@ bool MySQLBackslashEscapes() {
 }  // namespace
 
 int GetLastInsertID() {
-  if (IsMySQL)
-    return FirstIntegerOrMinusOne(MySQLConnection(), QStringLiteral("SELECT LAST_INSERT_ID()"));
+  if (IsMySQL) return FirstIntegerOrMinusOne(MySQLConnection(), QStringLiteral("SELECT LAST_INSERT_ID()"));
   return FirstIntegerOrMinusOne(SQLiteConnection(), QStringLiteral("SELECT last_insert_rowid()"));
 }
 
@@ -93,13 +88,10 @@ int GetTotalChanges(TSQLiteConnection& connection) {
   return FirstIntegerOrMinusOne(connection, QStringLiteral("SELECT total_changes()"));
 }
 
-int GetTotalChanges() {
-  return GetTotalChanges(SQLiteConnection());
-}
+int GetTotalChanges() { return GetTotalChanges(SQLiteConnection()); }
 
 int GetNextRecordCount(const QString& table, int startValue) {
-  auto rows = ActiveConnection().Query(QStringLiteral("SELECT max(record_count) FROM ") +
-                                       Quoted(table));
+  auto rows = ActiveConnection().Query(QStringLiteral("SELECT max(record_count) FROM ") + Quoted(table));
   int result = startValue;
   if (!rows->IsEmpty()) {
     try {
@@ -119,11 +111,10 @@ QString LookupCurrencyText(const QString& text, const QString& displayFormat, co
   return prefix + FormatFloat(displayFormat, number, settings) + suffix;
 }
 
-void FillLookupList(const QString& table, const QString& field, TStringList& list,
-                    const QString& fieldType, bool sort) {
+void FillLookupList(const QString& table, const QString& field, TStringList& list, const QString& fieldType,
+                    bool sort) {
   const TFormatSettings settings = TFormatSettings::Create();
-  const QString expression =
-      ExpandCalcFields(Quoted(table) + QLatin1Char('.') + Quoted(field), false);
+  const QString expression = ExpandCalcFields(Quoted(table) + QLatin1Char('.') + Quoted(field), false);
   QString sql = QStringLiteral("SELECT id, ") + expression + QStringLiteral(" FROM ") + Quoted(table);
   if (sort) sql += QStringLiteral(" ORDER BY ") + Quoted(field);
   auto rows = ActiveConnection().Query(sql);
@@ -142,10 +133,8 @@ void FillLookupList(const QString& table, const QString& field, TStringList& lis
     if (fieldType == QLatin1String("CURRENCY")) {
       text = LookupCurrencyText(text, displayFormat, prefix, suffix, settings);
     } else if (fieldType == QLatin1String("BOOLEAN")) {
-      if (text == QLatin1String("1") || text == QLatin1String("True"))
-        text = Lang.Yes;
-      else if (text == QLatin1String("0") || text == QLatin1String("False"))
-        text = Lang.No;
+      if (text == QLatin1String("1") || text == QLatin1String("True")) text = Lang.Yes;
+      else if (text == QLatin1String("0") || text == QLatin1String("False")) text = Lang.No;
     } else if (isDate || isTime || isDateTime) {
       TDateTime stamp = 0;
       if (IsMySQL) {
@@ -154,14 +143,10 @@ void FillLookupList(const QString& table, const QString& field, TStringList& lis
       } else {
         stamp = SQLStrToDateTime(text);
       }
-      if (stamp == 0)
-        text.clear();
-      else if (isDate)
-        text = DateToStr(stamp, settings);
-      else if (isTime)
-        text = TimeToStr(stamp, settings);
-      else
-        text = DateTimeToStr(stamp, settings);
+      if (stamp == 0) text.clear();
+      else if (isDate) text = DateToStr(stamp, settings);
+      else if (isTime) text = TimeToStr(stamp, settings);
+      else text = DateTimeToStr(stamp, settings);
     } else if (fieldType == QLatin1String("REAL")) {
       double number = 0;
       if (!text.isEmpty() && !ReadNumber(text, settings, number)) number = 0;
@@ -227,8 +212,7 @@ void EscapeSQLString(const QString& text, QString& result) {
   }
   // SQLite's tokenizer ends the statement at a NUL character, so the text would fail (or, where
   // a driver cuts at it, lose its tail); the literal is closed around it and joined to char(0).
-  if (!IsMySQL && result.contains(QChar(0)))
-    result.replace(QChar(0), QLatin1String("' || char(0) || '"));
+  if (!IsMySQL && result.contains(QChar(0))) result.replace(QChar(0), QLatin1String("' || char(0) || '"));
 }
 
 QString EscapeSQLString(const QString& text) {
@@ -245,8 +229,7 @@ void ForeignKeyToTable(const QString& tableField, QString& result) {
   }
   result = tableField.mid(point + 1).mid(3);
   for (int i = 0; i < 2; ++i) {
-    if (!result.isEmpty() && result.back() >= QLatin1Char('1') && result.back() <= QLatin1Char('9'))
-      result.chop(1);
+    if (!result.isEmpty() && result.back() >= QLatin1Char('1') && result.back() <= QLatin1Char('9')) result.chop(1);
   }
 }
 
@@ -257,10 +240,8 @@ void ExtractFieldPart(const QString& tableField, QString& result) {
 
 void QuoteTableField(const QString& tableField, QString& result) {
   const qsizetype point = tableField.indexOf(QLatin1Char('.'));
-  if (point < 0)
-    result = Quoted(tableField);
-  else
-    result = Quoted(tableField.left(point)) + QLatin1Char('.') + Quoted(tableField.mid(point + 1));
+  if (point < 0) result = Quoted(tableField);
+  else result = Quoted(tableField.left(point)) + QLatin1Char('.') + Quoted(tableField.mid(point + 1));
 }
 
 QString QuoteIdentifier(const QString& name) {

@@ -25,8 +25,7 @@ int GetTotalChanges();
 int GetNextRecordCount(const QString& table, int startValue);
 // Fills the list with the display texts of one column, each with its record id as the attached
 // object value (reinterpret_cast<qintptr>), after an empty first item with the id -1.
-void FillLookupList(const QString& table, const QString& field, TStringList& list,
-                    const QString& fieldType, bool sort);
+void FillLookupList(const QString& table, const QString& field, TStringList& list, const QString& fieldType, bool sort);
 // A CURRENCY value as lookup lists show it: the number in the field's display format between the
 // field's two option texts (GetFieldDisplayFormat, ReadFieldOption 1 and 2); a text that reads as
 // no number stays as it is.

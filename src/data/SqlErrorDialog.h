@@ -13,8 +13,7 @@ QString ComponentLocation(const QString& formName, const QString& controlName);
 QString ComponentLocation(const TComponent* form, const TComponent* control);
 // The component text, then CR CR "Script:" CR "function " and the script function's name
 // (a lookup list's dbSQLExecute, a picture field's LoadFromDatabase).
-QString ComponentScriptLocation(const TComponent* form, const TComponent* control,
-                                const QString& functionName);
+QString ComponentScriptLocation(const TComponent* form, const TComponent* control, const QString& functionName);
 // "Action (Show Record): " CR form (record loading).
 QString ShowRecordLocation(const QString& formName);
 // "Script: " CR and the script function's name (SQLExecute, SQLQuery).
@@ -23,5 +22,4 @@ QString ScriptLocation(const QString& functionName);
 // The dialog's text: "Error message: " CR message CR CR location CR CR the question.
 QString SQLErrorText(const QString& message, const QString& location);
 // Shows the dialog owned by owner (may be null); on Yes shows the SQL text as a plain message.
-void ShowSQLErrorDialog(TForm* owner, const QString& message, const QString& location,
-                        const QString& sql);
+void ShowSQLErrorDialog(TForm* owner, const QString& message, const QString& location, const QString& sql);

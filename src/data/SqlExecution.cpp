@@ -31,16 +31,14 @@ bool Failed(Work&& work, QString& message) {
 
 }  // namespace
 
-void SetOnSQLExceptionHook(TSQLExceptionHook hook) {
-  SQLExceptionHook = std::move(hook);
-}
+void SetOnSQLExceptionHook(TSQLExceptionHook hook) { SQLExceptionHook = std::move(hook); }
 
 bool OfferToOnSQLException(TObject* sender, const QString& message, const QString& sql) {
   return SQLExceptionHook && SQLExceptionHook(sender, message, sql);
 }
 
-void ReportSQLError(TObject* sender, TForm* owner, const QString& message,
-                    const QString& location, const QString& sql, bool offerToScript) {
+void ReportSQLError(TObject* sender, TForm* owner, const QString& message, const QString& location, const QString& sql,
+                    bool offerToScript) {
   if (offerToScript && OfferToOnSQLException(sender, message, sql)) return;
   ShowSQLErrorDialog(owner, message, location, sql);
 }
@@ -56,15 +54,12 @@ bool SQLExec(const QString& sql, TComponent* form, TComponent* control, const TP
   QString message;
   const bool failed = Failed(
       [&] {
-        if (IsMySQL)
-          MySQLConnection().Execute(sql, params);
-        else
-          SQLiteConnection().Execute(sql, params);
+        if (IsMySQL) MySQLConnection().Execute(sql, params);
+        else SQLiteConnection().Execute(sql, params);
       },
       message);
   if (!failed) return true;
-  ReportSQLError(control, DialogOwnerOf(control), message, ComponentLocation(form, control), sql,
-                 true);
+  ReportSQLError(control, DialogOwnerOf(control), message, ComponentLocation(form, control), sql, true);
   return false;
 }
 
@@ -82,8 +77,7 @@ bool SQLOpenQuery(const QString& sql, TComponent* form, TComponent* control) {
       },
       message);
   if (!failed) return true;
-  ReportSQLError(control, DialogOwnerOf(control), message, ComponentLocation(form, control), sql,
-                 true);
+  ReportSQLError(control, DialogOwnerOf(control), message, ComponentLocation(form, control), sql, true);
   return false;
 }
 

@@ -14,8 +14,8 @@
 #include <QJsonObject>
 #include <QTemporaryFile>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -40,10 +40,8 @@ bool WriteAll(const QJsonObject& passwords) {
   if (!temporary.open()) return false;
   temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   const QByteArray data = QJsonDocument(passwords).toJson(QJsonDocument::Compact);
-  if (temporary.write(data) != data.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
-    return false;
-  if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                  QFile::encodeName(fileName).constData()) != 0)
+  if (temporary.write(data) != data.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0) return false;
+  if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0)
     return false;
   temporary.setAutoRemove(false);
   return true;
@@ -52,8 +50,7 @@ bool WriteAll(const QJsonObject& passwords) {
 QString ReadOldForm() {
   TRegistry registry;
   registry.SetRootKey(HKEY_CURRENT_USER);
-  if (!registry.OpenKeyReadOnly(InstallationRegistryKey()) || !registry.ValueExists(FordataValue))
-    return QString();
+  if (!registry.OpenKeyReadOnly(InstallationRegistryKey()) || !registry.ValueExists(FordataValue)) return QString();
   try {
     return UnscramblePassword(registry.ReadString(FordataValue), PasswordScrambleKey());
   } catch (const Exception&) {
@@ -82,11 +79,9 @@ QString PasswordScrambleKey() {
     try {
       const QString key = registry.ReadString(QStringLiteral("PasswordScrambleKey"));
       bool wellFormed = key.length() == ScrambleKeyLength;
-      for (QChar c : key)
-        wellFormed = wellFormed && c.unicode() < 128 && c.isLetterOrNumber();
+      for (QChar c : key) wellFormed = wellFormed && c.unicode() < 128 && c.isLetterOrNumber();
       if (wellFormed) return key;
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
   }
   return QString::fromLatin1(DefaultScrambleKey);
 }

@@ -42,9 +42,7 @@ TFieldEntry ParseEntry(const QString& entry) {
   return parts;
 }
 
-bool SameName(QStringView a, QStringView b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool FindEntry(const QString& table, const QString& field, TFieldEntry& found) {
   for (const QString& entry : FieldTypeList) {
@@ -62,9 +60,7 @@ QString CalcExpressionToSQL(const QString& raw) {
       .replace(QStringLiteral("^equally^"), QStringLiteral("="));
 }
 
-QString Quoted(QStringView name) {
-  return IdentifierQuote + name.toString() + IdentifierQuote;
-}
+QString Quoted(QStringView name) { return IdentifierQuote + name.toString() + IdentifierQuote; }
 
 }  // namespace
 
@@ -77,8 +73,7 @@ void LoadTablesIni(const QString& fileName) {
     for (QString key : ini->ReadSection(table)) {
       // The option keys are keys like any other to the INI reader, so they are recognised
       // without regard to case as well.
-      if (key.isEmpty() || key.compare(u"isdictionary", Qt::CaseInsensitive) == 0 ||
-          key.startsWith(QLatin1Char('@')))
+      if (key.isEmpty() || key.compare(u"isdictionary", Qt::CaseInsensitive) == 0 || key.startsWith(QLatin1Char('@')))
         continue;
       QString value = ini->ReadString(table, key, QString());
       if (key.startsWith(QLatin1Char('%'))) {
@@ -142,7 +137,8 @@ bool IsCalcField(const QString& tableField) {
 QString GetCalcFieldExpr(const QString& table, const QString& field) {
   const QString head = table + QLatin1Char('.') + field + QLatin1Char('=');
   for (const QString& entry : CalcFieldList)
-    if (entry.startsWith(head)) return QLatin1Char('(') + CalcExpressionToSQL(entry.mid(head.size())) + QLatin1Char(')');
+    if (entry.startsWith(head))
+      return QLatin1Char('(') + CalcExpressionToSQL(entry.mid(head.size())) + QLatin1Char(')');
   return QString();
 }
 
@@ -161,8 +157,7 @@ QString ExpandCalcFields(const QString& columnList, bool withTableAlias) {
       if (lowerItem != plain && lowerItem != aliased) continue;
       QString expression = CalcExpressionToSQL(entry.mid(equals + 1));
       if (expression.isEmpty() || expression == u" ") expression = QStringLiteral("' '");
-      item = expression + QStringLiteral(" AS '") + (withTableAlias ? name : field) +
-             QLatin1Char('\'');
+      item = expression + QStringLiteral(" AS '") + (withTableAlias ? name : field) + QLatin1Char('\'');
       break;
     }
   }

@@ -46,9 +46,7 @@ void SetTablesIniFile(const QString& fileName) {
   Parsed().Ini.reset();
 }
 
-QString TablesIniFile() {
-  return TablesIniPath();
-}
+QString TablesIniFile() { return TablesIniPath(); }
 
 bool IsDictionary(const QString& table) {
   const TMemIniFile& ini = TablesIni();

@@ -17,8 +17,7 @@ namespace {
 // The longest identifier the server accepts, in characters.
 constexpr int MaxDatabaseNameLength = 64;
 
-TLabel* FieldLabel(TfrmMySQLLogin* form, TWinControl* parent, const char* name, int top,
-                const char* text) {
+TLabel* FieldLabel(TfrmMySQLLogin* form, TWinControl* parent, const char* name, int top, const char* text) {
   auto* label = PlaceControl<TLabel>(form, parent, name, 24, top, 70, 13);
   label->SetCaption(QString::fromLatin1(text));
   return label;
@@ -27,12 +26,10 @@ TLabel* FieldLabel(TfrmMySQLLogin* form, TWinControl* parent, const char* name, 
 }  // namespace
 
 QString CreateDatabaseSQL(const QString& name) {
-  bool quotable = !name.isEmpty() && name.size() <= MaxDatabaseNameLength &&
-                  !name.endsWith(QLatin1Char(' '));
+  bool quotable = !name.isEmpty() && name.size() <= MaxDatabaseNameLength && !name.endsWith(QLatin1Char(' '));
   for (const QChar c : name)
     if (c.isNull() || c.isSurrogate()) quotable = false;
-  if (!quotable)
-    throw EConvertError(QStringLiteral("'%1' is not a valid database name").arg(name));
+  if (!quotable) throw EConvertError(QStringLiteral("'%1' is not a valid database name").arg(name));
   QString quoted = name;
   quoted.replace(QLatin1Char('`'), QStringLiteral("``"));
   return QStringLiteral("CREATE DATABASE `") + quoted + QStringLiteral("` DEFAULT CHARACTER SET utf8;");
@@ -107,9 +104,7 @@ TfrmMySQLLogin::TfrmMySQLLogin(TComponent* AOwner) : TForm(AOwner) {
   OnShow = [this](TObject* sender) { FormShow(sender); };
 }
 
-TMySQLConnection& TfrmMySQLLogin::Connection() const {
-  return FConnection ? *FConnection : ::MySQLConnection();
-}
+TMySQLConnection& TfrmMySQLLogin::Connection() const { return FConnection ? *FConnection : ::MySQLConnection(); }
 
 TMySQLLoginSettings TfrmMySQLLogin::Fields() const {
   TMySQLLoginSettings fields;
@@ -207,8 +202,8 @@ void TfrmMySQLLogin::bConnectClick(TObject* Sender) {
       UI().MessageDlg(this, QStringLiteral("Error"),
                       QStringLiteral("On the server has not yet created a database. Create it now?"),
                       TMsgDlgType::mtNone, mbYesNo) == mrYes) {
-    const QString name = UI().InputBox(QStringLiteral("Create database"),
-                                       QStringLiteral("Enter name of database"), QStringLiteral("pvn"));
+    const QString name = UI().InputBox(QStringLiteral("Create database"), QStringLiteral("Enter name of database"),
+                                       QStringLiteral("pvn"));
     connection.ExecSQL(CreateDatabaseSQL(name));
     FillDatabaseList();
     cbDatabase->SetItemIndex(cbDatabase->Items()->IndexOf(name));

@@ -69,11 +69,12 @@ TfrmOptionsKelvat::TfrmOptionsKelvat(TComponent* AOwner) : TForm(AOwner) {
   PageControl1->SetTabOrder(2);
 
   TabDatabaseLoc = Page(this, PageControl1, "TabDatabaseLoc", "Database location");
-  rbAppFolder = PlaceControl<TRadioButton>(this, TabDatabaseLoc, "rbAppFolder", 17, 32, 313, 17,
-      QStringLiteral("Save the database file in the folder with the application."));
+  rbAppFolder =
+      PlaceControl<TRadioButton>(this, TabDatabaseLoc, "rbAppFolder", 17, 32, 313, 17,
+                                 QStringLiteral("Save the database file in the folder with the application."));
   rbAppFolder->OnClick = [this](TObject* sender) { rbAppFolderClick(sender); };
   rbDBFilename = PlaceControl<TRadioButton>(this, TabDatabaseLoc, "rbDBFilename", 17, 64, 297, 17,
-      QStringLiteral("Specify the filename of the database."));
+                                            QStringLiteral("Specify the filename of the database."));
   rbDBFilename->OnClick = [this](TObject* sender) { rbDBFilenameClick(sender); };
   edFileName = PlaceControl<TEdit>(this, TabDatabaseLoc, "edFileName", 17, 87, 369, 21);
   bOpenFile = PlaceControl<TSpeedButton>(this, TabDatabaseLoc, "bOpenFile", 386, 86, 23, 22);
@@ -83,22 +84,23 @@ TfrmOptionsKelvat::TfrmOptionsKelvat(TComponent* AOwner) : TForm(AOwner) {
   // Its size is fixed before the caption arrives, which would otherwise shrink it to one line.
   lbPath = PlaceControl<TLabel>(this, TabDatabaseLoc, "lbPath", 0, 107, 422, 38);
   lbPath->SetAutoSize(false);
-  lbPath->SetCaption(
-      QStringLiteral("You can also use a network folder (e.g. \\\\PCNAME\\Folder\\sqlite.db)"));
+  lbPath->SetCaption(QStringLiteral("You can also use a network folder (e.g. \\\\PCNAME\\Folder\\sqlite.db)"));
   lbPath->SetAlignment(taCenter);
   lbPath->SetWordWrap(true);
   lbPath->Font()->SetColor(clBtnShadow);
 
   TabSettings = Page(this, PageControl1, "TabSettings", "Settings");
   GroupBoxSettings = PlaceControl<TGroupBox>(this, TabSettings, "GroupBoxSettings", 16, 16, 393, 129,
-      QStringLiteral("Configuration file (settings.ini)"));
-  rbSettingsIniApp = PlaceControl<TRadioButton>(this, GroupBoxSettings, "rbSettingsIniApp", 25, 48, 313, 17,
-      QStringLiteral("Save the configuration file in the folder with the application."));
+                                             QStringLiteral("Configuration file (settings.ini)"));
+  rbSettingsIniApp =
+      PlaceControl<TRadioButton>(this, GroupBoxSettings, "rbSettingsIniApp", 25, 48, 313, 17,
+                                 QStringLiteral("Save the configuration file in the folder with the application."));
   rbSettingsIniApp->SetChecked(true);
   // Display text only: the folder really used is the settings store's per-user folder.
-  rbSettingsIniAppData = PlaceControl<TRadioButton>(this, GroupBoxSettings, "rbSettingsIniAppData", 25, 71,
-      352, 34, QStringLiteral("Save the configuration file in the folder:\r%appdata%\\Pellvane "
-                              "Configurations\\%projectname%"));
+  rbSettingsIniAppData =
+      PlaceControl<TRadioButton>(this, GroupBoxSettings, "rbSettingsIniAppData", 25, 71, 352, 34,
+                                 QStringLiteral("Save the configuration file in the folder:\r%appdata%\\Pellvane "
+                                                "Configurations\\%projectname%"));
   rbSettingsIniAppData->SetWordWrap(true);
 
   PageControl1->SetActivePage(TabDatabaseLoc);
@@ -125,8 +127,7 @@ void TfrmOptionsKelvat::FormShow(TObject* Sender) {
   // holds now, also when the login dialog never showed (the script connected instead).
   MySQLLoginFields = ReadMySQLLoginFields();
   if (frmMySQLLogin) frmMySQLLogin->SetFields(MySQLLoginFields);
-  if (FApplicationFolder.isEmpty() && SettingsDir() != AppDataSettingsDir())
-    FApplicationFolder = SettingsDir();
+  if (FApplicationFolder.isEmpty() && SettingsDir() != AppDataSettingsDir()) FApplicationFolder = SettingsDir();
 }
 
 void TfrmOptionsKelvat::rbAppFolderClick(TObject* Sender) {
@@ -144,8 +145,7 @@ void TfrmOptionsKelvat::rbDBFilenameClick(TObject* Sender) {
 void TfrmOptionsKelvat::bOpenFileClick(TObject* Sender) {
   Q_UNUSED(Sender);
   QStringList files;
-  if (UI().OpenFileDialog(TFileDialogOptions{}, files) && !files.isEmpty() &&
-      QFileInfo::exists(files.first()))
+  if (UI().OpenFileDialog(TFileDialogOptions{}, files) && !files.isEmpty() && QFileInfo::exists(files.first()))
     edFileName->SetText(QFileInfo(files.first()).absoluteFilePath());
 }
 

@@ -14,8 +14,8 @@ QHash<QString, TControlGrammar>& Grammars() {
 }
 }  // namespace
 
-const QStringList DateOperators = {QStringLiteral("="), QStringLiteral(">"), QStringLiteral(">="),
-                                   QStringLiteral("<"), QStringLiteral("<=")};
+const QStringList DateOperators = {QStringLiteral("="), QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<"),
+                                   QStringLiteral("<=")};
 
 void RegisterControlGrammar(const TControlGrammar& grammar) { Grammars().insert(grammar.ElementName, grammar); }
 
@@ -43,7 +43,9 @@ pugi::xml_attribute TAttributeReader::Find(const char* name) const {
 
 QString TAttributeReader::Text(const char* name) const { return QString::fromUtf8(Find(name).value()); }
 
-int TAttributeReader::Integer(const char* name, int defaultValue) const { return TextToIntDef(Text(name), defaultValue); }
+int TAttributeReader::Integer(const char* name, int defaultValue) const {
+  return TextToIntDef(Text(name), defaultValue);
+}
 
 bool TAttributeReader::Boolean(const char* name, bool defaultValue) const {
   return TextToBoolDef(Text(name), defaultValue);

@@ -10,8 +10,8 @@
 #include "platform/vcl/Controls.h"
 
 #include <QString>
-#include <QVarLengthArray>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <pugixml.hpp>
 
 struct TControlGrammar {
@@ -42,8 +42,8 @@ struct TControlGrammarRegistrar {
 
 // In the class's .cpp, beside KELVAT_REGISTER_CLASS:
 //   KELVAT_REGISTER_GRAMMAR(TdbCheckBox, "TdbCheckBox", LoadCheckBoxAttributes)
-#define KELVAT_REGISTER_GRAMMAR(Class, ElementName, Apply, ...)                                    \
-  static const TControlGrammarRegistrar<Class> KelvatGrammarRegistrar_##Class(                    \
+#define KELVAT_REGISTER_GRAMMAR(Class, ElementName, Apply, ...)                \
+  static const TControlGrammarRegistrar<Class> KelvatGrammarRegistrar_##Class( \
       ElementName, &TControlGrammarRegistrar<Class>::Applier<Apply> __VA_OPT__(, ) __VA_ARGS__);
 
 // The conversions of one element's attributes, as every class's grammar uses them.

@@ -22,14 +22,14 @@ namespace {
 
 // Which of the shared attributes a class takes.
 enum TCommonGroup : unsigned {
-  cgFont = 1u << 0,         // FontName, FontSize, FontColor, FontStyle
-  cgWindowed = 1u << 1,     // TabStop and a place in the tab-order list
-  cgVisible = 1u << 2,      // dbVisible
+  cgFont = 1u << 0,      // FontName, FontSize, FontColor, FontStyle
+  cgWindowed = 1u << 1,  // TabStop and a place in the tab-order list
+  cgVisible = 1u << 2,   // dbVisible
   cgAlignment = 1u << 3,
-  cgBevels = 1u << 4,       // BevelInner, BevelOuter, BevelKind
+  cgBevels = 1u << 4,  // BevelInner, BevelOuter, BevelKind
   cgBorderStyle = 1u << 5,
-  cgPanel = 1u << 6,        // the panel's own defaults of bevels and border
-  cgEditLook = 1u << 7,     // keeps its font colour, style and cursor as its normal look
+  cgPanel = 1u << 6,     // the panel's own defaults of bevels and border
+  cgEditLook = 1u << 7,  // keeps its font colour, style and cursor as its normal look
 };
 
 enum TDefaultColor { dcNone, dcButtonFace, dcWindow };
@@ -90,11 +90,10 @@ const QHash<QString, TControlClass>& ClassTable() {
               Relays({"OnClick", "OnDropDown", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp",
                       "OnMouseEnter", "OnMouseLeave"},
                      {{"OnChange", "OnDateTimePickerChange"}, {"OnCloseUp", "OnDateTimePickerCloseUp"}})});
-    t.insert(QStringLiteral("TdbMonthCalendar"),
-             {win, dcNone,
-              Relays({"OnDblClick", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseEnter",
-                      "OnMouseLeave"},
-                     {{"OnClick", "OnMonthCalendarOnClick"}})});
+    t.insert(QStringLiteral("TdbMonthCalendar"), {win, dcNone,
+                                                  Relays({"OnDblClick", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress",
+                                                          "OnKeyUp", "OnMouseEnter", "OnMouseLeave"},
+                                                         {{"OnClick", "OnMonthCalendarOnClick"}})});
     t.insert(QStringLiteral("TdbComboBox"),
              {cgFont | win | cgBevels, dcWindow,
               Relays({"OnClick", "OnCloseUp", "OnDblClick", "OnDropDown", "OnEnter", "OnExit", "OnKeyDown",
@@ -121,19 +120,17 @@ const QHash<QString, TControlClass>& ClassTable() {
              {win | cgAlignment | cgBevels | cgBorderStyle | cgPanel, dcButtonFace,
               Relays({"OnClick", "OnDblClick", "OnEnter", "OnExit", "OnMouseDown", "OnMouseEnter", "OnMouseLeave",
                       "OnMouseMove", "OnMouseUp", "OnResize"})});
-    t.insert(QStringLiteral("TdbGroupBox"),
-             {cgFont | win, dcNone,
-              Relays({"OnClick", "OnDblClick", "OnEnter", "OnExit", "OnMouseDown", "OnMouseEnter", "OnMouseLeave",
-                      "OnMouseMove", "OnMouseUp"})});
+    t.insert(QStringLiteral("TdbGroupBox"), {cgFont | win, dcNone,
+                                             Relays({"OnClick", "OnDblClick", "OnEnter", "OnExit", "OnMouseDown",
+                                                     "OnMouseEnter", "OnMouseLeave", "OnMouseMove", "OnMouseUp"})});
     t.insert(QStringLiteral("TdbPageControl"),
              {cgFont | win, dcNone,
               Relays({"OnChange", "OnChanging", "OnEnter", "OnExit", "OnMouseDown", "OnMouseEnter", "OnMouseLeave",
                       "OnMouseMove", "OnMouseUp", "OnResize"})});
     // A sheet's visibility and place are its page control's business (TabVisible, PageIndex).
-    t.insert(QStringLiteral("TdbTabSheet"),
-             {0, dcNone,
-              Relays({"OnEnter", "OnExit", "OnMouseDown", "OnMouseEnter", "OnMouseLeave", "OnMouseMove", "OnMouseUp",
-                      "OnResize"})});
+    t.insert(QStringLiteral("TdbTabSheet"), {0, dcNone,
+                                             Relays({"OnEnter", "OnExit", "OnMouseDown", "OnMouseEnter", "OnMouseLeave",
+                                                     "OnMouseMove", "OnMouseUp", "OnResize"})});
     t.insert(QStringLiteral("TdbImage"), {cgVisible, dcNone, pictureEvents});
     t.insert(QStringLiteral("TdbImageDataBase"), {cgVisible, dcNone, pictureEvents});
     t.insert(QStringLiteral("TdbFileToDatabase"),
@@ -187,7 +184,8 @@ TResolvedClass ResolveClass(const TClassInfo& info, const TControlClass& row, co
     if (!event || event->Kind != TTypeKind::tkMethod)
       throw EPropertyError(QStringLiteral("%1 has no event %2").arg(info.ClassName(), e.Event));
     if (relay->Type != event->EventType && relay->Type->SlotType != event->EventType->SlotType)
-      throw EPropertyError(QStringLiteral("Incompatible types: %1 and %2").arg(event->EventType->Name, relay->Type->Name));
+      throw EPropertyError(
+          QStringLiteral("Incompatible types: %1 and %2").arg(event->EventType->Name, relay->Type->Name));
     r.Events.push_back({event, relay, event->Name.toLower()});
   }
   return r;

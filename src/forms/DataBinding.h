@@ -21,9 +21,9 @@ struct TDataBinding {
 
 // A script procedure name per event, empty for none.
 struct TScriptProcedures {
-  QString FOnAfterClick, FOnChange, FOnChanging, FOnClick, FOnCloseUp, FOnDoubleClick, FOnDropDown,
-      FOnEnter, FOnExit, FOnKeyDown, FOnKeyPress, FOnKeyUp, FOnMouseDown, FOnMouseEnter,
-      FOnMouseLeave, FOnMouseMove, FOnMouseUp, FOnResize;
+  QString FOnAfterClick, FOnChange, FOnChanging, FOnClick, FOnCloseUp, FOnDoubleClick, FOnDropDown, FOnEnter, FOnExit,
+      FOnKeyDown, FOnKeyPress, FOnKeyUp, FOnMouseDown, FOnMouseEnter, FOnMouseLeave, FOnMouseMove, FOnMouseUp,
+      FOnResize;
   // The record grid's own.
   QString FOnAfterSort, FOnCellClick, FOnCellDoubleClick, FOnColumnResize, FOnFooterClick, FOnHeaderClick,
       FOnHeaderDoubleClick, FOnLoadProgress, FOnSortColumn;

@@ -16,9 +16,8 @@
 namespace {
 
 const char* const ScriptHandlerNames[] = {
-    "dbOnClick",     "dbOnClose",      "dbOnDoubleClick", "dbOnKeyDown",  "dbOnKeyPress",
-    "dbOnKeyUp",     "dbOnMouseDown",  "dbOnMouseEnter",  "dbOnMouseLeave", "dbOnMouseMove",
-    "dbOnMouseUp",   "dbOnResize",     "dbOnShow",
+    "dbOnClick",      "dbOnClose",      "dbOnDoubleClick", "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp", "dbOnMouseDown",
+    "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove",   "dbOnMouseUp", "dbOnResize",   "dbOnShow",
 };
 
 // Form events and the main form's relays that answer them; OnClose last, since the main form
@@ -27,12 +26,12 @@ const struct {
   const char* Event;
   const char* Relay;
 } FormRelays[] = {
-    {"OnClick", "OnDefaultClick"},         {"OnDblClick", "OnDefaultDblClick"},
-    {"OnKeyDown", "OnDefaultKeyDown"},     {"OnKeyPress", "OnDefaultKeyPress"},
-    {"OnKeyUp", "OnDefaultKeyUp"},         {"OnMouseDown", "OnDefaultMouseDown"},
+    {"OnClick", "OnDefaultClick"},           {"OnDblClick", "OnDefaultDblClick"},
+    {"OnKeyDown", "OnDefaultKeyDown"},       {"OnKeyPress", "OnDefaultKeyPress"},
+    {"OnKeyUp", "OnDefaultKeyUp"},           {"OnMouseDown", "OnDefaultMouseDown"},
     {"OnMouseEnter", "OnDefaultMouseEnter"}, {"OnMouseLeave", "OnDefaultMouseLeave"},
-    {"OnMouseMove", "OnDefaultMouseMove"}, {"OnMouseUp", "OnDefaultMouseUp"},
-    {"OnResize", "OnDefaultResize"},       {"OnShow", "OnDefaultShow"},
+    {"OnMouseMove", "OnDefaultMouseMove"},   {"OnMouseUp", "OnDefaultMouseUp"},
+    {"OnResize", "OnDefaultResize"},         {"OnShow", "OnDefaultShow"},
     {"OnClose", "OnDefaultClose"},
 };
 
@@ -53,7 +52,7 @@ void AddLocation(Exception& e, const QString& where) { e.SetMessage(where + QStr
 // that the form class does not publish is passed over, so a definition never fails on an
 // attribute the runtime does not model; an error raised by a setter names its attribute.
 class TFormReader {
- public:
+public:
   TFormReader(TAForm* form, const pugi::xml_node& element) : FForm(form), FElement(element) {}
 
   QString Text(const char* attribute) const { return AttrText(FElement, attribute); }
@@ -131,7 +130,7 @@ class TFormReader {
     for (const char* name : ScriptHandlerNames) Set(name, name, TVariant(Text(name)));
   }
 
- private:
+private:
   TAForm* FForm;
   pugi::xml_node FElement;
 };
@@ -159,8 +158,7 @@ void LoadMainForm(TAForm* mainForm, const pugi::xml_node& element) {
   reader.Position();
   reader.ClientSize();
   ScriptEnabled = TextToBoolDef(reader.Text("ScriptEnabled"), false);
-  if (ScriptEnabled && reader.Text("Directives").contains(DisableConnectDialogDirective))
-    DisableConnectDialog = true;
+  if (ScriptEnabled && reader.Text("Directives").contains(DisableConnectDialogDirective)) DisableConnectDialog = true;
   LoadFormControlsAndTabs(mainForm, element, mainForm);
   reader.Caption();
   mainForm->SetName(NodeName(element));
@@ -204,15 +202,12 @@ void LoadForms(TAForm* mainForm, const QString& fileName) {
   for (pugi::xml_node element : main.children()) {
     try {
       RefuseNonElement(element);
-      if (index == 0)
-        LoadMainForm(mainForm, element);
-      else
-        LoadFurtherForm(mainForm, element);
+      if (index == 0) LoadMainForm(mainForm, element);
+      else LoadFurtherForm(mainForm, element);
     } catch (Exception& e) {
       AddLocation(e, QStringLiteral("%1: form \"%2\"")
-                         .arg(QDir::toNativeSeparators(fileName), element.type() == pugi::node_element
-                                                                       ? NodeName(element)
-                                                                       : QStringLiteral("#text")));
+                         .arg(QDir::toNativeSeparators(fileName),
+                              element.type() == pugi::node_element ? NodeName(element) : QStringLiteral("#text")));
       throw;
     }
     ++index;

@@ -1,11 +1,11 @@
 // Reading the designer's XML: encoding detection and conversion with iconv, then pugixml.
 #include "forms/FormsDocument.h"
 
+#include <iconv.h>
 #include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 
 namespace {
 
@@ -68,9 +68,8 @@ QByteArray Convert(const QByteArray& bytes, const QByteArray& from, const QStrin
     }
     const qsizetype at = bytes.size() - qsizetype(inLeft);
     iconv_close(cd);
-    RaiseDocumentError(fileName, QStringLiteral("byte %1 is not valid in the encoding \"%2\"")
-                                     .arg(at)
-                                     .arg(QString::fromLatin1(from)));
+    RaiseDocumentError(
+        fileName, QStringLiteral("byte %1 is not valid in the encoding \"%2\"").arg(at).arg(QString::fromLatin1(from)));
   }
   iconv_close(cd);
   out.resize(outPtr - out.data());

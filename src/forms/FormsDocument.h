@@ -13,7 +13,7 @@
 KELVAT_DECLARE_EXCEPTION(EXMLDocError, Exception)
 
 class TFormsDocument {
- public:
+public:
   // Reads and parses the file; raises an Exception whose message names the file (and the line
   // and column of a syntax error) when the file is missing, unreadable, in an unknown encoding
   // or not well-formed.
@@ -31,7 +31,7 @@ class TFormsDocument {
   // attribute whitespace normalised as XML requires, everything but elements and text dropped.
   static unsigned ParseOptions();
 
- private:
+private:
   QByteArray FBuffer;
   pugi::xml_document FDocument;
   QString FFileName;

@@ -185,10 +185,8 @@ void TdbStringGridEx::StringGridKeyPress(TObject*, QChar& Key) {
   // In the input line Enter is the line's own: it adds the typed row.
   if (Key != QChar(13) || InputSelected()) return;
   Key = QChar();
-  if (EditorActive())
-    EndEditing(true);
-  else
-    ShowRecordMenuClick(this);
+  if (EditorActive()) EndEditing(true);
+  else ShowRecordMenuClick(this);
 }
 
 // ---- delete -----------------------------------------------------------------------------------

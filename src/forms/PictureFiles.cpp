@@ -26,15 +26,16 @@ void ReadPicture(TPicture& picture, const QByteArray& data, const QByteArray& fo
   reader.setDecideFormatFromContent(false);
   const QImage image = reader.read();
   if (image.isNull())
-    throw EInvalidGraphic(QStringLiteral("Cannot read %1 picture: %2")
-                              .arg(QString::fromLatin1(format), reader.errorString()));
+    throw EInvalidGraphic(
+        QStringLiteral("Cannot read %1 picture: %2").arg(QString::fromLatin1(format), reader.errorString()));
   picture.SetImage(image);
 }
 
 void SetUpPictureDialog(TOpenDialog& dialog) {
-  dialog.SetFilter(QStringLiteral("All (*.gif;*.png;*.jpg;*.jpeg;*.bmp)|*.gif;*.png;*.jpg;*.jpeg;*.bmp|"
-                                  "GIF Image (*.gif)|*.gif|PNG Image (*.png)|*.png|JPG Image (*.jpg)|*.jpg|"
-                                  "JPEG Image (*.jpeg)|*.jpeg|Bitmap (*.bmp)|*.bmp"));
+  dialog.SetFilter(
+      QStringLiteral("All (*.gif;*.png;*.jpg;*.jpeg;*.bmp)|*.gif;*.png;*.jpg;*.jpeg;*.bmp|"
+                     "GIF Image (*.gif)|*.gif|PNG Image (*.png)|*.png|JPG Image (*.jpg)|*.jpg|"
+                     "JPEG Image (*.jpeg)|*.jpeg|Bitmap (*.bmp)|*.bmp"));
 }
 
 void SetUpPictureSaveDialog(TOpenDialog& dialog) {

@@ -10,16 +10,14 @@ TEnumTypeInfo MakeType(const char* name, std::initializer_list<const char*> name
   return info;
 }
 
-int Ordinal(const TEnumTypeInfo& type, const char* name) {
-  return int(type.Names.indexOf(QLatin1String(name)));
-}
+int Ordinal(const TEnumTypeInfo& type, const char* name) { return int(type.Names.indexOf(QLatin1String(name))); }
 
 }  // namespace
 
-#define KELVAT_ENUM_TYPE(Function, TypeName, ...)            \
-  const TEnumTypeInfo& Function() {                          \
+#define KELVAT_ENUM_TYPE(Function, TypeName, ...)                        \
+  const TEnumTypeInfo& Function() {                                      \
     static const TEnumTypeInfo info = MakeType(TypeName, {__VA_ARGS__}); \
-    return info;                                             \
+    return info;                                                         \
   }
 
 const TEnumTypeInfo& BiDiModeType() { return EnumTypeOf<TBiDiMode>(); }
@@ -28,16 +26,14 @@ KELVAT_ENUM_TYPE(ControlBorderStyleType, "TBorderStyle", "bsNone", "bsSingle")
 const TEnumTypeInfo& DefaultMonitorType() { return EnumTypeOf<TDefaultMonitor>(); }
 KELVAT_ENUM_TYPE(ImageAlignmentType, "TImageAlignment", "iaLeft", "iaRight", "iaTop", "iaBottom", "iaCenter")
 KELVAT_ENUM_TYPE(ButtonStyleType, "TButtonStyle", "bsPushButton", "bsCommandLink", "bsSplitButton")
-KELVAT_ENUM_TYPE(VerticalAlignmentType, "TVerticalAlignment", "taAlignTop", "taAlignBottom",
-                 "taVerticalCenter")
-KELVAT_ENUM_TYPE(GridLinesStyleType, "TGridLinesStyle", "lsNormal", "lsActiveHorzOnly", "lsActiveRows",
-                 "lsFramed", "lsHorizontalOnly", "lsVerticalOnly")
+KELVAT_ENUM_TYPE(VerticalAlignmentType, "TVerticalAlignment", "taAlignTop", "taAlignBottom", "taVerticalCenter")
+KELVAT_ENUM_TYPE(GridLinesStyleType, "TGridLinesStyle", "lsNormal", "lsActiveHorzOnly", "lsActiveRows", "lsFramed",
+                 "lsHorizontalOnly", "lsVerticalOnly")
 KELVAT_ENUM_TYPE(GridStyleType, "TGridStyle", "gsReport", "gsSlides")
-KELVAT_ENUM_TYPE(HeaderStyleType, "THeaderStyle", "hsAuto", "hsFlatBorders", "hsOffice2007",
-                 "hsOffice2010", "hsOldStyle", "hsOutlook", "hsVista")
+KELVAT_ENUM_TYPE(HeaderStyleType, "THeaderStyle", "hsAuto", "hsFlatBorders", "hsOffice2007", "hsOffice2010",
+                 "hsOldStyle", "hsOutlook", "hsVista")
 KELVAT_ENUM_TYPE(HomeEndBehaviourType, "THomeEndBehaviour", "hebTopBottom", "hebLeftRight")
-KELVAT_ENUM_TYPE(SelectionMoveDirectionType, "TSelectionMoveDirection", "mdNone", "mdUp", "mdDown",
-                 "mdLeft", "mdRight")
+KELVAT_ENUM_TYPE(SelectionMoveDirectionType, "TSelectionMoveDirection", "mdNone", "mdUp", "mdDown", "mdLeft", "mdRight")
 KELVAT_ENUM_TYPE(SortedStyleType, "TSortedStyle", "soDefault", "soDarker", "soWhite")
 
 #undef KELVAT_ENUM_TYPE
@@ -46,16 +42,14 @@ int StrToEnum(const TEnumTypeInfo& type, const QString& text, int defaultOrdinal
   return EnumOrdinalByName(type.Names, text, defaultOrdinal);
 }
 
-unsigned StrToSet(const TEnumTypeInfo& type, const QString& text) {
-  return StrToSetBits(type.Names, text);
-}
+unsigned StrToSet(const TEnumTypeInfo& type, const QString& text) { return StrToSetBits(type.Names, text); }
 
 // Each converter names its default by the element name, so the tables above stay the one place
 // where ordinals come from.
-#define KELVAT_CONVERTER(Function, Type, Default)                                  \
-  int Function(const QString& text) {                                              \
-    static const int defaultOrdinal = Ordinal(Type(), Default);                    \
-    return StrToEnum(Type(), text, defaultOrdinal);                                \
+#define KELVAT_CONVERTER(Function, Type, Default)               \
+  int Function(const QString& text) {                           \
+    static const int defaultOrdinal = Ordinal(Type(), Default); \
+    return StrToEnum(Type(), text, defaultOrdinal);             \
   }
 
 KELVAT_CONVERTER(StrToPosition, EnumTypeOf<TPosition>, "poScreenCenter")

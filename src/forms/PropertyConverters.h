@@ -38,30 +38,29 @@ int StrToEnum(const TEnumTypeInfo& type, const QString& text, int defaultOrdinal
 unsigned StrToSet(const TEnumTypeInfo& type, const QString& text);
 
 // One converter per enumeration; each gives an ordinal of its type.
-int StrToPosition(const QString& text);           // default poScreenCenter
-int StrToBiDiMode(const QString& text);           // default bdLeftToRight
-int StrToAlignment(const QString& text);          // default taLeftJustify
-int StrToLeftRight(const QString& text);          // default taRightJustify
+int StrToPosition(const QString& text);   // default poScreenCenter
+int StrToBiDiMode(const QString& text);   // default bdLeftToRight
+int StrToAlignment(const QString& text);  // default taLeftJustify
+int StrToLeftRight(const QString& text);  // default taRightJustify
 // Default: a panel's inner bevel bvNone and outer bvRaised; another control's inner bvRaised
 // and outer bvLowered.
 int StrToBevelCut(const QString& text, bool outer, bool isPanel);
-int StrToBevelKind(const QString& text);          // default bkNone
+int StrToBevelKind(const QString& text);                  // default bkNone
 int StrToBorderStyle(const QString& text, bool isPanel);  // default bsNone for a panel, else bsSingle
-int StrToFormBorderStyle(const QString& text);    // default bsSingle
-int StrToWindowState(const QString& text);        // default wsNormal
-int StrToDefaultMonitor(const QString& text);     // default dmActiveForm
-int StrToTextLayout(const QString& text);         // default tlTop
-int StrToImageAlignment(const QString& text);     // default iaLeft; "iaBottom" is not accepted
-int StrToButtonStyle(const QString& text);        // default bsPushButton
-int StrToEditCharCase(const QString& text);       // default ecNormal
-int StrToScrollStyle(const QString& text);        // default ssNone
-int StrToComboStyle(const QString& text);         // default csDropDownList
-int StrToCalAlignment(const QString& text);       // default dtaLeft
-int StrToVerticalAlignment(const QString& text);  // default taVerticalCenter
-int StrToGridLinesStyle(const QString& text);     // default lsActiveRows
-int StrToGridStyle(const QString& text);          // default gsReport
-int StrToHeaderStyle(const QString& text);        // default hsAuto
-int StrToHomeEndBehaviour(const QString& text);   // default hebTopBottom
-int StrToSelectionMoveDirection(const QString& text);  // default mdDown
-int StrToSortedStyle(const QString& text);        // default soDefault
-
+int StrToFormBorderStyle(const QString& text);            // default bsSingle
+int StrToWindowState(const QString& text);                // default wsNormal
+int StrToDefaultMonitor(const QString& text);             // default dmActiveForm
+int StrToTextLayout(const QString& text);                 // default tlTop
+int StrToImageAlignment(const QString& text);             // default iaLeft; "iaBottom" is not accepted
+int StrToButtonStyle(const QString& text);                // default bsPushButton
+int StrToEditCharCase(const QString& text);               // default ecNormal
+int StrToScrollStyle(const QString& text);                // default ssNone
+int StrToComboStyle(const QString& text);                 // default csDropDownList
+int StrToCalAlignment(const QString& text);               // default dtaLeft
+int StrToVerticalAlignment(const QString& text);          // default taVerticalCenter
+int StrToGridLinesStyle(const QString& text);             // default lsActiveRows
+int StrToGridStyle(const QString& text);                  // default gsReport
+int StrToHeaderStyle(const QString& text);                // default hsAuto
+int StrToHomeEndBehaviour(const QString& text);           // default hebTopBottom
+int StrToSelectionMoveDirection(const QString& text);     // default mdDown
+int StrToSortedStyle(const QString& text);                // default soDefault

@@ -171,7 +171,6 @@ QString SearchJoinItem(TComponent* control) {
   return QString();
 }
 
-
 void AddSearchCondition(const QString& base, TComponent* control, TSearchConditions& where) {
   if (auto* memo = dynamic_cast<TdbMemo*>(control)) {
     if (!memo->Text().isEmpty())
@@ -237,4 +236,3 @@ QString WriteSearchJoins(const QString& base, QStringList pending, QString& join
   links.chop(1);
   return links;
 }
-

@@ -21,14 +21,13 @@ const TClassInfo& TAForm::StaticClassInfo() {
           .Creatable()
           .String(QStringLiteral("dbAction"), &TAForm::dbAction, &TAForm::SetdbAction)
           // Typed as a form: TAForm's own information is still being built here.
-          .Object<TForm>(QStringLiteral("CalledForm"),
-                         [](const TAForm* form) -> TForm* { return form->CalledForm(); },
-                         [](TAForm* form, TForm* value) {
-                           auto* opener = dynamic_cast<TAForm*>(value);
-                           if (value && !opener)
-                             throw EPropertyConvertError(QStringLiteral("Invalid property value"));
-                           form->SetCalledForm(opener);
-                         })
+          .Object<TForm>(
+              QStringLiteral("CalledForm"), [](const TAForm* form) -> TForm* { return form->CalledForm(); },
+              [](TAForm* form, TForm* value) {
+                auto* opener = dynamic_cast<TAForm*>(value);
+                if (value && !opener) throw EPropertyConvertError(QStringLiteral("Invalid property value"));
+                form->SetCalledForm(opener);
+              })
           .String(QStringLiteral("dbOnClick"), &TAForm::dbOnClick, &TAForm::SetdbOnClick)
           .String(QStringLiteral("dbOnClose"), &TAForm::dbOnClose, &TAForm::SetdbOnClose)
           .String(QStringLiteral("dbOnDoubleClick"), &TAForm::dbOnDoubleClick, &TAForm::SetdbOnDoubleClick)
@@ -61,9 +60,7 @@ void TAForm::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == FCalledForm) FCalledForm = nullptr;
 }
 
-void TAForm::SetFocusNextControl() {
-  SelectNext(ActiveControl(), true, true);
-}
+void TAForm::SetFocusNextControl() { SelectNext(ActiveControl(), true, true); }
 
 void TAForm::ShowRecord(const QString& TableName, int ID) {
   if (ShowRecordHook()) ShowRecordHook()(this, TableName, ID);
@@ -103,6 +100,4 @@ bool TAForm::WidgetEvent(QObject* watched, QEvent* event) {
   return TForm::WidgetEvent(watched, event);
 }
 
-void SetShowRecordHook(TShowRecordHook hook) {
-  ShowRecordHook() = std::move(hook);
-}
+void SetShowRecordHook(TShowRecordHook hook) { ShowRecordHook() = std::move(hook); }

@@ -12,8 +12,8 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QStyle>
 #include <QPointer>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -23,20 +23,16 @@ class TCheckComboModel : public QAbstractListModel {
 public:
   TCheckComboModel(const TCheckComboBox& combo, QObject* parent) : QAbstractListModel(parent), FCombo(combo) {}
 
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : FCombo.Items()->Count();
-  }
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : FCombo.Items()->Count(); }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= FCombo.Items()->Count()) return {};
     switch (role) {
       case Qt::DisplayRole:
-      case Qt::EditRole:
-        return FCombo.Items()->Strings(index.row());
+      case Qt::EditRole: return FCombo.Items()->Strings(index.row());
       case Qt::CheckStateRole:
         if (!FCombo.MultiSelect()) return {};
         return FCombo.GetChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
-      default:
-        return {};
+      default: return {};
     }
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -46,9 +42,7 @@ public:
     beginResetModel();
     endResetModel();
   }
-  void RowsChanged(int first, int last) {
-    Q_EMIT dataChanged(index(first), index(last), {Qt::CheckStateRole});
-  }
+  void RowsChanged(int first, int last) { Q_EMIT dataChanged(index(first), index(last), {Qt::CheckStateRole}); }
 
 private:
   const TCheckComboBox& FCombo;
@@ -221,10 +215,8 @@ void TCheckComboBox::DeleteItem(int index) {
   FChecked.removeAt(index);
   Items()->Delete(index);
   // The selection stays on its item too, or goes with it.
-  if (selected == index)
-    SetItemIndex(-1);
-  else if (selected > index)
-    SetItemIndex(selected - 1);
+  if (selected == index) SetItemIndex(-1);
+  else if (selected > index) SetItemIndex(selected - 1);
   if (wasTicked) UpdateText();
 }
 
@@ -312,8 +304,7 @@ bool TCheckComboBox::ListEvent(QObject* watched, QEvent* event) {
       case QEvent::MouseButtonRelease:
         // The release would choose the item and close the list.
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
   if (watched == view && event->type() == QEvent::ShortcutOverride) {
@@ -334,8 +325,7 @@ bool TCheckComboBox::ListEvent(QObject* watched, QEvent* event) {
         // Closes the list without choosing an item: the ticks are the choice.
         box->hidePopup();
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
   return false;

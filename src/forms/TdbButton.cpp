@@ -11,13 +11,13 @@
 #include <QPushButton>
 
 namespace {
-const char* const ButtonProcedures[] = {"dbOnClick",      "dbOnAfterClick", "dbOnEnter",      "dbOnExit",
-                                        "dbOnKeyDown",    "dbOnKeyPress",   "dbOnKeyUp",      "dbOnMouseDown",
-                                        "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove",  "dbOnMouseUp"};
+const char* const ButtonProcedures[] = {"dbOnClick",      "dbOnAfterClick", "dbOnEnter",     "dbOnExit",
+                                        "dbOnKeyDown",    "dbOnKeyPress",   "dbOnKeyUp",     "dbOnMouseDown",
+                                        "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove", "dbOnMouseUp"};
 
 // The icon names in the order of the button image list's pictures, from index 0.
-const char* const IconNames[] = {"New",    "Edit", "Delete", "OK",    "Cancel", "Search",
-                                 "Printer", "Report", "Save", "Exit", "Excel",  "Database"};
+const char* const IconNames[] = {"New",     "Edit",   "Delete", "OK",   "Cancel", "Search",
+                                 "Printer", "Report", "Save",   "Exit", "Excel",  "Database"};
 
 // "\r\n" written out in the attribute (backslash, r, backslash, n) is a line break of the SQL.
 QString SqlLines(QString text) { return text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n")); }
@@ -67,11 +67,13 @@ const TClassInfo& TdbButton::StaticClassInfo() {
           .Group([](auto& b) { PublishScriptProcedures(b, ButtonProcedures); })
           .Field(QStringLiteral("ImageIndex"), &TdbButton::FImageIndex)
           .Object<TImageList>(QStringLiteral("Images"), &TdbButton::Images, &TdbButton::SetImages)
-          .Enumeration(QStringLiteral("Style"), ButtonStyleType(), [](const TdbButton* b) { return b->FStyle; },
-                       [](TdbButton* b, int v) { b->FStyle = v; })
-          .Enumeration(QStringLiteral("ImageAlignment"), ImageAlignmentType(),
-                       [](const TdbButton* b) { return b->FImageAlignment; },
-                       [](TdbButton* b, int v) { b->FImageAlignment = v; })
+          .Enumeration(
+              QStringLiteral("Style"), ButtonStyleType(), [](const TdbButton* b) { return b->FStyle; },
+              [](TdbButton* b, int v) { b->FStyle = v; })
+          .Enumeration(
+              QStringLiteral("ImageAlignment"), ImageAlignmentType(),
+              [](const TdbButton* b) { return b->FImageAlignment; },
+              [](TdbButton* b, int v) { b->FImageAlignment = v; })
           .Field(QStringLiteral("CommandLinkHint"), &TdbButton::FCommandLinkHint)
           .Build();
   return info;

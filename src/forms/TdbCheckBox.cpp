@@ -5,8 +5,8 @@
 #include "forms/PropertyConverters.h"
 
 namespace {
-const char* const CheckBoxProcedures[] = {"dbOnClick",     "dbOnEnter",      "dbOnExit",       "dbOnKeyDown",
-                                          "dbOnKeyPress",  "dbOnKeyUp",      "dbOnMouseDown",  "dbOnMouseEnter",
+const char* const CheckBoxProcedures[] = {"dbOnClick",      "dbOnEnter",     "dbOnExit",      "dbOnKeyDown",
+                                          "dbOnKeyPress",   "dbOnKeyUp",     "dbOnMouseDown", "dbOnMouseEnter",
                                           "dbOnMouseLeave", "dbOnMouseMove", "dbOnMouseUp"};
 }  // namespace
 

@@ -24,9 +24,7 @@ using TDisplayField = TLookupDisplayField;
 
 namespace {
 
-bool IsTemplate(const QString& field) {
-  return field.contains(QLatin1Char('{')) || field.contains(QLatin1Char('}'));
-}
+bool IsTemplate(const QString& field) { return field.contains(QLatin1Char('{')) || field.contains(QLatin1Char('}')); }
 
 // The fields of dbField: the one field, or the names in braces of a template, taken from the
 // front while a "{" comes before the next "}".
@@ -75,7 +73,7 @@ QString LookupSelect(const QString& table, const QList<TDisplayField>& fields, c
   for (const TDisplayField& f : fields) {
     // A calculated field is sorted by its alias.
     order.append(IsCalcField(table + QLatin1Char('.') + f.Name) ? Quoted(f.Name)
-                                                                 : Quoted(table) + QLatin1Char('.') + Quoted(f.Name));
+                                                                : Quoted(table) + QLatin1Char('.') + Quoted(f.Name));
   }
   QString sql = LookupColumns(table, fields);
   if (!filter.isEmpty()) sql += QStringLiteral(" WHERE ") + filter;
@@ -92,7 +90,8 @@ QString LinkedLookupSelect(const QString& table, const QList<TDisplayField>& fie
   if (!filter.isEmpty()) sql += QStringLiteral(" AND ") + filter;
   QStringList order;
   for (const TDisplayField& f : fields)
-    if (!IsCalcField(table + QLatin1Char('.') + f.Name)) order.append(Quoted(table) + QLatin1Char('.') + Quoted(f.Name));
+    if (!IsCalcField(table + QLatin1Char('.') + f.Name))
+      order.append(Quoted(table) + QLatin1Char('.') + Quoted(f.Name));
   if (sort && !order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
   return sql;
 }
@@ -135,8 +134,8 @@ struct TItemsUpdate {
 };
 
 const char* const ComboBoxProcedures[] = {
-    "dbOnChange", "dbOnClick", "dbOnCloseUp", "dbOnDoubleClick", "dbOnDropDown", "dbOnEnter",
-    "dbOnExit",   "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp", "dbOnMouseEnter", "dbOnMouseLeave",
+    "dbOnChange", "dbOnClick",   "dbOnCloseUp",  "dbOnDoubleClick", "dbOnDropDown",   "dbOnEnter",
+    "dbOnExit",   "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp",       "dbOnMouseEnter", "dbOnMouseLeave",
 };
 
 }  // namespace
@@ -283,12 +282,11 @@ void TdbComboBox::dbUpdate() {
   Clear();
   const QString table = dbGetTableName();
   const QList<TDisplayField> fields = DisplayFields(table, FField);
-  const bool filled = Refill(
-      LookupSelect(table, fields, FFilter, FSort), DialogOwnerOf(this), ComponentLocation(Owner(), this),
-      [&](TDataSet& rows) {
-        if (FirstEmptyItem()) dbAddRecord(-1, QString());
-        AddRows(rows, fields);
-      });
+  const bool filled = Refill(LookupSelect(table, fields, FFilter, FSort), DialogOwnerOf(this),
+                             ComponentLocation(Owner(), this), [&](TDataSet& rows) {
+                               if (FirstEmptyItem()) dbAddRecord(-1, QString());
+                               AddRows(rows, fields);
+                             });
   if (!filled) return;
   SetItemIndex(FDefaultID != 0 ? FDefaultID : -1);
   if (selectedID != -1) SetdbItemID(selectedID);

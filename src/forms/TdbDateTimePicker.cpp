@@ -8,9 +8,9 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-const char* const PickerProcedures[] = {"dbOnChange",   "dbOnClick",   "dbOnCloseUp",  "dbOnDropDown",
-                                        "dbOnEnter",    "dbOnExit",    "dbOnKeyDown",  "dbOnKeyPress",
-                                        "dbOnKeyUp",    "dbOnMouseEnter", "dbOnMouseLeave"};
+const char* const PickerProcedures[] = {"dbOnChange", "dbOnClick",      "dbOnCloseUp",   "dbOnDropDown",
+                                        "dbOnEnter",  "dbOnExit",       "dbOnKeyDown",   "dbOnKeyPress",
+                                        "dbOnKeyUp",  "dbOnMouseEnter", "dbOnMouseLeave"};
 const QString MonthYearKind = QStringLiteral("dtkMonthYear");
 }  // namespace
 
@@ -75,12 +75,9 @@ TDateTime Combine(TDateTime date, TDateTime time) {
 bool TdbDateTimePicker::TakeCalendarDate() {
   TComponent* form = Owner();
   TComponent* calendar = form && !FCalendarControl.isEmpty() ? form->FindComponent(FCalendarControl) : nullptr;
-  if (auto* other = dynamic_cast<TdbDateTimePicker*>(calendar))
-    SetDateTime(Combine(other->DateTime(), DateTime()));
-  else if (auto* month = dynamic_cast<TdbMonthCalendar*>(calendar))
-    SetDateTime(Combine(month->Date(), DateTime()));
-  else
-    return false;
+  if (auto* other = dynamic_cast<TdbDateTimePicker*>(calendar)) SetDateTime(Combine(other->DateTime(), DateTime()));
+  else if (auto* month = dynamic_cast<TdbMonthCalendar*>(calendar)) SetDateTime(Combine(month->Date(), DateTime()));
+  else return false;
   return true;
 }
 

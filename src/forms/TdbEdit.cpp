@@ -13,12 +13,11 @@
 #include <QWidget>
 
 namespace {
-const char* const EditProcedures[] = {"dbOnChange",    "dbOnClick",      "dbOnDoubleClick", "dbOnEnter",
-                                      "dbOnExit",      "dbOnKeyDown",    "dbOnKeyPress",    "dbOnKeyUp",
-                                      "dbOnMouseDown", "dbOnMouseEnter", "dbOnMouseLeave",  "dbOnMouseMove",
-                                      "dbOnMouseUp"};
-const QStringList EditOperators = {QStringLiteral("="),  QStringLiteral(">"),   QStringLiteral(">="),
-                                   QStringLiteral("<"),  QStringLiteral("<="),  QStringLiteral("%s%"),
+const char* const EditProcedures[] = {
+    "dbOnChange", "dbOnClick",     "dbOnDoubleClick", "dbOnEnter",      "dbOnExit",      "dbOnKeyDown", "dbOnKeyPress",
+    "dbOnKeyUp",  "dbOnMouseDown", "dbOnMouseEnter",  "dbOnMouseLeave", "dbOnMouseMove", "dbOnMouseUp"};
+const QStringList EditOperators = {QStringLiteral("="), QStringLiteral(">"),  QStringLiteral(">="),
+                                   QStringLiteral("<"), QStringLiteral("<="), QStringLiteral("%s%"),
                                    QStringLiteral("s%")};
 // The filtered text, also when it is what the model held already (a paste of letters only).
 void PushFilteredText(const TdbEdit& c, QLineEdit& w) {
@@ -38,15 +37,18 @@ const TClassInfo& TdbEdit::StaticClassInfo() {
           .Field(QStringLiteral("dbDefaultValue"), &TdbEdit::FDefaultValue)
           .Field(QStringLiteral("dbIncremSearch"), &TdbEdit::FIncremSearch)
           .Field(QStringLiteral("NumbersOnly"), &TdbEdit::FNumbersOnly)
-          .IdentInteger(QStringLiteral("dbDefaultFontColor"), QStringLiteral("TColor"),
-                        [](const TdbEdit* e) { return e->FDefaultFontColor; },
-                        [](TdbEdit* e, int v) { e->FDefaultFontColor = v; }, &ColorToString, &StringToColor)
-          .Set(QStringLiteral("dbDefaultFontStyle"), SetTypeOf<TFontStyle>(),
-               [](const TdbEdit* e) { return e->FDefaultFontStyle; },
-               [](TdbEdit* e, unsigned v) { e->FDefaultFontStyle = v; })
-          .IdentInteger(QStringLiteral("dbDefaultCursor"), QStringLiteral("TCursor"),
-                        [](const TdbEdit* e) { return e->FDefaultCursor; },
-                        [](TdbEdit* e, int v) { e->FDefaultCursor = v; }, &CursorToString, &StringToCursor)
+          .IdentInteger(
+              QStringLiteral("dbDefaultFontColor"), QStringLiteral("TColor"),
+              [](const TdbEdit* e) { return e->FDefaultFontColor; },
+              [](TdbEdit* e, int v) { e->FDefaultFontColor = v; }, &ColorToString, &StringToColor)
+          .Set(
+              QStringLiteral("dbDefaultFontStyle"), SetTypeOf<TFontStyle>(),
+              [](const TdbEdit* e) { return e->FDefaultFontStyle; },
+              [](TdbEdit* e, unsigned v) { e->FDefaultFontStyle = v; })
+          .IdentInteger(
+              QStringLiteral("dbDefaultCursor"), QStringLiteral("TCursor"),
+              [](const TdbEdit* e) { return e->FDefaultCursor; }, [](TdbEdit* e, int v) { e->FDefaultCursor = v; },
+              &CursorToString, &StringToCursor)
           .Boolean(QStringLiteral("IsEmpty"), &TdbEdit::IsEmpty, nullptr)
           .String(QStringLiteral("sqlValue"), &TdbEdit::sqlValue, nullptr)
           .Group([](auto& b) { PublishScriptProcedures(b, EditProcedures); })
@@ -56,10 +58,11 @@ const TClassInfo& TdbEdit::StaticClassInfo() {
           .String(QStringLiteral("dbPrefix"), &TdbEdit::dbPrefix, &TdbEdit::SetdbPrefix)
           .Boolean(QStringLiteral("dbThousandSeparator"), &TdbEdit::dbThousandSeparator,
                    &TdbEdit::SetdbThousandSeparator)
-          .String(QStringLiteral("DecimalSeparator"), [](const TdbEdit* e) { return QString(e->DecimalSeparator()); },
-                  [](TdbEdit* e, const QString& v) {
-                    if (v.size() == 1) e->SetDecimalSeparator(v.at(0));
-                  })
+          .String(
+              QStringLiteral("DecimalSeparator"), [](const TdbEdit* e) { return QString(e->DecimalSeparator()); },
+              [](TdbEdit* e, const QString& v) {
+                if (v.size() == 1) e->SetDecimalSeparator(v.at(0));
+              })
           .Float(QStringLiteral("Value"), &TdbEdit::Value, &TdbEdit::SetValue)
           .Field(QStringLiteral("AutoSize"), &TdbEdit::FAutoSize)
           .Build();

@@ -7,10 +7,9 @@
 #include <QLineEdit>
 
 namespace {
-const char* const EditCountProcedures[] = {"dbOnChange",    "dbOnClick",      "dbOnDoubleClick", "dbOnEnter",
-                                           "dbOnExit",      "dbOnKeyDown",    "dbOnKeyPress",    "dbOnKeyUp",
-                                           "dbOnMouseDown", "dbOnMouseEnter", "dbOnMouseLeave",  "dbOnMouseMove",
-                                           "dbOnMouseUp"};
+const char* const EditCountProcedures[] = {
+    "dbOnChange", "dbOnClick",     "dbOnDoubleClick", "dbOnEnter",      "dbOnExit",      "dbOnKeyDown", "dbOnKeyPress",
+    "dbOnKeyUp",  "dbOnMouseDown", "dbOnMouseEnter",  "dbOnMouseLeave", "dbOnMouseMove", "dbOnMouseUp"};
 
 // The filtered text, also when it is what the model held already.
 void PushCountText(const TdbEditCount& c, QLineEdit& w) {
@@ -21,14 +20,13 @@ void PushCountText(const TdbEditCount& c, QLineEdit& w) {
 KELVAT_REGISTER_CLASS(TdbEditCount)
 KELVAT_REGISTER_GRAMMAR(TdbEditCount, "TdbEditCount", LoadEditCountAttributes)
 const TClassInfo& TdbEditCount::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TdbEditCount>(QStringLiteral("TdbEditCount"), &TEdit::StaticClassInfo())
-          .Creatable()
-          .Field(QStringLiteral("dbTable"), &TdbEditCount::FTable)
-          .Field(QStringLiteral("dbBeginValue"), &TdbEditCount::FBeginValue)
-          .Group([](auto& b) { PublishScriptProcedures(b, EditCountProcedures); })
-          .Field(QStringLiteral("AutoSize"), &TdbEditCount::FAutoSize)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TdbEditCount>(QStringLiteral("TdbEditCount"), &TEdit::StaticClassInfo())
+                                     .Creatable()
+                                     .Field(QStringLiteral("dbTable"), &TdbEditCount::FTable)
+                                     .Field(QStringLiteral("dbBeginValue"), &TdbEditCount::FBeginValue)
+                                     .Group([](auto& b) { PublishScriptProcedures(b, EditCountProcedures); })
+                                     .Field(QStringLiteral("AutoSize"), &TdbEditCount::FAutoSize)
+                                     .Build();
   return info;
 }
 

@@ -24,9 +24,9 @@
 namespace {
 
 const char* const FileProcedures[] = {
-    "dbOnChange",     "dbOnClick",      "dbOnDoubleClick", "dbOnEnter",      "dbOnExit",
+    "dbOnChange",     "dbOnClick",      "dbOnDoubleClick", "dbOnEnter",           "dbOnExit",
     "dbOnKeyDown",    "dbOnKeyPress",   "dbOnKeyUp",       "dbOnLeftButtonClick", "dbOnMouseDown",
-    "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove",   "dbOnMouseUp",    "dbOnRightButtonClick"};
+    "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove",   "dbOnMouseUp",         "dbOnRightButtonClick"};
 
 // The folder last chosen with a folder dialog, shared by every file field for the run.
 QString LastFolder;

@@ -59,8 +59,7 @@ public:
   QString LinkedPath() const;
 
 private:
-  friend void LoadFileToDatabaseAttributes(TdbFileToDatabase& edit, TWinControl* parent,
-                                           const pugi::xml_node& element);
+  friend void LoadFileToDatabaseAttributes(TdbFileToDatabase& edit, TWinControl* parent, const pugi::xml_node& element);
   void ShowNoFile();
 
   QString FFileName;

@@ -4,9 +4,9 @@
 #include "forms/ControlGrammar.h"
 
 namespace {
-const char* const GroupBoxProcedures[] = {"dbOnClick",      "dbOnDoubleClick", "dbOnEnter",     "dbOnExit",
-                                          "dbOnMouseDown",  "dbOnMouseEnter",  "dbOnMouseLeave", "dbOnMouseMove",
-                                          "dbOnMouseUp"};
+const char* const GroupBoxProcedures[] = {"dbOnClick",      "dbOnDoubleClick", "dbOnEnter",
+                                          "dbOnExit",       "dbOnMouseDown",   "dbOnMouseEnter",
+                                          "dbOnMouseLeave", "dbOnMouseMove",   "dbOnMouseUp"};
 }  // namespace
 
 KELVAT_REGISTER_CLASS(TdbGroupBox)

@@ -16,12 +16,11 @@ KELVAT_REGISTER_CLASS(TdbImage)
 KELVAT_REGISTER_GRAMMAR(TdbImage, "TdbImage", LoadImageAttributes)
 
 const TClassInfo& TdbImage::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TdbImage>(QStringLiteral("TdbImage"), &TImage::StaticClassInfo())
-          .Creatable()
-          .Field(QStringLiteral("dbFileName"), &TdbImage::FFileName)
-          .Group([](auto& b) { PublishScriptProcedures(b, ImageProcedures); })
-          .Build();
+  static const TClassInfo info = TClassBuilder<TdbImage>(QStringLiteral("TdbImage"), &TImage::StaticClassInfo())
+                                     .Creatable()
+                                     .Field(QStringLiteral("dbFileName"), &TdbImage::FFileName)
+                                     .Group([](auto& b) { PublishScriptProcedures(b, ImageProcedures); })
+                                     .Build();
   return info;
 }
 

@@ -4,8 +4,8 @@
 
 #include "data/DatabaseGlobals.h"
 #include "data/Lang.h"
-#include "data/SqlExecution.h"
 #include "data/SqlErrorDialog.h"
+#include "data/SqlExecution.h"
 #include "data/TableDefinitions.h"
 #include "forms/ControlGrammar.h"
 #include "forms/MainFormComponents.h"
@@ -95,8 +95,7 @@ void TdbImageDataBase::CreateToolBar() {
   ToolBar->SetBounds(Left(), Top(), 3 * 26, 26);
 }
 
-TToolButton* TdbImageDataBase::AddToolButton(int imageIndex, const QString& hint,
-                                             void (TdbImageDataBase::*action)()) {
+TToolButton* TdbImageDataBase::AddToolButton(int imageIndex, const QString& hint, void (TdbImageDataBase::*action)()) {
   auto* button = new TToolButton(ToolBar);
   button->SetLeft(int(ToolBar->Buttons().size()) * 26);
   button->SetParent(ToolBar);
@@ -204,8 +203,7 @@ bool TdbImageDataBase::LoadFromDatabase(const QString& TableName, const QString&
     error = QString::fromLocal8Bit(e.what());
   }
   if (failed) {
-    ShowSQLErrorDialog(nullptr, error, ComponentScriptLocation(Owner(), this, QStringLiteral("LoadFromDatabase")),
-                       sql);
+    ShowSQLErrorDialog(nullptr, error, ComponentScriptLocation(Owner(), this, QStringLiteral("LoadFromDatabase")), sql);
     return false;
   }
   if (!found) return false;
@@ -274,8 +272,9 @@ void TdbImageDataBase::SaveButtonClick() {
 
 void TdbImageDataBase::DeleteButtonClick() {
   if (FFileName.isEmpty()) return;
-  if (UI().MessageDlg(DialogOwnerOf(this), Lang.Confirm, Lang.Are_you_sure_you_want_to_delete_the_image_from_the_database,
-                      TMsgDlgType::mtInformation, mbYesNo) != mrYes)
+  if (UI().MessageDlg(DialogOwnerOf(this), Lang.Confirm,
+                      Lang.Are_you_sure_you_want_to_delete_the_image_from_the_database, TMsgDlgType::mtInformation,
+                      mbYesNo) != mrYes)
     return;
   Clear();
   FImageIsChanged = true;

@@ -71,8 +71,7 @@ protected:
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
-  friend void LoadImageDataBaseAttributes(TdbImageDataBase& image, TWinControl* parent,
-                                          const pugi::xml_node& element);
+  friend void LoadImageDataBaseAttributes(TdbImageDataBase& image, TWinControl* parent, const pugi::xml_node& element);
   bool LoadPictureFile(const QString& fileName);
   void DrawPlaceholder();
   void CreateToolBar();

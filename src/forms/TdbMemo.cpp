@@ -8,26 +8,24 @@
 #include <QPlainTextEdit>
 
 namespace {
-const char* const MemoProcedures[] = {"dbOnChange",    "dbOnClick",      "dbOnDoubleClick", "dbOnEnter",
-                                      "dbOnExit",      "dbOnKeyDown",    "dbOnKeyPress",    "dbOnKeyUp",
-                                      "dbOnMouseDown", "dbOnMouseEnter", "dbOnMouseLeave",  "dbOnMouseMove",
-                                      "dbOnMouseUp"};
+const char* const MemoProcedures[] = {
+    "dbOnChange", "dbOnClick",     "dbOnDoubleClick", "dbOnEnter",      "dbOnExit",      "dbOnKeyDown", "dbOnKeyPress",
+    "dbOnKeyUp",  "dbOnMouseDown", "dbOnMouseEnter",  "dbOnMouseLeave", "dbOnMouseMove", "dbOnMouseUp"};
 }  // namespace
 
 KELVAT_REGISTER_CLASS(TdbMemo)
 KELVAT_REGISTER_GRAMMAR(TdbMemo, "TdbMemo", LoadMemoAttributes)
 const TClassInfo& TdbMemo::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TdbMemo>(QStringLiteral("TdbMemo"), &TMemo::StaticClassInfo())
-          .Creatable()
-          .Field(QStringLiteral("dbTable"), &TdbMemo::FTable)
-          .Field(QStringLiteral("dbField"), &TdbMemo::FField)
-          .Field(QStringLiteral("dbDefaultValue"), &TdbMemo::FDefaultValue)
-          .String(QStringLiteral("sqlValue"), &TdbMemo::sqlValue, nullptr)
-          .Group([](auto& b) { PublishScriptProcedures(b, MemoProcedures); })
-          .Field(QStringLiteral("CharCase"), &TdbMemo::FCharCase)
-          .Field(QStringLiteral("HideSelection"), &TdbMemo::FHideSelection)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TdbMemo>(QStringLiteral("TdbMemo"), &TMemo::StaticClassInfo())
+                                     .Creatable()
+                                     .Field(QStringLiteral("dbTable"), &TdbMemo::FTable)
+                                     .Field(QStringLiteral("dbField"), &TdbMemo::FField)
+                                     .Field(QStringLiteral("dbDefaultValue"), &TdbMemo::FDefaultValue)
+                                     .String(QStringLiteral("sqlValue"), &TdbMemo::sqlValue, nullptr)
+                                     .Group([](auto& b) { PublishScriptProcedures(b, MemoProcedures); })
+                                     .Field(QStringLiteral("CharCase"), &TdbMemo::FCharCase)
+                                     .Field(QStringLiteral("HideSelection"), &TdbMemo::FHideSelection)
+                                     .Build();
   return info;
 }
 

@@ -6,9 +6,9 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-const char* const CalendarProcedures[] = {"dbOnClick",   "dbOnDoubleClick", "dbOnEnter",      "dbOnExit",
-                                          "dbOnKeyDown", "dbOnKeyPress",    "dbOnKeyUp",      "dbOnMouseEnter",
-                                          "dbOnMouseLeave"};
+const char* const CalendarProcedures[] = {"dbOnClick", "dbOnDoubleClick", "dbOnEnter",
+                                          "dbOnExit",  "dbOnKeyDown",     "dbOnKeyPress",
+                                          "dbOnKeyUp", "dbOnMouseEnter",  "dbOnMouseLeave"};
 }  // namespace
 
 KELVAT_REGISTER_CLASS(TdbMonthCalendar)

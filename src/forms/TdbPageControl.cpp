@@ -4,9 +4,9 @@
 #include "forms/ControlGrammar.h"
 
 namespace {
-const char* const PageControlProcedures[] = {"dbOnChange",     "dbOnChanging",   "dbOnEnter",      "dbOnExit",
-                                             "dbOnMouseDown",  "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove",
-                                             "dbOnMouseUp",    "dbOnResize"};
+const char* const PageControlProcedures[] = {"dbOnChange",    "dbOnChanging",   "dbOnEnter",      "dbOnExit",
+                                             "dbOnMouseDown", "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove",
+                                             "dbOnMouseUp",   "dbOnResize"};
 }  // namespace
 
 KELVAT_REGISTER_CLASS(TdbPageControl)
@@ -38,8 +38,9 @@ void LoadPageControlAttributes(TdbPageControl& pages, TWinControl* parent, const
   r.Name(pages);
   r.Geometry(pages);
   // The designer writes the styles in this order, not the type's.
-  static const TEnumTypeInfo styles{QStringLiteral("TTabStyle"),
-                                    {QStringLiteral("tsTabs"), QStringLiteral("tsFlatButtons"), QStringLiteral("tsButtons")}};
+  static const TEnumTypeInfo styles{
+      QStringLiteral("TTabStyle"),
+      {QStringLiteral("tsTabs"), QStringLiteral("tsFlatButtons"), QStringLiteral("tsButtons")}};
   const TTabStyle byName[] = {tsTabs, tsFlatButtons, tsButtons};
   const int style = r.NameList("Style", styles, -1);
   if (style >= 0) pages.SetStyle(byName[style]);

@@ -5,9 +5,9 @@
 #include "forms/PropertyConverters.h"
 
 namespace {
-const char* const PanelProcedures[] = {"dbOnClick",      "dbOnDoubleClick", "dbOnEnter",     "dbOnExit",
-                                       "dbOnMouseDown",  "dbOnMouseEnter",  "dbOnMouseLeave", "dbOnMouseMove",
-                                       "dbOnMouseUp",    "dbOnResize"};
+const char* const PanelProcedures[] = {"dbOnClick",     "dbOnDoubleClick", "dbOnEnter",      "dbOnExit",
+                                       "dbOnMouseDown", "dbOnMouseEnter",  "dbOnMouseLeave", "dbOnMouseMove",
+                                       "dbOnMouseUp",   "dbOnResize"};
 }  // namespace
 
 KELVAT_REGISTER_CLASS(TdbPanel)

@@ -49,23 +49,18 @@ QString TableFromSQL(const QString& sql) {
 }
 
 bool IsRowNumberMarker(const QString& fieldName) {
-  return IsMySQL ? fieldName.left(8) == QLatin1String("$autoinc")
-                 : fieldName.left(10) == QLatin1String("\"$autoinc\"");
+  return IsMySQL ? fieldName.left(8) == QLatin1String("$autoinc") : fieldName.left(10) == QLatin1String("\"$autoinc\"");
 }
 
-bool IsWideNumber(const TField& field) {
-  return field.DataType() == ftFloat || field.DataType() == ftLargeint;
-}
+bool IsWideNumber(const TField& field) { return field.DataType() == ftFloat || field.DataType() == ftLargeint; }
 
 // A number written by either dialect or in the user's notation; false when it is none.
 bool ReadNumberText(const QString& text, double& value) {
   const TFormatSettings& settings = FormatSettings;
   if (TryStrToFloat(text, value, settings)) return true;
   QString swapped = text;
-  if (settings.DecimalSeparator == QLatin1Char(','))
-    swapped.replace(QLatin1Char('.'), QLatin1Char(','));
-  else if (settings.DecimalSeparator == QLatin1Char('.'))
-    swapped.replace(QLatin1Char(','), QLatin1Char('.'));
+  if (settings.DecimalSeparator == QLatin1Char(',')) swapped.replace(QLatin1Char('.'), QLatin1Char(','));
+  else if (settings.DecimalSeparator == QLatin1Char('.')) swapped.replace(QLatin1Char(','), QLatin1Char('.'));
   return TryStrToFloat(swapped, value, settings);
 }
 
@@ -127,11 +122,12 @@ QStringList SplitGridItems(QString text) {
 
 namespace {
 const char* const GridProcedures[] = {
-    "dbOnAfterSort", "dbOnCellClick",   "dbOnCellDoubleClick", "dbOnChange",           "dbOnClick",
-    "dbOnColumnResize", "dbOnDoubleClick", "dbOnEnter",        "dbOnExit",             "dbOnFooterClick",
-    "dbOnHeaderClick", "dbOnHeaderDoubleClick", "dbOnKeyDown", "dbOnKeyPress",         "dbOnKeyUp",
-    "dbOnLoadProgress", "dbOnMouseDown", "dbOnMouseEnter",     "dbOnMouseLeave",       "dbOnMouseMove",
-    "dbOnMouseUp",      "dbOnResize",    "dbOnSortColumn"};
+    "dbOnAfterSort", "dbOnCellClick",    "dbOnCellDoubleClick", "dbOnChange",
+    "dbOnClick",     "dbOnColumnResize", "dbOnDoubleClick",     "dbOnEnter",
+    "dbOnExit",      "dbOnFooterClick",  "dbOnHeaderClick",     "dbOnHeaderDoubleClick",
+    "dbOnKeyDown",   "dbOnKeyPress",     "dbOnKeyUp",           "dbOnLoadProgress",
+    "dbOnMouseDown", "dbOnMouseEnter",   "dbOnMouseLeave",      "dbOnMouseMove",
+    "dbOnMouseUp",   "dbOnResize",       "dbOnSortColumn"};
 }  // namespace
 
 KELVAT_REGISTER_CLASS(TdbStringGridEx)
@@ -337,10 +333,8 @@ void TdbStringGridEx::FinishLoad(const TRemembered& memory, bool typed) {
     for (int i = 0; i < shown; ++i) Columns()->Item(i)->SetWidth(Columns()->Item(i)->Width() + 15);
   } else {
     for (int i = 0; i < shown; ++i) {
-      if (i < memory.Widths.size())
-        Columns()->Item(i)->SetWidth(memory.Widths[i]);
-      else if (typed)
-        Columns()->Item(i)->SetWidth(80);
+      if (i < memory.Widths.size()) Columns()->Item(i)->SetWidth(memory.Widths[i]);
+      else if (typed) Columns()->Item(i)->SetWidth(80);
     }
   }
   if (memory.SortColumn >= 0 && memory.SortColumn < ColumnCount()) {
@@ -480,11 +474,10 @@ void TdbStringGridEx::dbLoadQuery(const TGridQuery& query) {
       TNxCustomColumn* column = nullptr;
       int link = -1;
       const bool marker = IsRowNumberMarker(resultField.FieldName());
-      const bool foreignKey =
-          !marker && table.compare(query.BaseTable, Qt::CaseInsensitive) != 0 &&
-          FieldExists(query.BaseTable, QStringLiteral("id_") + table) &&
-          !(type == QLatin1String("CALC") &&
-            GetCalcFieldExpr(table, field).toLower().contains(QLatin1String("select ")));
+      const bool foreignKey = !marker && table.compare(query.BaseTable, Qt::CaseInsensitive) != 0 &&
+                              FieldExists(query.BaseTable, QStringLiteral("id_") + table) &&
+                              !(type == QLatin1String("CALC") &&
+                                GetCalcFieldExpr(table, field).toLower().contains(QLatin1String("select ")));
       if (marker) {
         column = Columns()->Add(ckIncrement);
         column->FieldType = QStringLiteral("AUTOINC");
@@ -585,8 +578,7 @@ void TdbStringGridEx::LoadTypedRows(const TDataSet& result, const TGridQuery& qu
     if (type == QLatin1String("INTEGER") || type == QLatin1String("COUNTER") || type == QLatin1String("REAL") ||
         type == QLatin1String("CURRENCY") || (type == QLatin1String("CALC") && column->Kind() == ckNumber))
       column->SetSortType(stNumeric);
-    else if (column->Kind() == ckDate || column->Kind() == ckTime)
-      column->SetSortType(stDate);
+    else if (column->Kind() == ckDate || column->Kind() == ckTime) column->SetSortType(stDate);
     if (column->Kind() == ckIncrement) continue;
     const TField& field = data.Fields(c);
     const bool isInteger = type == QLatin1String("INTEGER") || type == QLatin1String("COUNTER");

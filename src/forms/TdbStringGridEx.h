@@ -116,8 +116,8 @@ public:
   void AddTextColumns(int count) override;
 
   // Published settings (plain storage).
-  QString FParentTable, FListFields, FListFieldsNames, FListFooters, FListControls,
-      FSortField, FCustomOrderBy, FSQL, FGetSqlStatement, FFilter, FIncremSearch;
+  QString FParentTable, FListFields, FListFieldsNames, FListFooters, FListControls, FSortField, FCustomOrderBy, FSQL,
+      FGetSqlStatement, FFilter, FIncremSearch;
   int FParentTableId = -1;
   int FLimit = 0;
   bool FAutoExecute = false;

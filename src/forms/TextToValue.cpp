@@ -49,9 +49,7 @@ std::optional<int32_t> TextToInt(const QString& text) {
   return int32_t(negative ? -value : value);
 }
 
-int32_t TextToIntDef(const QString& text, int32_t defaultValue) {
-  return TextToInt(text).value_or(defaultValue);
-}
+int32_t TextToIntDef(const QString& text, int32_t defaultValue) { return TextToInt(text).value_or(defaultValue); }
 
 bool TextToBoolDef(const QString& text, bool defaultValue) {
   double number = 0;
@@ -72,12 +70,11 @@ int StrToCursor(const QString& text) {
     const char* Name;
     int Value;
   } cursors[] = {
-      {"crDefault", 0},     {"crNone", -1},       {"crArrow", -2},      {"crCross", -3},
-      {"crIBeam", -4},      {"crSize", -22},      {"crSizeNESW", -6},   {"crSizeNS", -7},
-      {"crSizeNWSE", -8},   {"crSizeWE", -9},     {"crUpArrow", -10},   {"crHourGlass", -11},
-      {"crDrag", -12},      {"crNoDrop", -13},    {"crHSplit", -14},    {"crVSplit", -15},
-      {"crMultiDrag", -16}, {"crSQLWait", -17},   {"crNo", -18},        {"crAppStart", -19},
-      {"crHelp", -20},      {"crHandPoint", -21}, {"crSizeAll", -22},
+      {"crDefault", 0},   {"crNone", -1},       {"crArrow", -2},    {"crCross", -3},    {"crIBeam", -4},
+      {"crSize", -22},    {"crSizeNESW", -6},   {"crSizeNS", -7},   {"crSizeNWSE", -8}, {"crSizeWE", -9},
+      {"crUpArrow", -10}, {"crHourGlass", -11}, {"crDrag", -12},    {"crNoDrop", -13},  {"crHSplit", -14},
+      {"crVSplit", -15},  {"crMultiDrag", -16}, {"crSQLWait", -17}, {"crNo", -18},      {"crAppStart", -19},
+      {"crHelp", -20},    {"crHandPoint", -21}, {"crSizeAll", -22},
   };
   for (const auto& c : cursors)
     if (text == QLatin1String(c.Name)) return c.Value;
@@ -104,8 +101,7 @@ uint32_t StrToSetBits(const QStringList& names, const QString& text, int firstOr
   return bits;
 }
 
-void StrToSet(const QStringList& names, int firstOrdinal, int storageSize, void* setVariable,
-              const QString& text) {
+void StrToSet(const QStringList& names, int firstOrdinal, int storageSize, void* setVariable, const QString& text) {
   const uint32_t bits = StrToSetBits(names, text, firstOrdinal);
   switch (storageSize) {
     case 1: {
@@ -118,8 +114,6 @@ void StrToSet(const QStringList& names, int firstOrdinal, int storageSize, void*
       std::memcpy(setVariable, &w, 2);
       break;
     }
-    default:
-      std::memcpy(setVariable, &bits, 4);
-      break;
+    default: std::memcpy(setVariable, &bits, 4); break;
   }
 }

@@ -22,9 +22,7 @@ bool TextToBoolDef(const QString& text, bool defaultValue);
 inline bool TextIsExactTrue(const QString& text) { return text == QLatin1String("True"); }
 
 // A colour: an integer holding 0x00BBGGRR, or -16777216 plus the index of a system colour.
-inline int32_t TextToColorDef(const QString& text, int32_t defaultValue) {
-  return TextToIntDef(text, defaultValue);
-}
+inline int32_t TextToColorDef(const QString& text, int32_t defaultValue) { return TextToIntDef(text, defaultValue); }
 
 // The ordinal (the position in names) of the name that equals the text exactly, letter case
 // included and nothing trimmed; the default when none does.
@@ -42,5 +40,4 @@ uint32_t StrToSetBits(const QStringList& names, const QString& text, int firstOr
 
 // The same, stored into a set variable of storageSize bytes (1, 2 or 4), which always receives a
 // value.
-void StrToSet(const QStringList& names, int firstOrdinal, int storageSize, void* setVariable,
-              const QString& text);
+void StrToSet(const QStringList& names, int firstOrdinal, int storageSize, void* setVariable, const QString& text);

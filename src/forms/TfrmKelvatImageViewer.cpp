@@ -13,8 +13,7 @@ constexpr quint16 EscapeKey = 27;
 KELVAT_REGISTER_CLASS(TfrmKelvatImageViewer)
 const TClassInfo& TfrmKelvatImageViewer::StaticClassInfo() {
   static const TClassInfo info =
-      TClassBuilder<TfrmKelvatImageViewer>(QStringLiteral("TfrmKelvatImageViewer"), &TForm::StaticClassInfo())
-          .Build();
+      TClassBuilder<TfrmKelvatImageViewer>(QStringLiteral("TfrmKelvatImageViewer"), &TForm::StaticClassInfo()).Build();
   return info;
 }
 

@@ -6,16 +6,16 @@
 
 #include "platform/rtl/CodePage.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <QByteArray>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
 
 namespace kelvat {
 
@@ -45,8 +45,7 @@ bool FindDesigner(std::uint32_t& designer) {
       (st.st_mode & (S_IWGRP | S_IWOTH)))
     return false;
   const QByteArray path = QFile::encodeName(DesignerSocketPath());
-  if (lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || !OwnedByUser(st))
-    return false;
+  if (lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || !OwnedByUser(st)) return false;
   designer = static_cast<std::uint32_t>(st.st_ino);
   if (designer == 0) designer = 1;
   return true;
@@ -54,7 +53,7 @@ bool FindDesigner(std::uint32_t& designer) {
 
 void Notify() {
   const QByteArray path = QFile::encodeName(DesignerSocketPath());
-  sockaddr_un address {};
+  sockaddr_un address{};
   if (path.size() >= qsizetype(sizeof(address.sun_path))) return;
   struct stat st {};
   if (lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || !OwnedByUser(st)) return;
@@ -67,8 +66,8 @@ void Notify() {
   PutInt32(datagram + 4, 0);  // wParam
   PutInt32(datagram + 8, 0);  // lParam
   // Posted, not sent: a designer that is busy or gone never holds the runtime up.
-  (void)sendto(fd, datagram, sizeof datagram, MSG_DONTWAIT | MSG_NOSIGNAL,
-               reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  (void)sendto(fd, datagram, sizeof datagram, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
+               sizeof address);
   close(fd);
 }
 
@@ -84,9 +83,7 @@ QString DesignerRuntimeFolder() {
   return QStringLiteral("/tmp/kelvat-%1").arg(getuid());
 }
 
-QString DesignerSocketPath() {
-  return DesignerRuntimeFolder() + QLatin1Char('/') + DesignerSocketName();
-}
+QString DesignerSocketPath() { return DesignerRuntimeFolder() + QLatin1Char('/') + DesignerSocketName(); }
 
 void OpenErrorChannel(std::uint32_t ownWindow) {
   if (FBlock) return;

@@ -25,8 +25,8 @@ inline constexpr std::uint32_t DesignerMessage = 0x0400 + 1;  // the user messag
 inline constexpr int DesignerDatagramSize = 12;
 
 // Names the designer side uses: the shared-memory object and the socket's file name.
-QString DesignerBlockName();     // "/PellvaneErrors"
-QString DesignerSocketName();    // "TfrmMainPVN.sock"
+QString DesignerBlockName();   // "/PellvaneErrors"
+QString DesignerSocketName();  // "TfrmMainPVN.sock"
 // The user's runtime folder: $XDG_RUNTIME_DIR, else /tmp/kelvat-<uid>; no trailing separator.
 QString DesignerRuntimeFolder();
 QString DesignerSocketPath();

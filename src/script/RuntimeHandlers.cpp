@@ -12,15 +12,15 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "script/ScriptDispatcher.h"
+#include "script/handlers/BrowserHandlers.h"
 #include "script/handlers/ChartHandlers.h"
 #include "script/handlers/ControlHandlers.h"
-#include "script/handlers/BrowserHandlers.h"
+#include "script/handlers/DataHandlers.h"
 #include "script/handlers/FormHandlers.h"
 #include "script/handlers/GridHandlers.h"
 #include "script/handlers/MediaHandlers.h"
-#include "script/handlers/WordHandlers.h"
-#include "script/handlers/DataHandlers.h"
 #include "script/handlers/ObjectLifetime.h"
+#include "script/handlers/WordHandlers.h"
 #include "script/services/ComPort.h"
 #include "script/services/InternetFunctions.h"
 #include "script/services/RegExp.h"
@@ -146,14 +146,15 @@ void AddGlobals(TScriptDispatcher& d, const std::function<TIdHTTP*()>& client) {
                              a.value(6).ToString(), a.value(7).ToString(), a.value(8).ToString()));
   });
   global("ToWords", [](TObject*, TArgs& a) {
-    return TVariant(ToWords(a.value(0).ToDouble(), a.value(1).ToString(), a.value(2).ToInteger(),
-                            a.value(3).ToBoolean()));
+    return TVariant(
+        ToWords(a.value(0).ToDouble(), a.value(1).ToString(), a.value(2).ToInteger(), a.value(3).ToBoolean()));
   });
   global("ToWordsRu", [](TObject*, TArgs& a) {
-    return TVariant(ToWordsRu(a.value(0).ToDouble(), a.value(1).ToString(), a.value(2).ToInteger(),
-                              a.value(3).ToBoolean()));
+    return TVariant(
+        ToWordsRu(a.value(0).ToDouble(), a.value(1).ToString(), a.value(2).ToInteger(), a.value(3).ToBoolean()));
   });
-  global("escape_special_characters", [](TObject*, TArgs& a) { return TVariant(EscapeSQLString(a.value(0).ToString())); });
+  global("escape_special_characters",
+         [](TObject*, TArgs& a) { return TVariant(EscapeSQLString(a.value(0).ToString())); });
   // File times: kind 1 creation, 2 last write, 3 last access; the time goes back in FileTime.
   for (auto [name, kind] : {std::pair{"CreatedFileTime", 1}, {"ModifiedFileTime", 2}, {"AccessedFileTime", 3}})
     global(name, [kind = kind](TObject*, TArgs& a) {
@@ -189,10 +190,12 @@ void AddGlobals(TScriptDispatcher& d, const std::function<TIdHTTP*()>& client) {
     return TVariant();
   });
   // The interface's globals of the same name hide these standard routines; they do the same.
-  for (const char* name : {"YearsBetween", "MonthsBetween", "WeeksBetween", "DaysBetween", "HoursBetween",
-                           "MinutesBetween", "SecondsBetween", "MilliSecondsBetween", "IncMonth", "ReplaceStr",
-                           "SplitString", "PosEx", "ExtractFilePath", "ExtractFileDir", "ExtractFileDrive",
-                           "ExtractFileName", "ExtractFileExt", "ChangeFileExt", "IntToHex", "Power", "IntPower"})
+  for (const char* name :
+       {"YearsBetween",    "MonthsBetween",  "WeeksBetween",        "DaysBetween",    "HoursBetween",
+        "MinutesBetween",  "SecondsBetween", "MilliSecondsBetween", "IncMonth",       "ReplaceStr",
+        "SplitString",     "PosEx",          "ExtractFilePath",     "ExtractFileDir", "ExtractFileDrive",
+        "ExtractFileName", "ExtractFileExt", "ChangeFileExt",       "IntToHex",       "Power",
+        "IntPower"})
     global(name, [routine = QString::fromLatin1(name)](TObject*, TArgs& a) {
       return pascal::CallStandardRoutine(routine, a);
     });

@@ -30,8 +30,7 @@ void ParseErrorPos(const QString& position, int& row, int& column) {
   column = NumberOr(position.mid(colon + 1), -1);
 }
 
-TScript::TScript(IScriptEngine& engine, TScriptContext context)
-    : FEngine(engine), FContext(std::move(context)) {
+TScript::TScript(IScriptEngine& engine, TScriptContext context) : FEngine(engine), FContext(std::move(context)) {
   if (!FContext.SendError) FContext.SendError = &SendScriptError;
 }
 
@@ -50,8 +49,7 @@ void TScript::RunScript() {
 
   // A file that cannot be opened is start-up's failure, not a script error: it leaves here.
   if (haveSource) {
-    if (!FEngine.LoadFromFile(source))
-      throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(source));
+    if (!FEngine.LoadFromFile(source)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(source));
   } else {
     FEngine.SetText(QStringLiteral("begin end."));
     QFile in(cache);
@@ -79,8 +77,7 @@ void TScript::RunScript() {
   ParseErrorPos(position, row, column);
   if (IsDebugRun(FContext.Arguments)) FContext.SendError(FEngine.ErrorMsg(), row, column);
   UI().MessageDlg(FContext.MainForm, QStringLiteral("Script error"),
-                  FEngine.ErrorMsg() + QStringLiteral(" at ") + position, TMsgDlgType::mtError,
-                  mbOK);
+                  FEngine.ErrorMsg() + QStringLiteral(" at ") + position, TMsgDlgType::mtError, mbOK);
 }
 
 }  // namespace kelvat

@@ -17,9 +17,9 @@ class TForm;
 namespace kelvat {
 
 struct TScriptContext {
-  QString AppFolder;          // with a trailing separator
-  QStringList Arguments;      // the command line, program first
-  TForm* MainForm = nullptr;  // owns the compile error box
+  QString AppFolder;                     // with a trailing separator
+  QStringList Arguments;                 // the command line, program first
+  TForm* MainForm = nullptr;             // owns the compile error box
   std::function<QList<TForm*>()> Forms;  // the screen's forms, in list order
   // Registers the runtime's interface on the engine, after it was cleared and before the forms.
   std::function<void(IScriptEngine&)> Registration;

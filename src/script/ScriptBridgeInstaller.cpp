@@ -3,18 +3,18 @@
 #include "script/ScriptBridgeInstaller.h"
 
 #include "data/SqlExecution.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WidgetBridge.h"
 #include "script/DesignerChannel.h"
 #include "script/RuntimeHandlers.h"
-#include "script/globals/GlobalFunctions.h"
 #include "script/Script.h"
 #include "script/ScriptInterface.h"
 #include "script/TfsScript.h"
-#include "platform/media/MediaPlayer.h"
+#include "script/globals/GlobalFunctions.h"
 #include "shell/ScriptBridge.h"
 #include "shell/Startup.h"
 #include "shell/frmMainKelvat.h"
-#include "platform/vcl/WidgetBridge.h"
 
 #include <QWidget>
 #include <memory>
@@ -55,8 +55,8 @@ public:
     FRunner = std::make_unique<TScript>(*engine, std::move(context));
     // The SQL helpers offer every failed statement to the script first, for the whole run.
     SetOnSQLExceptionHook([engine](TObject* sender, const QString& message, const QString& sql) {
-      const TVariant handled = CallScript(engine, QStringLiteral("OnSQLException"),
-                                          {TVariant(sender), TVariant(message), TVariant(sql)});
+      const TVariant handled =
+          CallScript(engine, QStringLiteral("OnSQLException"), {TVariant(sender), TVariant(message), TVariant(sql)});
       return !handled.IsNull() && handled.ToBoolean();
     });
   }

@@ -170,7 +170,8 @@ void TScriptDispatcher::NotAvailable(const THostName& cls, const THostName& name
   }();
   const QString member = name.section(u'.', 0, 0);  // an indexed property's NAME.GET
   const QString key = cls.isEmpty() ? member : cls.toUpper() + u'.' + member;
-  throw Exception(QStringLiteral("%1 is not available").arg(spelling.value(key, cls.isEmpty() ? member : cls + u'.' + member)));
+  throw Exception(
+      QStringLiteral("%1 is not available").arg(spelling.value(key, cls.isEmpty() ? member : cls + u'.' + member)));
 }
 
 }  // namespace kelvat

@@ -54,8 +54,7 @@ public:
   TVariant CallMethod(TObject* self, const pascal::THostName& cls, const pascal::THostName& name,
                       QList<TVariant>& args) const;
   TVariant GetProp(TObject* self, const pascal::THostName& cls, const pascal::THostName& name) const;
-  void SetProp(TObject* self, const pascal::THostName& cls, const pascal::THostName& name,
-               const TVariant& value) const;
+  void SetProp(TObject* self, const pascal::THostName& cls, const pascal::THostName& name, const TVariant& value) const;
 
 private:
   pascal::THostInterface& FHost;

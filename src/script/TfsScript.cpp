@@ -69,8 +69,7 @@ void TfsScript::Clear() {
 // runtime's own interface.
 void TfsScript::AddStandardLibrary() {
   packs::RegisterStandardPacks(FEngine.Host());
-  if (Application)
-    FEngine.Host().AddObject(QStringLiteral("Application"), Application, QStringLiteral("TApplication"));
+  if (Application) FEngine.Host().AddObject(QStringLiteral("Application"), Application, QStringLiteral("TApplication"));
 }
 
 void TfsScript::AddForm(TForm* form) { FEngine.AddForm(form); }

@@ -49,10 +49,8 @@ void Message(TForm* owner, const QString& text, const QString& caption) {
 
 // A grid re-run by its own kind: the query builder, or its own SQL when it has one.
 void RerunGrid(TdbStringGridEx& grid) {
-  if (grid.FSQL.isEmpty())
-    grid.dbExecute();
-  else
-    grid.dbSQLExecute();
+  if (grid.FSQL.isEmpty()) grid.dbExecute();
+  else grid.dbSQLExecute();
 }
 
 // Re-runs the grids of form that show table after a record form wrote into it. A grid without
@@ -100,30 +98,23 @@ void ResetForNewRecord(TComponent* component, const TdbButton& clicked) {
   } else if (auto* memo = dynamic_cast<TdbMemo*>(component)) {
     memo->SetText(memo->dbDefaultValue());
   } else if (auto* combo = dynamic_cast<TdbComboBox*>(component)) {
-    if (combo->dbParentCombo().isEmpty())
-      combo->SetItemIndex(combo->dbDefaultID());
-    else
-      combo->Clear();
+    if (combo->dbParentCombo().isEmpty()) combo->SetItemIndex(combo->dbDefaultID());
+    else combo->Clear();
   } else if (auto* grid = dynamic_cast<TdbStringGridEx*>(component)) {
     grid->dbFillColumnsName();
     for (int i = 0; i < grid->Columns()->Count(); ++i) grid->Columns()->Item(i)->Footer()->SetCaption(QString());
     if (grid->FAutoExecute) grid->dbExecute();
   } else if (auto* button = dynamic_cast<TdbButton*>(component)) {
     switch (button->dbActionType()) {
-      case adbNewRecord:
-        button->SetdbParentTable(QString());
-        break;
+      case adbNewRecord: button->SetdbParentTable(QString()); break;
       case adbReport:
-      case adbReportNoSQL:
-        button->SetdbGeneralTableId(-1);
-        break;
+      case adbReportNoSQL: button->SetdbGeneralTableId(-1); break;
       case adbSaveRecord:
         button->SetdbGeneralTableId(-1);
         button->SetdbParentTable(clicked.dbParentTable());
         button->SetdbParentTableId(clicked.dbParentTableId());
         break;
-      default:
-        break;
+      default: break;
     }
   } else if (auto* check = dynamic_cast<TdbCheckBox*>(component)) {
     check->SetState(check->dbDefaultState());
@@ -145,10 +136,8 @@ void ResetForNewRecord(TComponent* component, const TdbButton& clicked) {
 // A form shown by an action: modally when hidden; one already on the screen (its modal loop
 // runs further up) only comes to the front.
 void ShowActionForm(TAForm& form) {
-  if (form.Visible())
-    form.BringToFront();
-  else
-    form.ShowModal();
+  if (form.Visible()) form.BringToFront();
+  else form.ShowModal();
 }
 
 }  // namespace
@@ -176,8 +165,7 @@ void TfrmMainKelvat::OnButtonClick(TObject* Sender) {
     case adbGridToExcel: finished = GridToSpreadsheet(FormOf(button), button->ResultControl()); break;
     case adbReportNoSQL: finished = ReportNoSQLAction(*button); break;
     case adbReport: finished = ReportAction(*button); break;
-    default:
-      break;
+    default: break;
   }
   if (!finished) return;
   if (!button->FOnAfterClick.isEmpty()) FStages->CallScriptProcedure(button->FOnAfterClick, {button->Name()});
@@ -300,9 +288,8 @@ bool TfrmMainKelvat::DeleteAction(TdbButton& button) {
     return false;
   }
   button.SetdbGeneralTableId(id);
-  if (button.dbConfirmDelete() &&
-      UI().MessageDlg(own, Lang.Confirm, Lang.Are_you_sure_you_want_to_delete_the_record,
-                      TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
+  if (button.dbConfirmDelete() && UI().MessageDlg(own, Lang.Confirm, Lang.Are_you_sure_you_want_to_delete_the_record,
+                                                  TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
     return false;
   const QString table = grid->dbGeneralTable();
   const QString sql = QStringLiteral("DELETE FROM ") + IdentifierQuote + table + IdentifierQuote +

@@ -13,15 +13,15 @@
 namespace {
 // Theme files meaning the same as each icon name, in image-index order.
 const char* const ThemeFiles[] = {
-    "actions/16/document-new.svg",   // New
-    "actions/16/document-edit.svg",  // Edit
-    "actions/16/edit-delete.svg",    // Delete
-    "actions/16/dialog-ok.svg",      // OK
-    "actions/16/dialog-cancel.svg",  // Cancel
-    "actions/16/edit-find.svg",      // Search
-    "actions/16/document-print.svg", // Printer
-    "actions/16/office-report.svg",  // Report
-    "actions/16/document-save.svg",  // Save
+    "actions/16/document-new.svg",            // New
+    "actions/16/document-edit.svg",           // Edit
+    "actions/16/edit-delete.svg",             // Delete
+    "actions/16/dialog-ok.svg",               // OK
+    "actions/16/dialog-cancel.svg",           // Cancel
+    "actions/16/edit-find.svg",               // Search
+    "actions/16/document-print.svg",          // Printer
+    "actions/16/office-report.svg",           // Report
+    "actions/16/document-save.svg",           // Save
     "actions/16/application-exit.svg",        // Exit
     "mimetypes/16/x-office-spreadsheet.svg",  // Excel
     "places/16/server-database.svg",          // Database
@@ -71,7 +71,8 @@ void FillButtonIcons(TImageList& list) {
 }
 
 void FillPictureFieldIcons(TImageList& list) {
-  for (const char* file : {"actions/22/document-open.svg", "actions/22/document-save.svg", "actions/22/edit-delete.svg"})
+  for (const char* file :
+       {"actions/22/document-open.svg", "actions/22/document-save.svg", "actions/22/edit-delete.svg"})
     list.Add(ThemeIcon(list, file));
 }
 

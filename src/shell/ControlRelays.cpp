@@ -22,30 +22,29 @@ namespace {
 using TClassNames = std::initializer_list<const char*>;
 
 // The classes whose procedures each kind of event reads.
-const TClassNames EnterExitClasses = {"TdbButton",   "TdbEdit",          "TdbMemo",           "TdbEditCount",
-                                      "TdbComboBox", "TdbCheckBox",      "TdbDateTimePicker", "TdbMonthCalendar",
-                                      "TdbFileToDatabase", "TdbPanel",   "TdbGroupBox",       "TdbPageControl",
-                                      "TdbTabSheet", "TdbStringGridEx"};
-const TClassNames KeyClasses = {"TAForm",      "TdbButton",   "TdbEdit",           "TdbMemo",
-                                "TdbEditCount", "TdbComboBox", "TdbCheckBox",       "TdbDateTimePicker",
+const TClassNames EnterExitClasses = {"TdbButton",         "TdbEdit",        "TdbMemo",           "TdbEditCount",
+                                      "TdbComboBox",       "TdbCheckBox",    "TdbDateTimePicker", "TdbMonthCalendar",
+                                      "TdbFileToDatabase", "TdbPanel",       "TdbGroupBox",       "TdbPageControl",
+                                      "TdbTabSheet",       "TdbStringGridEx"};
+const TClassNames KeyClasses = {"TAForm",           "TdbButton",         "TdbEdit",        "TdbMemo",
+                                "TdbEditCount",     "TdbComboBox",       "TdbCheckBox",    "TdbDateTimePicker",
                                 "TdbMonthCalendar", "TdbFileToDatabase", "TdbStringGridEx"};
-const TClassNames MouseClasses = {"TAForm",  "TdbLabel",         "TdbButton",         "TdbEdit",
-                                  "TdbMemo", "TdbEditCount",     "TdbCheckBox",       "TdbImage",
-                                  "TdbImageDataBase", "TdbFileToDatabase", "TdbPanel", "TdbGroupBox",
-                                  "TdbPageControl", "TdbTabSheet", "TdbStringGridEx"};
-const TClassNames MouseHoverClasses = {"TAForm",  "TdbLabel",         "TdbButton",         "TdbEdit",
-                                       "TdbMemo", "TdbEditCount",     "TdbCheckBox",       "TdbImage",
-                                       "TdbImageDataBase", "TdbFileToDatabase", "TdbPanel", "TdbGroupBox",
-                                       "TdbPageControl", "TdbTabSheet", "TdbStringGridEx", "TdbComboBox",
-                                       "TdbDateTimePicker", "TdbMonthCalendar"};
+const TClassNames MouseClasses = {"TAForm",           "TdbLabel",          "TdbButton",      "TdbEdit",
+                                  "TdbMemo",          "TdbEditCount",      "TdbCheckBox",    "TdbImage",
+                                  "TdbImageDataBase", "TdbFileToDatabase", "TdbPanel",       "TdbGroupBox",
+                                  "TdbPageControl",   "TdbTabSheet",       "TdbStringGridEx"};
+const TClassNames MouseHoverClasses = {
+    "TAForm",         "TdbLabel",    "TdbButton",        "TdbEdit",           "TdbMemo",           "TdbEditCount",
+    "TdbCheckBox",    "TdbImage",    "TdbImageDataBase", "TdbFileToDatabase", "TdbPanel",          "TdbGroupBox",
+    "TdbPageControl", "TdbTabSheet", "TdbStringGridEx",  "TdbComboBox",       "TdbDateTimePicker", "TdbMonthCalendar"};
 const TClassNames ChangeClasses = {"TdbMemo", "TdbEditCount", "TdbComboBox", "TdbFileToDatabase", "TdbPageControl"};
-const TClassNames ClickClasses = {"TAForm",       "TdbLabel",    "TdbEdit",           "TdbMemo",
-                                  "TdbEditCount", "TdbComboBox", "TdbDateTimePicker", "TdbMonthCalendar",
+const TClassNames ClickClasses = {"TAForm",       "TdbLabel",         "TdbEdit",           "TdbMemo",
+                                  "TdbEditCount", "TdbComboBox",      "TdbDateTimePicker", "TdbMonthCalendar",
                                   "TdbImage",     "TdbImageDataBase", "TdbFileToDatabase", "TdbPanel",
                                   "TdbGroupBox"};
-const TClassNames DblClickClasses = {"TAForm",       "TdbLabel",    "TdbMemo",  "TdbEditCount",
-                                     "TdbComboBox",  "TdbMonthCalendar", "TdbImage", "TdbImageDataBase",
-                                     "TdbFileToDatabase", "TdbPanel", "TdbGroupBox", "TdbStringGridEx"};
+const TClassNames DblClickClasses = {
+    "TAForm",   "TdbLabel",         "TdbMemo",           "TdbEditCount", "TdbComboBox", "TdbMonthCalendar",
+    "TdbImage", "TdbImageDataBase", "TdbFileToDatabase", "TdbPanel",     "TdbGroupBox", "TdbStringGridEx"};
 const TClassNames ResizeClasses = {"TAForm", "TdbPanel", "TdbPageControl", "TdbTabSheet", "TdbStringGridEx"};
 const TClassNames DropClasses = {"TdbComboBox", "TdbDateTimePicker"};
 const TClassNames FileFieldClass = {"TdbFileToDatabase"};
@@ -139,7 +138,8 @@ void TfrmMainKelvat::RelayKey(TObject* Sender, const char* property, quint16& Ke
 
 void TfrmMainKelvat::OnDefaultKeyDown(TObject* Sender, quint16& Key, TShiftState Shift) {
   RelayKey(Sender, "dbOnKeyDown", Key, Shift);
-  if (auto* grid = dynamic_cast<TdbStringGridEx*>(Sender); grid && Key != 0) grid->StringGridKeyDown(Sender, Key, Shift);
+  if (auto* grid = dynamic_cast<TdbStringGridEx*>(Sender); grid && Key != 0)
+    grid->StringGridKeyDown(Sender, Key, Shift);
 }
 
 void TfrmMainKelvat::OnDefaultKeyPress(TObject* Sender, QChar& Key) {
@@ -159,8 +159,8 @@ void TfrmMainKelvat::OnDefaultKeyUp(TObject* Sender, quint16& Key, TShiftState S
   if (dynamic_cast<TdbStringGridEx*>(Sender) && (Key == VK_UP || Key == VK_DOWN)) IncrementalSearchClick(Sender);
 }
 
-void TfrmMainKelvat::RelayMouseButton(TObject* Sender, const char* property, TMouseButton Button,
-                                      TShiftState Shift, int X, int Y) {
+void TfrmMainKelvat::RelayMouseButton(TObject* Sender, const char* property, TMouseButton Button, TShiftState Shift,
+                                      int X, int Y) {
   const QString procedure = ProcedureOf(Sender, MouseClasses, property);
   if (procedure.isEmpty()) return;
   QList<TVariant> args{TVariant(Button == mbLeft), TVariant(Button == mbRight), TVariant(Button == mbMiddle)};
@@ -244,7 +244,9 @@ void TfrmMainKelvat::RelayGrid(TObject* Sender, const char* property, QList<TVar
   CallRelayProcedure(Sender, ProcedureOf(Sender, GridClass, property), args);
 }
 
-void TfrmMainKelvat::OnGridAfterSort(TObject* Sender, int ACol) { RelayGrid(Sender, "dbOnAfterSort", {TVariant(ACol)}); }
+void TfrmMainKelvat::OnGridAfterSort(TObject* Sender, int ACol) {
+  RelayGrid(Sender, "dbOnAfterSort", {TVariant(ACol)});
+}
 
 void TfrmMainKelvat::OnGridCellClick(TObject* Sender, int ACol, int ARow) {
   RelayGrid(Sender, "dbOnCellClick", {TVariant(ACol), TVariant(ARow)});
@@ -259,9 +261,13 @@ void TfrmMainKelvat::OnGridColumnResize(TObject* Sender, int ACol) {
   RelayGrid(Sender, "dbOnColumnResize", {TVariant(ACol)});
 }
 
-void TfrmMainKelvat::OnGridFooterClick(TObject* Sender, int ACol) { RelayGrid(Sender, "dbOnFooterClick", {TVariant(ACol)}); }
+void TfrmMainKelvat::OnGridFooterClick(TObject* Sender, int ACol) {
+  RelayGrid(Sender, "dbOnFooterClick", {TVariant(ACol)});
+}
 
-void TfrmMainKelvat::OnGridHeaderClick(TObject* Sender, int ACol) { RelayGrid(Sender, "dbOnHeaderClick", {TVariant(ACol)}); }
+void TfrmMainKelvat::OnGridHeaderClick(TObject* Sender, int ACol) {
+  RelayGrid(Sender, "dbOnHeaderClick", {TVariant(ACol)});
+}
 
 void TfrmMainKelvat::OnGridHeaderDoubleClick(TObject* Sender, int ACol) {
   RelayGrid(Sender, "dbOnHeaderDoubleClick", {TVariant(ACol)});

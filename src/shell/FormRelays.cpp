@@ -19,8 +19,7 @@ void TfrmMainKelvat::OnDefaultShow(TObject* Sender) {
     for (int i = 0; i < ComponentCount(); ++i)
       if (auto* grid = dynamic_cast<TdbStringGridEx*>(Components(i)); grid && grid->FAutoExecute) grid->dbExecute();
   }
-  if (!form->dbOnShow().isEmpty())
-    FStages->CallScriptProcedure(form->dbOnShow(), {form->Name(), form->dbAction()});
+  if (!form->dbOnShow().isEmpty()) FStages->CallScriptProcedure(form->dbOnShow(), {form->Name(), form->dbAction()});
 }
 
 void TfrmMainKelvat::OnDefaultClose(TObject* Sender, TCloseAction& Action) {

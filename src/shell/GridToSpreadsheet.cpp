@@ -66,11 +66,13 @@ public:
         break;
       case ckDate:
       case ckTime:
-        if (cell.Kind() == TCellKind::DateTime) return DateCell(row, col, static_cast<const TNxDateColumn&>(column), cell);
+        if (cell.Kind() == TCellKind::DateTime)
+          return DateCell(row, col, static_cast<const TNxDateColumn&>(column), cell);
         break;
       case ckCheckBox:
         if (cell.Kind() == TCellKind::Boolean) {
-          Check(worksheet_write_boolean(FSheet, row, lxw_col_t(col), int(cell.RawInteger() != 0), BodyFormat(QString())));
+          Check(
+              worksheet_write_boolean(FSheet, row, lxw_col_t(col), int(cell.RawInteger() != 0), BodyFormat(QString())));
           return;
         }
         break;
@@ -92,13 +94,12 @@ private:
     const double value = cell.AsNumber();
     // A long account or card number keeps every digit as text rather than being rounded.
     if (std::fabs(value) >= WidestExactNumber && (cell.Kind() == TCellKind::Integer || value == std::trunc(value))) {
-      const QString digits = cell.Kind() == TCellKind::Integer ? IntToStr(cell.RawInteger())
-                                                                : QString::number(value, 'f', 0);
+      const QString digits =
+          cell.Kind() == TCellKind::Integer ? IntToStr(cell.RawInteger()) : QString::number(value, 'f', 0);
       Text(row, col, digits, BodyFormat(QString()));
       return;
     }
-    Number(row, col, value,
-           NumberMaskToWorkbookFormat(column.FormatMask(), column.TextBefore(), column.TextAfter()));
+    Number(row, col, value, NumberMaskToWorkbookFormat(column.FormatMask(), column.TextBefore(), column.TextAfter()));
   }
 
   void DateCell(int row, int col, const TNxDateColumn& column, const TCellValue& cell) {
@@ -152,8 +153,8 @@ private:
     if (result != LXW_NO_ERROR) Fail(result);
   }
   [[noreturn]] void Fail(lxw_error result) {
-    throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
-                          .arg(FFileName, QString::fromUtf8(lxw_strerror(result))));
+    throw EWriteError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, QString::fromUtf8(lxw_strerror(result))));
   }
 
   QString FFileName;
@@ -172,12 +173,12 @@ void WriteGridWorkbook(const TNextGrid& grid, const QString& fileName) {
     if (grid.Columns()->Item(i)->Visible()) shown << grid.Columns()->Item(i);
   if (shown.size() > LXW_COL_MAX || grid.RowCount() + 1 > LXW_ROW_MAX)
     throw EWriteError(QStringLiteral("Cannot write file \"%1\". The grid has more rows or columns than a "
-                                     "worksheet holds.").arg(fileName));
+                                     "worksheet holds.")
+                          .arg(fileName));
   TWorkbookWriter writer(fileName);
   for (int c = 0; c < shown.size(); ++c) writer.Header(c, shown[c]->Header()->Caption());
   for (int r = 0; r < grid.RowCount(); ++r)
-    for (int c = 0; c < shown.size(); ++c)
-      writer.Cell(r + 1, c, *shown[c], grid.Cell(shown[c]->Index(), r), r);
+    for (int c = 0; c < shown.size(); ++c) writer.Cell(r + 1, c, *shown[c], grid.Cell(shown[c]->Index(), r), r);
   writer.SelectFirstCell();
   writer.Close();
 }

@@ -8,11 +8,12 @@
 
 #include "data/DatabaseGlobals.h"
 #include "data/FileHelpers.h"
-#include "data/PackFiles.h"
 #include "data/Lang.h"
-#include "data/SchemaBuilder.h"
+#include "data/PackFiles.h"
 #include "data/SQLiteDatabaseStage.h"
+#include "data/SchemaBuilder.h"
 #include "data/SettingsStore.h"
+#include "data/SqlExecution.h"
 #include "data/TableDefinitions.h"
 #include "platform/db/MyQuery.h"
 #include "platform/db/MySQLConnection.h"
@@ -21,7 +22,6 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
-#include "data/SqlExecution.h"
 #include "shell/FixedDialogs.h"
 #include "shell/ReportFunctions.h"
 #include "shell/ScriptBridge.h"
@@ -39,22 +39,16 @@ TCaptionSetter CaptionSetterOf(TComponent* form) {
   return [form](const QString& name, const QString& caption) {
     if (!form) return;
     TComponent* target = name.isEmpty() ? form : form->FindComponent(name);
-    if (auto* item = dynamic_cast<TMenuItem*>(target))
-      item->SetCaption(caption);
-    else if (auto* control = dynamic_cast<TControl*>(target))
-      control->SetCaption(caption);
+    if (auto* item = dynamic_cast<TMenuItem*>(target)) item->SetCaption(caption);
+    else if (auto* control = dynamic_cast<TControl*>(target)) control->SetCaption(caption);
   };
 }
 
 }  // namespace
 
-void TInitStages::SetLanguage() {
-  ::SetLanguage(CaptionSetterOf(&FMainForm), CaptionSetterOf(frmOptionsKelvat));
-}
+void TInitStages::SetLanguage() { ::SetLanguage(CaptionSetterOf(&FMainForm), CaptionSetterOf(frmOptionsKelvat)); }
 
-QString TInitStages::LangText(const QString& name) {
-  return Lang.Text(name);
-}
+QString TInitStages::LangText(const QString& name) { return Lang.Text(name); }
 
 bool TInitStages::IsSettingsInAppData() {
   // The installation's key is named after the same name that start-up gives the application.
@@ -64,13 +58,9 @@ bool TInitStages::IsSettingsInAppData() {
   return ::IsSettingsInAppData();
 }
 
-QString TInitStages::GetSpecialFolderPath(int folderId) {
-  return ::GetSpecialFolderPath(folderId);
-}
+QString TInitStages::GetSpecialFolderPath(int folderId) { return ::GetSpecialFolderPath(folderId); }
 
-void TInitStages::UseSettingsDir(const QString& settingsDir) {
-  SetSettingsDir(settingsDir);
-}
+void TInitStages::UseSettingsDir(const QString& settingsDir) { SetSettingsDir(settingsDir); }
 
 void TInitStages::LoadForms(TAForm* mainForm, const QString& formsXml) {
   // The record grids keep their column widths in settings.ini from here on.
@@ -78,9 +68,7 @@ void TInitStages::LoadForms(TAForm* mainForm, const QString& formsXml) {
   ::LoadForms(mainForm, formsXml);
 }
 
-void TInitStages::LoadGridsSettings() {
-  ::LoadGridsSettings(GridLayoutForms());
-}
+void TInitStages::LoadGridsSettings() { ::LoadGridsSettings(GridLayoutForms()); }
 
 void TInitStages::DecompressPictures(const QString& packPath, const QString& namePrefix) {
   // A damaged pack or a picture that does not read costs the pictures, not the start: one message
@@ -102,9 +90,7 @@ void TInitStages::DecompressPictures(const QString& packPath, const QString& nam
   if (Application) Application->ShowException(*failure);
 }
 
-bool TInitStages::ReadMySQLSettings() {
-  return ::ReadMySQLSettings(MySQLLoginFields);
-}
+bool TInitStages::ReadMySQLSettings() { return ::ReadMySQLSettings(MySQLLoginFields); }
 
 void TInitStages::UseIdentifierQuote(const QString& quote) {
   SetDialect(quote == QLatin1String("`"));
@@ -115,8 +101,7 @@ void TInitStages::UseIdentifierQuote(const QString& quote) {
 QString TInitStages::ReadOptionsSettings() {
   ReadNetSettings(TIniFile(SettingsIniFileName()));
   return ::ReadOptionsSettings([this](const QString& menuName, bool visible) {
-    if (auto* item = dynamic_cast<TMenuItem*>(FMainForm.FindComponent(menuName)))
-      item->SetVisible(visible);
+    if (auto* item = dynamic_cast<TMenuItem*>(FMainForm.FindComponent(menuName))) item->SetVisible(visible);
   });
 }
 
@@ -128,25 +113,17 @@ void TInitStages::HideDatabaseLocationTab() {
   if (frmOptionsKelvat) frmOptionsKelvat->TabDatabaseLoc->SetTabVisible(false);
 }
 
-void TInitStages::UseDatabaseFile(const QString& databaseFile) {
-  DatabaseFile = databaseFile;
-}
+void TInitStages::UseDatabaseFile(const QString& databaseFile) { DatabaseFile = databaseFile; }
 
 void TInitStages::OpenSQLiteDatabase(const QString& databaseFile) {
   ::OpenSQLiteDatabase(StartupSQLiteConnection(), databaseFile);
 }
 
-void TInitStages::ConnectSQLite() {
-  StartupSQLiteConnection().SetConnected(true);
-}
+void TInitStages::ConnectSQLite() { StartupSQLiteConnection().SetConnected(true); }
 
-void TInitStages::ExecSQLite(const QString& sql) {
-  StartupSQLiteConnection().ExecuteOne(sql);
-}
+void TInitStages::ExecSQLite(const QString& sql) { StartupSQLiteConnection().ExecuteOne(sql); }
 
-void TInitStages::OpenSQLiteQuery(const QString& sql) {
-  StartupSQLiteConnection().Query(sql);
-}
+void TInitStages::OpenSQLiteQuery(const QString& sql) { StartupSQLiteConnection().Query(sql); }
 
 void TInitStages::MySQLLogin() {
   if (!frmMySQLLogin) return;
@@ -155,9 +132,7 @@ void TInitStages::MySQLLogin() {
   frmMySQLLogin->Connect();
 }
 
-bool TInitStages::MySQLConnected() {
-  return FMainForm.MySQLConnection && FMainForm.MySQLConnection->Connected();
-}
+bool TInitStages::MySQLConnected() { return FMainForm.MySQLConnection && FMainForm.MySQLConnection->Connected(); }
 
 void TInitStages::ExecMySQLQuery(const QString& sql) {
   FMainForm.MySQLQuery->SetSQL(sql);
@@ -176,17 +151,11 @@ QList<TSchemaStatement> TInitStages::BuildCreateTableSQL(const QString& tablesIn
   return BuildSchema(tablesIni, tableName);
 }
 
-void TInitStages::LoadTablesIni(const QString& tablesIni) {
-  ::LoadTablesIni(tablesIni);
-}
+void TInitStages::LoadTablesIni(const QString& tablesIni) { ::LoadTablesIni(tablesIni); }
 
-void TInitStages::RegisterReportFunctions() {
-  ::RegisterReportFunctions(*FMainForm.frxReport);
-}
+void TInitStages::RegisterReportFunctions() { ::RegisterReportFunctions(*FMainForm.frxReport); }
 
-void TInitStages::FillDictionaries(const QString& tableName) {
-  FMainForm.FillDictionaries(tableName);
-}
+void TInitStages::FillDictionaries(const QString& tableName) { FMainForm.FillDictionaries(tableName); }
 
 void TInitStages::OpenErrorChannel() {
   if (IScriptBridge* bridge = ScriptBridge()) bridge->OpenErrorChannel(FMainForm);
@@ -214,14 +183,8 @@ TVariant TInitStages::CallScriptFunction(const QString& name, QList<TVariant>& a
   return CallScript1(FMainForm.fsScript, name, arguments);
 }
 
-void TInitStages::SaveGridsSettings() {
-  ::SaveGridsSettings(GridLayoutForms(), &FMainForm);
-}
+void TInitStages::SaveGridsSettings() { ::SaveGridsSettings(GridLayoutForms(), &FMainForm); }
 
-void TInitStages::FreeTableDefinitions() {
-  ::FreeTableDefinitions();
-}
+void TInitStages::FreeTableDefinitions() { ::FreeTableDefinitions(); }
 
-void TInitStages::FreeReportDataSets() {
-  FreeQueryDataSets();
-}
+void TInitStages::FreeReportDataSets() { FreeQueryDataSets(); }

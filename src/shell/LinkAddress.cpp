@@ -12,8 +12,7 @@ QString LinkAddress(const QString& text) {
   // Blanks after the address are the typist's; inside it they would make it more than one word.
   const QString address = text.trimmed();
   for (const QChar c : address)
-    if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-      return QString();
+    if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return QString();
   const QUrl url(address, QUrl::StrictMode);
   if (!url.isValid() || url.host().isEmpty()) return QString();
   const QString scheme = url.scheme();

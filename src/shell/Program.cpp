@@ -5,11 +5,11 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/LazyIconStyle.h"
 #include "platform/vcl/QtUserInterface.h"
+#include "platform/vcl/WidgetBridge.h"
 #include "shell/ControlDump.h"
 #include "shell/FixedDialogs.h"
 #include "shell/frmKelvatAbout.h"
 #include "shell/frmMainKelvat.h"
-#include "platform/vcl/WidgetBridge.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -21,8 +21,7 @@ namespace {
 // Tells the hook when the watched window is first shown, then stops watching.
 class TFirstShownFilter : public QObject {
 public:
-  TFirstShownFilter(QWidget* window, std::function<void()> shown)
-      : FWindow(window), FShown(std::move(shown)) {
+  TFirstShownFilter(QWidget* window, std::function<void()> shown) : FWindow(window), FShown(std::move(shown)) {
     FWindow->installEventFilter(this);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {

@@ -185,10 +185,8 @@ void TRecordFill::FillFromField(TComponent* component, const TField& value) {
   if (auto* combo = dynamic_cast<TdbComboBox*>(component)) {
     if (!SameText(combo->dbForeignKey(), FTable + QLatin1Char('.') + N)) return;
     const int id = value.IsNull() ? -1 : StrToIntDef(value.AsString(), -1);
-    if (!value.IsNull() && !combo->dbParentCombo().isEmpty())
-      SetLinkedComboBoxValue(*combo, id);
-    else
-      combo->SetdbItemID(id);
+    if (!value.IsNull() && !combo->dbParentCombo().isEmpty()) SetLinkedComboBoxValue(*combo, id);
+    else combo->SetdbItemID(id);
     return;
   }
   if (auto* file = dynamic_cast<TdbFileToDatabase*>(component)) {
@@ -215,15 +213,12 @@ void TRecordFill::FillFromField(TComponent* component, const TField& value) {
   } else if (auto* picker = dynamic_cast<TdbDateTimePicker*>(component)) {
     if (value.IsNull()) return;
     picker->SetChecked(true);
-    if (IsMySQL)
-      picker->SetDateTime(value.AsDateTime());
-    else
-      picker->SetdbStringDateTime(value.AsString());
-    TComponent* calendar = picker->dbCalendarControl().isEmpty() ? nullptr : FForm.FindComponent(picker->dbCalendarControl());
-    if (auto* month = dynamic_cast<TdbMonthCalendar*>(calendar))
-      month->SetDate(picker->DateTime());
-    else if (auto* other = dynamic_cast<TdbDateTimePicker*>(calendar))
-      other->SetDateTime(picker->DateTime());
+    if (IsMySQL) picker->SetDateTime(value.AsDateTime());
+    else picker->SetdbStringDateTime(value.AsString());
+    TComponent* calendar =
+        picker->dbCalendarControl().isEmpty() ? nullptr : FForm.FindComponent(picker->dbCalendarControl());
+    if (auto* month = dynamic_cast<TdbMonthCalendar*>(calendar)) month->SetDate(picker->DateTime());
+    else if (auto* other = dynamic_cast<TdbDateTimePicker*>(calendar)) other->SetDateTime(picker->DateTime());
   } else if (auto* calendar = dynamic_cast<TdbMonthCalendar*>(component)) {
     // A date the server sends as a date is handed on as one, never in the user's own format.
     calendar->SetdbStringDateTime(value.Value().Kind() == TDbValueKind::DateTime ? SQLDateTimeToStr(value.AsDateTime())
@@ -267,15 +262,12 @@ void TRecordFill::PrepareButton(TdbButton& button) {
       break;
     case adbSQL:
     case adbReportNoSQL:
-    case adbReport:
-      button.SetdbGeneralTableId(FID);
-      break;
+    case adbReport: button.SetdbGeneralTableId(FID); break;
     case adbNewRecord:
       button.SetdbParentTable(FButton.dbParentTable());
       button.SetdbParentTableId(FButton.dbParentTableId());
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -343,9 +335,7 @@ void TfrmMainKelvat::FillForm2(int ID, TAForm* Form, const QString& TableName) {
     auto* button = dynamic_cast<TdbButton*>(component);
     if (!button) continue;
     switch (button->dbActionType()) {
-      case adbSaveRecord:
-        button->SetdbGeneralTableId(ID);
-        break;
+      case adbSaveRecord: button->SetdbGeneralTableId(ID); break;
       case adbNewRecord:
         button->SetdbParentTable(TableName);
         button->SetdbParentTableId(ID);
@@ -357,8 +347,7 @@ void TfrmMainKelvat::FillForm2(int ID, TAForm* Form, const QString& TableName) {
         button->SetdbParentTable(TableName);
         button->SetdbParentTableId(ID);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -135,7 +135,8 @@ void TfrmMainKelvat::ShowReportOutput(TdbButton& button, const QString& quickPri
   file.replace(QLatin1Char('\\'), QLatin1Char('/'));
   const QString path = FindFileNoCase(folder, file);
   if (!QFileInfo(path).isFile()) {
-    UI().MessageDlg(this, Lang.Error, Lang.Report_file_not_found + QStringLiteral(":\r") + QDir::toNativeSeparators(path),
+    UI().MessageDlg(this, Lang.Error,
+                    Lang.Report_file_not_found + QStringLiteral(":\r") + QDir::toNativeSeparators(path),
                     TMsgDlgType::mtInformation, mbOK);
     return;
   }

@@ -21,7 +21,8 @@ void RegisterReportFunctions(TfrxReport& report) {
   report.AddFunction(QStringLiteral("function ToWordsRu(value: real; currencyName: string = 'rub'; qDec: integer = 2; "
                                     "Fraction: boolean = false): string"),
                      QStringLiteral("ctString"), words);
-  report.AddFunction(QStringLiteral("function ExtractFileDir(const FileName: string): string"), QStringLiteral("ctOther"),
+  report.AddFunction(QStringLiteral("function ExtractFileDir(const FileName: string): string"),
+                     QStringLiteral("ctOther"),
                      QStringLiteral("Extracts the drive and directory parts from FileName."));
   report.AddFunction(QStringLiteral("function SQLExecute(s: String): Variant"), QStringLiteral("ctOther"));
   report.AddFunction(QStringLiteral("function ReplaceStr(const AText, AFromText, AToText: string): string"),
@@ -43,7 +44,7 @@ TVariant ReportFunctionValue(const QString& methodName, const QList<TVariant>& p
     const int qDec = arg(2).ToInteger();
     const bool fraction = arg(3).ToBoolean();
     return TVariant(methodName == u"TOWORDS" ? ToWords(value, currency, qDec, fraction)
-                                              : ToWordsRu(value, currency, qDec, fraction));
+                                             : ToWordsRu(value, currency, qDec, fraction));
   }
   if (methodName == u"EXTRACTFILEDIR") return TVariant(ExtractFileDir(arg(0).ToString()));
   if (methodName == u"REPLACESTR") return TVariant(ReplaceStr(arg(0).ToString(), arg(1).ToString(), arg(2).ToString()));

@@ -24,10 +24,8 @@ QString Q(const QString& name) { return IdentifierQuote + name + IdentifierQuote
 
 QString DatePattern(const QString& format, const char* kind) {
   QString pattern;
-  if (IsMySQL)
-    DateFormatToMySQL(format, QLatin1String(kind), pattern);
-  else
-    DateFormatToSQLite(format, QLatin1String(kind), pattern);
+  if (IsMySQL) DateFormatToMySQL(format, QLatin1String(kind), pattern);
+  else DateFormatToSQLite(format, QLatin1String(kind), pattern);
   return pattern;
 }
 
@@ -115,8 +113,7 @@ QString BuildReportStatement(TdbButton& button) {
   if (!button.dbFilter().isEmpty()) where.Add(QLatin1Char('(') + button.dbFilter() + QLatin1Char(')'));
   sql += where.Text;
 
-  if (!button.dbCustomOrderBy().isEmpty())
-    sql += QStringLiteral(" ORDER BY ") + button.dbCustomOrderBy();
+  if (!button.dbCustomOrderBy().isEmpty()) sql += QStringLiteral(" ORDER BY ") + button.dbCustomOrderBy();
   else if (!button.dbSortField().isEmpty())
     sql += QStringLiteral(" ORDER BY ") + QuoteTableField(button.dbSortField()) + QLatin1Char(' ') +
            (button.dbSortAsc() ? QStringLiteral("ASC") : QStringLiteral("DESC"));

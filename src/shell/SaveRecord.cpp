@@ -56,7 +56,8 @@ struct TSaveStopped {};
 
 class TRecordSave {
 public:
-  TRecordSave(TdbButton& button, TAForm& form) : FButton(button), FForm(form), FInsert(button.dbGeneralTableId() == -1) {}
+  TRecordSave(TdbButton& button, TAForm& form)
+      : FButton(button), FForm(form), FInsert(button.dbGeneralTableId() == -1) {}
 
   // Collects every listed control's columns; throws TSaveStopped after telling the user why.
   void Collect();
@@ -104,14 +105,11 @@ void TRecordSave::CollectControl(TComponent* component) {
     if (edit->FTable.isEmpty() || edit->FField.isEmpty()) return;
     const QString type = GetFieldType(edit->FTable, edit->FField);
     QString value;
-    if (edit->IsEmpty())
-      value = Null;
+    if (edit->IsEmpty()) value = Null;
     else if (type == QLatin1String("REAL") || type == QLatin1String("CURRENCY"))
       value = QString::number(edit->Value(), 'g', 15);
-    else if (type == QLatin1String("INTEGER"))
-      value = QString::number(qint64(std::trunc(edit->Value())));
-    else
-      value = TextValue(edit->Text());
+    else if (type == QLatin1String("INTEGER")) value = QString::number(qint64(std::trunc(edit->Value())));
+    else value = TextValue(edit->Text());
     Add(edit->FField, Quoted(edit->FField), value);
   } else if (auto* counter = dynamic_cast<TdbEditCount*>(component)) {
     if (counter->dbTable().isEmpty()) return;
@@ -128,7 +126,9 @@ void TRecordSave::CollectControl(TComponent* component) {
     if (check->FTable.isEmpty() || check->FField.isEmpty()) return;
     const TCheckBoxState state = check->State();
     Add(check->FField, Quoted(check->FField),
-        state == cbGrayed ? Null : state == cbChecked ? QStringLiteral("1") : QStringLiteral("0"));
+        state == cbGrayed    ? Null
+        : state == cbChecked ? QStringLiteral("1")
+                             : QStringLiteral("0"));
   } else if (auto* combo = dynamic_cast<TdbComboBox*>(component)) {
     const QString column = combo->dbForeignKeyShort();
     if (column.isEmpty()) return;
@@ -138,10 +138,8 @@ void TRecordSave::CollectControl(TComponent* component) {
     const QString table = grid->dbGeneralTable();
     if (table.isEmpty()) return;
     QString column;
-    if (table.contains(QLatin1Char('.')))
-      ExtractFieldPart(table, column);
-    else
-      column = QStringLiteral("id_") + table;
+    if (table.contains(QLatin1Char('.'))) ExtractFieldPart(table, column);
+    else column = QStringLiteral("id_") + table;
     const int id = grid->dbItemID();
     Add(column, Quoted(column), id == -1 ? Null : QString::number(id));
   } else if (auto* picker = dynamic_cast<TdbDateTimePicker*>(component)) {
@@ -228,8 +226,7 @@ void TRecordSave::CollectPicture(TdbImageDataBase& image) {
       image.SetdbFileName(LinkedName(image.dbFileName(), image.dbCopyTo(), tflLinkFile));
       Add(nameColumn, Quoted(nameColumn), TextValue(image.dbFileName()));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -60,7 +60,8 @@ QString PickerValue(TdbDateTimePicker& picker, bool joinCalendarDay) {
     case dtkDate: return picker.dbGetDate();
     case dtkTime:
       // A time searched together with another control's day goes in as that day's moment.
-      if (joinCalendarDay && !picker.dbCalendarControl().isEmpty() && picker.TakeCalendarDate()) return picker.dbGetDateTime();
+      if (joinCalendarDay && !picker.dbCalendarControl().isEmpty() && picker.TakeCalendarDate())
+        return picker.dbGetDateTime();
       return picker.dbGetTime();
     default: return picker.dbGetDateTime();
   }

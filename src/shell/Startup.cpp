@@ -37,8 +37,8 @@ QString MessageOf(const std::exception& error) {
 void ChooseSettingsDir(IInitStages& stages, TForm* owner, TStartupState& state) {
   state.SettingsDir = state.AppFolder;
   if (stages.IsSettingsInAppData()) {
-    const QString folder = AppDataSettingsDir(
-        FileSystemPath(stages.GetSpecialFolderPath(CSIDL_APPDATA), state.AppFolder), state.ExeName);
+    const QString folder =
+        AppDataSettingsDir(FileSystemPath(stages.GetSpecialFolderPath(CSIDL_APPDATA), state.AppFolder), state.ExeName);
     state.SettingsDir = UsableSettingsDir(folder, state.AppFolder, owner);
   }
   stages.UseSettingsDir(state.SettingsDir);
@@ -59,8 +59,7 @@ void BuildSQLiteSchema(IInitStages& stages, const TStartupState& state) {
   if (ExecuteSchema(tablesIni, {{QString(), QStringLiteral("COMMIT"), QString()}}, exec) == 0) {
     try {
       stages.ExecSQLite(QStringLiteral("ROLLBACK"));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
   }
 }
 
@@ -76,8 +75,7 @@ bool StartSQLite(IInitStages& stages, TForm* owner, TStartupState& state) {
     } else {
       stages.UseDatabaseFile(state.DatabaseFile);
       UI().MessageDlg(owner, stages.LangText(QStringLiteral("Error")),
-                      stages.LangText(QStringLiteral("The_database_file_is_not_found")) +
-                          QLatin1Char('\r') + server,
+                      stages.LangText(QStringLiteral("The_database_file_is_not_found")) + QLatin1Char('\r') + server,
                       TMsgDlgType::mtInformation, mbOK);
       stages.ShowOptionsDialog();
       state.End = TInitEnd::SQLiteFileMissing;
@@ -99,8 +97,7 @@ bool StartSQLite(IInitStages& stages, TForm* owner, TStartupState& state) {
     stages.OpenSQLiteQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = \"table\""));
   } catch (const std::exception& error) {
     UI().MessageDlg(owner, QStringLiteral("Error"),
-                    QStringLiteral("Exception raised with message: \r") + MessageOf(error),
-                    TMsgDlgType::mtError, mbOK);
+                    QStringLiteral("Exception raised with message: \r") + MessageOf(error), TMsgDlgType::mtError, mbOK);
   }
   state.End = TInitEnd::DatabaseReady;
   return true;
@@ -127,10 +124,10 @@ bool StartMySQL(IInitStages& stages, TStartupState& state) {
     state.End = TInitEnd::DatabaseReady;
     const QString tablesIni = FindFileNoCase(state.AppFolder, QStringLiteral("tables.ini"));
     const QList<TSchemaStatement> statements = stages.BuildCreateTableSQL(tablesIni, QString());
-    ExecuteSchema(tablesIni,
-                  QList<TSchemaStatement>{{QString(), QStringLiteral("SET foreign_key_checks = 0;"), QString()}} +
-                      statements,
-                  [&](const QString& sql) { stages.ExecMySQLQuery(sql); });
+    ExecuteSchema(
+        tablesIni,
+        QList<TSchemaStatement>{{QString(), QStringLiteral("SET foreign_key_checks = 0;"), QString()}} + statements,
+        [&](const QString& sql) { stages.ExecMySQLQuery(sql); });
     stages.ExecMySQLQuery(QStringLiteral("SET foreign_key_checks = 1;"));
   }
   return true;
@@ -169,8 +166,8 @@ void RunStartup(IInitStages& stages, TForm* owner, TAForm* mainForm, TStartupSta
   stages.SetLanguage();
   // Said as such: every file of the application would be missing, forms.xml only the first.
   if (!QFileInfo(state.AppFolder).isDir())
-    throw EFOpenError(QStringLiteral("The application folder %1 does not exist")
-                          .arg(QDir::toNativeSeparators(state.AppFolder)));
+    throw EFOpenError(
+        QStringLiteral("The application folder %1 does not exist").arg(QDir::toNativeSeparators(state.AppFolder)));
   ChooseSettingsDir(stages, owner, state);
   stages.LoadForms(mainForm, FindFileNoCase(state.AppFolder, QStringLiteral("forms.xml")));
   stages.LoadGridsSettings();
@@ -186,9 +183,7 @@ void RunStartup(IInitStages& stages, TForm* owner, TAForm* mainForm, TStartupSta
   if (state.DatabaseReady) stages.FillDictionaries(QString());
 }
 
-bool IsDebugRun(const QStringList& arguments) {
-  return arguments.size() > 1 && arguments.at(1) == u"/debug";
-}
+bool IsDebugRun(const QStringList& arguments) { return arguments.size() > 1 && arguments.at(1) == u"/debug"; }
 
 QString ApplicationFolder(const QStringList& arguments, QString* exeName) {
   const int folderArgument = IsDebugRun(arguments) ? 2 : 1;
@@ -209,6 +204,5 @@ QString ExecutableFolder(const QString& executable) {
   // link's own folder rather than its target's.
   const QString found = QStandardPaths::findExecutable(executable);
   if (!found.isEmpty()) return QFileInfo(found).absolutePath();
-  return QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                      : QFileInfo(executable).absolutePath();
+  return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QFileInfo(executable).absolutePath();
 }

@@ -15,19 +15,19 @@ class TForm;
 
 // How Init ended.
 enum class TInitEnd {
-  DatabaseReady,       // SQLite opened, or MySQL connected (by the login or by the script)
-  SQLiteFileMissing,   // the configured database file does not exist: Options shown, nothing else
-  MySQLLoginFailed,    // the login raised an error: message shown, nothing else
-  DatabaseNotReady,    // MySQL not connected or the login skipped: no lookup fill
+  DatabaseReady,      // SQLite opened, or MySQL connected (by the login or by the script)
+  SQLiteFileMissing,  // the configured database file does not exist: Options shown, nothing else
+  MySQLLoginFailed,   // the login raised an error: message shown, nothing else
+  DatabaseNotReady,   // MySQL not connected or the login skipped: no lookup fill
 };
 
 struct TStartupState {
-  QString AppFolder;        // with a trailing separator
-  QString ExeName;          // names the settings folder under application data
-  QString SettingsDir;      // with a trailing separator
+  QString AppFolder;    // with a trailing separator
+  QString ExeName;      // names the settings folder under application data
+  QString SettingsDir;  // with a trailing separator
   bool IsMySQL = false;
   QString IdentifierQuote;
-  QString DatabaseFile;     // SQLite only
+  QString DatabaseFile;  // SQLite only
   bool DatabaseReady = false;
   TInitEnd End = TInitEnd::DatabaseNotReady;
 };

@@ -44,9 +44,7 @@ const TClassInfo& TfrmKelvatAbout::StaticClassInfo() {
   return info;
 }
 
-QString TfrmKelvatAbout::WebAddress() {
-  return QStringLiteral("https://kelvat.example.org/");
-}
+QString TfrmKelvatAbout::WebAddress() { return QStringLiteral("https://kelvat.example.org/"); }
 
 TfrmKelvatAbout::TfrmKelvatAbout(TComponent* AOwner) : TForm(AOwner) {
   SetName(QStringLiteral("frmKelvatAbout"));
@@ -66,8 +64,8 @@ TfrmKelvatAbout::TfrmKelvatAbout(TComponent* AOwner) : TForm(AOwner) {
   LinkLabel1->SetName(QStringLiteral("LinkLabel1"));
   LinkLabel1->SetParent(this);
   LinkLabel1->SetBounds(260, 24, 315, 19);
-  LinkLabel1->SetCaption(QStringLiteral("<a href=\"%1\">Pellvane Designer</a> applications, runtime 1.0")
-                             .arg(WebAddress()));
+  LinkLabel1->SetCaption(
+      QStringLiteral("<a href=\"%1\">Pellvane Designer</a> applications, runtime 1.0").arg(WebAddress()));
   LinkLabel1->OnLinkClick = [this](TObject* sender, const QString& link, TSysLinkType type) {
     LinkLabel1LinkClick(sender, link, type);
   };
@@ -77,8 +75,9 @@ TfrmKelvatAbout::TfrmKelvatAbout(TComponent* AOwner) : TForm(AOwner) {
   Label1->SetParent(this);
   Label1->SetBounds(260, 52, 315, 40);
   Label1->SetWordWrap(true);
-  Label1->SetCaption(QStringLiteral("Runs the forms, tables, scripts and reports of a designer "
-                                    "application folder as they are."));
+  Label1->SetCaption(
+      QStringLiteral("Runs the forms, tables, scripts and reports of a designer "
+                     "application folder as they are."));
 
   Bevel1 = new TPanel(this);
   Bevel1->SetName(QStringLiteral("Bevel1"));
@@ -109,8 +108,7 @@ void TfrmKelvatAbout::Button1Click(TObject* Sender) {
   Close();
 }
 
-void TfrmKelvatAbout::LinkLabel1LinkClick(TObject* Sender, const QString& Link,
-                                          TSysLinkType LinkType) {
+void TfrmKelvatAbout::LinkLabel1LinkClick(TObject* Sender, const QString& Link, TSysLinkType LinkType) {
   Q_UNUSED(Sender);
   Q_UNUSED(Link);
   Q_UNUSED(LinkType);

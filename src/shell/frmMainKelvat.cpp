@@ -7,10 +7,10 @@
 #include "forms/StartupFlags.h"
 #include "forms/TdbStringGridEx.h"
 #include "platform/db/MyQuery.h"
-#include "platform/grid/GridTypes.h"
-#include "platform/media/MediaPlayer.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/db/SQLiteConnection.h"
+#include "platform/grid/GridTypes.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/net/IdHTTP.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
@@ -25,10 +25,10 @@
 #include "shell/ButtonIcons.h"
 #include "shell/DeveloperConsole.h"
 #include "shell/FixedDialogs.h"
-#include "shell/frmKelvatAbout.h"
 #include "shell/InitStages.h"
 #include "shell/ScriptBridge.h"
 #include "shell/StandInComponent.h"
+#include "shell/frmKelvatAbout.h"
 
 #include <QCoreApplication>
 
@@ -228,10 +228,8 @@ void TfrmMainKelvat::CreateMenu() {
   mniFile = MenuItem(this, bar, "mniFile", "File");
   mniClose = MenuItem(this, mniFile, "mniClose", "Close", [this](TObject* s) { mniCloseClick(s); });
   mniOptions = MenuItem(this, bar, "mniOptions", "Options");
-  mniSettings = MenuItem(this, mniOptions, "mniSettings", "Settings",
-                         [this](TObject* s) { mniSettingsClick(s); });
-  mniReport = MenuItem(this, mniOptions, "mniReport", "Report designer",
-                       [this](TObject* s) { mniReportClick(s); });
+  mniSettings = MenuItem(this, mniOptions, "mniSettings", "Settings", [this](TObject* s) { mniSettingsClick(s); });
+  mniReport = MenuItem(this, mniOptions, "mniReport", "Report designer", [this](TObject* s) { mniReportClick(s); });
   mniAbout = MenuItem(this, bar, "mniAbout", "About", [this](TObject* s) { mniAboutClick(s); });
   SetMenu(MainMenu);
 }
@@ -296,9 +294,7 @@ void TfrmMainKelvat::CreateConsole() {
   DateTimePicker23623523->SetKind(dtkTime);
 }
 
-void TfrmMainKelvat::SetStages(std::unique_ptr<IInitStages> stages) {
-  FStages = std::move(stages);
-}
+void TfrmMainKelvat::SetStages(std::unique_ptr<IInitStages> stages) { FStages = std::move(stages); }
 
 void TfrmMainKelvat::SetArguments(const QStringList& arguments) {
   FArguments = arguments;
@@ -308,8 +304,7 @@ void TfrmMainKelvat::SetArguments(const QStringList& arguments) {
 void TfrmMainKelvat::Init() {
   RunStartup(*FStages, this, this, FStartup);
   DatabaseReady = FStartup.DatabaseReady;
-  const bool endedEarly =
-      FStartup.End == TInitEnd::SQLiteFileMissing || FStartup.End == TInitEnd::MySQLLoginFailed;
+  const bool endedEarly = FStartup.End == TInitEnd::SQLiteFileMissing || FStartup.End == TInitEnd::MySQLLoginFailed;
   if (!endedEarly && ScriptEnabled) SetdbAction(QStringLiteral("Start"));
 }
 
@@ -341,9 +336,7 @@ void TfrmMainKelvat::FormDestroy(TObject* Sender) {
   FStages->FreeReportDataSets();
 }
 
-void TfrmMainKelvat::FormShow(TObject* Sender) {
-  Q_UNUSED(Sender);
-}
+void TfrmMainKelvat::FormShow(TObject* Sender) { Q_UNUSED(Sender); }
 
 void TfrmMainKelvat::mniCloseClick(TObject* Sender) {
   Q_UNUSED(Sender);
@@ -370,15 +363,13 @@ void TfrmMainKelvat::mniReportClick(TObject* Sender) {
   // There is no data set until a report action has run; the designer opens without data then.
   try {
     if (report.OpenDataSet) report.OpenDataSet();
-  } catch (...) {
-  }
+  } catch (...) {}
   const QString folder = FindFileNoCase(FStartup.AppFolder, QStringLiteral("Report"));
   if (report.SetDesignerFolders) report.SetDesignerFolders(folder, folder);
   if (report.DesignReport) report.DesignReport();
   try {
     if (report.CloseDataSet) report.CloseDataSet();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 void TfrmMainKelvat::bSQL234235Click(TObject* Sender) {
@@ -388,8 +379,7 @@ void TfrmMainKelvat::bSQL234235Click(TObject* Sender) {
   listing.FieldNames = result->FieldNames();
   for (result->First(); !result->Eof(); result->Next()) {
     QStringList values;
-    for (int column = 0; column < result->FieldCount(); ++column)
-      values << result->Fields(column).AsString();
+    for (int column = 0; column < result->FieldCount(); ++column) values << result->Fields(column).AsString();
     listing.Rows << values;
   }
   MemoOut236235->SetText(ConsoleResultLines(listing).join(QLatin1Char('\n')));

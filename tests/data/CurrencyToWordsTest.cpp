@@ -62,8 +62,8 @@ const TCase Cases[] = {
 TEST(CurrencyToWordsTest, AmountsReadAsWords) {
   for (const TCase& c : Cases) {
     const QString currency = QString::fromUtf8(c.Currency);
-    const QString words = c.Russian ? ToWordsRu(c.Value, currency, c.QDec, c.Fraction)
-                                    : ToWords(c.Value, currency, c.QDec, c.Fraction);
+    const QString words =
+        c.Russian ? ToWordsRu(c.Value, currency, c.QDec, c.Fraction) : ToWords(c.Value, currency, c.QDec, c.Fraction);
     EXPECT_EQ(words.toStdString(), c.Expected) << c.Value;
   }
   // The Russian zero begins with the Cyrillic capital, not a Latin look-alike.

@@ -158,8 +158,8 @@ TEST_F(ListFilesTest, ListsEveryEntryWithFoldersAfterTheirContents) {
   ListFilesRecursive(FRoot, list);
   QStringList entries = Entries(list);
   ASSERT_EQ(entries.takeFirst(), "kept");
-  QStringList expected{FRoot + "/a.txt",       FRoot + "/sub/b.txt", FRoot + "/sub/deeper/c.txt",
-                       FRoot + "/sub/deeper",  FRoot + "/sub",       FRoot + "/.hidden",
+  QStringList expected{FRoot + "/a.txt",      FRoot + "/sub/b.txt", FRoot + "/sub/deeper/c.txt",
+                       FRoot + "/sub/deeper", FRoot + "/sub",       FRoot + "/.hidden",
                        FRoot + "/empty"};
   EXPECT_EQ(QStringList(entries).size(), expected.size());
   QStringList sorted = entries, sortedExpected = expected;

@@ -14,23 +14,39 @@ TEST(Locale, MapsLocaleNameToLanguage) {
     bool Russian;
   } cases[] = {
       // The eight languages in their own territories.
-      {"ru_RU.UTF-8", true}, {"uk_UA.UTF-8", true}, {"be_BY.UTF-8", true}, {"kk_KZ.UTF-8", true},
-      {"hy_AM.UTF-8", true}, {"az_AZ.UTF-8@cyrillic", true}, {"az_Cyrl_AZ", true},
-      {"ky_KG", true}, {"tg_TJ.UTF-8", true}, {"ru-RU", true}, {"ru", true},
+      {"ru_RU.UTF-8", true},
+      {"uk_UA.UTF-8", true},
+      {"be_BY.UTF-8", true},
+      {"kk_KZ.UTF-8", true},
+      {"hy_AM.UTF-8", true},
+      {"az_AZ.UTF-8@cyrillic", true},
+      {"az_Cyrl_AZ", true},
+      {"ky_KG", true},
+      {"tg_TJ.UTF-8", true},
+      {"ru-RU", true},
+      {"ru", true},
       // Azerbaijani is Latin unless Cyrillic is named; Belarusian in Latin is another identifier.
-      {"az_AZ.UTF-8", false}, {"az", false}, {"be_BY@latin", false},
+      {"az_AZ.UTF-8", false},
+      {"az", false},
+      {"be_BY@latin", false},
       // Another territory of one of the languages is another language identifier.
-      {"ru_UA.UTF-8", false}, {"ru_MD", false},
-      {"en_GB.UTF-8", false}, {"en_US.UTF-8", false}, {"C", false}, {"POSIX", false},
-      {"C.UTF-8", false}, {"", false}, {"garbage value", false},
+      {"ru_UA.UTF-8", false},
+      {"ru_MD", false},
+      {"en_GB.UTF-8", false},
+      {"en_US.UTF-8", false},
+      {"C", false},
+      {"POSIX", false},
+      {"C.UTF-8", false},
+      {"", false},
+      {"garbage value", false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(IsRussianLocaleName(QString::fromLatin1(c.Locale)), c.Russian) << c.Locale;
+  for (const auto& c : cases) EXPECT_EQ(IsRussianLocaleName(QString::fromLatin1(c.Locale)), c.Russian) << c.Locale;
 }
 
 class ScopedEnv {
 public:
-  ScopedEnv(const char* name, const char* value) : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name)) {
+  ScopedEnv(const char* name, const char* value)
+      : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name)) {
     value ? qputenv(name, value) : qunsetenv(name);
   }
   ~ScopedEnv() { FHad ? qputenv(FName, FOld) : qunsetenv(FName); }
@@ -88,9 +104,12 @@ TEST(SetLanguage, EnglishFillsTextsAndLeavesCaptionsAlone) {
 
 TEST(SetLanguage, RussianRelabelsMenuAndOptionsAndFillsTexts) {
   const TLanguageRun run = RunSetLanguage(true);
-  const TCaptions menu{{"mniFile", "Файл"},          {"mniClose", "Закрыть"},
-                       {"mniOptions", "Инструменты"}, {"mniSettings", "Настройка"},
-                       {"mniReport", "Открыть дизайнер отчетов"}, {"mniAbout", "О программе"}};
+  const TCaptions menu{{"mniFile", "Файл"},
+                       {"mniClose", "Закрыть"},
+                       {"mniOptions", "Инструменты"},
+                       {"mniSettings", "Настройка"},
+                       {"mniReport", "Открыть дизайнер отчетов"},
+                       {"mniAbout", "О программе"}};
   EXPECT_EQ(run.Menu, menu);
   EXPECT_EQ(run.Options.value(""), "Настройка");
   EXPECT_EQ(run.Options.value("TabDatabaseLoc"), " Файл базы данных ");
@@ -109,9 +128,14 @@ TEST(SetLanguage, RussianRelabelsMenuAndOptionsAndFillsTexts) {
 }
 
 TEST(SetLanguage, EveryFieldButTheFirstIsFilledInBothLanguagesAndDiffers) {
-  const QStringList names{"Your_computer_does_not_have_Excel", "Entry_to_edit_is_no_selected",
-                          "The_database_file_is_not_found", "Restart_the_program_to_apply_the_settings",
-                          "This_Field_is_required", "Counter_field", "Confirm", "Yes"};
+  const QStringList names{"Your_computer_does_not_have_Excel",
+                          "Entry_to_edit_is_no_selected",
+                          "The_database_file_is_not_found",
+                          "Restart_the_program_to_apply_the_settings",
+                          "This_Field_is_required",
+                          "Counter_field",
+                          "Confirm",
+                          "Yes"};
   RunSetLanguage(false);
   QStringList english;
   for (const QString& name : names) english << Lang.Text(name);

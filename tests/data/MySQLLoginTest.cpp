@@ -16,12 +16,12 @@
 #include "platform/vcl/RecorderUserInterface.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -101,8 +101,7 @@ TEST(CreateDatabaseStatement, NamesAreQuotedOrRejected) {
   const QString rejected[] = {QString(), QStringLiteral("ends with space "), QString(65, QLatin1Char('x')),
                               QStringLiteral("nul") + QChar(0) + QStringLiteral("x"),
                               QString::fromUtf8("emoji\xF0\x9F\x98\x80")};
-  for (const QString& name : rejected)
-    EXPECT_THROW(CreateDatabaseSQL(name), EConvertError) << name.toStdString();
+  for (const QString& name : rejected) EXPECT_THROW(CreateDatabaseSQL(name), EConvertError) << name.toStdString();
   EXPECT_NO_THROW(CreateDatabaseSQL(QString(64, QLatin1Char('x'))));
 }
 

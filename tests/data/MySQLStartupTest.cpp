@@ -8,23 +8,23 @@
 #include "data/StoredPassword.h"
 #include "data/frmMySQLLogin.h"
 #include "data/frmOptionsKelvat.h"
-#include "platform/vcl/ComCtrls.h"
 #include "forms/StartupFlags.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/MySQLConnection.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/RecorderUserInterface.h"
 #include "platform/vcl/StdCtrls.h"
 #include "shell/InitStages.h"
 #include "shell/Startup.h"
 #include "shell/frmMainKelvat.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,8 +44,7 @@ protected:
     FAppFolder = FTemp.path() + "/shop/";
     QDir().mkpath(FAppFolder);
     for (const char* file : {"forms.xml", "tables.ini"})
-      ASSERT_TRUE(QFile::copy(QStringLiteral(KELVAT_FIXTURES "/login/mysqlapp/") + file,
-                              FAppFolder + file));
+      ASSERT_TRUE(QFile::copy(QStringLiteral(KELVAT_FIXTURES "/login/mysqlapp/") + file, FAppFolder + file));
     frmMySQLLogin = &Login;
     frmOptionsKelvat = &Options;
     Login.SetLoginTimeout(5);
@@ -129,8 +128,7 @@ TEST_F(MySQLStartupTest, ConnectedLoginRunsTheSchemaBetweenTheKeyChecks) {
   KELVAT_REQUIRE_MYSQL(server);
   UseServer(server);
   TStartupState state;
-  const QStringList statements =
-      Start(state, [&] { CallSafely(Login.bConnect, [&] { Login.bConnect->Click(); }); });
+  const QStringList statements = Start(state, [&] { CallSafely(Login.bConnect, [&] { Login.bConnect->Click(); }); });
   EXPECT_TRUE(FLoginShown);
   EXPECT_TRUE(state.IsMySQL);
   EXPECT_EQ(state.End, TInitEnd::DatabaseReady) << UIRec->Messages().join('|').toStdString();

@@ -15,6 +15,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WidgetBridge.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -220,8 +220,9 @@ TEST_F(OptionsDialogTest, LongCaptionsShowWhole) {
   auto* caption = radio->findChild<QLabel*>();
   ASSERT_NE(caption, nullptr);
   radio->layout()->activate();
-  EXPECT_EQ(caption->text(), "Save the configuration file in the folder:\n"
-                             "%appdata%\\Pellvane Configurations\\%projectname%");
+  EXPECT_EQ(caption->text(),
+            "Save the configuration file in the folder:\n"
+            "%appdata%\\Pellvane Configurations\\%projectname%");
   EXPECT_TRUE(caption->wordWrap());
   EXPECT_GT(caption->x(), 0);
   EXPECT_LE(caption->heightForWidth(caption->width()), Dialog.rbSettingsIniAppData->Height());
@@ -231,10 +232,10 @@ TEST_F(OptionsDialogTest, LongCaptionsShowWhole) {
   // A click on the text chooses the button.
   EXPECT_TRUE(Dialog.rbSettingsIniApp->Checked());
   const QPointF at(2, caption->height() / 2);
-  QMouseEvent press(QEvent::MouseButtonPress, at, caption->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, caption->mapToGlobal(at), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, at, caption->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, caption->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
   QApplication::sendEvent(caption, &press);
   QApplication::sendEvent(caption, &release);
   EXPECT_TRUE(Dialog.rbSettingsIniAppData->Checked());

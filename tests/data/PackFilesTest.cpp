@@ -219,8 +219,7 @@ TEST_F(HostilePackTest, EveryHostilePackIsRefused) {
     EXPECT_THROW(DecompressFiles(FPack, FDest), Exception) << c.Case;
     // The picture reader meets the same faults; it holds only what actually inflated.
     if (!c.NameOnly) {
-      EXPECT_THROW(DecompressPictures(FPack, QString(), [](const QByteArray&, const QString&) {}), Exception)
-          << c.Case;
+      EXPECT_THROW(DecompressPictures(FPack, QString(), [](const QByteArray&, const QString&) {}), Exception) << c.Case;
     }
     ExpectNothingOutside(c.Case);
   }
@@ -230,10 +229,18 @@ TEST_F(HostilePackTest, EveryHostilePackIsRefused) {
 
 TEST(PackEntryPathTest, NamesMapToRelativePathsOrNothing) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a.png", "a.png"},        {"sub\\a.png", "sub/a.png"}, {"sub/a.png", "sub/a.png"},
-      {".\\a\\.\\b", "a/b"},     {"a..b", "a..b"},            {"..", ""},
-      {"a\\..\\b", ""},          {"\\a", ""},                 {"/a", ""},
-      {"C:a", ""},               {"a\\C:b", ""},              {"", ""},
+      {"a.png", "a.png"},
+      {"sub\\a.png", "sub/a.png"},
+      {"sub/a.png", "sub/a.png"},
+      {".\\a\\.\\b", "a/b"},
+      {"a..b", "a..b"},
+      {"..", ""},
+      {"a\\..\\b", ""},
+      {"\\a", ""},
+      {"/a", ""},
+      {"C:a", ""},
+      {"a\\C:b", ""},
+      {"", ""},
   };
   for (const auto& [name, expected] : cases)
     EXPECT_EQ(SafePackEntryPath(QString::fromUtf8(name)), QString::fromUtf8(expected)) << name;

@@ -27,8 +27,7 @@ TEST(SQLiteDatabaseStage, CreatesAMissingFileAndKeepsAnExistingOne) {
   }
   TSQLiteConnection again;
   OpenSQLiteDatabase(again, file);
-  EXPECT_EQ(again.Query(QStringLiteral("SELECT v FROM t"))->Fields(0).AsString(),
-            QStringLiteral("kept"));
+  EXPECT_EQ(again.Query(QStringLiteral("SELECT v FROM t"))->Fields(0).AsString(), QStringLiteral("kept"));
 }
 
 TEST(SQLiteDatabaseStage, AFileThatIsNoDatabaseFailsAtTheFirstPragma) {

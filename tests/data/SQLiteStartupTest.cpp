@@ -10,11 +10,11 @@
 #include "shell/Startup.h"
 #include "shell/frmMainKelvat.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -33,8 +33,8 @@ protected:
     QDir().mkpath(FAppFolder);
     ASSERT_TRUE(QFile::copy(QStringLiteral(KELVAT_SOURCE_DIR "/examples/empty/forms.xml"),
                             FAppFolder + QStringLiteral("forms.xml")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KELVAT_FIXTURES "/db/tables.ini"),
-                            FAppFolder + QStringLiteral("tables.ini")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(KELVAT_FIXTURES "/db/tables.ini"), FAppFolder + QStringLiteral("tables.ini")));
   }
   void TearDown() override {
     qunsetenv("KELVAT_REGISTRY_FILE");
@@ -54,8 +54,7 @@ protected:
     // The helpers work on the main form's connection.
     EXPECT_EQ(&SQLiteConnection(), form.SQLConnection);
     EXPECT_TRUE(form.SQLConnection->Connected());
-    EXPECT_TRUE(SQLExec(QStringLiteral("INSERT INTO \"goods\" (\"name\") VALUES ('pear')"), &form,
-                        &form));
+    EXPECT_TRUE(SQLExec(QStringLiteral("INSERT INTO \"goods\" (\"name\") VALUES ('pear')"), &form, &form));
     SetDatabaseConnections(nullptr, nullptr);
     return statements;
   }
@@ -66,9 +65,7 @@ protected:
 
 TEST_F(SQLiteStartupTest, FirstStartCreatesTheFileAndTablesTheSecondKeepsThem) {
   TScopedRecorder ui;
-  auto creates = [](const QStringList& statements) {
-    return statements.filter(QStringLiteral("CREATE TABLE")).size();
-  };
+  auto creates = [](const QStringList& statements) { return statements.filter(QStringLiteral("CREATE TABLE")).size(); };
   TStartupState first;
   const QStringList firstRun = Start(first);
   EXPECT_TRUE(first.DatabaseReady);
@@ -76,8 +73,8 @@ TEST_F(SQLiteStartupTest, FirstStartCreatesTheFileAndTablesTheSecondKeepsThem) {
   EXPECT_EQ(DatabaseFile, first.DatabaseFile);
   EXPECT_TRUE(QFile::exists(FAppFolder + QStringLiteral("sqlite.db")));
   ASSERT_GE(firstRun.size(), 2);
-  EXPECT_EQ(firstRun.mid(0, 2), (QStringList{QStringLiteral("PRAGMA foreign_keys=ON;"),
-                                             QStringLiteral("PRAGMA busy_timeout=3000;")}));
+  EXPECT_EQ(firstRun.mid(0, 2),
+            (QStringList{QStringLiteral("PRAGMA foreign_keys=ON;"), QStringLiteral("PRAGMA busy_timeout=3000;")}));
   EXPECT_EQ(creates(firstRun), 1);
 
   TStartupState second;

@@ -1,8 +1,8 @@
 // The CREATE TABLE text for both dialects, exactly as start-up sends it to the database.
 #include "data/SchemaBuilder.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "TablesTestSupport.h"
 
@@ -73,7 +73,8 @@ TEST(SchemaBuilder, EveryTypeDefaultPictureFileCounterAndForeignKey) {
       // table "_" field is longer than the 64 characters MySQL allows a constraint's name.
       "CREATE TABLE IF NOT EXISTS `warehouse_stock_movement_lines` (id INTEGER NOT NULL PRIMARY KEY "
       "AUTO_INCREMENT, `id_warehouse_stock_movement_headers` INTEGER NOT NULL, "
-      "CONSTRAINT `warehouse_stock_movement_lines_id_warehouse_stock_movem_9c154693` FOREIGN KEY(`id_warehouse_stock_movement_headers`) "
+      "CONSTRAINT `warehouse_stock_movement_lines_id_warehouse_stock_movem_9c154693` FOREIGN "
+      "KEY(`id_warehouse_stock_movement_headers`) "
       "REFERENCES `warehouse_stock_movement_headers`(id)) ENGINE=INNODB DEFAULT CHARACTER SET=utf8;",
 
       "CREATE TABLE IF NOT EXISTS `warehouse_stock_movement_headers` (id INTEGER NOT NULL PRIMARY KEY "
@@ -88,8 +89,7 @@ TEST(SchemaBuilder, OneTableByNameInAnyCase) {
             QStringList{"CREATE TABLE IF NOT EXISTS \"group\" (id INTEGER PRIMARY KEY ASC "
                         "AUTOINCREMENT, \"select\" TEXT NOT NULL);"});
   EXPECT_TRUE(BuildCreateTableSQL(SchemaIni, "nowhere", false).isEmpty());
-  EXPECT_TRUE(BuildCreateTableSQL(QStringLiteral(KELVAT_FIXTURES "/tables/missing.ini"), QString(), true)
-                  .isEmpty());
+  EXPECT_TRUE(BuildCreateTableSQL(QStringLiteral(KELVAT_FIXTURES "/tables/missing.ini"), QString(), true).isEmpty());
 }
 
 // One section each, built in both dialects.
@@ -101,8 +101,7 @@ TEST(SchemaBuilder, SectionCases) {
     const char* MySQL;
   };
   const TCase cases[] = {
-      {"no fields", "isdictionary=1\n%calc=1+1\n@x=1\n",
-       "(id INTEGER PRIMARY KEY ASC AUTOINCREMENT);",
+      {"no fields", "isdictionary=1\n%calc=1+1\n@x=1\n", "(id INTEGER PRIMARY KEY ASC AUTOINCREMENT);",
        "(id INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT)"},
       {"type names are case-sensitive", "_a=currency\n_b=date\n",
        "(id INTEGER PRIMARY KEY ASC AUTOINCREMENT, \"a\" currency, \"b\" date);",
@@ -115,7 +114,8 @@ TEST(SchemaBuilder, SectionCases) {
        "\"p_filename\" TEXT NOT NULL DEFAULT 'x');",
        "(id INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT, `p` MEDIUMBLOB NOT NULL, "
        "`p_filename` TEXT NOT NULL)"},
-      {"date defaults already quoted or an expression", "_d=DATE\n_s=DATETIME\n@d='2020-01-01'\n"
+      {"date defaults already quoted or an expression",
+       "_d=DATE\n_s=DATETIME\n@d='2020-01-01'\n"
        "@s=CURRENT_TIMESTAMP\n",
        "(id INTEGER PRIMARY KEY ASC AUTOINCREMENT, \"d\" TEXT DEFAULT '2020-01-01', "
        "\"s\" TEXT DEFAULT 'CURRENT_TIMESTAMP');",
@@ -154,17 +154,19 @@ TEST(SchemaBuilder, SectionCases) {
 // error naming the field.
 TEST(SchemaBuilder, NamesTypesAndDefaultsCannotAddSQL) {
   QTemporaryDir dir;
-  const QString path = WriteTablesIni(dir,
-      "[a\" (x); DROP TABLE keep; --]\n_b`c=TEXT\n"
-      "[sized]\n_n=VARCHAR(255)\n_d=DECIMAL(10, 2)\n_u=INT(11) UNSIGNED\n_p=DOUBLE PRECISION\n"
-      "_t=DATETIME\n@t=CURRENT_TIMESTAMP\n_r=REAL\n@r=-1.5e3\n_q=INTEGER\n@q='7'\n"
-      "[attach]\n_f=TEXT); ATTACH DATABASE '/tmp/x.db' AS x; CREATE TABLE y (z TEXT\n"
-      "[bare]\n_n=INTEGER\n@n=0); DROP TABLE keep; --\n"
-      "[quoted]\n_n=TEXT\n@n='a'); DROP TABLE keep; --'\n>id_r=r\n@id_r=1'); DROP TABLE keep; --\n");
+  const QString path =
+      WriteTablesIni(dir,
+                     "[a\" (x); DROP TABLE keep; --]\n_b`c=TEXT\n"
+                     "[sized]\n_n=VARCHAR(255)\n_d=DECIMAL(10, 2)\n_u=INT(11) UNSIGNED\n_p=DOUBLE PRECISION\n"
+                     "_t=DATETIME\n@t=CURRENT_TIMESTAMP\n_r=REAL\n@r=-1.5e3\n_q=INTEGER\n@q='7'\n"
+                     "[attach]\n_f=TEXT); ATTACH DATABASE '/tmp/x.db' AS x; CREATE TABLE y (z TEXT\n"
+                     "[bare]\n_n=INTEGER\n@n=0); DROP TABLE keep; --\n"
+                     "[quoted]\n_n=TEXT\n@n='a'); DROP TABLE keep; --'\n>id_r=r\n@id_r=1'); DROP TABLE keep; --\n");
   const QList<TSchemaStatement> sqlite = BuildSchema(path, QString(), false);
   ASSERT_EQ(sqlite.size(), 5);
-  EXPECT_EQ(sqlite[0].Sql, "CREATE TABLE IF NOT EXISTS \"a\"\" (x); DROP TABLE keep; --\" (id INTEGER PRIMARY "
-                           "KEY ASC AUTOINCREMENT, \"b`c\" TEXT);");
+  EXPECT_EQ(sqlite[0].Sql,
+            "CREATE TABLE IF NOT EXISTS \"a\"\" (x); DROP TABLE keep; --\" (id INTEGER PRIMARY "
+            "KEY ASC AUTOINCREMENT, \"b`c\" TEXT);");
   EXPECT_EQ(BuildSchema(path, "a\" (x); DROP TABLE keep; --", true).value(0).Sql.left(74),
             "CREATE TABLE IF NOT EXISTS `a\" (x); DROP TABLE keep; --` (id INTEGER NOT N");
   EXPECT_EQ(BuildSchema(path, "sized", true).value(0).Sql,
@@ -179,9 +181,10 @@ TEST(SchemaBuilder, NamesTypesAndDefaultsCannotAddSQL) {
             "field \"f\": \"TEXT); ATTACH DATABASE '/tmp/x.db' AS x; CREATE TABLE y (z TEXT\" is not a type name");
   EXPECT_EQ(sqlite[3].Error, "field \"n\": the default 0); DROP TABLE keep; -- is not a literal");
   // A text default is always one literal: quotes that do not close it are doubled.
-  EXPECT_EQ(sqlite[4].Sql, "CREATE TABLE IF NOT EXISTS \"quoted\" (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, "
-                           "\"n\" TEXT DEFAULT '''a''); DROP TABLE keep; --''', \"id_r\" INTEGER "
-                           "DEFAULT '1''); DROP TABLE keep; --', FOREIGN KEY(\"id_r\") REFERENCES \"r\"(id));");
+  EXPECT_EQ(sqlite[4].Sql,
+            "CREATE TABLE IF NOT EXISTS \"quoted\" (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, "
+            "\"n\" TEXT DEFAULT '''a''); DROP TABLE keep; --''', \"id_r\" INTEGER "
+            "DEFAULT '1''); DROP TABLE keep; --', FOREIGN KEY(\"id_r\") REFERENCES \"r\"(id));");
   // The statements alone leave out the tables that cannot be built.
   EXPECT_EQ(BuildCreateTableSQL(path, QString(), false).size(), 3);
 }

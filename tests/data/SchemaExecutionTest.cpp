@@ -8,9 +8,9 @@
 
 #include "TestServers.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "TablesTestSupport.h"
 
@@ -60,11 +60,10 @@ public:
   }
   std::vector<TForeignKey> ForeignKeys(TDbConnection& db, const QString& table) override {
     std::vector<TForeignKey> keys;
-    auto rows = db.Query("SELECT \"from\", \"table\", on_delete FROM pragma_foreign_key_list('" +
-                         table + "') ORDER BY \"from\"");
+    auto rows = db.Query("SELECT \"from\", \"table\", on_delete FROM pragma_foreign_key_list('" + table +
+                         "') ORDER BY \"from\"");
     for (rows->First(); !rows->Eof(); rows->Next())
-      keys.push_back({rows->Fields(0).AsString(), rows->Fields(1).AsString(),
-                      rows->Fields(2).AsString() == "CASCADE"});
+      keys.push_back({rows->Fields(0).AsString(), rows->Fields(1).AsString(), rows->Fields(2).AsString() == "CASCADE"});
     return keys;
   }
 };
@@ -75,10 +74,10 @@ public:
     std::vector<TColumn> columns;
     auto rows = db.Query(
         "SELECT COLUMN_NAME, UPPER(DATA_TYPE), IS_NULLABLE FROM information_schema.COLUMNS "
-        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '" + table + "' ORDER BY ORDINAL_POSITION");
+        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '" +
+        table + "' ORDER BY ORDINAL_POSITION");
     for (rows->First(); !rows->Eof(); rows->Next())
-      columns.push_back({rows->Fields(0).AsString(), rows->Fields(1).AsString(),
-                         rows->Fields(2).AsString() == "NO"});
+      columns.push_back({rows->Fields(0).AsString(), rows->Fields(1).AsString(), rows->Fields(2).AsString() == "NO"});
     return columns;
   }
   std::vector<TForeignKey> ForeignKeys(TDbConnection& db, const QString& table) override {
@@ -87,11 +86,12 @@ public:
         "SELECT k.COLUMN_NAME, k.REFERENCED_TABLE_NAME, r.DELETE_RULE "
         "FROM information_schema.KEY_COLUMN_USAGE k JOIN information_schema.REFERENTIAL_CONSTRAINTS r "
         "ON r.CONSTRAINT_SCHEMA = k.CONSTRAINT_SCHEMA AND r.CONSTRAINT_NAME = k.CONSTRAINT_NAME "
-        "WHERE k.TABLE_SCHEMA = DATABASE() AND k.TABLE_NAME = '" + table + "' "
+        "WHERE k.TABLE_SCHEMA = DATABASE() AND k.TABLE_NAME = '" +
+        table +
+        "' "
         "AND k.REFERENCED_TABLE_NAME IS NOT NULL ORDER BY k.COLUMN_NAME");
     for (rows->First(); !rows->Eof(); rows->Next())
-      keys.push_back({rows->Fields(0).AsString(), rows->Fields(1).AsString(),
-                      rows->Fields(2).AsString() == "CASCADE"});
+      keys.push_back({rows->Fields(0).AsString(), rows->Fields(1).AsString(), rows->Fields(2).AsString() == "CASCADE"});
     return keys;
   }
 };
@@ -127,37 +127,38 @@ void CheckSchema(TDbConnection& db, TSchemaReader& reader, bool mySQL) {
   std::vector<TColumn> readCustomers = reader.Columns(db, "customers");
   if (mySQL && !readCustomers.empty()) readCustomers[0].Type = "INTEGER";  // INT is INTEGER there
   EXPECT_EQ(readCustomers, customers);
-  EXPECT_EQ(reader.Columns(db, "group"), (std::vector<TColumn>{{"id", type("INTEGER", "INT"), mySQL},
-                                                                {"select", "TEXT", true}}));
+  EXPECT_EQ(reader.Columns(db, "group"),
+            (std::vector<TColumn>{{"id", type("INTEGER", "INT"), mySQL}, {"select", "TEXT", true}}));
   EXPECT_EQ(reader.Columns(db, "order").size(), 6u);
 
   EXPECT_EQ(reader.ForeignKeys(db, "customers"),
-            (std::vector<TForeignKey>{{"id_group", "group", false},
-                                      {"id_parent", "customers", true},
-                                      {"id_region", "regions", false}}));
-  EXPECT_EQ(reader.ForeignKeys(db, "regions"),
-            (std::vector<TForeignKey>{{"id_group", "group", true}}));
-  EXPECT_EQ(reader.ForeignKeys(db, "warehouse_stock_movement_lines"),
-            (std::vector<TForeignKey>{{"id_warehouse_stock_movement_headers",
-                                       "warehouse_stock_movement_headers", false}}));
+            (std::vector<TForeignKey>{
+                {"id_group", "group", false}, {"id_parent", "customers", true}, {"id_region", "regions", false}}));
+  EXPECT_EQ(reader.ForeignKeys(db, "regions"), (std::vector<TForeignKey>{{"id_group", "group", true}}));
+  EXPECT_EQ(
+      reader.ForeignKeys(db, "warehouse_stock_movement_lines"),
+      (std::vector<TForeignKey>{{"id_warehouse_stock_movement_headers", "warehouse_stock_movement_headers", false}}));
   // Declared before the table it references.
-  EXPECT_EQ(reader.ForeignKeys(db, "order"),
-            (std::vector<TForeignKey>{{"id_customers", "customers", true}}));
+  EXPECT_EQ(reader.ForeignKeys(db, "order"), (std::vector<TForeignKey>{{"id_customers", "customers", true}}));
 
   // A row with only its required columns takes every default.
   db.Execute("INSERT INTO " + q + "regions" + q + " (" + q + "title" + q + ") VALUES ('north')");
-  db.Execute("INSERT INTO " + q + "customers" + q + " (id, " + q + "name" + q + ", " + q +
-             "id_parent" + q + ") VALUES (1, 'Ann', 1)");
+  db.Execute("INSERT INTO " + q + "customers" + q + " (id, " + q + "name" + q + ", " + q + "id_parent" + q +
+             ") VALUES (1, 'Ann', 1)");
   struct TDefault {
     const char* Column;
     const char* Literal;
     bool OnMySQL;  // MySQL's TEXT columns take no default
   };
   const TDefault defaults[] = {
-      {"nick", "'O''Neil'", false}, {"age", "18", true},
-      {"rating", "4.5", true},      {"balance", "0", true},
-      {"vip", "1", true},           {"born", "'2020-01-01'", true},
-      {"opens", "'09:30:00'", true}, {"seen", "'2020-01-01 10:00:00'", true},
+      {"nick", "'O''Neil'", false},
+      {"age", "18", true},
+      {"rating", "4.5", true},
+      {"balance", "0", true},
+      {"vip", "1", true},
+      {"born", "'2020-01-01'", true},
+      {"opens", "'09:30:00'", true},
+      {"seen", "'2020-01-01 10:00:00'", true},
       {"id_region", "1", true},
   };
   for (const TDefault& d : defaults) {
@@ -170,15 +171,14 @@ void CheckSchema(TDbConnection& db, TSchemaReader& reader, bool mySQL) {
   // The reserved-word table takes rows; the cascade removes a customer's orders with it.
   db.Execute("INSERT INTO " + q + "group" + q + " (" + q + "select" + q + ") VALUES ('gold')");
   EXPECT_EQ(Scalar(db, "SELECT " + q + "select" + q + " FROM " + q + "group" + q), "gold");
-  db.Execute("INSERT INTO " + q + "order" + q + " (" + q + "number" + q + ", " + q + "id_customers" +
-             q + ") VALUES ('A-1', 1)");
-  EXPECT_EQ(Scalar(db, "SELECT " + q + "photo_filename" + q + " FROM " + q + "order" + q),
-            mySQL ? "NULL" : "none");
+  db.Execute("INSERT INTO " + q + "order" + q + " (" + q + "number" + q + ", " + q + "id_customers" + q +
+             ") VALUES ('A-1', 1)");
+  EXPECT_EQ(Scalar(db, "SELECT " + q + "photo_filename" + q + " FROM " + q + "order" + q), mySQL ? "NULL" : "none");
   db.Execute("DELETE FROM " + q + "customers" + q + " WHERE id = 1");
   EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM " + q + "order" + q), "0");
   // A foreign key that is not cascading refuses to lose its row.
-  db.Execute("INSERT INTO " + q + "customers" + q + " (id, " + q + "name" + q + ", " + q +
-             "id_parent" + q + ") VALUES (2, 'Bob', 2)");
+  db.Execute("INSERT INTO " + q + "customers" + q + " (id, " + q + "name" + q + ", " + q + "id_parent" + q +
+             ") VALUES (2, 'Bob', 2)");
   EXPECT_THROW(db.Execute("DELETE FROM " + q + "regions" + q), EDatabaseError);
 }
 

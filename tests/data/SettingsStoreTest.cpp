@@ -14,12 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -117,9 +117,7 @@ TEST_F(SettingsTest, UncreatablePerUserFolderKeepsTheApplicationFolder) {
 
 TEST_F(SettingsTest, OptionsServerAndVisibilitySwitches) {
   QStringList applied;
-  auto record = [&](const QString& menu, bool visible) {
-    applied << menu + (visible ? "=shown" : "=hidden");
-  };
+  auto record = [&](const QString& menu, bool visible) { applied << menu + (visible ? "=shown" : "=hidden"); };
   EXPECT_TRUE(ReadOptionsSettings(record).isEmpty());  // no settings.ini: all as designed
   EXPECT_TRUE(applied.isEmpty());
 
@@ -330,9 +328,8 @@ TEST_F(SettingsTest, GridLayoutRoundTrip) {
   const TIniFile ini(SettingsIniFileName());
   EXPECT_FALSE(ini.SectionExists("check"));
   EXPECT_EQ(ini.ReadSectionValues("Grids"),
-            QStringList({"frmMain.grdUnused.0=77", "frmMain.grdOrders.ColCount=3",
-                         "frmMain.grdOrders.0=30", "frmMain.grdOrders.1=120",
-                         "frmMain.grdOrders.2=80", "frmCustomer.grdCalls.ColCount=1",
+            QStringList({"frmMain.grdUnused.0=77", "frmMain.grdOrders.ColCount=3", "frmMain.grdOrders.0=30",
+                         "frmMain.grdOrders.1=120", "frmMain.grdOrders.2=80", "frmCustomer.grdCalls.ColCount=1",
                          "frmCustomer.grdCalls.0=200"}));
 
   TStandInGrid ordersAgain("grdOrders", {}, false);

@@ -25,10 +25,8 @@ TEST(SqlNames, ForeignKeysFieldPartsAndQuoting) {
   const TCase cases[] = {
       {"orders.id_customers2", "customers", "id_customers2", "\"orders\".\"id_customers2\"",
        "`orders`.`id_customers2`"},
-      {"orders.id_items12", "items", "id_items12", "\"orders\".\"id_items12\"",
-       "`orders`.`id_items12`"},
-      {"orders.id_items10", "items10", "id_items10", "\"orders\".\"id_items10\"",
-       "`orders`.`id_items10`"},
+      {"orders.id_items12", "items", "id_items12", "\"orders\".\"id_items12\"", "`orders`.`id_items12`"},
+      {"orders.id_items10", "items10", "id_items10", "\"orders\".\"id_items10\"", "`orders`.`id_items10`"},
       {"customers", "customers", "customers", "\"customers\"", "`customers`"},
       {"a.b.c", "", "b.c", "\"a\".\"b.c\"", "`a`.`b.c`"},
   };
@@ -92,8 +90,7 @@ TEST(SqlDates, SQLiteDateTextsParseOrGiveZero) {
       {"", 0},
       {"not a date", 0},
   };
-  for (const TCase& c : cases)
-    EXPECT_NEAR(SQLStrToDateTime(QString::fromUtf8(c.Text)), c.Expected, 1e-9) << c.Text;
+  for (const TCase& c : cases) EXPECT_NEAR(SQLStrToDateTime(QString::fromUtf8(c.Text)), c.Expected, 1e-9) << c.Text;
 }
 
 TEST(SqlLiterals, EscapingFollowsTheDialect) {
@@ -146,9 +143,7 @@ TEST_P(SqlLiteralRoundTrip, HostileTextsComeBackByteForByte) {
                                    : QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
   const QList<QString> texts = HostileTexts();
   for (int i = 0; i < texts.size(); ++i) {
-    const QString sql = QStringLiteral("INSERT INTO t (id, v) VALUES (%1, '%2')")
-                            .arg(i)
-                            .arg(EscapeSQLString(texts[i]));
+    const QString sql = QStringLiteral("INSERT INTO t (id, v) VALUES (%1, '%2')").arg(i).arg(EscapeSQLString(texts[i]));
     EXPECT_EQ(db.Connection().Execute(sql), 1) << i;
   }
   auto rows = db.Connection().Query(QStringLiteral("SELECT id, v FROM t ORDER BY id"));
@@ -159,12 +154,9 @@ TEST_P(SqlLiteralRoundTrip, HostileTextsComeBackByteForByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, SqlLiteralRoundTrip, ::testing::Values(0, 1, 2),
-                         [](const auto& info) {
-                           return info.param == 0   ? "SQLite"
-                                  : info.param == 1 ? "MySQL"
-                                                    : "MySQLNoBackslashEscapes";
-                         });
+INSTANTIATE_TEST_SUITE_P(Dialects, SqlLiteralRoundTrip, ::testing::Values(0, 1, 2), [](const auto& info) {
+  return info.param == 0 ? "SQLite" : info.param == 1 ? "MySQL" : "MySQLNoBackslashEscapes";
+});
 
 class SqlDialectTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -177,9 +169,9 @@ protected:
 
 TEST_P(SqlDialectTest, CountersAndInsertIds) {
   KELVAT_OPEN_SQL_DATABASE(db, GetParam());
-  db.Connection().Execute(GetParam()
-      ? QStringLiteral("CREATE TABLE c (id INTEGER PRIMARY KEY AUTO_INCREMENT, record_count INT)")
-      : QStringLiteral("CREATE TABLE c (id INTEGER PRIMARY KEY, record_count INTEGER)"));
+  db.Connection().Execute(
+      GetParam() ? QStringLiteral("CREATE TABLE c (id INTEGER PRIMARY KEY AUTO_INCREMENT, record_count INT)")
+                 : QStringLiteral("CREATE TABLE c (id INTEGER PRIMARY KEY, record_count INTEGER)"));
   EXPECT_EQ(GetNextRecordCount(QStringLiteral("c"), 100), 100);
   EXPECT_EQ(GetNextRecordCount(QStringLiteral("c"), 0), 1);
   db.Connection().Execute(QStringLiteral("INSERT INTO c (record_count) VALUES (41)"));
@@ -196,17 +188,17 @@ TEST_P(SqlDialectTest, LookupListsFormatEachFieldType) {
   KELVAT_OPEN_SQL_DATABASE(db, GetParam());
   if (GetParam()) {
     db.MySQL().ExecSQL(QStringLiteral("SET SESSION sql_mode = ''"));
-    db.Connection().Execute(QStringLiteral(
-        "CREATE TABLE goods (id INT AUTO_INCREMENT PRIMARY KEY, name TEXT, price DECIMAL(10,2), "
-        "weight DOUBLE, active TINYINT, made DATE)"));
+    db.Connection().Execute(
+        QStringLiteral("CREATE TABLE goods (id INT AUTO_INCREMENT PRIMARY KEY, name TEXT, price DECIMAL(10,2), "
+                       "weight DOUBLE, active TINYINT, made DATE)"));
   } else {
-    db.Connection().Execute(QStringLiteral(
-        "CREATE TABLE goods (id INTEGER PRIMARY KEY, name TEXT, price REAL, weight REAL, "
-        "active INTEGER, made TEXT)"));
+    db.Connection().Execute(
+        QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name TEXT, price REAL, weight REAL, "
+                       "active INTEGER, made TEXT)"));
   }
-  db.Connection().Execute(QStringLiteral(
-      "INSERT INTO goods (name, price, weight, active, made) VALUES "
-      "('pear', 12.5, 0.25, 1, '2024-03-01'), ('apple', NULL, NULL, 0, '0000-00-00')"));
+  db.Connection().Execute(
+      QStringLiteral("INSERT INTO goods (name, price, weight, active, made) VALUES "
+                     "('pear', 12.5, 0.25, 1, '2024-03-01'), ('apple', NULL, NULL, 0, '0000-00-00')"));
   const TFormatSettings locale = TFormatSettings::Create();
   struct TCase {
     const char* Field;
@@ -228,8 +220,7 @@ TEST_P(SqlDialectTest, LookupListsFormatEachFieldType) {
   };
   for (const TCase& c : cases) {
     TStringList list;
-    FillLookupList(QStringLiteral("goods"), QString::fromUtf8(c.Field), list,
-                   QString::fromUtf8(c.Type), c.Sort);
+    FillLookupList(QStringLiteral("goods"), QString::fromUtf8(c.Field), list, QString::fromUtf8(c.Type), c.Sort);
     QStringList texts;
     QList<int> ids;
     for (int i = 0; i < list.Count(); ++i) {

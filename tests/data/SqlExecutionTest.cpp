@@ -33,8 +33,7 @@ TEST(SqlErrorDialog, LocationTextsAndDialogText) {
        QStringLiteral("Component: \rfrmOrders.btnSave\r\rScript:\rfunction dbSQLExecute")},
       {ComponentScriptLocation(&form, &control, QStringLiteral("LoadFromDatabase")),
        QStringLiteral("Component: \rfrmOrders.btnSave\r\rScript:\rfunction LoadFromDatabase")},
-      {ShowRecordLocation(QStringLiteral("frmOrders")),
-       QStringLiteral("Action (Show Record): \rfrmOrders")},
+      {ShowRecordLocation(QStringLiteral("frmOrders")), QStringLiteral("Action (Show Record): \rfrmOrders")},
       {ScriptLocation(QStringLiteral("SQLExecute")), QStringLiteral("Script: \rSQLExecute")},
       {ScriptLocation(QStringLiteral("SQLQuery")), QStringLiteral("Script: \rSQLQuery")},
       {SQLErrorText(QStringLiteral("no such table: x"), QStringLiteral("Script: \rSQLQuery")),
@@ -82,17 +81,14 @@ protected:
 TEST_P(SqlExecutionTest, RunsStatementsWithAndWithoutParameters) {
   KELVAT_OPEN_SQL_DATABASE(db, GetParam());
   TScopedRecorder ui;
-  EXPECT_TRUE(SQLExec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT, b BLOB)"),
-                      &FForm, &FButton));
+  EXPECT_TRUE(SQLExec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT, b BLOB)"), &FForm, &FButton));
   TParams params;
   params.SetValue(QStringLiteral("v"), TDbValue::Text(QStringLiteral("a:b")));
   params.SetValue(QStringLiteral("b"), TDbValue::Blob(QByteArray("\0\1\2", 3)));
-  EXPECT_TRUE(SQLExec(QStringLiteral("INSERT INTO t (id, v, b) VALUES (1, :v, :b)"), &FForm,
-                      &FButton, &params));
+  EXPECT_TRUE(SQLExec(QStringLiteral("INSERT INTO t (id, v, b) VALUES (1, :v, :b)"), &FForm, &FButton, &params));
   // An empty list is no list: the statement runs as plain text.
   const TParams none;
-  EXPECT_TRUE(SQLExec(QStringLiteral("INSERT INTO t (id, v) VALUES (2, '12:30:00')"), &FForm,
-                      &FButton, &none));
+  EXPECT_TRUE(SQLExec(QStringLiteral("INSERT INTO t (id, v) VALUES (2, '12:30:00')"), &FForm, &FButton, &none));
   ASSERT_TRUE(SQLOpenQuery(QStringLiteral("SELECT v, b FROM t ORDER BY id"), &FForm, &FButton));
   TDataSet* rows = GetParam() ? static_cast<TDataSet*>(MySQLQueryDataSet) : SQLiteQueryDataSet;
   ASSERT_NE(rows, nullptr);
@@ -164,8 +160,7 @@ TEST_P(SqlExecutionTest, OpenQueryOfAStatementWithoutRowsFollowsTheDriver) {
     EXPECT_FALSE(ran);
     const auto dialogs = ui->CallsOf(QStringLiteral("MessageDlg"));
     ASSERT_EQ(dialogs.size(), 1);
-    EXPECT_TRUE(dialogs[0].Text.startsWith(
-        QStringLiteral("Error message: \rCursor not returned from Query\r\r")));
+    EXPECT_TRUE(dialogs[0].Text.startsWith(QStringLiteral("Error message: \rCursor not returned from Query\r\r")));
   }
   auto count = db.Connection().Query(QStringLiteral("SELECT COUNT(*) FROM t"));
   EXPECT_EQ(count->Fields(0).AsInteger(), 1);
@@ -187,14 +182,13 @@ TEST(SqlExecutionLocked, ALockedFileWaitsTheBusyTimeOutThenShowsTheErrorAndLoses
 
   // Another process takes the write lock and holds it until its standard input closes.
   QProcess locker;
-  locker.start(QStringLiteral("python3"),
-               {QStringLiteral("-c"),
-                QStringLiteral("import sqlite3, sys\n"
-                               "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                               "c.execute('BEGIN EXCLUSIVE')\n"
-                               "print('locked', flush=True)\n"
-                               "sys.stdin.read()\n"),
-                db.SQLite().Path()});
+  locker.start(QStringLiteral("python3"), {QStringLiteral("-c"),
+                                           QStringLiteral("import sqlite3, sys\n"
+                                                          "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                                          "c.execute('BEGIN EXCLUSIVE')\n"
+                                                          "print('locked', flush=True)\n"
+                                                          "sys.stdin.read()\n"),
+                                           db.SQLite().Path()});
   ASSERT_TRUE(locker.waitForStarted(5000));
   ASSERT_TRUE(locker.waitForReadyRead(10000));
   ASSERT_EQ(locker.readLine().trimmed(), QByteArray("locked"));

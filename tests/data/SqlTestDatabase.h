@@ -5,9 +5,9 @@
 #include "../platform/db/TestDatabases.h"
 #include "data/DatabaseGlobals.h"
 
+#include <gtest/gtest.h>
 #include <QStringList>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace kelvat::test {
 
@@ -32,9 +32,7 @@ public:
     SetDatabaseConnections(nullptr, nullptr);
     SetDialect(false);
   }
-  TDbConnection& Connection() {
-    return FMySQL ? static_cast<TDbConnection&>(FMySQL->Connection) : FSQLite->Connection;
-  }
+  TDbConnection& Connection() { return FMySQL ? static_cast<TDbConnection&>(FMySQL->Connection) : FSQLite->Connection; }
   TMySQLConnection& MySQL() { return FMySQL->Connection; }
   // The statements the connection runs during work, in order.
   QStringList Traced(const std::function<void()>& work) {
@@ -57,9 +55,9 @@ private:
 }  // namespace kelvat::test
 
 // Opens the dialect of the test's parameter, skipping (failing under CI) without a server.
-#define KELVAT_OPEN_SQL_DATABASE(db, mysql)                                          \
-  ::kelvat::test::TSqlTestDatabase db;                                               \
-  if (!db.Open(mysql)) {                                                             \
-    if (::kelvat::test::RunningUnderCI()) FAIL() << "MariaDB test server missing";   \
-    GTEST_SKIP() << "no MariaDB test server (run through scripts/test)";             \
+#define KELVAT_OPEN_SQL_DATABASE(db, mysql)                                        \
+  ::kelvat::test::TSqlTestDatabase db;                                             \
+  if (!db.Open(mysql)) {                                                           \
+    if (::kelvat::test::RunningUnderCI()) FAIL() << "MariaDB test server missing"; \
+    GTEST_SKIP() << "no MariaDB test server (run through scripts/test)";           \
   }

@@ -4,9 +4,9 @@
 #include "data/TableDefinitions.h"
 #include "data/TableOptions.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "TablesTestSupport.h"
 
@@ -67,7 +67,7 @@ TEST_F(TableDefinitionsTest, FieldTypesAndCounters) {
   };
   const TCase cases[] = {
       {"customers", "name", "TEXT"},
-      {"CUSTOMERS", "Name", "TEXT"},           // names without regard to case
+      {"CUSTOMERS", "Name", "TEXT"},  // names without regard to case
       {"customers", "balance", "CURRENCY"},
       {"customers", "id_groups", "INTEGER"},
       {"customers", "record_count", "COUNTER"},
@@ -117,10 +117,8 @@ TEST_F(TableDefinitionsTest, CalculatedFields) {
   };
   const TCase cases[] = {
       {"", true, ""},
-      {"\"orders\".\"price\",\"orders\".\"total\"", false,
-       "\"orders\".\"price\",price*qty=1 AS 'total'"},
-      {"\"orders\".\"price\",\"orders\".\"total\"", true,
-       "\"orders\".\"price\",price*qty=1 AS 'orders.total'"},
+      {"\"orders\".\"price\",\"orders\".\"total\"", false, "\"orders\".\"price\",price*qty=1 AS 'total'"},
+      {"\"orders\".\"price\",\"orders\".\"total\"", true, "\"orders\".\"price\",price*qty=1 AS 'orders.total'"},
       // The grid's aliased form, in other letter case; the alias takes the stored names.
       {"\"Orders\".\"TOTAL\" AS \"Orders.Total\"", true, "price*qty=1 AS 'orders.total'"},
       {"\"orders\".\"blank\",", false, "' ' AS 'blank'"},
@@ -138,8 +136,9 @@ TEST_F(TableDefinitionsTest, CalculatedFields) {
 TEST_F(TableDefinitionsTest, JoinTablesPutDictionariesLast) {
   // Sorted and unique without regard to case, the base table left out; then each dictionary
   // (groups, tags; regions says 0) is exchanged with the last entry in one pass.
-  EXPECT_EQ(GetJoinTables("Orders", "customers.name,groups.title,orders.price,regions.title,"
-                                    "Customers.city,tags.x,count(*)"),
+  EXPECT_EQ(GetJoinTables("Orders",
+                          "customers.name,groups.title,orders.price,regions.title,"
+                          "Customers.city,tags.x,count(*)"),
             QStringList({"customers", "tags", "regions", "groups"}));
   EXPECT_EQ(GetJoinTables("orders", "orders.price"), QStringList());
   EXPECT_EQ(GetJoinTables("orders", ""), QStringList());
@@ -173,7 +172,7 @@ TEST_F(TableDefinitionsTest, OptionsFromTheFile) {
   EXPECT_FALSE(IsDictionary("regions"));
   EXPECT_FALSE(IsDictionary("customers"));
 
-  EXPECT_TRUE(IsNotNullField("customers", "name"));       // "-"
+  EXPECT_TRUE(IsNotNullField("customers", "name"));        // "-"
   EXPECT_TRUE(IsNotNullField("customers", "ID_REGIONS"));  // "+"
   EXPECT_TRUE(IsNotNullField("orders", "id_customers2"));  // "~"
   EXPECT_FALSE(IsNotNullField("orders", "id_customers"));  // "^"
@@ -186,7 +185,7 @@ TEST_F(TableDefinitionsTest, OptionsFromTheFile) {
 
   EXPECT_EQ(ReadFieldOption("customers", "balance", 1), "$");
   EXPECT_EQ(ReadFieldOption("customers", "balance", 2), "a)\"b)\"");  // closing pair occurs earlier
-  EXPECT_EQ(ReadFieldOption("customers", "name", 1), "\"()\"");      // four characters: kept
+  EXPECT_EQ(ReadFieldOption("customers", "name", 1), "\"()\"");       // four characters: kept
   EXPECT_EQ(ReadFieldOption("customers", "name", 2), "");
 }
 
@@ -242,13 +241,13 @@ TEST(TablesIniText, EncodingsLineEndsAndDamage) {
   };
   const QByteArray bom("\xEF\xBB\xBF");
   const TCase cases[] = {
-      {"BOM and CR LF", bom + "[clients]\r\n-name=TEXT\r\n_city=TEXT\r\n",
-       {"clients=name=TEXT", "clients=city=TEXT"}},
+      {"BOM and CR LF", bom + "[clients]\r\n-name=TEXT\r\n_city=TEXT\r\n", {"clients=name=TEXT", "clients=city=TEXT"}},
       {"LF", "[clients]\n-name=TEXT\n_city=TEXT\n", {"clients=name=TEXT", "clients=city=TEXT"}},
       {"no final line end", "[clients]\n-name=TEXT", {"clients=name=TEXT"}},
       {"Cyrillic names", bom + "[клиенты]\n-имя=TEXT\n", {"клиенты=имя=TEXT"}},
       {"empty section", "[empty]\n[clients]\n-name=TEXT\n", {"clients=name=TEXT"}},
-      {"malformed lines", "[clients]\nthis line has no equals sign\n-name=TEXT\n[broken\n_city=TEXT\n",
+      {"malformed lines",
+       "[clients]\nthis line has no equals sign\n-name=TEXT\n[broken\n_city=TEXT\n",
        {"clients=name=TEXT", "clients=city=TEXT"}},
       {"keys before any section", "-name=TEXT\n[clients]\n_city=TEXT\n", {"clients=city=TEXT"}},
       {"empty file", "", {}},

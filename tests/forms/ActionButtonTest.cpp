@@ -4,8 +4,8 @@
 #include "forms/TAForm.h"
 #include "forms/TdbButton.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <memory>
 
 namespace {
@@ -60,19 +60,44 @@ TEST_F(ActionButton, SettingsAfterConstruction) {
     const char* Name;
     const char* Value;
   } settings[] = {
-      {"dbActionType", "adbSearch"}, {"dbListControls", ""},      {"dbListFields", ""},
-      {"dbListFieldsNames", ""},     {"dbListFooters", ""},       {"dbResultControl", ""},
-      {"dbGeneralTable", ""},        {"dbFormName", ""},          {"dbGeneralTableId", "0"},
-      {"dbCustomOrderBy", ""},       {"dbSortField", ""},         {"dbSortAsc", "True"},
-      {"dbParentTable", ""},         {"dbParentTableId", "-1"},   {"dbDoCloseForm", "True"},
-      {"dbConfirmDelete", "False"},  {"dbCloseFormAfterSave", "True"}, {"dbCheckNotNull", "False"},
-      {"dbDontResetID", "False"},    {"dbSQL", ""},               {"dbReportFile", ""},
-      {"dbReportOpenIn", "rpoPreview"}, {"dbIconName", "none"},   {"dbGetSqlStatement", ""},
-      {"dbFilter", ""},              {"dbOnClick", ""},           {"dbOnAfterClick", ""},
-      {"dbOnEnter", ""},             {"dbOnExit", ""},            {"dbOnKeyDown", ""},
-      {"dbOnKeyPress", ""},          {"dbOnKeyUp", ""},           {"dbOnMouseDown", ""},
-      {"dbOnMouseEnter", ""},        {"dbOnMouseLeave", ""},      {"dbOnMouseMove", ""},
-      {"dbOnMouseUp", ""},           {"ImageIndex", "-1"},
+      {"dbActionType", "adbSearch"},
+      {"dbListControls", ""},
+      {"dbListFields", ""},
+      {"dbListFieldsNames", ""},
+      {"dbListFooters", ""},
+      {"dbResultControl", ""},
+      {"dbGeneralTable", ""},
+      {"dbFormName", ""},
+      {"dbGeneralTableId", "0"},
+      {"dbCustomOrderBy", ""},
+      {"dbSortField", ""},
+      {"dbSortAsc", "True"},
+      {"dbParentTable", ""},
+      {"dbParentTableId", "-1"},
+      {"dbDoCloseForm", "True"},
+      {"dbConfirmDelete", "False"},
+      {"dbCloseFormAfterSave", "True"},
+      {"dbCheckNotNull", "False"},
+      {"dbDontResetID", "False"},
+      {"dbSQL", ""},
+      {"dbReportFile", ""},
+      {"dbReportOpenIn", "rpoPreview"},
+      {"dbIconName", "none"},
+      {"dbGetSqlStatement", ""},
+      {"dbFilter", ""},
+      {"dbOnClick", ""},
+      {"dbOnAfterClick", ""},
+      {"dbOnEnter", ""},
+      {"dbOnExit", ""},
+      {"dbOnKeyDown", ""},
+      {"dbOnKeyPress", ""},
+      {"dbOnKeyUp", ""},
+      {"dbOnMouseDown", ""},
+      {"dbOnMouseEnter", ""},
+      {"dbOnMouseLeave", ""},
+      {"dbOnMouseMove", ""},
+      {"dbOnMouseUp", ""},
+      {"ImageIndex", "-1"},
   };
   QStringList order;
   for (const auto& s : settings) {
@@ -94,8 +119,8 @@ TEST_F(ActionButton, IconNames) {
   const struct {
     const char* Name;
     int Index;
-  } cases[] = {{"New", 0},   {"Edit", 1},   {"Delete", 2},  {"OK", 3},    {"Cancel", 4},  {"Search", 5},
-               {"Printer", 6}, {"Report", 7}, {"Save", 8},  {"Exit", 9},  {"Excel", 10}, {"Database", 11}};
+  } cases[] = {{"New", 0},     {"Edit", 1},   {"Delete", 2}, {"OK", 3},   {"Cancel", 4}, {"Search", 5},
+               {"Printer", 6}, {"Report", 7}, {"Save", 8},   {"Exit", 9}, {"Excel", 10}, {"Database", 11}};
   for (const auto& c : cases) {
     TdbButton button(nullptr);
     button.SetdbIconName(c.Name);

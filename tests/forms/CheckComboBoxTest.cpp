@@ -45,27 +45,74 @@ struct TTickCase {
 
 TEST(CheckComboBox, TickRules) {
   const TTickCase cases[] = {
-      {"all ticks every item once", true, [](TCheckComboBox& c) { c.SetChecked(0, true); },
-       {true, true, true, true}, "A,B,C", 3, 1},
-      {"one item", true, [](TCheckComboBox& c) { c.SetChecked(2, true); },
-       {false, false, true, false}, "B", 1, 1},
-      {"unticking an item unticks all", true,
-       [](TCheckComboBox& c) { c.SetChecked(0, true); c.SetChecked(2, false); },
-       {false, true, false, true}, "A,C", 2, 2},
-      {"each item by hand leaves all alone", true,
-       [](TCheckComboBox& c) { for (int i = 1; i <= 3; ++i) c.SetChecked(i, true); },
-       {false, true, true, true}, "A,B,C", 3, 3},
-      {"a tick set again changes nothing", true,
-       [](TCheckComboBox& c) { c.SetChecked(1, true); c.SetChecked(1, true); c.SetChecked(3, false); },
-       {false, true, false, false}, "A", 1, 1},
-      {"all unticked again", true, [](TCheckComboBox& c) { c.SetChecked(0, true); c.SetChecked(0, false); },
-       {false, false, false, false}, "", 0, 2},
-      {"every box at once", true,
-       [](TCheckComboBox& c) { c.SetAllCheckBoxes(true); c.SetAllCheckBoxes(true); },
-       {true, true, true, true}, "A,B,C", 3, 1},
-      {"item 0 is an item like the others without the all item", false,
-       [](TCheckComboBox& c) { c.SetChecked(0, true); c.SetChecked(1, true); },
-       {true, true, false, false}, ",A", 2, 2},
+      {"all ticks every item once",
+       true,
+       [](TCheckComboBox& c) { c.SetChecked(0, true); },
+       {true, true, true, true},
+       "A,B,C",
+       3,
+       1},
+      {"one item", true, [](TCheckComboBox& c) { c.SetChecked(2, true); }, {false, false, true, false}, "B", 1, 1},
+      {"unticking an item unticks all",
+       true,
+       [](TCheckComboBox& c) {
+         c.SetChecked(0, true);
+         c.SetChecked(2, false);
+       },
+       {false, true, false, true},
+       "A,C",
+       2,
+       2},
+      {"each item by hand leaves all alone",
+       true,
+       [](TCheckComboBox& c) {
+         for (int i = 1; i <= 3; ++i) c.SetChecked(i, true);
+       },
+       {false, true, true, true},
+       "A,B,C",
+       3,
+       3},
+      {"a tick set again changes nothing",
+       true,
+       [](TCheckComboBox& c) {
+         c.SetChecked(1, true);
+         c.SetChecked(1, true);
+         c.SetChecked(3, false);
+       },
+       {false, true, false, false},
+       "A",
+       1,
+       1},
+      {"all unticked again",
+       true,
+       [](TCheckComboBox& c) {
+         c.SetChecked(0, true);
+         c.SetChecked(0, false);
+       },
+       {false, false, false, false},
+       "",
+       0,
+       2},
+      {"every box at once",
+       true,
+       [](TCheckComboBox& c) {
+         c.SetAllCheckBoxes(true);
+         c.SetAllCheckBoxes(true);
+       },
+       {true, true, true, true},
+       "A,B,C",
+       3,
+       1},
+      {"item 0 is an item like the others without the all item",
+       false,
+       [](TCheckComboBox& c) {
+         c.SetChecked(0, true);
+         c.SetChecked(1, true);
+       },
+       {true, true, false, false},
+       ",A",
+       2,
+       2},
   };
   for (const TTickCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -158,7 +205,9 @@ protected:
     Box = qobject_cast<QComboBox*>(WidgetOf(Combo));
     ASSERT_NE(Box, nullptr);
     QObject::connect(Box->model(), &QAbstractItemModel::dataChanged,
-                     [this](const QModelIndex& a, const QModelIndex& b) { Redrawn.append({a.row(), b.row()}); });
+                     [this](const QModelIndex& a, const QModelIndex& b) {
+                       Redrawn.append({a.row(), b.row()});
+                     });
     QObject::connect(Box->model(), &QAbstractItemModel::modelReset, [this] { ++Resets; });
     DropDown();
     View = Box->view();

@@ -19,10 +19,10 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/WidgetBridge.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QTabBar>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -60,10 +60,10 @@ TEST_F(ChoiceControlAttributes, PublishedSettingsInTheirOrder) {
         "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp", "dbOnMouseDown", "dbOnMouseEnter", "dbOnMouseLeave",
         "dbOnMouseMove", "dbOnMouseUp"}},
       {TdbDateTimePicker::StaticClassInfo(),
-       {"dbTable", "dbField", "dbCalendarControl", "dbStringDateTime", "dbFilter", "dbDefaultChecked",
-        "dbIncremSearch", "dbKind", "sqlDateTime", "sqlDate", "sqlTime", "dbOnChange", "dbOnClick", "dbOnCloseUp",
-        "dbOnDropDown", "dbOnEnter", "dbOnExit", "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp", "dbOnMouseEnter",
-        "dbOnMouseLeave"}},
+       {"dbTable",        "dbField",     "dbCalendarControl", "dbStringDateTime", "dbFilter", "dbDefaultChecked",
+        "dbIncremSearch", "dbKind",      "sqlDateTime",       "sqlDate",          "sqlTime",  "dbOnChange",
+        "dbOnClick",      "dbOnCloseUp", "dbOnDropDown",      "dbOnEnter",        "dbOnExit", "dbOnKeyDown",
+        "dbOnKeyPress",   "dbOnKeyUp",   "dbOnMouseEnter",    "dbOnMouseLeave"}},
       {TdbMonthCalendar::StaticClassInfo(),
        {"dbTable", "dbField", "dbStringDateTime", "dbFilter", "dbIncremSearch", "sqlValue", "dbOnClick",
         "dbOnDoubleClick", "dbOnEnter", "dbOnExit", "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp", "dbOnMouseEnter",
@@ -81,8 +81,8 @@ TEST_F(ChoiceControlAttributes, PublishedSettingsInTheirOrder) {
        {"dbOnChange", "dbOnChanging", "dbOnEnter", "dbOnExit", "dbOnMouseDown", "dbOnMouseEnter", "dbOnMouseLeave",
         "dbOnMouseMove", "dbOnMouseUp", "dbOnResize", "dbTabIndex"}},
       {TdbTabSheet::StaticClassInfo(),
-       {"dbOnEnter", "dbOnExit", "dbOnMouseDown", "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove",
-        "dbOnMouseUp", "dbOnResize"}},
+       {"dbOnEnter", "dbOnExit", "dbOnMouseDown", "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove", "dbOnMouseUp",
+        "dbOnResize"}},
   };
   for (const auto& c : classes) {
     SCOPED_TRACE(c.Info.ClassName().toStdString());
@@ -106,7 +106,8 @@ TEST_F(ChoiceControlAttributes, PublishedSettingsInTheirOrder) {
       for (const QString& other : writable)
         if (other != name) others << GetPropText(instance.get(), other);
       SetPropText(instance.get(), name, text);
-      if (name == "dbStringDateTime") EXPECT_TRUE(GetPropText(instance.get(), name).contains("2017-03-05 00:00:00.000"));
+      if (name == "dbStringDateTime")
+        EXPECT_TRUE(GetPropText(instance.get(), name).contains("2017-03-05 00:00:00.000"));
       else EXPECT_EQ(GetPropText(instance.get(), name), text) << name.toStdString();
       QStringList after;
       for (const QString& other : writable)
@@ -217,7 +218,8 @@ TEST_F(ChoiceControlAttributes, DateTimePickerRows) {
   EXPECT_TRUE(noBox->Checked());
   EXPECT_NE(noBox->dbGetDate(), "NULL");
 
-  auto* checked = Load<TdbDateTimePicker>(R"(<TdbDateTimePicker dbDefaultChecked="1" Kind="dtkDateTime" dbFilter="LIKE"/>)");
+  auto* checked =
+      Load<TdbDateTimePicker>(R"(<TdbDateTimePicker dbDefaultChecked="1" Kind="dtkDateTime" dbFilter="LIKE"/>)");
   EXPECT_TRUE(checked->ShowCheckbox());
   EXPECT_TRUE(checked->Checked());
   EXPECT_EQ(checked->Kind(), dtkDate);  // only time, date and month-year are read
@@ -235,7 +237,8 @@ TEST_F(ChoiceControlAttributes, MonthYearPickerStartsOnTheFirstOfTheMonth) {
   EXPECT_EQ(upDown->DateTime(), StartOfTheMonth(today));
   EXPECT_EQ(upDown->DisplayFormat(), "MMMM yyyy");
   // DateMode is read after Kind, so it has the last word.
-  auto* dropDown = Load<TdbDateTimePicker>(R"(<TdbDateTimePicker Kind="dtkMonthYear" DateMode="dmComboBox" Format="MM/yyyy"/>)");
+  auto* dropDown =
+      Load<TdbDateTimePicker>(R"(<TdbDateTimePicker Kind="dtkMonthYear" DateMode="dmComboBox" Format="MM/yyyy"/>)");
   EXPECT_EQ(dropDown->DateMode(), dmComboBox);
   EXPECT_EQ(dropDown->DisplayFormat(), "MM/yyyy");
 }
@@ -367,7 +370,8 @@ TEST_F(ChoiceControlAttributes, SheetsTakeThePlacesTheirPageIndexAsksFor) {
     pages->OnChanging = [&](TObject*, bool&) { ++changes; };
     auto* first = Load<TdbTabSheet>(R"(<TdbTabSheet Name="tsFirst" Caption="First" PageIndex="2" Left="50"/>)", pages);
     auto* second = Load<TdbTabSheet>(R"(<TdbTabSheet Name="tsSecond" Caption="Second" PageIndex="0"/>)", pages);
-    auto* third = Load<TdbTabSheet>(R"(<TdbTabSheet Name="tsThird" Caption="Third" PageIndex="1" dbOnExit="Gone"/>)", pages);
+    auto* third =
+        Load<TdbTabSheet>(R"(<TdbTabSheet Name="tsThird" Caption="Third" PageIndex="1" dbOnExit="Gone"/>)", pages);
     EXPECT_EQ(first->Owner(), Form.get());
     EXPECT_EQ(first->PageControl(), pages);
     EXPECT_EQ(first->Tag(), 2);
@@ -376,7 +380,7 @@ TEST_F(ChoiceControlAttributes, SheetsTakeThePlacesTheirPageIndexAsksFor) {
     EXPECT_EQ(pages->Pages(0), second);
     EXPECT_EQ(pages->Pages(1), third);
     EXPECT_EQ(pages->Pages(2), first);
-    EXPECT_EQ(pages->ActivePage(), first);  // the last place
+    EXPECT_EQ(pages->ActivePage(), first);                 // the last place
     EXPECT_EQ(first->BoundsRect(), pages->DisplayRect());  // no geometry of its own
     ActivatePageTabs(Form.get());
     EXPECT_EQ(pages->ActivePage(), third);

@@ -54,14 +54,18 @@ TEST_P(ChoiceControlSqlTest, PickerLiteralsInBothDialects) {
     const char* Time;
     const char* StringDateTime;
   } cases[] = {
-      {true, true, true, "'2017-03-05 14:07:09.000'", "'2017-03-05'", "'1899-12-30 14:07:09.000'", "'2017-03-05 14:07:09.000'"},
-      {false, true, true, "\"2017-03-05 14:07:09.000\"", "\"2017-03-05\"", "\"1899-12-30 14:07:09.000\"", "\"2017-03-05 14:07:09.000\""},
+      {true, true, true, "'2017-03-05 14:07:09.000'", "'2017-03-05'", "'1899-12-30 14:07:09.000'",
+       "'2017-03-05 14:07:09.000'"},
+      {false, true, true, "\"2017-03-05 14:07:09.000\"", "\"2017-03-05\"", "\"1899-12-30 14:07:09.000\"",
+       "\"2017-03-05 14:07:09.000\""},
       // Unchecked with the box shown: no value, but dbStringDateTime still writes it.
       {true, true, false, "NULL", "NULL", "NULL", "'2017-03-05 14:07:09.000'"},
       {false, true, false, "NULL", "NULL", "NULL", "\"2017-03-05 14:07:09.000\""},
       // Without its box a picker always holds a value, whatever Checked was set to.
-      {true, false, false, "'2017-03-05 14:07:09.000'", "'2017-03-05'", "'1899-12-30 14:07:09.000'", "'2017-03-05 14:07:09.000'"},
-      {false, false, false, "\"2017-03-05 14:07:09.000\"", "\"2017-03-05\"", "\"1899-12-30 14:07:09.000\"", "\"2017-03-05 14:07:09.000\""},
+      {true, false, false, "'2017-03-05 14:07:09.000'", "'2017-03-05'", "'1899-12-30 14:07:09.000'",
+       "'2017-03-05 14:07:09.000'"},
+      {false, false, false, "\"2017-03-05 14:07:09.000\"", "\"2017-03-05\"", "\"1899-12-30 14:07:09.000\"",
+       "\"2017-03-05 14:07:09.000\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "MySQL " << c.MySQL << " box " << c.ShowCheckbox << " checked " << c.Checked);

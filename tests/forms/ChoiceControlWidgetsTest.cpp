@@ -6,13 +6,13 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/WidgetBridge.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -40,11 +40,11 @@ TEST_F(ComboAttributes, PublishedSettingsInTheirOrder) {
   EXPECT_EQ(own(TCheckComboBox::StaticClassInfo()),
             QStringList({"AutoWidth", "Caption", "MultiSelect", "SelectedCount"}));
   EXPECT_EQ(own(TdbComboBox::StaticClassInfo()),
-            QStringList({"dbGetTableName", "dbForeignKey", "dbForeignKeyShort", "dbField", "dbDefaultID",
-                         "dbItemID", "dbSort", "dbParentCombo", "dbIncremSearch", "dbFilter", "sqlValue",
-                         "FirstEmptyItem", "dbOnChange", "dbOnClick", "dbOnCloseUp", "dbOnDoubleClick",
-                         "dbOnDropDown", "dbOnEnter", "dbOnExit", "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp",
-                         "dbOnMouseEnter", "dbOnMouseLeave"}));
+            QStringList({"dbGetTableName",  "dbForeignKey",   "dbForeignKeyShort", "dbField",        "dbDefaultID",
+                         "dbItemID",        "dbSort",         "dbParentCombo",     "dbIncremSearch", "dbFilter",
+                         "sqlValue",        "FirstEmptyItem", "dbOnChange",        "dbOnClick",      "dbOnCloseUp",
+                         "dbOnDoubleClick", "dbOnDropDown",   "dbOnEnter",         "dbOnExit",       "dbOnKeyDown",
+                         "dbOnKeyPress",    "dbOnKeyUp",      "dbOnMouseEnter",    "dbOnMouseLeave"}));
 }
 
 TEST_F(ComboAttributes, AbsentAttributesGiveTheGrammarsDefaults) {
@@ -105,9 +105,9 @@ TEST_F(ComboAttributes, EveryRowReachesItsProperty) {
   EXPECT_EQ(combo->TextHint(), QStringLiteral("pick one"));
   EXPECT_EQ(GetPropValue(combo, QStringLiteral("dbOnChange")).ToString(), QStringLiteral("CustomerChanged"));
   for (int i = 1; i <= 11; ++i) {
-    static const char* const names[] = {"", "dbOnClick", "dbOnCloseUp", "dbOnDoubleClick", "dbOnDropDown",
-                                        "dbOnEnter", "dbOnExit", "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp",
-                                        "dbOnMouseEnter", "dbOnMouseLeave"};
+    static const char* const names[] = {
+        "",         "dbOnClick",   "dbOnCloseUp",  "dbOnDoubleClick", "dbOnDropDown",   "dbOnEnter",
+        "dbOnExit", "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp",       "dbOnMouseEnter", "dbOnMouseLeave"};
     EXPECT_EQ(GetPropValue(combo, QString::fromLatin1(names[i])).ToString(), QStringLiteral("c%1").arg(i));
   }
 }

@@ -22,7 +22,7 @@ namespace {
 // as they are while the shell does not publish them.
 class TRelayForm : public TAForm {
   KELVAT_CLASS(TRelayForm)
- public:
+public:
   explicit TRelayForm(TComponent* AOwner) : TAForm(AOwner) {}
   void OnButtonClick(TObject* Sender) { Record(QStringLiteral("OnButtonClick"), Sender); }
   void OnDefaultEnter(TObject* Sender) { Record(QStringLiteral("OnDefaultEnter"), Sender); }
@@ -32,7 +32,7 @@ class TRelayForm : public TAForm {
   }
   QStringList Calls;
 
- private:
+private:
   void Record(const QString& relay, TObject* sender) {
     auto* c = dynamic_cast<TComponent*>(sender);
     Calls << relay + QLatin1Char(' ') + (c ? c->Name() : QStringLiteral("?"));
@@ -50,7 +50,7 @@ const TClassInfo& TRelayForm::StaticClassInfo() {
 }
 
 class ControlLoader : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     static int argc = 1;
     static char arg0[] = "kelvat_forms_control_loader_test";
@@ -89,7 +89,8 @@ class ControlLoader : public ::testing::Test {
     QList<TWinControl*> ordered;
     for (TControl* c : parent->ControlList())
       if (auto* w = dynamic_cast<TWinControl*>(c)) ordered << w;
-    std::sort(ordered.begin(), ordered.end(), [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    std::sort(ordered.begin(), ordered.end(),
+              [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
     for (TWinControl* w : ordered) names << w->Name();
     return names;
   }
@@ -166,26 +167,26 @@ TEST_F(ControlLoader, ChildrenGoIntoTheControlTheirElementMade) {
 }
 
 TEST_F(ControlLoader, AnElementThatMakesNothingFillsTheContainerItNames) {
-  Load(QStringLiteral(
-      "<TdbPanel Name=\"pnlData\" Width=\"200\" Height=\"200\"/>"
-      "<Extra Name=\"PNLDATA\"><TdbEdit Name=\"edLate\"/></Extra>"
-      "<Extra><TdbEdit Name=\"edNowhere\"/></Extra>"
-      "<Extra Name=\"noSuchPanel\"><TdbEdit Name=\"edLost\"/></Extra>"));
+  Load(
+      QStringLiteral("<TdbPanel Name=\"pnlData\" Width=\"200\" Height=\"200\"/>"
+                     "<Extra Name=\"PNLDATA\"><TdbEdit Name=\"edLate\"/></Extra>"
+                     "<Extra><TdbEdit Name=\"edNowhere\"/></Extra>"
+                     "<Extra Name=\"noSuchPanel\"><TdbEdit Name=\"edLost\"/></Extra>"));
   EXPECT_EQ(Find("edLate")->Parent(), Find("pnlData"));
   EXPECT_EQ(Find("edNowhere"), nullptr);
   EXPECT_EQ(Find("edLost"), nullptr);
 }
 
 TEST_F(ControlLoader, TabOrderFollowsTheNumbersThenTheDocument) {
-  Load(QStringLiteral(
-      "<TdbEdit Name=\"two\" TabOrder=\"2\"/>"
-      "<TdbEdit Name=\"none\"/>"
-      "<TdbEdit Name=\"zero\" TabOrder=\"0\"/>"
-      "<TdbPanel Name=\"pnl\" TabOrder=\"x\" Width=\"100\" Height=\"100\">"
-      "  <TdbButton Name=\"b1\" TabOrder=\"1\"/><TdbButton Name=\"b2\" TabOrder=\"1\"/>"
-      "  <TdbButton Name=\"b3\" TabOrder=\"1\"/><TdbButton Name=\"b0\" TabOrder=\"0\"/>"
-      "</TdbPanel>"
-      "<TdbLabel Name=\"lbl\" TabOrder=\"0\"/>"));
+  Load(
+      QStringLiteral("<TdbEdit Name=\"two\" TabOrder=\"2\"/>"
+                     "<TdbEdit Name=\"none\"/>"
+                     "<TdbEdit Name=\"zero\" TabOrder=\"0\"/>"
+                     "<TdbPanel Name=\"pnl\" TabOrder=\"x\" Width=\"100\" Height=\"100\">"
+                     "  <TdbButton Name=\"b1\" TabOrder=\"1\"/><TdbButton Name=\"b2\" TabOrder=\"1\"/>"
+                     "  <TdbButton Name=\"b3\" TabOrder=\"1\"/><TdbButton Name=\"b0\" TabOrder=\"0\"/>"
+                     "</TdbPanel>"
+                     "<TdbLabel Name=\"lbl\" TabOrder=\"0\"/>"));
   EXPECT_EQ(TabNames(Form.get()), (QStringList{"zero", "two", "none", "pnl"}));
   EXPECT_EQ(Find<TWinControl>("zero")->TabOrder(), 0);
   EXPECT_EQ(Find<TWinControl>("two")->TabOrder(), 1);
@@ -243,8 +244,9 @@ TEST_F(ControlLoader, SharedAttributesTakeTheirDefaultsAndConversions) {
 }
 
 TEST_F(ControlLoader, AnEditKeepsItsLoadedLookAsItsNormalLook) {
-  Load(QStringLiteral("<TdbEdit Name=\"ed\" FontStyle=\"3\" FontColor=\"$0000FF\" FontName=\"Serif\" "
-                      "FontSize=\"12\" Cursor=\"crHandPoint\"/>"));
+  Load(
+      QStringLiteral("<TdbEdit Name=\"ed\" FontStyle=\"3\" FontColor=\"$0000FF\" FontName=\"Serif\" "
+                     "FontSize=\"12\" Cursor=\"crHandPoint\"/>"));
   auto* ed = Find<TdbEdit>("ed");
   const TFontStyles boldItalic = FontStyle(fsBold) | FontStyle(fsItalic);
   EXPECT_EQ(ed->Font()->Style(), boldItalic);
@@ -274,10 +276,7 @@ TEST_F(ControlLoader, AnchorsAndSearchOperatorsFollowTheirTexts) {
     const char* Anchors;
     TAnchors Expected;
   } anchors[] = {
-      {"2222", akAll},
-      {"1212", AnchorSet(akTop) | AnchorSet(akBottom)},
-      {"0000", 0},
-      {"222", akLeftTop},
+      {"2222", akAll}, {"1212", AnchorSet(akTop) | AnchorSet(akBottom)}, {"0000", 0}, {"222", akLeftTop},
       {"", akLeftTop},
   };
   for (const auto& a : anchors) {
@@ -290,9 +289,10 @@ TEST_F(ControlLoader, AnchorsAndSearchOperatorsFollowTheirTexts) {
     const char* Filter;
     const char* Expected;
   } filters[] = {
-      {"TdbEdit", "(=", "<="},      {"TdbEdit", ")", ">"},           {"TdbEdit", "LIKE", "="},
-      {"TdbEdit", "%s%", "%s%"},    {"TdbDateTimePicker", "s%", "="}, {"TdbDateTimePicker", ")=", ">="},
-      {"TdbMonthCalendar", "(", "<"}, {"TdbComboBox", "id > 3", "id > 3"},
+      {"TdbEdit", "(=", "<="},          {"TdbEdit", ")", ">"},
+      {"TdbEdit", "LIKE", "="},         {"TdbEdit", "%s%", "%s%"},
+      {"TdbDateTimePicker", "s%", "="}, {"TdbDateTimePicker", ")=", ">="},
+      {"TdbMonthCalendar", "(", "<"},   {"TdbComboBox", "id > 3", "id > 3"},
   };
   for (const auto& f : filters) {
     SetUp();
@@ -322,9 +322,10 @@ TEST_F(ControlLoader, EventsReachThePublishedRelaysAndMissingRelaysStayUnwired) 
 }
 
 TEST_F(ControlLoader, ABadNameEndsLoadingNamingTheElementAndKeepsWhatWasMade) {
-  const QString error = LoadError(QStringLiteral(
-      "<TdbPanel Name=\"pnl\" Width=\"100\" Height=\"100\"><TdbEdit Name=\"first\"/><TdbEdit Name=\"FIRST\"/></TdbPanel>"
-      "<TdbEdit Name=\"after\"/>"));
+  const QString error =
+      LoadError(QStringLiteral("<TdbPanel Name=\"pnl\" Width=\"100\" Height=\"100\"><TdbEdit Name=\"first\"/><TdbEdit "
+                               "Name=\"FIRST\"/></TdbPanel>"
+                               "<TdbEdit Name=\"after\"/>"));
   EXPECT_TRUE(error.startsWith(QStringLiteral("TdbPanel \"pnl\": TdbEdit \"FIRST\": "))) << error.toStdString();
   EXPECT_NE(Find("first"), nullptr);
   EXPECT_EQ(Find("after"), nullptr);

@@ -9,12 +9,12 @@
 #include "platform/vcl/UserInterface.h"
 #include "platform/vcl/WidgetBridge.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -28,7 +28,8 @@ void KeyClick(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 }
 
 void KeyClicks(QWidget* widget, const char* text) {
-  for (const char* p = text; *p; ++p) KeyClick(widget, QChar(*p).toUpper().unicode(), Qt::NoModifier, QString(QChar(*p)));
+  for (const char* p = text; *p; ++p)
+    KeyClick(widget, QChar(*p).toUpper().unicode(), Qt::NoModifier, QString(QChar(*p)));
 }
 
 void MiddleClick(QWidget* widget) {
@@ -98,28 +99,29 @@ TEST_F(EditControls, KeyFilter) {
     QChar Expected;  // null: swallowed
   } cases[] = {
       {true, false, '.', "12", 2, '5', '5'},
-      {true, false, '.', "12", 2, QChar(3), QChar(3)},     // Ctrl+C
-      {true, false, '.', "12", 2, QChar(8), QChar(8)},     // Backspace
-      {true, false, '.', "12", 2, QChar(22), QChar(22)},   // Ctrl+V
-      {true, false, '.', "12", 2, QChar(26), QChar(26)},   // Ctrl+Z
-      {true, false, '.', "12", 2, QChar(24), QChar()},     // Ctrl+X
-      {true, false, '.', "12", 2, QChar(1), QChar()},      // Ctrl+A
+      {true, false, '.', "12", 2, QChar(3), QChar(3)},    // Ctrl+C
+      {true, false, '.', "12", 2, QChar(8), QChar(8)},    // Backspace
+      {true, false, '.', "12", 2, QChar(22), QChar(22)},  // Ctrl+V
+      {true, false, '.', "12", 2, QChar(26), QChar(26)},  // Ctrl+Z
+      {true, false, '.', "12", 2, QChar(24), QChar()},    // Ctrl+X
+      {true, false, '.', "12", 2, QChar(1), QChar()},     // Ctrl+A
       {true, false, '.', "12", 2, 'a', QChar()},
       {true, false, '.', "12", 2, ' ', QChar()},
-      {true, false, ',', "12", 2, '.', ','},               // either separator key gives the decimal one
+      {true, false, ',', "12", 2, '.', ','},  // either separator key gives the decimal one
       {true, false, '.', "12", 2, ',', '.'},
-      {true, false, ',', "1,2", 3, ',', QChar()},          // a second separator
+      {true, false, ',', "1,2", 3, ',', QChar()},  // a second separator
       {true, false, ',', "1,2", 3, '.', QChar()},
       {false, true, '.', "", 0, '-', '-'},
       {false, true, '.', "12", 0, '-', '-'},
-      {false, true, '.', "12", 1, '-', QChar()},           // not at the start
-      {false, true, '.', "-12", 0, '-', QChar()},          // a second sign
+      {false, true, '.', "12", 1, '-', QChar()},   // not at the start
+      {false, true, '.', "-12", 0, '-', QChar()},  // a second sign
       {false, true, '.', "12", 2, 'x', QChar()},
-      {false, false, '.', "12", 2, 'x', 'x'},              // a plain edit takes any key
+      {false, false, '.', "12", 2, 'x', 'x'},  // a plain edit takes any key
       {false, false, '.', "12", 2, ',', ','},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Text << " key " << int(c.Key.unicode()) << " separator " << char(c.Separator.unicode()));
+    SCOPED_TRACE(testing::Message() << c.Text << " key " << int(c.Key.unicode()) << " separator "
+                                    << char(c.Separator.unicode()));
     FormatSettings.DecimalSeparator = c.Separator;
     FormatSettings.ThousandSeparator = c.Separator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
     TdbEdit edit(nullptr);
@@ -142,17 +144,17 @@ TEST_F(EditControls, PasteFilter) {
     const char* Expected;
     int Caret;
   } cases[] = {
-      {true, '.', "", 0, 0, "1.234,5", "1.2345", 6},   // commas turned into points, the first kept
+      {true, '.', "", 0, 0, "1.234,5", "1.2345", 6},  // commas turned into points, the first kept
       {true, ',', "", 0, 0, "1.234,5", "1,2345", 6},
-      {true, '.', "15", 1, 0, "-7", "175", 2},          // a sign inside the text is dropped
+      {true, '.', "15", 1, 0, "-7", "175", 2},  // a sign inside the text is dropped
       {true, '.', "15", 0, 0, "-7", "-715", 2},
-      {true, '.', "-15", 0, 0, "9", "915", 1},           // at the start the text's own sign goes
-      {true, '.', "1.5", 3, 0, "2.25", "1.5225", 6},     // the text has its separator already
-      {true, '.', "", 0, 0, ".5", "0.5", 3},             // a leading separator gets its zero
+      {true, '.', "-15", 0, 0, "9", "915", 1},               // at the start the text's own sign goes
+      {true, '.', "1.5", 3, 0, "2.25", "1.5225", 6},         // the text has its separator already
+      {true, '.', "", 0, 0, ".5", "0.5", 3},                 // a leading separator gets its zero
       {true, '.', "12", 2, 0, "$ 1,000 USD", "121.000", 7},  // grouping reads as a separator
-      {true, '.', "12345", 1, 3, "9", "195", 2},         // the selection is replaced
+      {true, '.', "12345", 1, 3, "9", "195", 2},             // the selection is replaced
       {true, '.', "12", 2, 0, "abc", "12", 2},
-      {false, '.', "", 0, 0, "12a3", "123", 3},          // numbers-only filters pastes too
+      {false, '.', "", 0, 0, "12a3", "123", 3},  // numbers-only filters pastes too
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Text << " + " << c.Clipboard);
@@ -259,8 +261,9 @@ TEST_F(EditControls, CurrencyDisplay) {
 }
 
 TEST_F(EditControls, FocusShowsTheBareNumber) {
-  auto* edit = Load("<TdbEdit Width='200' Height='22' dbCurrency='1' dbThousandSeparator='1' dbPrefix='$' "
-                    "dbSuffix=' USD'/>");
+  auto* edit = Load(
+      "<TdbEdit Width='200' Height='22' dbCurrency='1' dbThousandSeparator='1' dbPrefix='$' "
+      "dbSuffix=' USD'/>");
   auto* other = Load("<TdbEdit Top='30' Width='200' Height='22'/>");
   Form->Show();
   QApplication::setActiveWindow(WidgetOf(Form.get()));
@@ -325,7 +328,7 @@ TEST_F(EditControls, SqlValue) {
       {false, false, '.', "a\\'; DROP TABLE t; --", "'a\\\\''; DROP TABLE t; --'", "'a\\''; DROP TABLE t; --'"},
       {false, true, '.', "1234.5", "1234.5", "1234.5"},
       {false, true, ',', "1234,5", "1234.5", "1234.5"},
-      {false, true, '.', "-", "NULL", "NULL"},   // still no number: no silent 0
+      {false, true, '.', "-", "NULL", "NULL"},  // still no number: no silent 0
       {false, true, '.', "12a", "NULL", "NULL"},
       {true, false, ',', "1.234,50 EUR", "1234.5", "1234.5"},
       {true, false, '.', "-", "NULL", "NULL"},
@@ -359,7 +362,7 @@ TEST_F(EditControls, IsEmptyAgainstTheEmptyMask) {
       {"!99/99/9999;1;_", "05/03/2017", false},
       {"!99/99/9999;0;_", nullptr, true},
       {"!99/99/9999;0;_", "05032017", false},
-      {"(999) 999-9999", nullptr, true},      // no second part: literals stay
+      {"(999) 999-9999", nullptr, true},  // no second part: literals stay
       {"(999) 999-9999", "5551234567", false},
   };
   for (const auto& c : cases) {
@@ -437,12 +440,37 @@ TEST_F(EditControls, PublishedSettings) {
   QStringList own;
   for (const TPropInfo* p : info.Properties())
     if (!info.Parent()->FindProperty(p->Name)) own << p->Name;
-  EXPECT_EQ(own, (QStringList{"dbTable", "dbField", "dbFilter", "dbDefaultValue", "dbIncremSearch",
-                              "dbDefaultFontColor", "dbDefaultFontStyle", "dbDefaultCursor", "IsEmpty", "sqlValue",
-                              "dbOnChange", "dbOnClick", "dbOnDoubleClick", "dbOnEnter", "dbOnExit", "dbOnKeyDown",
-                              "dbOnKeyPress", "dbOnKeyUp", "dbOnMouseDown", "dbOnMouseEnter", "dbOnMouseLeave",
-                              "dbOnMouseMove", "dbOnMouseUp", "dbCurrency", "dbAccuracy", "dbSuffix", "dbPrefix",
-                              "dbThousandSeparator", "DecimalSeparator", "Value", "AutoSize"}));
+  EXPECT_EQ(own, (QStringList{"dbTable",
+                              "dbField",
+                              "dbFilter",
+                              "dbDefaultValue",
+                              "dbIncremSearch",
+                              "dbDefaultFontColor",
+                              "dbDefaultFontStyle",
+                              "dbDefaultCursor",
+                              "IsEmpty",
+                              "sqlValue",
+                              "dbOnChange",
+                              "dbOnClick",
+                              "dbOnDoubleClick",
+                              "dbOnEnter",
+                              "dbOnExit",
+                              "dbOnKeyDown",
+                              "dbOnKeyPress",
+                              "dbOnKeyUp",
+                              "dbOnMouseDown",
+                              "dbOnMouseEnter",
+                              "dbOnMouseLeave",
+                              "dbOnMouseMove",
+                              "dbOnMouseUp",
+                              "dbCurrency",
+                              "dbAccuracy",
+                              "dbSuffix",
+                              "dbPrefix",
+                              "dbThousandSeparator",
+                              "DecimalSeparator",
+                              "Value",
+                              "AutoSize"}));
   std::unique_ptr<TComponent> edit(info.Create(nullptr));
   EXPECT_EQ(GetPropText(edit.get(), "dbFilter"), "");
   EXPECT_EQ(GetPropText(edit.get(), "dbAccuracy"), "2");

@@ -44,7 +44,7 @@ protected:
   }
   void CreateDocs(TSqlTestDatabase& db) {
     db.Connection().Execute(GetParam() ? QStringLiteral("CREATE TABLE docs (id INT PRIMARY KEY, doc LONGBLOB, "
-                                                         "doc_filename TEXT)")
+                                                        "doc_filename TEXT)")
                                        : QStringLiteral("CREATE TABLE docs (id INTEGER PRIMARY KEY, doc BLOB, "
                                                         "doc_filename TEXT)"));
     Edit->SetdbField(QStringLiteral("doc"));
@@ -88,11 +88,11 @@ TEST_P(FileField, StoredFileOpenedFromThePrivateFolderAndSaved) {
   const QFileInfo temp(opened[0].Text);
   EXPECT_EQ(temp.fileName(), QStringLiteral("report.sh"));
   EXPECT_EQ(ReadFile(temp.filePath()), content);
-  EXPECT_EQ(QFileInfo(temp.path()).permissions() & 0x7777,
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-  EXPECT_FALSE(temp.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup |
-                                     QFileDevice::ExeOther));
+  EXPECT_EQ(QFileInfo(temp.path()).permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                               QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                                               QFileDevice::WriteUser | QFileDevice::ExeUser);
+  EXPECT_FALSE(temp.permissions() &
+               (QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther));
   EXPECT_EQ(Edit->dbFileName(), picked);
 
   const QString target = FDir.filePath(QStringLiteral("saved.bin"));

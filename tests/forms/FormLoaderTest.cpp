@@ -20,14 +20,14 @@ namespace {
 // A main form with a few relays, each recording that it ran; the relays it lacks stay unwired.
 class TTestMainForm : public TAForm {
   KELVAT_CLASS(TTestMainForm)
- public:
+public:
   explicit TTestMainForm(TComponent* AOwner) : TAForm(AOwner) {}
   void OnDefaultShow(TObject* Sender) { Calls << QStringLiteral("show ") + Named(Sender); }
   void OnDefaultClick(TObject* Sender) { Calls << QStringLiteral("click ") + Named(Sender); }
   void OnDefaultClose(TObject* Sender, TCloseAction& Action) { Calls << QStringLiteral("close ") + Named(Sender); }
   QStringList Calls;
 
- private:
+private:
   static QString Named(TObject* o) {
     auto* c = dynamic_cast<TComponent*>(o);
     return c ? c->Name() : QStringLiteral("?");
@@ -35,25 +35,26 @@ class TTestMainForm : public TAForm {
 };
 
 const TClassInfo& TTestMainForm::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TTestMainForm>(QStringLiteral("TTestMainForm"), &TAForm::StaticClassInfo())
-                                     .Method(QStringLiteral("OnDefaultShow"), &TTestMainForm::OnDefaultShow)
-                                     .Method(QStringLiteral("OnDefaultClick"), &TTestMainForm::OnDefaultClick)
-                                     .Method(QStringLiteral("OnDefaultClose"), &TTestMainForm::OnDefaultClose)
-                                     .Build();
+  static const TClassInfo info =
+      TClassBuilder<TTestMainForm>(QStringLiteral("TTestMainForm"), &TAForm::StaticClassInfo())
+          .Method(QStringLiteral("OnDefaultShow"), &TTestMainForm::OnDefaultShow)
+          .Method(QStringLiteral("OnDefaultClick"), &TTestMainForm::OnDefaultClick)
+          .Method(QStringLiteral("OnDefaultClose"), &TTestMainForm::OnDefaultClose)
+          .Build();
   return info;
 }
 
 // Stands in for the page control: ActivatePageTabs knows it by its class name and properties.
 class TdbPageControl : public TComponent {
   KELVAT_CLASS(TdbPageControl)
- public:
+public:
   explicit TdbPageControl(TComponent* AOwner) : TComponent(AOwner) {}
   int TabIndex() const { return FTabIndex; }
   void SetTabIndex(int value) { FTabIndex = value; }
   int dbTabIndex() const { return FdbTabIndex; }
   void SetdbTabIndex(int value) { FdbTabIndex = value; }
 
- private:
+private:
   int FTabIndex = 0;
   int FdbTabIndex = 0;
 };
@@ -70,7 +71,7 @@ const TClassInfo& TdbPageControl::StaticClassInfo() {
 QString Fixture(const char* name) { return QStringLiteral(KELVAT_FIXTURES "/forms/") + QString::fromLatin1(name); }
 
 class FormLoader : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     static int argc = 1;
     static char arg0[] = "kelvat_forms_loader_test";

@@ -37,19 +37,25 @@ struct TEncodingCase {
 TEST(FormsDocument, ReadsEveryEncodingTheDesignerWrites) {
   const QString cyr = QString::fromUtf8("Клиенты");
   const TEncodingCase cases[] = {
-      {"utf-8 declared", QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><main><f Caption=\"") +
-                             cyr.toUtf8() + "\"/></main>", cyr},
+      {"utf-8 declared",
+       QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><main><f Caption=\"") + cyr.toUtf8() + "\"/></main>", cyr},
       {"utf-8 with byte-order mark", QByteArray("\xEF\xBB\xBF<main><f Caption=\"") + cyr.toUtf8() + "\"/></main>", cyr},
       {"no declaration", QByteArray("<main><f Caption=\"") + cyr.toUtf8() + "\"/></main>", cyr},
-      {"windows-1251", QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<main><f Caption=\"") +
-                           QByteArray("\xCA\xEB\xE8\xE5\xED\xF2\xFB") + "\"/></main>", cyr},
-      {"single-quoted encoding", QByteArray("<?xml version='1.0' encoding = 'cp1251' ?><main><f Caption=\"\xCA\"/></main>"),
+      {"windows-1251",
+       QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<main><f Caption=\"") +
+           QByteArray("\xCA\xEB\xE8\xE5\xED\xF2\xFB") + "\"/></main>",
+       cyr},
+      {"single-quoted encoding",
+       QByteArray("<?xml version='1.0' encoding = 'cp1251' ?><main><f Caption=\"\xCA\"/></main>"),
        QString::fromUtf8("К")},
       {"utf-16 with byte-order mark",
        Utf16Le(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><main><f Caption=\"") + cyr +
-                   QStringLiteral("\"/></main>"), true), cyr},
+                   QStringLiteral("\"/></main>"),
+               true),
+       cyr},
       {"utf-16 without byte-order mark",
-       Utf16Le(QStringLiteral("<?xml version=\"1.0\"?><main><f Caption=\"") + cyr + QStringLiteral("\"/></main>"), false),
+       Utf16Le(QStringLiteral("<?xml version=\"1.0\"?><main><f Caption=\"") + cyr + QStringLiteral("\"/></main>"),
+               false),
        cyr},
   };
   for (const auto& c : cases) EXPECT_EQ(FirstCaption(c.Bytes), c.Caption) << c.Name;
@@ -111,9 +117,11 @@ TEST(FormsDocument, ErrorsNameTheFileAndWhereItWentWrong) {
       {"empty", write("empty.xml", ""), QStringLiteral("not well-formed XML at line 1, column 1")},
       {"unknown encoding", write("enc.xml", "<?xml version=\"1.0\" encoding=\"klingon-8\"?><main/>"),
        QStringLiteral("unknown encoding \"klingon-8\"")},
-      {"invalid bytes", write("bytes.xml", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><main><f Caption=\"\xC0\"/></main>"),
+      {"invalid bytes",
+       write("bytes.xml", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><main><f Caption=\"\xC0\"/></main>"),
        QStringLiteral("is not valid in the encoding")},
-      {"no main", write("nomain.xml", "<forms><frmA/></forms>"), QStringLiteral("the top-level element \"main\" is missing")},
+      {"no main", write("nomain.xml", "<forms><frmA/></forms>"),
+       QStringLiteral("the top-level element \"main\" is missing")},
   };
   for (const auto& c : cases) {
     try {
@@ -123,7 +131,8 @@ TEST(FormsDocument, ErrorsNameTheFileAndWhereItWentWrong) {
       ADD_FAILURE() << c.Name << ": no error";
     } catch (const Exception& e) {
       EXPECT_TRUE(e.Message().contains(c.Fragment)) << c.Name << ": " << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().startsWith(QDir::toNativeSeparators(c.Path))) << c.Name << ": " << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().startsWith(QDir::toNativeSeparators(c.Path)))
+          << c.Name << ": " << e.Message().toStdString();
     }
   }
 }

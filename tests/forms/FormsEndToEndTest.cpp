@@ -10,8 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QSet>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -41,7 +41,7 @@ bool XDoTool(const QString& display, const QStringList& arguments) {
 }
 
 class TKelvatRun {
- public:
+public:
   TKelvatRun(const QString& displayName, const QTemporaryDir& app) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KELVAT_CONTROL_DUMP"), app.filePath(QStringLiteral("controls.json")));
@@ -81,7 +81,7 @@ class TKelvatRun {
 };
 
 class FormsEndToEnd : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     KELVAT_REQUIRE_DISPLAY(displayName);
     FDisplayName = displayName;
@@ -136,7 +136,8 @@ TEST_F(FormsEndToEnd, MalformedFormsXmlEndsWithAMessageAndAnErrorCode) {
   ASSERT_TRUE(run.WaitForEnd()) << "kelvat did not end after the error";
   EXPECT_NE(run.FProcess.exitCode(), 0);
   const QString errors = run.Errors();
-  EXPECT_TRUE(errors.contains(QDir::toNativeSeparators(FApp.filePath(QStringLiteral("forms.xml"))))) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QDir::toNativeSeparators(FApp.filePath(QStringLiteral("forms.xml")))))
+      << errors.toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("not well-formed XML at line 4"))) << errors.toStdString();
 }
 
@@ -198,8 +199,8 @@ TEST_F(FormsEndToEnd, ContactsShowsItsControlsAndTabFollowsTheTabOrder) {
     const char* Class;
     int TabOrder;  // -1: not a windowed control
   } expected[] = {
-      {"lblName", "TdbLabel", -1},   {"edtName", "TdbEdit", 0},  {"btnSearch", "TdbButton", 2},
-      {"lblPhone", "TdbLabel", -1},  {"edtPhone", "TdbEdit", 1}, {"gridContacts", "TdbStringGridEx", 3},
+      {"lblName", "TdbLabel", -1},  {"edtName", "TdbEdit", 0},  {"btnSearch", "TdbButton", 2},
+      {"lblPhone", "TdbLabel", -1}, {"edtPhone", "TdbEdit", 1}, {"gridContacts", "TdbStringGridEx", 3},
   };
   for (const auto& e : expected) {
     const QJsonObject c = controls.value(QString::fromLatin1(e.Name));
@@ -208,9 +209,11 @@ TEST_F(FormsEndToEnd, ContactsShowsItsControlsAndTabFollowsTheTabOrder) {
     EXPECT_EQ(c.value(QStringLiteral("parent")).toString(), QStringLiteral("frmContacts")) << e.Name;
     if (e.TabOrder >= 0) EXPECT_EQ(c.value(QStringLiteral("tabOrder")).toInt(), e.TabOrder) << e.Name;
   }
-  EXPECT_EQ(controls.value(QStringLiteral("edtName")).value(QStringLiteral("text")).toString(), QStringLiteral("Smith"));
+  EXPECT_EQ(controls.value(QStringLiteral("edtName")).value(QStringLiteral("text")).toString(),
+            QStringLiteral("Smith"));
   EXPECT_EQ(controls.value(QStringLiteral("edtPhone")).value(QStringLiteral("text")).toString(), QStringLiteral("555"));
-  EXPECT_EQ(controls.value(QStringLiteral("lblPhone")).value(QStringLiteral("text")).toString(), QStringLiteral("Phone"));
+  EXPECT_EQ(controls.value(QStringLiteral("lblPhone")).value(QStringLiteral("text")).toString(),
+            QStringLiteral("Phone"));
   EXPECT_EQ(active, QStringLiteral("btnSearch"));
 }
 

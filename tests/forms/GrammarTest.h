@@ -6,9 +6,9 @@
 #include "forms/ControlGrammar.h"
 #include "forms/TAForm.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <memory>
 #include <pugixml.hpp>
 #include <vector>

@@ -49,8 +49,8 @@ protected:
     return combo;
   }
   void CreateTables(TSqlTestDatabase& db) {
-    const QString id = GetParam() ? QStringLiteral("id INT AUTO_INCREMENT PRIMARY KEY")
-                                  : QStringLiteral("id INTEGER PRIMARY KEY");
+    const QString id =
+        GetParam() ? QStringLiteral("id INT AUTO_INCREMENT PRIMARY KEY") : QStringLiteral("id INTEGER PRIMARY KEY");
     for (const char* sql : {"CREATE TABLE countries (%1, name TEXT, id_cities INT)",
                             "CREATE TABLE regions (%1, name TEXT, id_countries INT)",
                             "CREATE TABLE languages (%1, name TEXT, id_countries INT)",
@@ -92,8 +92,8 @@ TEST_P(LinkedLookups, EveryListBelowAChangedListIsRefilledOnce) {
   EXPECT_EQ(db.Traced([&] { RefillLinkedComboBoxes(*Country); }),
             (QStringList{"SELECT id, " + column("regions", "name") + " FROM " + q + "regions" + q +
                              " WHERE id_countries=1 AND name <> 'x' ORDER BY " + column("regions", "name"),
-                         "SELECT id, " + column("cities", "name") + ",people * 2 AS 'twice' FROM " + q + "cities" +
-                             q + " WHERE id_regions=-1 ORDER BY " + column("cities", "name"),
+                         "SELECT id, " + column("cities", "name") + ",people * 2 AS 'twice' FROM " + q + "cities" + q +
+                             " WHERE id_regions=-1 ORDER BY " + column("cities", "name"),
                          "SELECT id, " + column("languages", "name") + " FROM " + q + "languages" + q +
                              " WHERE id_countries=1"}));
   EXPECT_EQ(ItemTexts(*Region), QStringList({"Agder", "Vestland"}));

@@ -155,10 +155,10 @@ protected:
                                     "firstname TEXT, balance DECIMAL(12,2))")
                    : QStringLiteral("CREATE TABLE people (id INTEGER PRIMARY KEY, lastname TEXT, firstname TEXT, "
                                     "balance REAL)"));
-    db.Connection().Execute(QStringLiteral("INSERT INTO people (lastname, firstname, balance) VALUES ") +
-                            QStringLiteral("('Doe', 'John', 1234.5), ('Иванов', 'Пётр', NULL), ('%1', '%2', 7)")
-                                .arg(EscapeSQLString(QStringLiteral("O'Brien")),
-                                     EscapeSQLString(QStringLiteral("\"Jim\" {firstname}"))));
+    db.Connection().Execute(
+        QStringLiteral("INSERT INTO people (lastname, firstname, balance) VALUES ") +
+        QStringLiteral("('Doe', 'John', 1234.5), ('Иванов', 'Пётр', NULL), ('%1', '%2', 7)")
+            .arg(EscapeSQLString(QStringLiteral("O'Brien")), EscapeSQLString(QStringLiteral("\"Jim\" {firstname}"))));
   }
 
   QTemporaryDir FDir;
@@ -215,7 +215,8 @@ TEST_P(LookupComboRefill, ItemTextsFromFieldsAndTemplates) {
       {"lastname", true, {"", "Doe", "Иванов", "O'Brien"}},
       {"{lastname}, {firstname}", false, {"Doe, John", "Иванов, Пётр", "O'Brien, \"Jim\" {firstname}"}},
       // Field names in any letter case; a field named twice filled in both places.
-      {"{LastName} ({FIRSTNAME}) {lastname}", false,
+      {"{LastName} ({FIRSTNAME}) {lastname}",
+       false,
        {"Doe (John) Doe", "Иванов (Пётр) Иванов", "O'Brien (\"Jim\" {firstname}) O'Brien"}},
       {"balance", false, {money, "", seven}},
       {"{lastname}: {balance}", false, {"Doe: " + money, "Иванов: ", "O'Brien: " + seven}},
@@ -268,8 +269,9 @@ TEST_P(LookupComboRefill, FailingRefillShowsTheErrorBoxWithItsStatement) {
   const auto scriptBoxes = UI->CallsOf(QStringLiteral("MessageDlg"));
   ASSERT_EQ(scriptBoxes.size(), 1);
   EXPECT_EQ(scriptBoxes[0].Owner, nullptr);
-  EXPECT_TRUE(scriptBoxes[0].Text.endsWith(QStringLiteral(
-      "\r\rComponent: \rfrmOrders.cbPerson\r\rScript:\rfunction dbSQLExecute\r\rDisplay the SQL query for debugging?")));
+  EXPECT_TRUE(
+      scriptBoxes[0].Text.endsWith(QStringLiteral("\r\rComponent: \rfrmOrders.cbPerson\r\rScript:\rfunction "
+                                                  "dbSQLExecute\r\rDisplay the SQL query for debugging?")));
   EXPECT_TRUE(UI->CallsOf(QStringLiteral("ShowMessage")).isEmpty());
 }
 

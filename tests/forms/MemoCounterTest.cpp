@@ -1,17 +1,17 @@
 // The data-bound memo and record counter: the memo's SQL literal with its line breaks, the
 // counter's digit filter on pastes, and the forms.xml rows and published settings of both.
-#include "data/SqlDialect.h"
 #include "GrammarTest.h"
+#include "data/SqlDialect.h"
 #include "forms/ControlGrammar.h"
 #include "forms/TAForm.h"
 #include "forms/TdbEditCount.h"
 #include "forms/TdbMemo.h"
 #include "platform/vcl/WidgetBridge.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {

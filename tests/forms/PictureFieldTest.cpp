@@ -113,7 +113,8 @@ TEST(PictureField, OpenSaveAndDeleteButtons) {
   // with its extension as the default one.
   const auto opens = ui->CallsOf(QStringLiteral("OpenFileDialog"));
   ASSERT_EQ(opens.size(), 2);
-  EXPECT_TRUE(opens[0].Value.startsWith(QStringLiteral("All (*.gif;*.png;*.jpg;*.jpeg;*.bmp)|*.gif;*.png;*.jpg;*.jpeg;*.bmp|")))
+  EXPECT_TRUE(
+      opens[0].Value.startsWith(QStringLiteral("All (*.gif;*.png;*.jpg;*.jpeg;*.bmp)|*.gif;*.png;*.jpg;*.jpeg;*.bmp|")))
       << opens[0].Value.toStdString();
   EXPECT_EQ(opens[0].Value.count(QLatin1Char('|')), 11);
   EXPECT_EQ(opens[1].FileName, QString());
@@ -155,7 +156,8 @@ TEST(PictureField, HoverToolBar) {
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->Parent(), &form);
   EXPECT_FALSE(bar->Visible());
-  ASSERT_EQ(bar->Buttons(), (QList<TToolButton*>{image->ToolButtonOpen, image->ToolButtonSave, image->ToolButtonDelete}));
+  ASSERT_EQ(bar->Buttons(),
+            (QList<TToolButton*>{image->ToolButtonOpen, image->ToolButtonSave, image->ToolButtonDelete}));
   EXPECT_EQ(image->ToolButtonDelete->Hint(), Lang.Delete_Image);
 
   image->OnMouseImageEnter(image);
@@ -172,8 +174,8 @@ TEST(PictureField, HoverToolBar) {
     QPoint At;
     bool Kept;
   };
-  const TCase cases[] = {{{100, 10}, true}, {{5, 5}, true}, {{195, 95}, true}, {{4, 50}, false},
-                         {{100, 96}, false}, {{-20, 50}, false}};
+  const TCase cases[] = {{{100, 10}, true}, {{5, 5}, true},     {{195, 95}, true},
+                         {{4, 50}, false},  {{100, 96}, false}, {{-20, 50}, false}};
   for (const TCase& c : cases) {
     image->OnMouseImageEnter(image);
     QCursor::setPos(WidgetOf(image)->mapToGlobal(c.At));
@@ -319,16 +321,19 @@ protected:
   }
   void CreatePictures(TSqlTestDatabase& db) {
     db.Connection().Execute(GetParam() ? QStringLiteral("CREATE TABLE pictures (id INT PRIMARY KEY, photo LONGBLOB, "
-                                                         "photo_filename TEXT)")
+                                                        "photo_filename TEXT)")
                                        : QStringLiteral("CREATE TABLE pictures (id INTEGER PRIMARY KEY, photo BLOB, "
                                                         "photo_filename TEXT)"));
   }
   void Insert(TSqlTestDatabase& db, int id, const QByteArray& content, const QString& name) {
-    const QString blob = content.isNull() ? QStringLiteral("NULL") : QStringLiteral("X'%1'").arg(QString::fromLatin1(content.toHex()));
-    const QString text = name.isNull() ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(QString(name).replace(QLatin1Char('\\'), GetParam() ? QStringLiteral("\\\\") : QStringLiteral("\\")));
-    db.Connection().Execute(QStringLiteral("INSERT INTO pictures (id, photo, photo_filename) VALUES (%1, %2, %3)")
-                                .arg(id)
-                                .arg(blob, text));
+    const QString blob =
+        content.isNull() ? QStringLiteral("NULL") : QStringLiteral("X'%1'").arg(QString::fromLatin1(content.toHex()));
+    const QString text = name.isNull()
+                             ? QStringLiteral("NULL")
+                             : QStringLiteral("'%1'").arg(QString(name).replace(
+                                   QLatin1Char('\\'), GetParam() ? QStringLiteral("\\\\") : QStringLiteral("\\")));
+    db.Connection().Execute(
+        QStringLiteral("INSERT INTO pictures (id, photo, photo_filename) VALUES (%1, %2, %3)").arg(id).arg(blob, text));
   }
 
   QTemporaryDir FDir;
@@ -408,7 +413,8 @@ TEST_P(PictureFieldDatabase, FailingQueryShowsTheErrorBoxWithItsStatement) {
   const auto boxes = UI->CallsOf(QStringLiteral("MessageDlg"));
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_EQ(boxes[0].Owner, nullptr);
-  EXPECT_TRUE(boxes[0].Text.contains(QStringLiteral("Component: \rfrmPictures.imgPhoto\r\rScript:\rfunction LoadFromDatabase")))
+  EXPECT_TRUE(
+      boxes[0].Text.contains(QStringLiteral("Component: \rfrmPictures.imgPhoto\r\rScript:\rfunction LoadFromDatabase")))
       << boxes[0].Text.toStdString();
   const auto shown = UI->CallsOf(QStringLiteral("ShowMessage"));
   ASSERT_EQ(shown.size(), 1);

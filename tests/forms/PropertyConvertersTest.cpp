@@ -61,7 +61,7 @@ TEST(PropertyConverters, EveryEnumerationNameAndItsDefault) {
 TEST(PropertyConverters, TypeOrderFixesTheOrdinals) {
   EXPECT_EQ(StrToPosition(QStringLiteral("poDesigned")), 0);
   EXPECT_EQ(StrToPosition(QStringLiteral("poOwnerFormCenter")), 7);
-  EXPECT_EQ(StrToPosition(QString()), 4);  // poScreenCenter
+  EXPECT_EQ(StrToPosition(QString()), 4);    // poScreenCenter
   EXPECT_EQ(StrToComboStyle(QString()), 2);  // csDropDownList
   EXPECT_EQ(StrToFormBorderStyle(QStringLiteral("bsSizeToolWin")), 5);
   EXPECT_EQ(StrToImageAlignment(QStringLiteral("iaCenter")), 4);
@@ -77,8 +77,8 @@ TEST(PropertyConverters, BevelCutAndBorderStyleDefaultsDependOnTheControl) {
     bool Panel;
     int Expected;
   } cases[] = {
-      {"", false, true, none},     {"", true, true, raised},   {"", false, false, raised},
-      {"", true, false, lowered},  {"junk", true, false, lowered}, {"bvSpace", false, true, space},
+      {"", false, true, none},       {"", true, true, raised},         {"", false, false, raised},
+      {"", true, false, lowered},    {"junk", true, false, lowered},   {"bvSpace", false, true, space},
       {"bvNone", true, false, none}, {"bvlowered", false, true, none},
   };
   for (const auto& c : cases)
@@ -97,9 +97,12 @@ TEST(PropertyConverters, BorderIconSets) {
     const char* Text;
     unsigned Expected;
   } cases[] = {
-      {"[biSystemMenu,biMinimize]", 0b0011}, {"[ biSystemMenu , biMinimize ]", 0b0011},
-      {"biSystemMenu biMinimize", 0b0011},   {"[biSystemMenu]", 0b0001},
-      {"[BIHELP]", 0b1000},                  {"[]", 0},
+      {"[biSystemMenu,biMinimize]", 0b0011},
+      {"[ biSystemMenu , biMinimize ]", 0b0011},
+      {"biSystemMenu biMinimize", 0b0011},
+      {"[biSystemMenu]", 0b0001},
+      {"[BIHELP]", 0b1000},
+      {"[]", 0},
       {"[biSystemMenu,biClose]", 0},
   };
   for (const auto& c : cases)

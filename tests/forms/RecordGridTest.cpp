@@ -43,20 +43,24 @@ protected:
     ASSERT_TRUE(Dir.isValid());
     LoadTablesIni(WriteTablesIni(Dir, TablesIni));
   }
-  void TearDown() override { FreeTableDefinitions(); SetGridChangeHook(nullptr); }
+  void TearDown() override {
+    FreeTableDefinitions();
+    SetGridChangeHook(nullptr);
+  }
 
   // The fixture's tables in the open database; orders' ids differ from customers' on purpose.
   void Fill(TDbConnection& db, bool mysql) {
-    const QString key = mysql ? QStringLiteral("id INTEGER PRIMARY KEY AUTO_INCREMENT")
-                              : QStringLiteral("id INTEGER PRIMARY KEY");
+    const QString key =
+        mysql ? QStringLiteral("id INTEGER PRIMARY KEY AUTO_INCREMENT") : QStringLiteral("id INTEGER PRIMARY KEY");
     db.Execute(QStringLiteral("CREATE TABLE customers (%1, name TEXT NOT NULL)").arg(key));
     db.Execute(QStringLiteral("CREATE TABLE orders (%1, number TEXT NOT NULL, id_customers INTEGER, "
                               "total REAL, day %2)")
                    .arg(key, mysql ? QStringLiteral("DATE") : QStringLiteral("TEXT")));
     db.Execute(QStringLiteral("INSERT INTO customers (id, name) VALUES (1, 'Ann'), (2, 'Bob')"));
-    db.Execute(QStringLiteral("INSERT INTO orders (id, number, id_customers, total, day) VALUES "
-                              "(10, 'A-1', 2, 12.5, '2024-03-05'), (11, 'A-2', 1, 7.25, '2024-03-06'), "
-                              "(12, 'A-3', NULL, 1.25, NULL)"));
+    db.Execute(
+        QStringLiteral("INSERT INTO orders (id, number, id_customers, total, day) VALUES "
+                       "(10, 'A-1', 2, 12.5, '2024-03-05'), (11, 'A-2', 1, 7.25, '2024-03-06'), "
+                       "(12, 'A-3', NULL, 1.25, NULL)"));
   }
 
   // The column list the query builder writes for these items ("#" the row-number marker,
@@ -71,12 +75,9 @@ protected:
       SplitTableField(item, table, field);
       const QString type = item == QLatin1String("#") ? QString() : GetFieldType(table, field);
       const QString column = q + table + q + QLatin1Char('.') + q + field + q;
-      if (item == QLatin1String("#"))
-        columns << QStringLiteral("\"$autoinc\"");
-      else if (type == QLatin1String("CALC"))
-        columns << column;
-      else
-        columns << column + QStringLiteral(" as \"") + item + QLatin1Char('"');
+      if (item == QLatin1String("#")) columns << QStringLiteral("\"$autoinc\"");
+      else if (type == QLatin1String("CALC")) columns << column;
+      else columns << column + QStringLiteral(" as \"") + item + QLatin1Char('"');
       query.FieldItems << item;
       query.FieldTypes << type;
     }
@@ -90,8 +91,9 @@ protected:
     const QString q = IdentifierQuote;
     TGridQuery query = TypedQuery(QStringLiteral("orders"), items);
     if (link) {
-      query.SQL += QStringLiteral(",%1orders%1.%1id_customers%1 as \"orders.id_customers\" FROM %1orders%1 "
-                                  "LEFT OUTER JOIN %1customers%1 ON %1orders%1.%1id_customers%1=%1customers%1.id")
+      query.SQL += QStringLiteral(
+                       ",%1orders%1.%1id_customers%1 as \"orders.id_customers\" FROM %1orders%1 "
+                       "LEFT OUTER JOIN %1customers%1 ON %1orders%1.%1id_customers%1=%1customers%1.id")
                        .arg(q);
       query.LinkCount = 1;
     } else {
@@ -110,12 +112,12 @@ protected:
   QTemporaryDir Dir;
 };
 
-#define OPEN_FIXTURE()                     \
-  KELVAT_OPEN_SQL_DATABASE(db, GetParam()); \
-  Fill(db.Connection(), GetParam());        \
-  TForm form(nullptr);                      \
+#define OPEN_FIXTURE()                       \
+  KELVAT_OPEN_SQL_DATABASE(db, GetParam());  \
+  Fill(db.Connection(), GetParam());         \
+  TForm form(nullptr);                       \
   form.SetName(QStringLiteral("frmOrders")); \
-  auto* grid = new TdbStringGridEx(&form);  \
+  auto* grid = new TdbStringGridEx(&form);   \
   grid->SetName(QStringLiteral("grdOrders"))
 
 TEST_P(RecordGridTest, TypedColumnsTakeTheirKindsAndTheHiddenColumnEachRowsId) {
@@ -177,12 +179,18 @@ TEST_P(RecordGridTest, EveryKindOfTypedColumn) {
                                          "weight REAL, at %1, stamp %2, record_count INTEGER)")
                               .arg(mysql ? QStringLiteral("TIME") : QStringLiteral("TEXT"),
                                    mysql ? QStringLiteral("DATETIME") : QStringLiteral("TEXT")));
-  db.Connection().Execute(QStringLiteral("INSERT INTO items VALUES (5, 1, 3, 2.5, '10:30:00', '2024-03-05 08:15:00', "
-                                         "1001), (6, 0, NULL, NULL, NULL, NULL, 1002), (7, NULL, 4, 1, NULL, NULL, "
-                                         "1003)"));
-  const QStringList items = {QStringLiteral("#"),          QStringLiteral("items.paid"),  QStringLiteral("items.qty"),
-                             QStringLiteral("items.weight"), QStringLiteral("items.at"),  QStringLiteral("items.stamp"),
-                             QStringLiteral("items.twice"),  QStringLiteral("items.word"),
+  db.Connection().Execute(
+      QStringLiteral("INSERT INTO items VALUES (5, 1, 3, 2.5, '10:30:00', '2024-03-05 08:15:00', "
+                     "1001), (6, 0, NULL, NULL, NULL, NULL, 1002), (7, NULL, 4, 1, NULL, NULL, "
+                     "1003)"));
+  const QStringList items = {QStringLiteral("#"),
+                             QStringLiteral("items.paid"),
+                             QStringLiteral("items.qty"),
+                             QStringLiteral("items.weight"),
+                             QStringLiteral("items.at"),
+                             QStringLiteral("items.stamp"),
+                             QStringLiteral("items.twice"),
+                             QStringLiteral("items.word"),
                              QStringLiteral("items.record_count")};
   TGridQuery query = TypedQuery(QStringLiteral("items"), items);
   query.SQL += QStringLiteral(" FROM %1items%1 ORDER BY %1items%1.id").arg(IdentifierQuote);
@@ -248,7 +256,8 @@ TEST_P(RecordGridTest, AResultOfAnotherShapeLoadsNothingAndSaysSo) {
   EXPECT_FALSE(changed);
   const auto dialogs = ui->CallsOf(QStringLiteral("MessageDlg"));
   ASSERT_EQ(dialogs.size(), 1);
-  EXPECT_TRUE(dialogs[0].Text.contains(QStringLiteral("Component: \rfrmOrders.grdOrders"))) << dialogs[0].Text.toStdString();
+  EXPECT_TRUE(dialogs[0].Text.contains(QStringLiteral("Component: \rfrmOrders.grdOrders")))
+      << dialogs[0].Text.toStdString();
   EXPECT_TRUE(dialogs[0].Text.contains(QStringLiteral("4 fields"))) << dialogs[0].Text.toStdString();
 }
 
@@ -331,12 +340,13 @@ TEST_P(RecordGridTest, FootersOfEachKindWithTextsAround) {
   OPEN_FIXTURE();
   grid->FSQL = QStringLiteral("SELECT number, total, total, total, total, total, total, id FROM orders");
   grid->FListFieldsNames = QStringLiteral("a,b,c,d,e,f,g,h");
-  grid->FListFooters = QStringLiteral("None:Orders^!,Sum:S=^ $,Count:C=^.,Average:A=^~\nMaximum:Max ^>,"
-                                      "Minimum:Min ^<,Distinct:D^#,Sum,Sum:x^y,Sum:x^y,Sum:past^end");
+  grid->FListFooters = QStringLiteral(
+      "None:Orders^!,Sum:S=^ $,Count:C=^.,Average:A=^~\nMaximum:Max ^>,"
+      "Minimum:Min ^<,Distinct:D^#,Sum,Sum:x^y,Sum:x^y,Sum:past^end");
   grid->dbSQLExecute();
   ASSERT_TRUE(grid->Options() & goFooter);
-  const QStringList shown = {QStringLiteral("Orders!"), QStringLiteral("S=21 $"), QStringLiteral("C=3."),
-                             QStringLiteral("A=7~"), QStringLiteral("Max 12.5>"), QStringLiteral("Min 1.25<"),
+  const QStringList shown = {QStringLiteral("Orders!"), QStringLiteral("S=21 $"),    QStringLiteral("C=3."),
+                             QStringLiteral("A=7~"),    QStringLiteral("Max 12.5>"), QStringLiteral("Min 1.25<"),
                              QStringLiteral("D3#")};
   for (int c = 0; c < shown.size(); ++c) EXPECT_EQ(grid->Columns()->Item(c)->Footer()->DisplayText(), shown[c]) << c;
   // The item without ":" and "^" is skipped; the next one lands on the hidden column, the last
@@ -421,9 +431,7 @@ INSTANTIATE_TEST_SUITE_P(Dialects, RecordGridTest, ::testing::Values(false, true
 
 class RecordGridAttributes : public ::testing::Test {
 protected:
-  void SetUp() override {
-    EnsureApplication();
-  }
+  void SetUp() override { EnsureApplication(); }
   TdbStringGridEx* Load(const char* xml) {
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_string(xml));
@@ -471,10 +479,11 @@ TEST_F(RecordGridAttributes, RowsWithTheirDefaults) {
   EXPECT_FALSE(grid->FSortAsc);
   EXPECT_EQ(grid->Anchors(), akLeftTop);
 
-  grid = Load("<TdbStringGrid Name='grdA' Left='3' Top='4' Width='200' Height='90' dbAnchors='2222' "
-              "dbSortAsc='true' KeepUserSort='1' GridLinesStyle='lsNormal' SelectionColor='255' "
-              "dbGeneralTable='orders' dbListFields='orders.number' dbOnChange='GridChanged' "
-              "AllowEdit='True' AllowDelete='True' FooterSize='22'/>");
+  grid = Load(
+      "<TdbStringGrid Name='grdA' Left='3' Top='4' Width='200' Height='90' dbAnchors='2222' "
+      "dbSortAsc='true' KeepUserSort='1' GridLinesStyle='lsNormal' SelectionColor='255' "
+      "dbGeneralTable='orders' dbListFields='orders.number' dbOnChange='GridChanged' "
+      "AllowEdit='True' AllowDelete='True' FooterSize='22'/>");
   EXPECT_EQ(grid->Name(), QStringLiteral("grdA"));
   EXPECT_EQ(grid->Width(), 200);
   EXPECT_EQ(grid->Anchors(), akAll);
@@ -497,15 +506,57 @@ namespace {
 // The grid's own published settings in their order; each writable one keeps what is written to it
 // and leaves the others as they were (dbItemID selects a row, so it is not plain storage).
 TEST_F(RecordGridAttributes, PublishedSettingsInTheirOrder) {
-  const QStringList own = {
-      "dbPopupMenu", "dbGeneralTable", "dbItemID", "dbParentTable", "dbParentTableId", "dbListFields", "dbListFieldsNames",
-      "dbListFooters", "dbAutoExecute", "dbListControls", "dbSortField", "dbSortAsc", "dbCustomOrderBy",
-      "dbIfUsed", "dbSQL", "dbGetSqlStatement", "dbGetFKTable", "dbGetFKName", "dbFilter", "dbIncremSearch",
-      "sqlValue", "dbLimit", "KeepUserSort", "AllowCreate", "AllowCreateEmpty", "AllowEdit", "AllowDelete",
-      "SecondClickEdit", "dbOnAfterSort", "dbOnCellClick", "dbOnCellDoubleClick", "dbOnChange", "dbOnClick",
-      "dbOnColumnResize", "dbOnDoubleClick", "dbOnEnter", "dbOnExit", "dbOnFooterClick", "dbOnHeaderClick",
-      "dbOnHeaderDoubleClick", "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp", "dbOnLoadProgress", "dbOnMouseDown",
-      "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove", "dbOnMouseUp", "dbOnResize", "dbOnSortColumn"};
+  const QStringList own = {"dbPopupMenu",
+                           "dbGeneralTable",
+                           "dbItemID",
+                           "dbParentTable",
+                           "dbParentTableId",
+                           "dbListFields",
+                           "dbListFieldsNames",
+                           "dbListFooters",
+                           "dbAutoExecute",
+                           "dbListControls",
+                           "dbSortField",
+                           "dbSortAsc",
+                           "dbCustomOrderBy",
+                           "dbIfUsed",
+                           "dbSQL",
+                           "dbGetSqlStatement",
+                           "dbGetFKTable",
+                           "dbGetFKName",
+                           "dbFilter",
+                           "dbIncremSearch",
+                           "sqlValue",
+                           "dbLimit",
+                           "KeepUserSort",
+                           "AllowCreate",
+                           "AllowCreateEmpty",
+                           "AllowEdit",
+                           "AllowDelete",
+                           "SecondClickEdit",
+                           "dbOnAfterSort",
+                           "dbOnCellClick",
+                           "dbOnCellDoubleClick",
+                           "dbOnChange",
+                           "dbOnClick",
+                           "dbOnColumnResize",
+                           "dbOnDoubleClick",
+                           "dbOnEnter",
+                           "dbOnExit",
+                           "dbOnFooterClick",
+                           "dbOnHeaderClick",
+                           "dbOnHeaderDoubleClick",
+                           "dbOnKeyDown",
+                           "dbOnKeyPress",
+                           "dbOnKeyUp",
+                           "dbOnLoadProgress",
+                           "dbOnMouseDown",
+                           "dbOnMouseEnter",
+                           "dbOnMouseLeave",
+                           "dbOnMouseMove",
+                           "dbOnMouseUp",
+                           "dbOnResize",
+                           "dbOnSortColumn"};
   const TClassInfo& info = TdbStringGridEx::StaticClassInfo();
   QStringList declared;
   for (const TPropInfo* p : info.Properties())

@@ -5,11 +5,11 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WidgetBridge.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,9 +24,8 @@ protected:
 };
 
 const QStringList ScriptEventNames = {
-    "dbOnClick", "dbOnClose", "dbOnDoubleClick", "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp",
-    "dbOnMouseDown", "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove", "dbOnMouseUp",
-    "dbOnResize", "dbOnShow"};
+    "dbOnClick",      "dbOnClose",      "dbOnDoubleClick", "dbOnKeyDown", "dbOnKeyPress", "dbOnKeyUp", "dbOnMouseDown",
+    "dbOnMouseEnter", "dbOnMouseLeave", "dbOnMouseMove",   "dbOnMouseUp", "dbOnResize",   "dbOnShow"};
 
 TEST_F(TAFormTest, PublishesItsPropertiesInOrder) {
   QStringList own;
@@ -89,7 +88,11 @@ TEST_F(TAFormTest, SetFocusNextControlFollowsTabOrderWrapsAndSkipsNoTabStop) {
 TEST_F(TAFormTest, ModalFormIsAWindowOfItsOwnWithoutATransientParent) {
   TAForm owner(nullptr);
   owner.Show();
-  struct Case { const char* name; TFormBorderStyle style; bool styledAfterItsWindowWasMade; };
+  struct Case {
+    const char* name;
+    TFormBorderStyle style;
+    bool styledAfterItsWindowWasMade;
+  };
   for (const Case& c : {Case{"dialog border", bsDialog, false}, Case{"tool window", bsToolWindow, false},
                         Case{"dialog border set on a made window", bsDialog, true}}) {
     SCOPED_TRACE(c.name);

@@ -12,14 +12,35 @@ TEST(TextToValue, Integer) {
     const char* Text;
     int32_t Expected;  // the default is 77
   } cases[] = {
-      {"12", 12},          {"  12", 12},          {"12 ", 77},         {"", 77},
-      {" ", 77},           {"+5", 5},             {"-5", -5},          {"$10", 16},
-      {"-$10", -16},       {"x1F", 31},           {"X1f", 31},         {"0x10", 16},
-      {"0X10", 16},        {"00x10", 77},         {"$", 77},           {"0x", 77},
-      {"-", 77},           {"1a", 77},            {"$1g", 77},         {"1.5", 77},
-      {"2147483647", 2147483647}, {"2147483648", 77}, {"-2147483648", INT32_MIN},
-      {"-2147483649", 77}, {"$7FFFFFFF", 2147483647}, {"$FFFFFFFF", 77},
-      {"-16777201", -16777201},   {"\t1", 77},    {"\xd9\xa3", 77},  // an Arabic-Indic digit
+      {"12", 12},
+      {"  12", 12},
+      {"12 ", 77},
+      {"", 77},
+      {" ", 77},
+      {"+5", 5},
+      {"-5", -5},
+      {"$10", 16},
+      {"-$10", -16},
+      {"x1F", 31},
+      {"X1f", 31},
+      {"0x10", 16},
+      {"0X10", 16},
+      {"00x10", 77},
+      {"$", 77},
+      {"0x", 77},
+      {"-", 77},
+      {"1a", 77},
+      {"$1g", 77},
+      {"1.5", 77},
+      {"2147483647", 2147483647},
+      {"2147483648", 77},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", 77},
+      {"$7FFFFFFF", 2147483647},
+      {"$FFFFFFFF", 77},
+      {"-16777201", -16777201},
+      {"\t1", 77},
+      {"\xd9\xa3", 77},  // an Arabic-Indic digit
   };
   for (const auto& c : cases)
     EXPECT_EQ(TextToIntDef(QString::fromUtf8(c.Text), 77), c.Expected) << '"' << c.Text << '"';
@@ -31,10 +52,10 @@ TEST(TextToValue, Boolean) {
     bool Default;
     bool Expected;
   } cases[] = {
-      {"TRUE", false, true},  {"True", false, true},   {"true", false, true},   {"2", false, true},
-      {"-1", false, true},    {"0", true, false},      {"false", true, false},  {"FALSE", true, false},
-      {"0.0", true, false},   {"yes", false, false},   {"yes", true, true},     {"", false, false},
-      {"", true, true},       {"True ", false, false}, {"no", true, true},
+      {"TRUE", false, true}, {"True", false, true},   {"true", false, true},  {"2", false, true},
+      {"-1", false, true},   {"0", true, false},      {"false", true, false}, {"FALSE", true, false},
+      {"0.0", true, false},  {"yes", false, false},   {"yes", true, true},    {"", false, false},
+      {"", true, true},      {"True ", false, false}, {"no", true, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TextToBoolDef(QString::fromUtf8(c.Text), c.Default), c.Expected)
@@ -62,11 +83,11 @@ TEST(TextToValue, Colour) {
     const char* Text;
     int32_t Expected;
   } cases[] = {
-      {"255", 0x0000FF},           // red in the lowest byte
-      {"$00FF0000", 0xFF0000},     // blue in the third
-      {"-16777201", -16777201},    // button face, a system colour
-      {"0", 0},                    // black
-      {"clRed", -16777211},        // not a number: the default
+      {"255", 0x0000FF},         // red in the lowest byte
+      {"$00FF0000", 0xFF0000},   // blue in the third
+      {"-16777201", -16777201},  // button face, a system colour
+      {"0", 0},                  // black
+      {"clRed", -16777211},      // not a number: the default
       {"", -16777211},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToColorDef(QString::fromUtf8(c.Text), -16777211), c.Expected) << c.Text;
@@ -77,10 +98,20 @@ TEST(TextToValue, Cursor) {
     const char* Text;
     int Expected;
   } cases[] = {
-      {"crDefault", 0},    {"crNone", -1},      {"crArrow", -2},      {"crIBeam", -4},
-      {"crSize", -22},     {"crSizeAll", -22},  {"crSizeNESW", -6},   {"crHourGlass", -11},
-      {"crSQLWait", -17},  {"crHandPoint", -21}, {"crhandpoint", 0},  {"crHandPoint ", 0},
-      {"", 0},             {"-21", 0},
+      {"crDefault", 0},
+      {"crNone", -1},
+      {"crArrow", -2},
+      {"crIBeam", -4},
+      {"crSize", -22},
+      {"crSizeAll", -22},
+      {"crSizeNESW", -6},
+      {"crHourGlass", -11},
+      {"crSQLWait", -17},
+      {"crHandPoint", -21},
+      {"crhandpoint", 0},
+      {"crHandPoint ", 0},
+      {"", 0},
+      {"-21", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(StrToCursor(QString::fromUtf8(c.Text)), c.Expected) << c.Text;
 }

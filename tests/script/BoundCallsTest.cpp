@@ -76,10 +76,8 @@ TEST(BoundCalls, ObjectsAreCheckedByClass) {
     TVariant Argument;
   };
   const TCase failing[] = {
-      {"wrong instance", &other, Obj(&list)},
-      {"nil instance", nullptr, Obj(&list)},
-      {"argument of another class", &c, Obj(&other)},
-      {"nil for a reference", &c, TVariant()},
+      {"wrong instance", &other, Obj(&list)},         {"nil instance", nullptr, Obj(&list)},
+      {"argument of another class", &c, Obj(&other)}, {"nil for a reference", &c, TVariant()},
       {"a number for an object", &c, TVariant(5)},
   };
   for (const TCase& f : failing) {

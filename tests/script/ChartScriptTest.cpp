@@ -64,37 +64,38 @@ protected:
 
 TEST_F(ChartScripts, AChartWithTwoSeriesReadsBackAndDraws) {
   const QString bitmap = Dir.filePath(QStringLiteral("sales.bmp"));
-  const QString out = Run(QStringLiteral(
-      "var Chart: TChart; Sales: TBarSeries; Trend: TLineSeries;\n"
-      "begin\n"
-      "  Chart := TChart.Create(Form1);\n"
-      "  Chart.Parent := Form1; Chart.Width := 600; Chart.Height := 400;\n"
-      "  Chart.Title.Text.Text := 'Sales by month';\n"
-      "  Sales := TBarSeries.Create(Form1);\n"
-      "  Sales.Title := 'Sales';\n"
-      "  Chart.AddSeries(Sales);\n"
-      "  Sales.AddXY(0, 3, 'Jan', clRed); Sales.AddXY(1, 5, 'Feb', clRed); Sales.AddXY(2, 4, 'Mar', clRed);\n"
-      "  Trend := TLineSeries.Create(Form1);\n"
-      "  Trend.ParentChart := Chart; Trend.Title := 'Trend'; Trend.SeriesColor := clBlue;\n"
-      "  Trend.VertAxis := aRightAxis;\n"
-      "  Trend.AddXY(0, 20); Trend.AddNullXY(1, 0, ''); Trend.AddXY(2, 40);\n"
-      "  Trend.Pointer.Visible := True; Trend.Pointer.Size := 3; Trend.Pointer.Frame.Color := clGreen;\n"
-      "  Chart.LeftAxis.SetMinMax(0, 10);\n"
-      "  Chart.Axes.Right.AdjustMaxMin;\n"
-      "  WriteLn(Chart.SeriesCount, ' ', Chart.Series[0].Title, ' ', Chart.Series[1].Title);\n"
-      "  WriteLn(Sales.XValues.Count, ' ', FloatToStr(Sales.YValues[1]), ' ', Sales.XLabel[2]);\n"
-      "  WriteLn(FloatToStr(Chart.Axes.Left.Minimum), '..', FloatToStr(Chart.Axes.Left.Maximum), ' ',\n"
-      "          FloatToStr(Chart.RightAxis.Minimum), '..', FloatToStr(Chart.RightAxis.Maximum));\n"
-      "  WriteLn(Ord(Trend.VertAxis), ' ', Ord(Trend.HorizAxis), ' ', Trend.IsNull(1));\n"
-      "  WriteLn(Trend.Pointer.Size, ' ', Trend.Pointer.Frame.Color = clGreen, ' ', Trend.SeriesColor = clBlue);\n"
-      "  WriteLn(Chart.Axes.Bottom.IsDateTime);\n"
-      "  Sales.XValues.DateTime := True;\n"
-      "  WriteLn(Chart.Axes.Bottom.IsDateTime, ' ', Sales.XValues.DateTime);\n"
-      "  Sales.XValues.DateTime := False;\n"
-      "  Chart.SaveToBitmapFile('%1');\n"
-      "  try Chart.Series[2].Title := 'x'; except WriteLn(ExceptionMessage); end;\n"
-      "end.")
-                                   .arg(bitmap));
+  const QString out = Run(
+      QStringLiteral(
+          "var Chart: TChart; Sales: TBarSeries; Trend: TLineSeries;\n"
+          "begin\n"
+          "  Chart := TChart.Create(Form1);\n"
+          "  Chart.Parent := Form1; Chart.Width := 600; Chart.Height := 400;\n"
+          "  Chart.Title.Text.Text := 'Sales by month';\n"
+          "  Sales := TBarSeries.Create(Form1);\n"
+          "  Sales.Title := 'Sales';\n"
+          "  Chart.AddSeries(Sales);\n"
+          "  Sales.AddXY(0, 3, 'Jan', clRed); Sales.AddXY(1, 5, 'Feb', clRed); Sales.AddXY(2, 4, 'Mar', clRed);\n"
+          "  Trend := TLineSeries.Create(Form1);\n"
+          "  Trend.ParentChart := Chart; Trend.Title := 'Trend'; Trend.SeriesColor := clBlue;\n"
+          "  Trend.VertAxis := aRightAxis;\n"
+          "  Trend.AddXY(0, 20); Trend.AddNullXY(1, 0, ''); Trend.AddXY(2, 40);\n"
+          "  Trend.Pointer.Visible := True; Trend.Pointer.Size := 3; Trend.Pointer.Frame.Color := clGreen;\n"
+          "  Chart.LeftAxis.SetMinMax(0, 10);\n"
+          "  Chart.Axes.Right.AdjustMaxMin;\n"
+          "  WriteLn(Chart.SeriesCount, ' ', Chart.Series[0].Title, ' ', Chart.Series[1].Title);\n"
+          "  WriteLn(Sales.XValues.Count, ' ', FloatToStr(Sales.YValues[1]), ' ', Sales.XLabel[2]);\n"
+          "  WriteLn(FloatToStr(Chart.Axes.Left.Minimum), '..', FloatToStr(Chart.Axes.Left.Maximum), ' ',\n"
+          "          FloatToStr(Chart.RightAxis.Minimum), '..', FloatToStr(Chart.RightAxis.Maximum));\n"
+          "  WriteLn(Ord(Trend.VertAxis), ' ', Ord(Trend.HorizAxis), ' ', Trend.IsNull(1));\n"
+          "  WriteLn(Trend.Pointer.Size, ' ', Trend.Pointer.Frame.Color = clGreen, ' ', Trend.SeriesColor = clBlue);\n"
+          "  WriteLn(Chart.Axes.Bottom.IsDateTime);\n"
+          "  Sales.XValues.DateTime := True;\n"
+          "  WriteLn(Chart.Axes.Bottom.IsDateTime, ' ', Sales.XValues.DateTime);\n"
+          "  Sales.XValues.DateTime := False;\n"
+          "  Chart.SaveToBitmapFile('%1');\n"
+          "  try Chart.Series[2].Title := 'x'; except WriteLn(ExceptionMessage); end;\n"
+          "end.")
+          .arg(bitmap));
   EXPECT_EQ(out, QStringLiteral("2 Sales Trend\n"
                                 "3 5 Mar\n"
                                 "0..10 20..40\n"
@@ -136,23 +137,24 @@ TEST_F(ChartScripts, AChartWithTwoSeriesReadsBackAndDraws) {
 }
 
 TEST_F(ChartScripts, SeriesMethodsAndGanttBars) {
-  EXPECT_EQ(Run(QStringLiteral(
-                "var G: TGanttSeries; L: TLineSeries; i: Integer;\n"
-                "begin\n"
-                "  G := TGanttSeries.Create(Form1);\n"
-                "  WriteLn(G.AddGantt(1, 4, 0, 'Design'), ' ', G.AddGantt(4, 9, 1), ' ', G.AddXY(2, 2, 'Test', clLime));\n"
-                "  WriteLn(G.Count, ' ', FloatToStr(G.EndValues[0]), ' ', FloatToStr(G.StartValues[1]), ' ',\n"
-                "          FloatToStr(G.EndValues[2]), ' ', G.XLabel[0], ' ', G.ValueColor[2] = clLime);\n"
-                "  L := TLineSeries.Create(Form1);\n"
-                "  // AddX and AddY keep the default colour, whatever the script passes.\n"
-                "  L.AddX(5, 'a', clRed); L.AddY(7, 'b', clRed); L.AddXY(1, 2, 'c', clRed);\n"
-                "  for i := 0 to L.Count - 1 do WriteLn(L.ValueColor[i]);\n"
-                "  WriteLn(L.AddNull(3), ' ', L.IsNull(3), ' ', FloatToStr(L.XValue[1]), ' ', FloatToStr(L.YValue[0]));\n"
-                "end.")),
-            QStringLiteral("0 1 2\n"
-                           "3 4 4 0 Design TRUE\n"
-                           "536870912\n536870912\n255\n"
-                           "3 TRUE 1 0\n"));
+  EXPECT_EQ(
+      Run(QStringLiteral(
+          "var G: TGanttSeries; L: TLineSeries; i: Integer;\n"
+          "begin\n"
+          "  G := TGanttSeries.Create(Form1);\n"
+          "  WriteLn(G.AddGantt(1, 4, 0, 'Design'), ' ', G.AddGantt(4, 9, 1), ' ', G.AddXY(2, 2, 'Test', clLime));\n"
+          "  WriteLn(G.Count, ' ', FloatToStr(G.EndValues[0]), ' ', FloatToStr(G.StartValues[1]), ' ',\n"
+          "          FloatToStr(G.EndValues[2]), ' ', G.XLabel[0], ' ', G.ValueColor[2] = clLime);\n"
+          "  L := TLineSeries.Create(Form1);\n"
+          "  // AddX and AddY keep the default colour, whatever the script passes.\n"
+          "  L.AddX(5, 'a', clRed); L.AddY(7, 'b', clRed); L.AddXY(1, 2, 'c', clRed);\n"
+          "  for i := 0 to L.Count - 1 do WriteLn(L.ValueColor[i]);\n"
+          "  WriteLn(L.AddNull(3), ' ', L.IsNull(3), ' ', FloatToStr(L.XValue[1]), ' ', FloatToStr(L.YValue[0]));\n"
+          "end.")),
+      QStringLiteral("0 1 2\n"
+                     "3 4 4 0 Design TRUE\n"
+                     "536870912\n536870912\n255\n"
+                     "3 TRUE 1 0\n"));
 }
 
 TEST_F(ChartScripts, TheInterfacesSeriesKindsAreMadeAndFreed) {

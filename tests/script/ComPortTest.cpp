@@ -95,11 +95,16 @@ TEST_F(ComPortTest, SettingsAreValidatedAsTheyAreSet) {
     const char* Stored;
   };
   const TCase cases[] = {
-      {"BaudRate", "9601", CError_BaudRate, "9600"},   {"BaudRate", "0", CError_BaudRate, "9600"},
-      {"BaudRate", "14400", ComPortMessageCount, "14400"}, {"BaudRate", "256000", ComPortMessageCount, "256000"},
-      {"ByteSize", "9", CError_ByteSize, "8"},         {"ByteSize", "4", CError_ByteSize, "8"},
-      {"ByteSize", "5", ComPortMessageCount, "5"},     {"InBufSize", "1025", ComPortMessageCount, "1024"},
-      {"OutBufSize", "7", ComPortMessageCount, "6"},   {"Parity", "paMark", ComPortMessageCount, "paMark"},
+      {"BaudRate", "9601", CError_BaudRate, "9600"},
+      {"BaudRate", "0", CError_BaudRate, "9600"},
+      {"BaudRate", "14400", ComPortMessageCount, "14400"},
+      {"BaudRate", "256000", ComPortMessageCount, "256000"},
+      {"ByteSize", "9", CError_ByteSize, "8"},
+      {"ByteSize", "4", CError_ByteSize, "8"},
+      {"ByteSize", "5", ComPortMessageCount, "5"},
+      {"InBufSize", "1025", ComPortMessageCount, "1024"},
+      {"OutBufSize", "7", ComPortMessageCount, "6"},
+      {"Parity", "paMark", ComPortMessageCount, "paMark"},
       {"StopBits", "sb1_5", ComPortMessageCount, "sb1_5"},
       {"Timeouts.ReadInterval", "-5", ComPortMessageCount, "-5"},
   };
@@ -121,7 +126,8 @@ TEST_F(ComPortTest, MessagesInBothLanguages) {
     const char* Russian;
   };
   const TText texts[] = {
-      {CError_OpenFailed, "You are trying to open a nonexistent COM port.", "Вы пытаетесь открыть несуществующий COM порт."},
+      {CError_OpenFailed, "You are trying to open a nonexistent COM port.",
+       "Вы пытаетесь открыть несуществующий COM порт."},
       {CError_PortInUse, "Port is allocated to another program.", "Порт занят другой программой"},
       {CError_WriteFailed, "Failed writing to COM port.", "Ошибка записи в COM порт"},
       {CError_ReadFailed, "Failed reading from COM port.", "Ошибка чтения из COM порта"},
@@ -132,7 +138,8 @@ TEST_F(ComPortTest, MessagesInBothLanguages) {
        "Недопустимая скорость COM порта в свойстве BaudRate."},
       {CError_ByteSize, "Invalid parameter value of ByteSize.\r\nPermitted values: 5, 6, 7, 8.",
        "Недопустимое значение в свойстве ByteSize. \r\nДопустимые значения: 5, 6, 7, 8"},
-      {CError_NoPort, "COM port is not defined in parameter Port.", "Не указан COM порт для подключения в свойстве Port"},
+      {CError_NoPort, "COM port is not defined in parameter Port.",
+       "Не указан COM порт для подключения в свойстве Port"},
       {CError_AlreadyOpen, "You have already opened the COM port.", "Вы уже открыли COM порт."},
   };
   TSerialPeer peer("echo");
@@ -355,7 +362,8 @@ TEST_F(ComPortTest, PortListHoldsDeviceNamesSortedAsText) {
   TStringList sorted(ports);
   sorted.Sort();
   EXPECT_EQ(ports.ToQStringList(), sorted.ToQStringList());
-  for (const QString& name : ports.ToQStringList()) EXPECT_TRUE(QFileInfo::exists("/dev/" + name)) << name.toStdString();
+  for (const QString& name : ports.ToQStringList())
+    EXPECT_TRUE(QFileInfo::exists("/dev/" + name)) << name.toStdString();
   EXPECT_FALSE(ports.ToQStringList().contains(QStringLiteral("stale")));
 }
 

@@ -22,6 +22,7 @@
 #include "script/TfsScript.h"
 #include "shell/frmMainKelvat.h"
 
+#include <gtest/gtest.h>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,6 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <gtest/gtest.h>
 
 #include "CorpusFiles.h"
 
@@ -140,8 +140,7 @@ TEST_P(ControlsCorpus, PrintsWhatItMust) {
     else if (m.captured(1) == u"after") afters << m.captured(2);
     else if (m.captured(1) == u"text") texts << m.captured(2);
     else if (m.captured(1) == u"table") tables << m.captured(2);
-    else if (m.captured(2).startsWith(QStringLiteral("result ")))
-      Recorder->AnswerResult(m.captured(2).mid(7).toInt());
+    else if (m.captured(2).startsWith(QStringLiteral("result "))) Recorder->AnswerResult(m.captured(2).mid(7).toInt());
   }
   const qsizetype before = Recorder->Calls().size();
   // A modal form the script leaves open is closed, and told, so the test always ends.
@@ -158,7 +157,10 @@ TEST_P(ControlsCorpus, PrintsWhatItMust) {
   engine->CallFunction(QStringLiteral("Run"), {});
   watchdog.stop();
   for (const TUICall& c : Recorder->Calls().mid(before))
-    printed += QStringLiteral("[%1] %2\n").arg(c.Kind, QStringList{c.Caption, c.Text}.filter(QRegularExpression(QStringLiteral("."))).join(QStringLiteral(" | ")));
+    printed += QStringLiteral("[%1] %2\n")
+                   .arg(c.Kind, QStringList{c.Caption, c.Text}
+                                    .filter(QRegularExpression(QStringLiteral(".")))
+                                    .join(QStringLiteral(" | ")));
   printed.replace(App.path(), QStringLiteral("APP"));
   if (afters.contains(QStringLiteral("cursor"))) {
     const QCursor* cursor = QApplication::overrideCursor();
@@ -166,7 +168,9 @@ TEST_P(ControlsCorpus, PrintsWhatItMust) {
   }
   for (const QString& file : dumps) {
     QFile f(App.filePath(file));
-    printed += file + u' ' + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.read(6).toHex(' ')) : QStringLiteral("missing")) + u'\n';
+    printed += file + u' ' +
+               (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.read(6).toHex(' ')) : QStringLiteral("missing")) +
+               u'\n';
   }
   for (const QString& file : texts) printed += file + QStringLiteral(":\n") + ReadText(App.filePath(file));
   for (const QString& file : tables) printed += TableRows(App.filePath(file));

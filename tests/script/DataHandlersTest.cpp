@@ -24,13 +24,13 @@
 #include "script/packs/Packs.h"
 #include "script/services/Printer.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "CorpusFiles.h"
@@ -59,12 +59,14 @@ protected:
     pic.write("0123456789");
     pic.close();
     Rows = Lite->Query(QStringLiteral("SELECT id, name, amount FROM customers ORDER BY id"));
-    ManyRows = Lite->Query(QStringLiteral("WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n "
-                                          "WHERE id < 150) SELECT id, 'Row ' || id AS name, id * 1.5 AS amount FROM n"));
+    ManyRows =
+        Lite->Query(QStringLiteral("WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n "
+                                   "WHERE id < 150) SELECT id, 'Row ' || id AS name, id * 1.5 AS amount FROM n"));
     Report = std::make_unique<TfrxReport>(nullptr);
     ASSERT_TRUE(Report->LoadFromFile(QStringLiteral(KELVAT_FIXTURES "/report/list.fr3")));
     Report->OnDesignReport = [this](TfrxReport*) { Seen << QStringLiteral("[designer opened]"); };
-    for (TfrxCustomExportFilter* f : {static_cast<TfrxCustomExportFilter*>(&PDF), static_cast<TfrxCustomExportFilter*>(&JPEG)})
+    for (TfrxCustomExportFilter* f :
+         {static_cast<TfrxCustomExportFilter*>(&PDF), static_cast<TfrxCustomExportFilter*>(&JPEG)})
       f->SetShowDialog(false);
     Printer()->SetOutputFileName(Dir.filePath(QStringLiteral("printed.pdf")));
   }
@@ -136,13 +138,11 @@ TEST_P(DataCorpus, PrintsWhatItMust) {
   ASSERT_FALSE(expected.isEmpty()) << "no " << name.toStdString() << ".out";
   script.replace(QStringLiteral("{dir}"), Dir.path());
 
-  QList<QPair<QString, TObject*>> objects = {{QStringLiteral("Lite"), Lite.get()},
-                                             {QStringLiteral("Rows"), Rows.get()},
-                                             {QStringLiteral("ManyRows"), ManyRows.get()},
-                                             {QStringLiteral("Report"), Report.get()},
-                                             {QStringLiteral("PDFExport"), &PDF},
-                                             {QStringLiteral("JPEGExport"), &JPEG},
-                                             {QStringLiteral("Holder"), &Holder}};
+  QList<QPair<QString, TObject*>> objects = {
+      {QStringLiteral("Lite"), Lite.get()},         {QStringLiteral("Rows"), Rows.get()},
+      {QStringLiteral("ManyRows"), ManyRows.get()}, {QStringLiteral("Report"), Report.get()},
+      {QStringLiteral("PDFExport"), &PDF},          {QStringLiteral("JPEGExport"), &JPEG},
+      {QStringLiteral("Holder"), &Holder}};
   std::unique_ptr<TMySQLConnection> my;
   std::function<void()> dropSchema;
   std::unique_ptr<test::TPeerProcess> pop3;
@@ -166,9 +166,9 @@ TEST_P(DataCorpus, PrintsWhatItMust) {
   }
   if (script.startsWith(QLatin1String("// pop3"))) {
     pop3 = std::make_unique<test::TPeerProcess>(
-        NetPeer("pop3_peer.py"), QStringList{Certificates().CertFile(QStringLiteral("good")),
-                                             Certificates().KeyFile(QStringLiteral("good")), QStringLiteral("ivan"),
-                                             QStringLiteral("secret")});
+        NetPeer("pop3_peer.py"),
+        QStringList{Certificates().CertFile(QStringLiteral("good")), Certificates().KeyFile(QStringLiteral("good")),
+                    QStringLiteral("ivan"), QStringLiteral("secret")});
     ASSERT_NE(pop3->Port(), 0) << pop3->Error().toStdString();
     script.replace(QStringLiteral("{popport}"), QString::number(pop3->Port()));
   }
@@ -179,7 +179,8 @@ TEST_P(DataCorpus, PrintsWhatItMust) {
   if (dropSchema) dropSchema();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, DataCorpus, ::testing::ValuesIn(CorpusScripts(QStringLiteral(KELVAT_FIXTURES "/script/data"))),
+INSTANTIATE_TEST_SUITE_P(Scripts, DataCorpus,
+                         ::testing::ValuesIn(CorpusScripts(QStringLiteral(KELVAT_FIXTURES "/script/data"))),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include "script/Script.h"
 #include "script/TfsScript.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace kelvat;
 
@@ -42,8 +42,7 @@ TEST(DesignerChannel, PlaysTheDesigner) {
   TDesignerLock lock;
   QTemporaryDir runtime, app;
   ASSERT_TRUE(runtime.isValid() && app.isValid());
-  ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                        QFile::ExeOwner));
+  ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
   auto recorder = std::make_unique<TRecorderUserInterface>();
   TRecorderUserInterface* ui = recorder.get();

@@ -6,12 +6,12 @@
 #include "TestServers.h"
 #include "X11Windows.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 using namespace kelvat;
 
@@ -27,9 +27,8 @@ void CopyTree(const QString& from, const QString& to) {
 }
 
 // Starts kelvat on the application folder with its output kept in outputFile.
-void StartKelvat(QProcess& kelvat, const QString& display, const QStringList& arguments,
-                 const QString& appFolder, const QString& outputFile,
-                 const QString& runtimeFolder = QString()) {
+void StartKelvat(QProcess& kelvat, const QString& display, const QStringList& arguments, const QString& appFolder,
+                 const QString& outputFile, const QString& runtimeFolder = QString()) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("DISPLAY"), display);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -79,14 +78,11 @@ TEST(ScriptEndToEnd, MainBlockRunsAtStartUp) {
   EXPECT_TRUE(lines.contains(QStringLiteral("main block 42"))) << lines.join('|').toStdString();
   // The main form's first showing runs its show procedure with the action "Start", after the
   // main block.
-  EXPECT_TRUE(lines.contains(QStringLiteral("shown frmMain Start 42")))
-      << lines.join('|').toStdString();
-  EXPECT_LT(lines.indexOf(QStringLiteral("main block 42")),
-            lines.indexOf(QStringLiteral("shown frmMain Start 42")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("shown frmMain Start 42"))) << lines.join('|').toStdString();
+  EXPECT_LT(lines.indexOf(QStringLiteral("main block 42")), lines.indexOf(QStringLiteral("shown frmMain Start 42")));
   // The main form's close handler calls its close procedure by name, with the globals the main
   // block left.
-  EXPECT_TRUE(lines.contains(QStringLiteral("closed frmMain Start 42")))
-      << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("closed frmMain Start 42"))) << lines.join('|').toStdString();
   // Only a "/debug" run writes the compiled cache.
   EXPECT_FALSE(QDir(app.path()).exists(QStringLiteral("Script/script.dcu")));
 }
@@ -104,8 +100,7 @@ TEST(ScriptEndToEnd, DebugRunReportsACompileErrorToTheDesigner) {
   TX11Display display(displayName);
   ASSERT_TRUE(display.IsOpen()) << "cannot open " << displayName.toStdString();
   QProcess kelvat;
-  StartKelvat(kelvat, displayName, {QStringLiteral("/debug"), app.path()}, app.path(), trace,
-              runtime.path());
+  StartKelvat(kelvat, displayName, {QStringLiteral("/debug"), app.path()}, app.path(), trace, runtime.path());
   ASSERT_TRUE(kelvat.waitForStarted(10000));
 
   const QList<QByteArray> datagrams = designer.Received(20000);
@@ -125,8 +120,7 @@ TEST(ScriptEndToEnd, DebugRunReportsACompileErrorToTheDesigner) {
   EXPECT_LE(std::abs(boxRect.center().x() - screen.width() / 2), 40) << boxRect.x() << "," << boxRect.y();
   EXPECT_LE(std::abs(boxRect.center().y() - screen.height() / 2), 80) << boxRect.x() << "," << boxRect.y();
   display.RequestClose(box);
-  const unsigned long window =
-      display.WaitForWindowOf(kelvat, QStringLiteral("Broken script application"));
+  const unsigned long window = display.WaitForWindowOf(kelvat, QStringLiteral("Broken script application"));
   ASSERT_NE(window, 0u) << "start-up did not go on after the error box";
   EXPECT_TRUE(CloseAndEnd(display, kelvat, window));
   EXPECT_FALSE(OutputLines(trace).contains(QStringLiteral("main block ran")));

@@ -9,11 +9,11 @@
 #include "script/Script.h"
 #include "script/TfsScript.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace kelvat;
 
@@ -52,10 +52,11 @@ protected:
 }  // namespace
 
 TEST_F(EngineComponentTest, ProceduresOfAnEmptyMainBlockAnswerByName) {
-  Start("procedure dbOnClick(Sender: String; var Cancel: Boolean);\n"
-        "begin\n  Cancel := Sender = 'btnSave';\nend;\n"
-        "function Twice(N: Integer): Integer;\nbegin\n  Result := N * 2;\nend;\n"
-        "begin\nend.");
+  Start(
+      "procedure dbOnClick(Sender: String; var Cancel: Boolean);\n"
+      "begin\n  Cancel := Sender = 'btnSave';\nend;\n"
+      "function Twice(N: Integer): Integer;\nbegin\n  Result := N * 2;\nend;\n"
+      "begin\nend.");
   EXPECT_TRUE(UIRecorder->Calls().isEmpty());
   QList<TVariant> args = {TVariant(QStringLiteral("btnSave")), TVariant(false)};
   CallScript1(&Engine, QStringLiteral("DBONCLICK"), args);
@@ -98,9 +99,10 @@ TEST(ScriptCalls, AStandInEngineAnswersNull) {
 // its main block, globals and routines are those of the source it was made from.
 TEST_F(EngineComponentTest, CacheAloneRunsWhatTheDebugRunCompiled) {
   Arguments = {QStringLiteral("kelvat"), QStringLiteral("/debug")};
-  Start("var Started: Integer;\n"
-        "function Probe(N: Integer): Integer;\nbegin\n  Result := Started + N;\nend;\n"
-        "begin\n  Started := 40;\nend.");
+  Start(
+      "var Started: Integer;\n"
+      "function Probe(N: Integer): Integer;\nbegin\n  Result := Started + N;\nend;\n"
+      "begin\n  Started := 40;\nend.");
   const QString cache = App.filePath(QStringLiteral("Script/script.dcu"));
   ASSERT_TRUE(QFileInfo(cache).size() > 0);
   ASSERT_TRUE(QFile::remove(App.filePath(QStringLiteral("Script/script.pas"))));

@@ -6,10 +6,6 @@
 #include "platform/rtl/CodePage.h"
 #include "script/DesignerChannel.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QList>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -18,6 +14,10 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <cstring>
 
 namespace kelvat {
 
@@ -55,7 +55,7 @@ public:
 
     FPath = QFile::encodeName(runtimeFolder + QLatin1Char('/') + DesignerSocketName());
     FSocket = socket(AF_UNIX, SOCK_DGRAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, FPath.constData(), size_t(FPath.size()));
     if (bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Block = nullptr;
@@ -75,7 +75,7 @@ public:
   // The datagrams that arrive within waitMs, each as its bytes.
   QList<QByteArray> Received(int waitMs = 200) {
     QList<QByteArray> all;
-    pollfd p {FSocket, POLLIN, 0};
+    pollfd p{FSocket, POLLIN, 0};
     while (poll(&p, 1, all.isEmpty() ? waitMs : 200) > 0) {
       char buffer[64];
       const ssize_t n = recv(FSocket, buffer, sizeof buffer, 0);
@@ -85,8 +85,8 @@ public:
     return all;
   }
   QString Text() const {
-    return AnsiDecode(QByteArray(reinterpret_cast<const char*>(Block + DesignerBlockText),
-                                 Block[DesignerBlockTextLength]));
+    return AnsiDecode(
+        QByteArray(reinterpret_cast<const char*>(Block + DesignerBlockText), Block[DesignerBlockTextLength]));
   }
 
   unsigned char* Block = nullptr;

@@ -27,6 +27,9 @@
 #include "script/globals/VolumeSerial.h"
 #include "shell/ScriptBridge.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -34,11 +37,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <pugixml.hpp>
 #include <memory>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <pugixml.hpp>
 
 using namespace kelvat;
 
@@ -59,8 +59,7 @@ void EnsureApplication() {
 QString UserLine(const TUICall& c) {
   QStringList parts{c.Caption, c.Text};
   parts.removeAll(QString());
-  if (c.Kind == u"MessageBox")
-    parts << QStringLiteral("flags $%1 time-out %2").arg(c.Flags, 0, 16).arg(c.DurationMs);
+  if (c.Kind == u"MessageBox") parts << QStringLiteral("flags $%1 time-out %2").arg(c.Flags, 0, 16).arg(c.DurationMs);
   return QStringLiteral("[%1] %2").arg(c.Kind, parts.join(QStringLiteral(" | ")).replace(u'\r', QStringLiteral("\\r")));
 }
 
@@ -124,22 +123,27 @@ public:
     FEngine.Engine().SetWriter([this](const QString& text) { Printed += text; });
     TGlobalsHost host;
     host.MainForm = &FMainForm;
-    host.FillDictionaries = [this](const QString& table) { Printed += QStringLiteral("[FillDictionaries] %1\n").arg(table); };
-    host.ShowRecord = ShowRecordThroughButton(&FMainForm, [this](int id, TdbButton* button, const QString& table, QString& hint) {
-      Printed += QStringLiteral("[FillForm] %1 %2 id %3 parent %4 %5\n")
-                     .arg(button->dbFormName(), table)
-                     .arg(id)
-                     .arg(button->dbParentTable())
-                     .arg(button->dbParentTableId());
-      if (table == u"missing") throw EDatabaseError(QStringLiteral("no such table: missing"));
-      hint = table;
-    });
+    host.FillDictionaries = [this](const QString& table) {
+      Printed += QStringLiteral("[FillDictionaries] %1\n").arg(table);
+    };
+    host.ShowRecord =
+        ShowRecordThroughButton(&FMainForm, [this](int id, TdbButton* button, const QString& table, QString& hint) {
+          Printed += QStringLiteral("[FillForm] %1 %2 id %3 parent %4 %5\n")
+                         .arg(button->dbFormName(), table)
+                         .arg(id)
+                         .arg(button->dbParentTable())
+                         .arg(button->dbParentTableId());
+          if (table == u"missing") throw EDatabaseError(QStringLiteral("no such table: missing"));
+          hint = table;
+        });
     AddRuntimeHandlers(FEngine.Dispatcher(), {});
     AddDatabaseFunctions(FEngine.Dispatcher(), std::move(host));
     AddFileFunctions(FEngine.Dispatcher());
     AddTextAndSystemFunctions(
         FEngine.Dispatcher(),
-        [] { return QStringList{QStringLiteral("kelvat"), QStringLiteral("/debug"), QStringLiteral("orders")}; },
+        [] {
+          return QStringList{QStringLiteral("kelvat"), QStringLiteral("/debug"), QStringLiteral("orders")};
+        },
         [this](const QString& expression) { return FEngine.Engine().Evaluate(expression); });
     TScriptContext context;
     context.AppFolder = FApp.path() + QLatin1Char('/');
@@ -151,8 +155,8 @@ public:
     FClientForm.SetName(QStringLiteral("frmClient"));
     FRunner = std::make_unique<TScript>(FEngine, std::move(context));
     SetOnSQLExceptionHook([this](TObject* sender, const QString& message, const QString& sql) {
-      const TVariant handled = CallScript(&FEngine, QStringLiteral("OnSQLException"),
-                                          {TVariant(sender), TVariant(message), TVariant(sql)});
+      const TVariant handled =
+          CallScript(&FEngine, QStringLiteral("OnSQLException"), {TVariant(sender), TVariant(message), TVariant(sql)});
       return !handled.IsNull() && handled.ToBoolean();
     });
   }
@@ -265,21 +269,21 @@ TEST(GlobalFunctions, TransactionLeftOpenByAnErrorIsRolledBack) {
   run.OpenSQLite();
   run.Database().Execute(QStringLiteral("CREATE TABLE clients (id INTEGER PRIMARY KEY, name TEXT)"));
   TScopedRecorder recorder;
-  ASSERT_NO_FATAL_FAILURE(run.Load(QStringLiteral(
-      "procedure Transfer;\n"
-      "var T: TDBXSqliteTransaction;\n"
-      "begin\n"
-      "  T := BeginSQLiteTransaction;\n"
-      "  SQLExecute('INSERT INTO clients (name) VALUES (''half done'')');\n"
-      "  raise Exception.Create('stopped half-way');\n"
-      "  CommitSQLiteTransaction(T);\n"
-      "end;\n"
-      "function OnSQLException(Sender: TObject; Msg, SQL: string): Boolean;\n"
-      "begin\n"
-      "  Result := True;\n"
-      "end;\n"
-      "begin\n"
-      "end.\n")));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Load(QStringLiteral("procedure Transfer;\n"
+                              "var T: TDBXSqliteTransaction;\n"
+                              "begin\n"
+                              "  T := BeginSQLiteTransaction;\n"
+                              "  SQLExecute('INSERT INTO clients (name) VALUES (''half done'')');\n"
+                              "  raise Exception.Create('stopped half-way');\n"
+                              "  CommitSQLiteTransaction(T);\n"
+                              "end;\n"
+                              "function OnSQLException(Sender: TObject; Msg, SQL: string): Boolean;\n"
+                              "begin\n"
+                              "  Result := True;\n"
+                              "end;\n"
+                              "begin\n"
+                              "end.\n")));
   run.Run();
   EXPECT_THROW(run.Engine().CallFunction(QStringLiteral("Transfer"), {}), Exception);
   ASSERT_EQ(recorder->Calls().size(), 1);
@@ -302,17 +306,18 @@ TEST(GlobalFunctions, TransactionLeftOpenByAnErrorIsRolledBack) {
 TEST(GlobalFunctions, DataSetToXMLWritesAPacketThatReadsBack) {
   TGlobalsRun run(false);
   run.OpenSQLite();
-  run.Database().Execute(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name TEXT, price REAL, photo BLOB)"));
-  run.Database().Execute(QStringLiteral(
-      "INSERT INTO goods VALUES (1, 'Чай <зелёный> & \"мята\"', 12.5, x'00ff10'), (2, NULL, 3, NULL)"));
+  run.Database().Execute(
+      QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name TEXT, price REAL, photo BLOB)"));
+  run.Database().Execute(
+      QStringLiteral("INSERT INTO goods VALUES (1, 'Чай <зелёный> & \"мята\"', 12.5, x'00ff10'), (2, NULL, 3, NULL)"));
   TScopedRecorder recorder;
-  ASSERT_NO_FATAL_FAILURE(run.Load(QStringLiteral(
-      "var Rows: TDataSet;\n"
-      "begin\n"
-      "  SQLQuery('SELECT id, name, price, photo FROM goods ORDER BY id', Rows);\n"
-      "  WriteLn(DataSetToXML(Rows, 'goods.xml'), ' ', Rows.FieldByName('id').AsInteger);\n"
-      "  Rows.Free;\n"
-      "end.\n")));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Load(QStringLiteral("var Rows: TDataSet;\n"
+                              "begin\n"
+                              "  SQLQuery('SELECT id, name, price, photo FROM goods ORDER BY id', Rows);\n"
+                              "  WriteLn(DataSetToXML(Rows, 'goods.xml'), ' ', Rows.FieldByName('id').AsInteger);\n"
+                              "  Rows.Free;\n"
+                              "end.\n")));
   run.Run();
   EXPECT_EQ(run.Printed, QStringLiteral("TRUE 1\n"));
   pugi::xml_document doc;
@@ -380,12 +385,15 @@ TEST(GlobalFunctions, DiskSerialOfEachKindOfUuid) {
     quint32 Serial;
   };
   const TCase cases[] = {
-      {"ABCD-1234", 0xABCD1234u},                              // FAT: the serial itself
+      {"ABCD-1234", 0xABCD1234u},  // FAT: the serial itself
       {"5e3f-0a1b", 0x5E3F0A1Bu},
-      {"0123456789ABCDEF", 0x89ABCDEFu},                       // NTFS: its low half
+      {"0123456789ABCDEF", 0x89ABCDEFu},                      // NTFS: its low half
       {"2f0e4c1a-9b7d-4e55-8c3a-1d2e3f405162", 0x2F0E4C1Au},  // ext4 and the like: the first 32 bits
       {"FFFFFFFF-0000-0000-0000-000000000000", 0xFFFFFFFFu},  // unsigned, never negative
-      {"", 0}, {"1234-56", 0}, {"not-a-uuid-at-all", 0}, {"ABCD-12З4", 0},
+      {"", 0},
+      {"1234-56", 0},
+      {"not-a-uuid-at-all", 0},
+      {"ABCD-12З4", 0},
   };
   for (const TCase& c : cases) EXPECT_EQ(globals::SerialOfUuid(QString::fromUtf8(c.Uuid)), c.Serial) << c.Uuid;
 }
@@ -399,7 +407,8 @@ TEST(GlobalFunctions, DiskSerialFollowsTheDriveMapToItsDevice) {
   const QByteArray node = QFile::encodeName(links.filePath(QStringLiteral("1A2B-3C4D")));
   if (mknod(node.constData(), S_IFBLK | 0600, folder.st_dev) != 0) GTEST_SKIP() << "no block device nodes here";
   ASSERT_EQ(mknod(QFile::encodeName(links.filePath(QStringLiteral("0000-0001"))).constData(), S_IFBLK | 0600,
-                  makedev(major(folder.st_dev), minor(folder.st_dev) + 1)), 0);
+                  makedev(major(folder.st_dev), minor(folder.st_dev) + 1)),
+            0);
   SetPathMapping(QStringLiteral("Q:"), drive.path());
   SetPathMapping(QStringLiteral("R:"), drive.filePath(QStringLiteral("gone")));
   EXPECT_EQ(globals::HardDiskSerial(QStringLiteral("q"), links.path()), QString::number(0x1A2B3C4Du));

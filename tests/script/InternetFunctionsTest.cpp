@@ -21,9 +21,9 @@ class InternetFunctionsTest : public TNetTest {
 protected:
   void SetUp() override {
     TNetTest::SetUp();
-    Peer = std::make_unique<TPeerProcess>(NetPeer("http_peer.py"),
-                                          QStringList{Certificates().CertFile(QStringLiteral("good")),
-                                                      Certificates().KeyFile(QStringLiteral("good"))});
+    Peer = std::make_unique<TPeerProcess>(
+        NetPeer("http_peer.py"),
+        QStringList{Certificates().CertFile(QStringLiteral("good")), Certificates().KeyFile(QStringLiteral("good"))});
     ASSERT_NE(Peer->Port(), 0) << Peer->Error().toStdString();
   }
   QString Url(const char* path) const {
@@ -97,14 +97,16 @@ TEST_F(InternetFunctionsTest, HTTPGetFileWritesOnlyWhatArrived) {
   EXPECT_EQ(file.readAll(), QByteArray("kept"));
   file.close();
   // A folder that cannot take the file: the write error reaches the caller.
-  EXPECT_THROW(HTTPGetFile(Http, Url("/bytes"), folder.filePath(QStringLiteral("no/such/dir/x.bin"))),
-               EFCreateError);
+  EXPECT_THROW(HTTPGetFile(Http, Url("/bytes"), folder.filePath(QStringLiteral("no/such/dir/x.bin"))), EFCreateError);
 }
 
 TEST(HTTPEncodeTest, EncodesTheAnsiBytes) {
   const int codePage = AnsiCodePage();
   SetAnsiCodePage(1251);
-  struct Case { QString text; QString encoded; };
+  struct Case {
+    QString text;
+    QString encoded;
+  };
   const Case cases[] = {
       {QStringLiteral("AZaz09*@._-$!'()"), QStringLiteral("AZaz09*@._-$!'()")},
       {QStringLiteral("a b&c=d/e?f+g%"), QStringLiteral("a+b%26c%3Dd%2Fe%3Ff%2Bg%25")},
@@ -117,12 +119,14 @@ TEST(HTTPEncodeTest, EncodesTheAnsiBytes) {
 
 TEST(OpenURLTest, OpensOnlyWebAndMailAddresses) {
   TScopedRecorder recorder;
-  struct Case { const char* url; bool opens; };
+  struct Case {
+    const char* url;
+    bool opens;
+  };
   const Case cases[] = {
-      {"http://example.org/a?b=c", true}, {"HTTPS://example.org/", true},
-      {"mailto:someone@example.org", true}, {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false}, {"/usr/bin/xterm", false}, {"C:\\Windows\\notepad.exe", false},
-      {"smb://server/share", false}, {"", false},
+      {"http://example.org/a?b=c", true},  {"HTTPS://example.org/", true}, {"mailto:someone@example.org", true},
+      {"file:///etc/passwd", false},       {"javascript:alert(1)", false}, {"/usr/bin/xterm", false},
+      {"C:\\Windows\\notepad.exe", false}, {"smb://server/share", false},  {"", false},
   };
   for (const Case& c : cases) {
     recorder->Clear();

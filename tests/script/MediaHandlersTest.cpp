@@ -31,9 +31,8 @@ protected:
     AddRuntimeHandlers(Dispatcher, {});
     AddMediaHandlers(Dispatcher, [this] { return &Main; });
     packs::RegisterStandardPacks(E.Host());
-    RegisterScriptInterface(E.Host(), [this](const QString& name) -> TObject* {
-      return name == u"MediaPlayer" ? &Main : nullptr;
-    });
+    RegisterScriptInterface(
+        E.Host(), [this](const QString& name) -> TObject* { return name == u"MediaPlayer" ? &Main : nullptr; });
     E.Host().AddObject(QStringLiteral("Other"), &Other, QStringLiteral("TMediaPlayer"));
     E.SetWriter([this](const QString& s) { Out += s; });
   }
@@ -105,10 +104,11 @@ TEST_F(MediaHandlers, AnErrorInTheNotifyProcedureIsShownAndGoesNoFurther) {
 }
 
 TEST_F(MediaHandlers, AFileThatCannotBeOpenedIsAScriptError) {
-  const QString out = Run(QStringLiteral("begin\n"
-                                         "  try MediaPlayer.PlayFile(Missing); except WriteLn(ExceptionMessage); end;\n"
-                                         "  try MediaPlayer.Play; except WriteLn(ExceptionMessage); end;\n"
-                                         "end."));
+  const QString out =
+      Run(QStringLiteral("begin\n"
+                         "  try MediaPlayer.PlayFile(Missing); except WriteLn(ExceptionMessage); end;\n"
+                         "  try MediaPlayer.Play; except WriteLn(ExceptionMessage); end;\n"
+                         "end."));
   EXPECT_EQ(out, QStringLiteral("Cannot open the media file \"%1\": the file does not exist\n"
                                 "Play: the media player is not open\n")
                      .arg(Dir.filePath(QStringLiteral("missing.wav"))));

@@ -16,12 +16,12 @@
 #include "script/ScriptInterface.h"
 #include "script/TfsScript.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "CorpusFiles.h"
@@ -46,8 +46,7 @@ QString UserLine(const TUICall& c) {
   QString line = QStringLiteral("[%1] ").arg(c.Kind);
   if (c.Kind == u"MessageDlg")
     line += QStringLiteral("%1 | %2 | %3 | buttons %4").arg(c.Caption, c.Text, DialogKind(c.Icon)).arg(c.Buttons);
-  else if (c.Kind == u"InputQuery")
-    line += QStringLiteral("%1 | %2 | %3").arg(c.Caption, c.Text, c.Value);
+  else if (c.Kind == u"InputQuery") line += QStringLiteral("%1 | %2 | %3").arg(c.Caption, c.Text, c.Value);
   else if (c.Kind == u"OpenFileDialog" || c.Kind == u"SaveFileDialog")
     line += QStringLiteral("%1 | %2").arg(c.Caption, c.Value);
   else
@@ -138,7 +137,8 @@ TEST_P(PacksCorpus, PrintsWhatItMust) {
   EXPECT_EQ(recorder->PendingAnswers(), 0) << "answers the script never asked for";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, PacksCorpus, ::testing::ValuesIn(CorpusScripts(QStringLiteral(KELVAT_FIXTURES "/script/packs"))),
+INSTANTIATE_TEST_SUITE_P(Scripts, PacksCorpus,
+                         ::testing::ValuesIn(CorpusScripts(QStringLiteral(KELVAT_FIXTURES "/script/packs"))),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -43,8 +43,8 @@ QString Reference(const TCase& c, int groups, QString* failure = nullptr) {
   const QString input = dir.filePath(QStringLiteral("input"));
   QFile file(input);
   file.open(QIODevice::WriteOnly);
-  file.write(QByteArray("/") + c.Pattern + "/g,utf\n" + c.Subject + "\\=match_limit=" +
-             QByteArray::number(RegExpMatchLimit) + "\n");
+  file.write(QByteArray("/") + c.Pattern + "/g,utf\n" + c.Subject +
+             "\\=match_limit=" + QByteArray::number(RegExpMatchLimit) + "\n");
   file.close();
   QProcess pcre2test;
   pcre2test.start(QStringLiteral("pcre2test"), {QStringLiteral("-q"), QStringLiteral("-16"), input});

@@ -5,11 +5,11 @@
 #include "platform/vcl/RecorderUserInterface.h"
 #include "script/Script.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace kelvat;
 
@@ -101,16 +101,36 @@ TEST_F(RunnerTest, SourceAndCacheRules) {
   } cases[] = {
       {"source alone", true, false, "", {"Load script.pas", "Compile", "Execute"}, "<none>"},
       {"source wins over cache", true, true, "", {"Load script.pas", "Compile", "Execute"}, "old code"},
-      {"debug run rewrites cache", true, true, "/debug",
-       {"Load script.pas", "Compile", "GetILCode", "Execute"}, "fresh code"},
-      {"debug run writes a first cache", true, false, "/debug",
-       {"Load script.pas", "Compile", "GetILCode", "Execute"}, "fresh code"},
-      {"other letter case is no debug run", true, true, "/DEBUG",
-       {"Load script.pas", "Compile", "Execute"}, "old code"},
-      {"cache alone is loaded and run", false, true, "",
-       {"Text begin end.", "SetILCode old code", "Compile", "Execute"}, "old code"},
-      {"cache alone is not rewritten in debug", false, true, "/debug",
-       {"Text begin end.", "SetILCode old code", "Compile", "Execute"}, "old code"},
+      {"debug run rewrites cache",
+       true,
+       true,
+       "/debug",
+       {"Load script.pas", "Compile", "GetILCode", "Execute"},
+       "fresh code"},
+      {"debug run writes a first cache",
+       true,
+       false,
+       "/debug",
+       {"Load script.pas", "Compile", "GetILCode", "Execute"},
+       "fresh code"},
+      {"other letter case is no debug run",
+       true,
+       true,
+       "/DEBUG",
+       {"Load script.pas", "Compile", "Execute"},
+       "old code"},
+      {"cache alone is loaded and run",
+       false,
+       true,
+       "",
+       {"Text begin end.", "SetILCode old code", "Compile", "Execute"},
+       "old code"},
+      {"cache alone is not rewritten in debug",
+       false,
+       true,
+       "/debug",
+       {"Text begin end.", "SetILCode old code", "Compile", "Execute"},
+       "old code"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -135,8 +155,8 @@ TEST_F(RunnerTest, ScriptFilesAreFoundInAnyLetterCase) {
   ASSERT_TRUE(source.open(QIODevice::WriteOnly));
   source.close();
   Run(QStringLiteral("/debug"));
-  EXPECT_EQ(Engine.Log, QStringList({"Clear", "Include " + App.filePath("script") + "/",
-                                     "Load Script.pas", "Compile", "GetILCode", "Execute"}));
+  EXPECT_EQ(Engine.Log, QStringList({"Clear", "Include " + App.filePath("script") + "/", "Load Script.pas", "Compile",
+                                     "GetILCode", "Execute"}));
   EXPECT_TRUE(QFile::exists(App.filePath("script/script.dcu")));
 }
 
@@ -192,8 +212,7 @@ TEST_F(RunnerTest, CompileErrorIsShownAndMainBlockNotRun) {
     EXPECT_EQ(box.Icon, TMsgDlgType::mtError);
     EXPECT_EQ(box.Buttons, TMsgDlgButtons(mbOK));
     // Only an exact "/debug" reports to the designer.
-    EXPECT_EQ(Sent, QString(argument) == "/debug" ? QStringList{"Undeclared identifier: 'x'|3|7"}
-                                                  : QStringList{});
+    EXPECT_EQ(Sent, QString(argument) == "/debug" ? QStringList{"Undeclared identifier: 'x'|3|7"} : QStringList{});
   }
 }
 
@@ -217,8 +236,8 @@ TEST(ErrorPosition, RowAndColumnFromPositionText) {
     const char* Text;
     int Row, Column;
   } cases[] = {
-      {"12:5", 12, 5},   {"5", -1, 5},     {"", -1, -1},    {"ab:cd", -1, -1},
-      {"7:", 7, -1},     {":9", -1, 9},    {"1:2:3", 1, -1}, {"x", -1, -1},
+      {"12:5", 12, 5}, {"5", -1, 5},  {"", -1, -1},     {"ab:cd", -1, -1},
+      {"7:", 7, -1},   {":9", -1, 9}, {"1:2:3", 1, -1}, {"x", -1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);

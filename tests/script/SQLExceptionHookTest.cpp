@@ -11,11 +11,11 @@
 #include "shell/ScriptBridge.h"
 #include "shell/frmMainKelvat.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -74,16 +74,14 @@ TEST_F(SQLExceptionHookTest, TheScriptDecidesWhetherTheDialogShows) {
   const struct {
     const char* sql;
     bool dialog;
-  } cases[] = {{"INSERT INTO missing_table VALUES (1)", false},
-               {"INSERT INTO missing_table VALUES ('keep')", true}};
+  } cases[] = {{"INSERT INTO missing_table VALUES (1)", false}, {"INSERT INTO missing_table VALUES ('keep')", true}};
   for (const auto& c : cases) {
     UIRec->Clear();
     UIRec->AnswerResult(mrNo);
     EXPECT_FALSE(RunFailing(c.sql)) << c.sql;
     const QStringList messages = UIRec->Messages();
     ASSERT_FALSE(messages.isEmpty()) << c.sql;
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("script: ") + c.sql + " | "))
-        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("script: ") + c.sql + " | ")) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("missing_table")) << messages[0].toStdString();
     const auto dialogs = UIRec->CallsOf("MessageDlg");
     ASSERT_EQ(dialogs.size(), c.dialog ? 1 : 0) << c.sql;

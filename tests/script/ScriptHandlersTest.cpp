@@ -11,11 +11,11 @@
 #include "script/ScriptInterface.h"
 #include "script/packs/Packs.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "../platform/rtl/QtPrinters.h"
 
@@ -64,16 +64,15 @@ protected:
 };
 
 TEST_F(ScriptHandlers, AFreedObjectIsNilAndItsUseAScriptError) {
-  EXPECT_EQ(Run(QStringLiteral(
-                "var R, Other: TRegExp;\n"
-                "begin\n"
-                "  R := TRegExp.Create('a+'); Other := R;\n"
-                "  R.InputString := 'baa'; WriteLn(R.Exec, ' ', R.InputString);\n"
-                "  R.Free;\n"
-                "  WriteLn(Assigned(Other), ' ', Other = nil);\n"
-                "  try WriteLn(Other.Exec); except WriteLn(ExceptionMessage); end;\n"
-                "  try Other.Free; except WriteLn(ExceptionMessage); end;\n"
-                "end.")),
+  EXPECT_EQ(Run(QStringLiteral("var R, Other: TRegExp;\n"
+                               "begin\n"
+                               "  R := TRegExp.Create('a+'); Other := R;\n"
+                               "  R.InputString := 'baa'; WriteLn(R.Exec, ' ', R.InputString);\n"
+                               "  R.Free;\n"
+                               "  WriteLn(Assigned(Other), ' ', Other = nil);\n"
+                               "  try WriteLn(Other.Exec); except WriteLn(ExceptionMessage); end;\n"
+                               "  try Other.Free; except WriteLn(ExceptionMessage); end;\n"
+                               "end.")),
             QStringLiteral("TRUE baa\nFALSE TRUE\n"
                            "Access violation: 'Exec' of a nil object\n"
                            "Access violation: 'Free' of a nil object\n"));
@@ -82,13 +81,14 @@ TEST_F(ScriptHandlers, AFreedObjectIsNilAndItsUseAScriptError) {
 TEST_F(ScriptHandlers, AComponentFreedByItsOwnerIsNilToTheScript) {
   auto* holder = new TComponent(nullptr);
   E.Host().AddObject(QStringLiteral("Holder"), holder, QStringLiteral("TComponent"));
-  Compile(QStringLiteral("var P: TComPort;\n"
-                         "procedure MakePort; begin P := TComPort.Create(Holder); end;\n"
-                         "procedure UsePort;\n"
-                         "begin try WriteLn(P.Connected); except WriteLn(ExceptionMessage); end; end;\n"
-                         "procedure FreePort;\n"
-                         "begin try P.Free; except WriteLn(ExceptionMessage); end; end;\n"
-                         "begin end."));
+  Compile(
+      QStringLiteral("var P: TComPort;\n"
+                     "procedure MakePort; begin P := TComPort.Create(Holder); end;\n"
+                     "procedure UsePort;\n"
+                     "begin try WriteLn(P.Connected); except WriteLn(ExceptionMessage); end; end;\n"
+                     "procedure FreePort;\n"
+                     "begin try P.Free; except WriteLn(ExceptionMessage); end; end;\n"
+                     "begin end."));
   E.Execute();
   Call("MakePort");
   EXPECT_EQ(holder->ComponentCount(), 1);
@@ -158,12 +158,13 @@ TEST_F(ScriptHandlers, GlobalsBoundToExistingBodiesAnswerAsThoseDo) {
 }
 
 TEST_F(ScriptHandlers, ARegularExpressionsMatchIsAStringListOfTheMatchAndItsGroups) {
-  EXPECT_EQ(Run(QStringLiteral("var R: TRegExp;\n"
-                               "begin R := TRegExp.Create('(\\d+)-(\\d+)'); R.InputString := 'call 12-34, 5-6';\n"
-                               "  if R.Exec then\n"
-                               "    repeat WriteLn(R.Match.Count, ' ', R.Match[0], ' ', R.Match[2]); until not R.ExecNext;\n"
-                               "  R.Free; end.")),
-            QStringLiteral("3 12-34 34\n3 5-6 6\n"));
+  EXPECT_EQ(
+      Run(QStringLiteral("var R: TRegExp;\n"
+                         "begin R := TRegExp.Create('(\\d+)-(\\d+)'); R.InputString := 'call 12-34, 5-6';\n"
+                         "  if R.Exec then\n"
+                         "    repeat WriteLn(R.Match.Count, ' ', R.Match[0], ' ', R.Match[2]); until not R.ExecNext;\n"
+                         "  R.Free; end.")),
+      QStringLiteral("3 12-34 34\n3 5-6 6\n"));
 }
 
 TEST_F(ScriptHandlers, AFolderPackedAndUnpackedKeepsItsFilesAndSubFolders) {
@@ -201,16 +202,16 @@ TEST_F(ScriptHandlers, RowsAddedAfterACallServeTheNextCall) {
   public:
     int Value = 0;
   } probe;
-  E.Host().AddClass(QStringLiteral("TProbe"), QString())
+  E.Host()
+      .AddClass(QStringLiteral("TProbe"), QString())
       .AddProperty(QStringLiteral("Value"), QStringLiteral("Integer"))
       .AddMethod(QStringLiteral("function Twice(n: Integer): Integer"));
   E.Host().AddObject(QStringLiteral("P"), &probe, QStringLiteral("TProbe"));
-  Compile(QStringLiteral("procedure Probe; begin P.Value := P.Value + 1; WriteLn(P.Value, ' ', P.Twice(P.Value)); end;\n"
-                         "begin end."));
+  Compile(
+      QStringLiteral("procedure Probe; begin P.Value := P.Value + 1; WriteLn(P.Value, ' ', P.Twice(P.Value)); end;\n"
+                     "begin end."));
   EXPECT_EQ(Call("Probe").toStdString(), "script error: TProbe.VALUE is not available");
-  auto get = [](int plus) {
-    return [plus](TObject* o) { return TVariant(static_cast<TProbe*>(o)->Value + plus); };
-  };
+  auto get = [](int plus) { return [plus](TObject* o) { return TVariant(static_cast<TProbe*>(o)->Value + plus); }; };
   Dispatcher.AddProperty(QStringLiteral("TProbe"), QStringLiteral("Value"), get(0),
                          [](TObject* o, const TVariant& v) { static_cast<TProbe*>(o)->Value = v.ToInteger(); });
   Dispatcher.AddMethod(QStringLiteral("TProbe"), QStringLiteral("Twice"),
@@ -219,7 +220,8 @@ TEST_F(ScriptHandlers, RowsAddedAfterACallServeTheNextCall) {
   EXPECT_EQ(Call("Probe").toStdString(), "2 4\n");
   // Enough rows to make the tables grow, moving their entries.
   for (int i = 0; i < 500; ++i)
-    Dispatcher.AddMethod(QStringLiteral("TOther%1").arg(i), QStringLiteral("Run"), [](TObject*, QList<TVariant>&) { return TVariant(); });
+    Dispatcher.AddMethod(QStringLiteral("TOther%1").arg(i), QStringLiteral("Run"),
+                         [](TObject*, QList<TVariant>&) { return TVariant(); });
   EXPECT_EQ(Call("Probe").toStdString(), "3 6\n");
   // The same row again with other code: the next access runs the new code.
   Dispatcher.AddProperty(QStringLiteral("TProbe"), QStringLiteral("Value"), get(100));

@@ -9,10 +9,10 @@
 
 #include "../platform/rtl/QtPrinters.h"
 
+#include <gtest/gtest.h>
 #include <QHash>
 #include <memory>
 #include <utility>
-#include <gtest/gtest.h>
 
 using namespace kelvat;
 using kelvat::pascal::THostClass;
@@ -130,8 +130,8 @@ TEST_F(ScriptInterface, EveryRowRegistersAsItSays) {
     }
   }
   // A member the class lacks is looked up in its ancestor's entry.
-  for (auto [name, ancestor] : {std::pair{"TdbEdit", "TMaskEdit"}, {"TfrmMainKelvat", "TAForm"},
-                                {"TdbStringGridEx", "TNextGrid"}}) {
+  for (auto [name, ancestor] :
+       {std::pair{"TdbEdit", "TMaskEdit"}, {"TfrmMainKelvat", "TAForm"}, {"TdbStringGridEx", "TNextGrid"}}) {
     const THostClass* c = E.Host().ClassNamed(Latin(name));
     ASSERT_TRUE(c && c->Parent) << name;
     EXPECT_EQ(c->Parent->Name, Latin(ancestor));
@@ -201,13 +201,11 @@ TEST_F(ScriptInterface, AScriptNamingEveryClassMemberConstantAndGlobalCompiles) 
         break;
       case TInterfaceEntry::Method: {
         const pascal::TRoutine* r = cls->FindMethod(name.toUpper());
-        w.Body += QStringLiteral("  %1%2.%3%4;\n").arg(r->Result ? QStringLiteral("v := ") : QString(), object, name,
-                                                       w.Arguments(*r, 1));
+        w.Body += QStringLiteral("  %1%2.%3%4;\n")
+                      .arg(r->Result ? QStringLiteral("v := ") : QString(), object, name, w.Arguments(*r, 1));
         break;
       }
-      case TInterfaceEntry::Property:
-        w.Body += QStringLiteral("  %1.%2 := %1.%2;\n").arg(object, name);
-        break;
+      case TInterfaceEntry::Property: w.Body += QStringLiteral("  %1.%2 := %1.%2;\n").arg(object, name); break;
       case TInterfaceEntry::ReadOnlyProperty: w.Body += QStringLiteral("  v := %1.%2;\n").arg(object, name); break;
       case TInterfaceEntry::IndexProperty:
       case TInterfaceEntry::DefaultProperty: {
@@ -220,8 +218,8 @@ TEST_F(ScriptInterface, AScriptNamingEveryClassMemberConstantAndGlobalCompiles) 
       case TInterfaceEntry::Object: w.Body += QStringLiteral("  if %1 = nil then v := 0;\n").arg(name); break;
       case TInterfaceEntry::Global: {
         const pascal::TRoutine* r = Symbol(name)->Routine;
-        w.Body += QStringLiteral("  %1%2%3;\n").arg(r->Result ? QStringLiteral("v := ") : QString(), name,
-                                                   w.Arguments(*r, 0));
+        w.Body += QStringLiteral("  %1%2%3;\n")
+                      .arg(r->Result ? QStringLiteral("v := ") : QString(), name, w.Arguments(*r, 0));
         break;
       }
     }
@@ -238,18 +236,43 @@ TEST_F(ScriptInterface, ConstantsHaveTheirValues) {
     const char* Value;
   };
   const TCase cases[] = {
-      {"MB_HELP", "16384"}, {"MB_ICONWARNING", "48"}, {"MB_ICONEXCLAMATION", "48"}, {"MB_ICONSTOP", "16"},
-      {"MB_ICONERROR", "16"}, {"MB_ICONHAND", "16"}, {"IDTIMEOUT", "32000"}, {"SWP_DRAWFRAME", "32"},
-      {"SWP_FRAMECHANGED", "32"}, {"SWP_NOREPOSITION", "512"}, {"SWP_ASYNCWINDOWPOS", "16384"},
-      {"HWND_TOP", "0"}, {"HWND_BOTTOM", "1"}, {"HH_DISPLAY_SEARCH", "3"}, {"LANG_INVARIANT", "127"},
-      {"LANG_SERBIAN", "26"}, {"LANG_CROATIAN", "26"}, {"LANG_RUSSIAN", "25"},
-      {"HKEY_CLASSES_ROOT", "-2147483648"}, {"HKEY_CURRENT_USER", "-2147483647"}, {"HKEY_DYN_DATA", "-2147483642"},
-      {"KEY_ALL_ACCESS", "983103"}, {"KEY_READ", "131097"}, {"KEY_WRITE", "131078"},
+      {"MB_HELP", "16384"},
+      {"MB_ICONWARNING", "48"},
+      {"MB_ICONEXCLAMATION", "48"},
+      {"MB_ICONSTOP", "16"},
+      {"MB_ICONERROR", "16"},
+      {"MB_ICONHAND", "16"},
+      {"IDTIMEOUT", "32000"},
+      {"SWP_DRAWFRAME", "32"},
+      {"SWP_FRAMECHANGED", "32"},
+      {"SWP_NOREPOSITION", "512"},
+      {"SWP_ASYNCWINDOWPOS", "16384"},
+      {"HWND_TOP", "0"},
+      {"HWND_BOTTOM", "1"},
+      {"HH_DISPLAY_SEARCH", "3"},
+      {"LANG_INVARIANT", "127"},
+      {"LANG_SERBIAN", "26"},
+      {"LANG_CROATIAN", "26"},
+      {"LANG_RUSSIAN", "25"},
+      {"HKEY_CLASSES_ROOT", "-2147483648"},
+      {"HKEY_CURRENT_USER", "-2147483647"},
+      {"HKEY_DYN_DATA", "-2147483642"},
+      {"KEY_ALL_ACCESS", "983103"},
+      {"KEY_READ", "131097"},
+      {"KEY_WRITE", "131078"},
       // The enumeration after the set of the same member names hides the set's values.
-      {"Ord(roNone)", "0"}, {"Ord(roIgnoreCase)", "1"}, {"Ord(roIgnorePatternSpace)", "6"},
-      {"Ord(maAutomatic)", "0"}, {"Ord(maManual)", "1"}, {"Ord(maParent)", "2"},
-      {"goArrowKeyExitEditing", "1"}, {"goGrid + goHeader", "192"}, {"goGrid or goFooter", "96"},
-      {"Ord(adbGridToExcel)", "11"}, {"Ord(poOwnerFormCenter)", "7"}, {"Ord(sb1_5)", "1"},
+      {"Ord(roNone)", "0"},
+      {"Ord(roIgnoreCase)", "1"},
+      {"Ord(roIgnorePatternSpace)", "6"},
+      {"Ord(maAutomatic)", "0"},
+      {"Ord(maManual)", "1"},
+      {"Ord(maParent)", "2"},
+      {"goArrowKeyExitEditing", "1"},
+      {"goGrid + goHeader", "192"},
+      {"goGrid or goFooter", "96"},
+      {"Ord(adbGridToExcel)", "11"},
+      {"Ord(poOwnerFormCenter)", "7"},
+      {"Ord(sb1_5)", "1"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Expression);

@@ -97,7 +97,12 @@ TEST_F(SendMailTest, AWrongPasswordIsShownAndGivesFalse) {
 }
 
 TEST_F(SendMailTest, BadHeadersAndMissingFilesAreRefusedBeforeSending) {
-  struct Case { QString subject; QString recipient; QString files; const char* shown; };
+  struct Case {
+    QString subject;
+    QString recipient;
+    QString files;
+    const char* shown;
+  };
   const QString missing = Folder.filePath(QStringLiteral("missing.pdf"));
   const Case cases[] = {
       {QStringLiteral("Тема\r\nBcc: victim@kelvat.test"), QStringLiteral("ivan@kelvat.test"), QString(),
@@ -106,8 +111,7 @@ TEST_F(SendMailTest, BadHeadersAndMissingFilesAreRefusedBeforeSending) {
        "The recipient must not hold a line break."},
       {QStringLiteral("Тема"), QStringLiteral("a@kelvat.test, b@kelvat.test"), QString(),
        "The recipient is not one e-mail address: a@kelvat.test, b@kelvat.test"},
-      {QStringLiteral("Тема"), QStringLiteral("ivan@kelvat.test"), missing,
-       "The file to attach cannot be read: "},
+      {QStringLiteral("Тема"), QStringLiteral("ivan@kelvat.test"), missing, "The file to attach cannot be read: "},
   };
   for (const Case& c : cases) {
     Recorder->Clear();

@@ -67,13 +67,16 @@ TEST_F(SmsGatewaysTest, OperationsKeepEveryAnswerString) {
   TTurboSmsUa sms;
   sms.Auth(QStringLiteral("ivan"), QStringLiteral("пароль"));
   Request();
-  EXPECT_EQ(sms.SendSMS(QStringLiteral("Магазин"), QStringLiteral("+380000000002"), QStringLiteral("Заказ <1> & готов")),
-            QStringLiteral("Сообщения успешно отправлены,id-1"));
+  EXPECT_EQ(
+      sms.SendSMS(QStringLiteral("Магазин"), QStringLiteral("+380000000002"), QStringLiteral("Заказ <1> & готов")),
+      QStringLiteral("Сообщения успешно отправлены,id-1"));
   QJsonObject request = Request();
-  EXPECT_EQ(request[QStringLiteral("action")].toString(), QStringLiteral("\"") + Namespace + QStringLiteral("/SendSMS\""));
-  EXPECT_EQ(request[QStringLiteral("fields")].toArray(),
-            Fields({{"sender", QStringLiteral("Магазин")}, {"destination", QStringLiteral("+380000000002")},
-                    {"text", QStringLiteral("Заказ <1> & готов")}, {"wappush", QString()}}));
+  EXPECT_EQ(request[QStringLiteral("action")].toString(),
+            QStringLiteral("\"") + Namespace + QStringLiteral("/SendSMS\""));
+  EXPECT_EQ(request[QStringLiteral("fields")].toArray(), Fields({{"sender", QStringLiteral("Магазин")},
+                                                                 {"destination", QStringLiteral("+380000000002")},
+                                                                 {"text", QStringLiteral("Заказ <1> & готов")},
+                                                                 {"wappush", QString()}}));
   EXPECT_EQ(sms.SendSMS(QStringLiteral("Магазин"), QStringLiteral("+380000000003"), QStringLiteral("x")),
             QStringLiteral("Сообщения успешно отправлены,id-1,id-2"));
   EXPECT_EQ(sms.GetBalance(), QStringLiteral("12.50"));
@@ -97,7 +100,8 @@ TEST_F(SmsGatewaysTest, FailuresAreShownAndGiveAnEmptyText) {
   EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Ошибка получения баланса. \"ESOAPError. ")));
   EXPECT_EQ(shown[2], QStringLiteral("Ошибка отправки SMS. \"ESOAPFault. Server was unable to process request.\"."));
   EXPECT_EQ(shown[3], QStringLiteral("Ошибка авторизации: \"ESOAPError. The SMS gateway address must begin with "
-                                     "https://: http://127.0.0.1:%1/api/soap.html\".").arg(Peer->Port()));
+                                     "https://: http://127.0.0.1:%1/api/soap.html\".")
+                          .arg(Peer->Port()));
 }
 
 TEST_F(SmsGatewaysTest, PlainHttpGatewaysOnlyWhenTheSettingsAllowThem) {
@@ -114,9 +118,12 @@ TEST_F(SmsGatewaysTest, PlainHttpGatewaysOnlyWhenTheSettingsAllowThem) {
 
 TEST_F(SmsGatewaysTest, TheFormGatewayGetsItsFieldsInOrder) {
   TClickatellCom forms;
-  struct Case { QString sender; QJsonArray fields; };
-  const QJsonArray account = Fields({{"user", QStringLiteral("ivan")}, {"password", QStringLiteral("p&=ss")},
-                                     {"api_id", QStringLiteral("42")}});
+  struct Case {
+    QString sender;
+    QJsonArray fields;
+  };
+  const QJsonArray account = Fields(
+      {{"user", QStringLiteral("ivan")}, {"password", QStringLiteral("p&=ss")}, {"api_id", QStringLiteral("42")}});
   QJsonArray withoutSender = account, withSender;
   withoutSender.append(QJsonArray{QStringLiteral("to"), QStringLiteral("+380000000002")});
   withoutSender.append(QJsonArray{QStringLiteral("text"), QStringLiteral("Привет + пока")});
@@ -128,10 +135,12 @@ TEST_F(SmsGatewaysTest, TheFormGatewayGetsItsFieldsInOrder) {
               QStringLiteral("ANSWER /http/sendmsg"));
     const QJsonObject request = Request();
     EXPECT_EQ(request[QStringLiteral("form")].toString(), QStringLiteral("/http/sendmsg"));
-    EXPECT_TRUE(request[QStringLiteral("content_type")].toString().startsWith(QLatin1String("application/x-www-form-urlencoded")));
+    EXPECT_TRUE(request[QStringLiteral("content_type")].toString().startsWith(
+        QLatin1String("application/x-www-form-urlencoded")));
     EXPECT_EQ(request[QStringLiteral("fields")].toArray(), c.fields);
   }
-  EXPECT_EQ(forms.GetMessageStatus(QStringLiteral("ivan"), QStringLiteral("p&=ss"), QStringLiteral("42"), QStringLiteral("m1")),
+  EXPECT_EQ(forms.GetMessageStatus(QStringLiteral("ivan"), QStringLiteral("p&=ss"), QStringLiteral("42"),
+                                   QStringLiteral("m1")),
             QStringLiteral("ANSWER /http/querymsg"));
   QJsonArray status = account;
   status.append(QJsonArray{QStringLiteral("apimsgid"), QStringLiteral("m1")});

@@ -5,20 +5,20 @@
 #include "forms/TdbPanel.h"
 #include "platform/pascal/Engine.h"
 #include "platform/pascal/ScriptError.h"
+#include "platform/vcl/WidgetBridge.h"
 #include "script/RuntimeHandlers.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptInterface.h"
-#include "platform/vcl/WidgetBridge.h"
 #include "script/globals/GlobalFunctions.h"
 #include "script/globals/WindowFunctions.h"
 #include "script/packs/Packs.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QElapsedTimer>
 #include <QWindow>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "X11State.h"
@@ -32,9 +32,9 @@ class TPrivateDisplay : public ::testing::Environment {
 public:
   void SetUp() override {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) return;
-    FServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                          QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp")});
+    FServer.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!FServer.waitForStarted(5000) || !FServer.waitForReadyRead(10000)) return;
     Name = QStringLiteral(":") + QString::fromLatin1(FServer.readLine().trimmed());
     qputenv("DISPLAY", Name.toLocal8Bit());
@@ -122,31 +122,35 @@ TEST_F(WindowFunctions, FindByClassAndTitleThenMoveIntoAPanelAndBack) {
   E.Host().AddObject(QStringLiteral("Orders"), &child, QStringLiteral("TAForm"));
   E.Host().AddObject(QStringLiteral("Panel1"), panel, QStringLiteral("TdbPanel"));
 
-  EXPECT_EQ(Run(QStringLiteral(
-                "var H: Integer;\n"
-                "begin\n"
-                "  H := FindWindow('TAForm', 'orders');\n"
-                "  WriteLn(H <> 0, ' ', H = Orders.Handle, ' ', FindWindow('0', 'Orders') = H, ' ', FindWindow('', 'ORDERS') = H);\n"
-                "  WriteLn(FindWindow('TAForm', 'Kelvat') = Main.Handle, ' ', FindWindow('TAForm', 'Notepad'), ' ', FindWindow('Notepad', ''));\n"
-                "  WriteLn('into the panel ', SetParent(H, Panel1.Handle));\n"
-                "end.")),
+  EXPECT_EQ(Run(QStringLiteral("var H: Integer;\n"
+                               "begin\n"
+                               "  H := FindWindow('TAForm', 'orders');\n"
+                               "  WriteLn(H <> 0, ' ', H = Orders.Handle, ' ', FindWindow('0', 'Orders') = H, ' ', "
+                               "FindWindow('', 'ORDERS') = H);\n"
+                               "  WriteLn(FindWindow('TAForm', 'Kelvat') = Main.Handle, ' ', FindWindow('TAForm', "
+                               "'Notepad'), ' ', FindWindow('Notepad', ''));\n"
+                               "  WriteLn('into the panel ', SetParent(H, Panel1.Handle));\n"
+                               "end.")),
             "TRUE TRUE TRUE TRUE\nTRUE 0 0\ninto the panel 0\n");
   const unsigned long orders = globals::WindowHandleOf(&child), panelWindow = globals::WindowHandleOf(panel);
   EXPECT_EQ(ParentOf(orders), panelWindow);
   EXPECT_TRUE(WidgetOf(&child)->isVisible());
 
-  EXPECT_EQ(Run(QStringLiteral(
-                "begin\n"
-                "  WriteLn(SetWindowPos(Orders.Handle, HWND_TOP, 5, 6, 120, 80, SWP_NOACTIVATE), ' ',\n"
-                "    Orders.Left, ' ', Orders.Top, ' ', Orders.Width, ' ', Orders.Height);\n"
-                "  WriteLn(SetWindowPos(Orders.Handle, 0, 0, 0, 0, 0, SWP_NOMOVE + SWP_NOSIZE + SWP_HIDEWINDOW), ' ', Orders.Visible);\n"
-                "  WriteLn(SetWindowPos(Orders.Handle, 0, 7, 8, 0, 0, SWP_NOSIZE + SWP_SHOWWINDOW + SWP_NOACTIVATE), ' ',\n"
-                "    Orders.Visible, ' ', Orders.Left, ' ', Orders.Top, ' ', Orders.Width);\n"
-                "  WriteLn(SetWindowPos(12345, 0, 0, 0, 0, 0, 0), ' ', SetParent(12345, 0), ' ', SetParent(Orders.Handle, 12345));\n"
-                "  Orders.Visible := False; Orders.Show;\n"
-                "  WriteLn('back out ', SetParent(Orders.Handle, 0) = Panel1.Handle);\n"
-                "end.")),
-            "TRUE 5 6 120 80\nTRUE FALSE\nTRUE TRUE 7 8 120\nFALSE 0 0\nback out TRUE\n");
+  EXPECT_EQ(
+      Run(QStringLiteral(
+          "begin\n"
+          "  WriteLn(SetWindowPos(Orders.Handle, HWND_TOP, 5, 6, 120, 80, SWP_NOACTIVATE), ' ',\n"
+          "    Orders.Left, ' ', Orders.Top, ' ', Orders.Width, ' ', Orders.Height);\n"
+          "  WriteLn(SetWindowPos(Orders.Handle, 0, 0, 0, 0, 0, SWP_NOMOVE + SWP_NOSIZE + SWP_HIDEWINDOW), ' ', "
+          "Orders.Visible);\n"
+          "  WriteLn(SetWindowPos(Orders.Handle, 0, 7, 8, 0, 0, SWP_NOSIZE + SWP_SHOWWINDOW + SWP_NOACTIVATE), ' ',\n"
+          "    Orders.Visible, ' ', Orders.Left, ' ', Orders.Top, ' ', Orders.Width);\n"
+          "  WriteLn(SetWindowPos(12345, 0, 0, 0, 0, 0, 0), ' ', SetParent(12345, 0), ' ', SetParent(Orders.Handle, "
+          "12345));\n"
+          "  Orders.Visible := False; Orders.Show;\n"
+          "  WriteLn('back out ', SetParent(Orders.Handle, 0) = Panel1.Handle);\n"
+          "end.")),
+      "TRUE 5 6 120 80\nTRUE FALSE\nTRUE TRUE 7 8 120\nFALSE 0 0\nback out TRUE\n");
   QApplication::processEvents();
   EXPECT_TRUE(WidgetOf(&child)->isWindow());
   EXPECT_NE(ParentOf(orders), panelWindow);
@@ -172,9 +176,9 @@ TEST_F(WindowFunctions, APanelFreedWithAFormInsideLeavesTheFormItsWindow) {
 }
 
 TEST_F(WindowFunctions, KeyboardLayoutsSwitchByLanguage) {
-  ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-display"), Server->Name, QStringLiteral("-layout"),
-                                                           QStringLiteral("us,ru,es"), QStringLiteral("-variant"),
-                                                           QStringLiteral(",,cat")}),
+  ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"),
+                              {QStringLiteral("-display"), Server->Name, QStringLiteral("-layout"),
+                               QStringLiteral("us,ru,es"), QStringLiteral("-variant"), QStringLiteral(",,cat")}),
             0);
   struct TCase {
     const char* Language;
@@ -182,9 +186,9 @@ TEST_F(WindowFunctions, KeyboardLayoutsSwitchByLanguage) {
     int Group;  // locked afterwards
   };
   const TCase cases[] = {
-      {"LANG_RUSSIAN", "TRUE", 1},  {"LANG_ENGLISH", "TRUE", 0}, {"LANG_CATALAN", "TRUE", 2},
-      {"LANG_SPANISH", "FALSE", 2},  // the only Spanish layout is the Catalan variant
-      {"LANG_GERMAN", "FALSE", 2},   // none installed: nothing changes
+      {"LANG_RUSSIAN", "TRUE", 1},         {"LANG_ENGLISH", "TRUE", 0}, {"LANG_CATALAN", "TRUE", 2},
+      {"LANG_SPANISH", "FALSE", 2},         // the only Spanish layout is the Catalan variant
+      {"LANG_GERMAN", "FALSE", 2},          // none installed: nothing changes
       {"LANG_RUSSIAN + 1024", "FALSE", 2},  // a whole language identifier is no primary one
   };
   for (const TCase& c : cases) {

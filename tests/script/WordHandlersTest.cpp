@@ -37,17 +37,17 @@ TEST(WordHandlers, AScriptDrivesTheWordProcessorThroughItsMembers) {
   RegisterScriptInterface(engine.Host(), {});
   QString out;
   engine.SetWriter([&out](const QString& s) { out += s; });
-  engine.SetText(QStringLiteral(
-      "var W: TWord;\n"
-      "begin\n"
-      "  W := TWord.Create;\n"
-      "  W.Open('/d/a.docx'); W.Open('/d/b.docx', True);\n"
-      "  WriteLn(W.DocumentsCount, ' ', W.GetDocumentName(2), ' ', Length(W.ActiveDocumentText));\n"
-      "  WriteLn(W.FindAndReplace('First', 'x'), ' ', W.FindAndReplace('Third', 'x', False));\n"
-      "  W.SetRange(2, 4); W.RangeInsertAfter('a'); W.Insert('i', 1);\n"
-      "  try W.Open('/d/missing.docx'); except WriteLn(ExceptionMessage); end;\n"
-      "  W.Free;\n"
-      "end."));
+  engine.SetText(
+      QStringLiteral("var W: TWord;\n"
+                     "begin\n"
+                     "  W := TWord.Create;\n"
+                     "  W.Open('/d/a.docx'); W.Open('/d/b.docx', True);\n"
+                     "  WriteLn(W.DocumentsCount, ' ', W.GetDocumentName(2), ' ', Length(W.ActiveDocumentText));\n"
+                     "  WriteLn(W.FindAndReplace('First', 'x'), ' ', W.FindAndReplace('Third', 'x', False));\n"
+                     "  W.SetRange(2, 4); W.RangeInsertAfter('a'); W.Insert('i', 1);\n"
+                     "  try W.Open('/d/missing.docx'); except WriteLn(ExceptionMessage); end;\n"
+                     "  W.Free;\n"
+                     "end."));
   ASSERT_TRUE(engine.Compile()) << engine.ErrorMsg().toStdString();
   try {
     engine.Execute();

@@ -165,8 +165,9 @@ TEST_P(ButtonActions, ANewRecordIsSavedWithEveryValueKindThenOpenedChangedAndUpd
   // The picture of a form that closes is cleared with the save.
   EXPECT_TRUE(Control<TdbImageDataBase>(Person, "imgPhoto")->IsEmpty());
 
-  auto row = Row(QStringLiteral("SELECT id, name, salary, age, notes, active, born, met, id_cities, photo, "
-                                "photo_filename, cv, cv_filename, record_count FROM persons"));
+  auto row =
+      Row(QStringLiteral("SELECT id, name, salary, age, notes, active, born, met, id_cities, photo, "
+                         "photo_filename, cv, cv_filename, record_count FROM persons"));
   ASSERT_EQ(row->RecordCount(), 1);
   const int id = row->FieldByName("id").AsInteger();
   EXPECT_EQ(id, LastSavedID);

@@ -5,9 +5,9 @@
 #include "platform/vcl/WidgetBridge.h"
 #include "shell/ButtonIcons.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -7,12 +7,13 @@
 #include "forms/TdbFileToDatabase.h"
 #include "forms/TdbImageDataBase.h"
 #include "forms/TfrmKelvatImageViewer.h"
-#include "platform/vcl/FileDialogs.h"
 #include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/RecorderUserInterface.h"
 #include "platform/vcl/WidgetBridge.h"
 #include "shell/frmMainKelvat.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -22,7 +23,6 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -51,7 +51,7 @@ const char* const EveryControl = R"(<frmEvery>
 </frmEvery>)";
 
 class ControlWiringTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     static int argc = 1;
     static char name[] = "control_wiring_test";

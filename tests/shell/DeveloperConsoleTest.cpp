@@ -9,7 +9,11 @@
 #include "QtPrint.h"
 
 TEST(DeveloperConsole, ListsTheResult) {
-  struct Case { const char* name; TConsoleResult result; QStringList lines; };
+  struct Case {
+    const char* name;
+    TConsoleResult result;
+    QStringList lines;
+  };
   const Case cases[] = {
       {"empty result", {{"id", "name"}, {}}, {"No:0", "id", "name", "NO RESULT"}},
       {"rows", {{"id", "name"}, {{"1", "Анна"}, {"2", ""}}}, {"No:2", "id", "name", "1|Анна|", "2||"}},
@@ -24,8 +28,8 @@ TEST(DeveloperConsole, CreateTablesStopsAtTheFirstFailure) {
   stages.Schema = {"CREATE TABLE a", "CREATE TABLE b", "CREATE TABLE c"};
   stages.FailingStatement = "CREATE TABLE b";
   CreateDeveloperTables(stages, "/dev/tables.ini");
-  EXPECT_EQ(stages.Log, QStringList({"BuildCreateTableSQL(/dev/tables.ini,)",
-                                     "ExecSQLite(CREATE TABLE a)", "ExecSQLite(CREATE TABLE b)"}));
+  EXPECT_EQ(stages.Log, QStringList({"BuildCreateTableSQL(/dev/tables.ini,)", "ExecSQLite(CREATE TABLE a)",
+                                     "ExecSQLite(CREATE TABLE b)"}));
   EXPECT_EQ(recorder->CallsOf("ShowMessage").value(0).Text,
             "Exception raised with message: /dev/tables.ini, table \"b\": near \"x\": syntax error\r"
             "Tables skipped: c");

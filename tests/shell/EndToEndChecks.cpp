@@ -2,8 +2,8 @@
 // shut-down; the checks of what it writes belong with that stage and grow with it.
 #include "EndToEndChecks.h"
 
-#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <QFileInfo>
 
 void CheckSavedGridSettings(const QString& appFolder) {
   // settings.ini is written only when a value changed; no grid has run its query, so shut-down

@@ -5,19 +5,18 @@
 #include "TestServers.h"
 #include "X11Windows.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
 // Copies a fixture folder so that the run may write settings next to it.
 QString CopyFixture(const QString& name, const QTemporaryDir& into) {
   const QDir source(QStringLiteral(KELVAT_FIXTURES "/shell/") + name);
-  for (const QString& file : source.entryList(QDir::Files))
-    QFile::copy(source.filePath(file), into.filePath(file));
+  for (const QString& file : source.entryList(QDir::Files)) QFile::copy(source.filePath(file), into.filePath(file));
   return into.path();
 }
 

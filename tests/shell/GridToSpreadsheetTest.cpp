@@ -82,7 +82,8 @@ private:
 
 QString Ref(int col, int row) { return QChar(char16_t('A' + col)) + QString::number(row + 1); }
 
-const QStringList Thin = {QStringLiteral("thin"), QStringLiteral("thin"), QStringLiteral("thin"), QStringLiteral("thin")};
+const QStringList Thin = {QStringLiteral("thin"), QStringLiteral("thin"), QStringLiteral("thin"),
+                          QStringLiteral("thin")};
 
 class GridToSpreadsheetTest : public ::testing::Test {
 protected:
@@ -288,9 +289,9 @@ TEST_F(GridToSpreadsheetTest, RecordGridLoadedFromItsStatementExportsItsShownCol
   db.Connection().Execute(QStringLiteral(
       "CREATE TABLE accounts (id INTEGER PRIMARY KEY, code TEXT, account TEXT, note TEXT, amount REAL, qty INTEGER, "
       "card INTEGER)"));
-  db.Connection().Execute(QStringLiteral(
-      "INSERT INTO accounts VALUES (41, '007', '4000123412341234', '1-2', 12.5, 3, 5500987698769876), "
-      "(42, 'B', '0000000000000001', '=HYPERLINK(\"http://x\")', NULL, NULL, NULL)"));
+  db.Connection().Execute(
+      QStringLiteral("INSERT INTO accounts VALUES (41, '007', '4000123412341234', '1-2', 12.5, 3, 5500987698769876), "
+                     "(42, 'B', '0000000000000001', '=HYPERLINK(\"http://x\")', NULL, NULL, NULL)"));
   FGrid->FSQL = QStringLiteral("SELECT code, account, note, amount, qty, card FROM accounts ORDER BY id");
   FGrid->dbSQLExecute();
   ASSERT_EQ(FGrid->RowCount(), 2);
@@ -300,11 +301,16 @@ TEST_F(GridToSpreadsheetTest, RecordGridLoadedFromItsStatementExportsItsShownCol
   EXPECT_EQ(book.Columns(), 6);  // never the record id
   const QJsonValue none;
   const QList<QPair<const char*, QJsonValue>> expected = {
-      {"A1", QStringLiteral("code")},  {"E1", QStringLiteral("qty")},
-      {"A2", QStringLiteral("007")},   {"B2", QStringLiteral("4000123412341234")},
-      {"C2", QStringLiteral("1-2")},   {"D2", 12.5},
-      {"E2", 3},                       {"B3", QStringLiteral("0000000000000001")},
-      {"C3", QStringLiteral("=HYPERLINK(\"http://x\")")}, {"D3", none},
+      {"A1", QStringLiteral("code")},
+      {"E1", QStringLiteral("qty")},
+      {"A2", QStringLiteral("007")},
+      {"B2", QStringLiteral("4000123412341234")},
+      {"C2", QStringLiteral("1-2")},
+      {"D2", 12.5},
+      {"E2", 3},
+      {"B3", QStringLiteral("0000000000000001")},
+      {"C3", QStringLiteral("=HYPERLINK(\"http://x\")")},
+      {"D3", none},
       {"F2", QStringLiteral("5500987698769876")},
   };
   for (const auto& [ref, value] : expected) {
@@ -334,9 +340,9 @@ TEST_F(GridToSpreadsheetTest, FormatMasksInWorkbookTerms) {
   };
   for (const TNumberCase& c : numbers) {
     SCOPED_TRACE(c.Mask);
-    EXPECT_EQ(NumberMaskToWorkbookFormat(QString::fromUtf8(c.Mask), QString::fromUtf8(c.Before),
-                                         QString::fromUtf8(c.After)),
-              QString::fromUtf8(c.Expected));
+    EXPECT_EQ(
+        NumberMaskToWorkbookFormat(QString::fromUtf8(c.Mask), QString::fromUtf8(c.Before), QString::fromUtf8(c.After)),
+        QString::fromUtf8(c.Expected));
   }
   struct TDateCase {
     const char* Mask;

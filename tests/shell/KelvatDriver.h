@@ -19,10 +19,8 @@
 inline void CopyFolder(const QDir& from, const QString& to) {
   QDir().mkpath(to);
   for (const QFileInfo& entry : from.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-    if (entry.isDir())
-      CopyFolder(QDir(entry.filePath()), to + "/" + entry.fileName());
-    else
-      QFile::copy(entry.filePath(), to + "/" + entry.fileName());
+    if (entry.isDir()) CopyFolder(QDir(entry.filePath()), to + "/" + entry.fileName());
+    else QFile::copy(entry.filePath(), to + "/" + entry.fileName());
   }
 }
 

@@ -7,9 +7,9 @@
 #include "TestServers.h"
 #include "X11Windows.h"
 
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 class TKelvatSession : public ::testing::Test {

@@ -7,12 +7,12 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/MySQLConnection.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,8 +48,7 @@ TEST(LoginEndToEnd, TypedPasswordConnectsAndCreatesTheSchema) {
   const QDir fixture(QStringLiteral(KELVAT_FIXTURES "/login/mysqlapp"));
   for (const QString& file : fixture.entryList(QDir::Files))
     ASSERT_TRUE(QFile::copy(fixture.filePath(file), app.filePath(file)));
-  QFile::setPermissions(app.filePath(QStringLiteral("settings.ini")),
-                        QFile::ReadOwner | QFile::WriteOwner);
+  QFile::setPermissions(app.filePath(QStringLiteral("settings.ini")), QFile::ReadOwner | QFile::WriteOwner);
   {
     QSettings ini(app.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     ini.setValue(QStringLiteral("mysql/host"), server.Host);
@@ -82,8 +81,9 @@ TEST(LoginEndToEnd, TypedPasswordConnectsAndCreatesTheSchema) {
   // The password field is the first empty one, so it has the focus; Enter is the Connect button.
   const QString id = QString::number(login);
   ASSERT_TRUE(XDoTool(displayName, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}));
-  ASSERT_TRUE(XDoTool(displayName, {QStringLiteral("type"), QStringLiteral("--delay"),
-                                    QStringLiteral("20"), QStringLiteral("--file"), QStringLiteral("-")},
+  ASSERT_TRUE(XDoTool(displayName,
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                       QStringLiteral("--file"), QStringLiteral("-")},
                       server.Password.toUtf8()));
   ASSERT_TRUE(XDoTool(displayName, {QStringLiteral("key"), QStringLiteral("Return")}));
 

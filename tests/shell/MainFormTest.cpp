@@ -20,13 +20,13 @@
 
 #include "RecordingInitStages.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
-#include <QWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
+#include <QWidget>
 
 #include "QtPrint.h"
 
@@ -69,20 +69,23 @@ TEST_F(MainFormTest, ComponentsAreFoundByTheirNames) {
   EXPECT_TRUE(Form->SQLConnection->FailIfMissing());
   EXPECT_EQ(Form->FindComponent("MySQLConnection"), static_cast<TComponent*>(Form->MySQLConnection));
   EXPECT_EQ(Form->MySQLQuery->Connection(), Form->MySQLConnection);
-  const QStringList shared = {
-      "MySQLQuery", "fsScript", "frxReport", "frxDBDataset",
-      "frxDesigner", "frxPDFExport1", "frxHTMLExport1", "frxRTFExport1", "frxJPEGExport1",
-      "frxTIFFExport1", "frxXLSExport1", "frxODSExport1", "frxODTExport1", "frxChartObject1",
-      "frxCrossObject1", "frxBarCodeObject1", "frxDialogControls1", "frxGradientObject1",
-      "frxRichObject1", "IdHTTP", "MediaPlayer", "BalloonHint", "OpenPictureDialog",
-      "SavePictureDialog", "OpenDialog", "SaveDialog"};
+  const QStringList shared = {"MySQLQuery",         "fsScript",           "frxReport",         "frxDBDataset",
+                              "frxDesigner",        "frxPDFExport1",      "frxHTMLExport1",    "frxRTFExport1",
+                              "frxJPEGExport1",     "frxTIFFExport1",     "frxXLSExport1",     "frxODSExport1",
+                              "frxODTExport1",      "frxChartObject1",    "frxCrossObject1",   "frxBarCodeObject1",
+                              "frxDialogControls1", "frxGradientObject1", "frxRichObject1",    "IdHTTP",
+                              "MediaPlayer",        "BalloonHint",        "OpenPictureDialog", "SavePictureDialog",
+                              "OpenDialog",         "SaveDialog"};
   for (const QString& name : shared) {
     TComponent* component = Form->FindComponent(name);
     ASSERT_NE(component, nullptr) << name.toStdString();
     EXPECT_EQ(component->Owner(), Form.get());
   }
   EXPECT_NE(dynamic_cast<TIdHTTP*>(Form->FindComponent("IdHTTP")), nullptr);
-  struct ListCase { const char* name; int size; };
+  struct ListCase {
+    const char* name;
+    int size;
+  };
   for (const ListCase& c : {ListCase{"ImageListButtonIcons", 16}, ListCase{"ImageListImageDataBase", 24},
                             ListCase{"ImageListButtonEdit", 16}}) {
     auto* list = dynamic_cast<TImageList*>(Form->FindComponent(c.name));
@@ -101,12 +104,19 @@ TEST_F(MainFormTest, ComponentsAreFoundByTheirNames) {
 }
 
 TEST_F(MainFormTest, MenuEntries) {
-  struct Case { const char* name; const char* caption; TMenuItem* parent; };
+  struct Case {
+    const char* name;
+    const char* caption;
+    TMenuItem* parent;
+  };
   TMenuItem* bar = Form->MainMenu->Items();
   const Case cases[] = {
-      {"mniFile", "File", bar},          {"mniClose", "Close", Form->mniFile},
-      {"mniOptions", "Options", bar},    {"mniSettings", "Settings", Form->mniOptions},
-      {"mniReport", "Report designer", Form->mniOptions}, {"mniAbout", "About", bar},
+      {"mniFile", "File", bar},
+      {"mniClose", "Close", Form->mniFile},
+      {"mniOptions", "Options", bar},
+      {"mniSettings", "Settings", Form->mniOptions},
+      {"mniReport", "Report designer", Form->mniOptions},
+      {"mniAbout", "About", bar},
   };
   for (const Case& c : cases) {
     auto* item = dynamic_cast<TMenuItem*>(Form->FindComponent(c.name));
@@ -120,8 +130,8 @@ TEST_F(MainFormTest, MenuEntries) {
 }
 
 TEST_F(MainFormTest, DeveloperConsoleIsHidden) {
-  for (const char* name : {"MemoInput264325", "MemoOut236235", "bSQL234235", "Button111545",
-                           "DateTimePicker23623523"}) {
+  for (const char* name :
+       {"MemoInput264325", "MemoOut236235", "bSQL234235", "Button111545", "DateTimePicker23623523"}) {
     auto* control = dynamic_cast<TWinControl*>(Form->FindComponent(name));
     ASSERT_NE(control, nullptr) << name;
     EXPECT_FALSE(control->Visible()) << name;
@@ -139,14 +149,16 @@ TEST_F(MainFormTest, TakesTheProgramsCommandLineUntilToldOtherwise) {
 }
 
 TEST_F(MainFormTest, PublishedHandlersAreFoundByName) {
-  for (const char* name : {"FormCreate", "FormClose", "FormDestroy", "FormShow", "mniCloseClick",
-                           "mniSettingsClick", "mniAboutClick", "mniReportClick", "bSQL234235Click",
-                           "Button111545Click"})
+  for (const char* name : {"FormCreate", "FormClose", "FormDestroy", "FormShow", "mniCloseClick", "mniSettingsClick",
+                           "mniAboutClick", "mniReportClick", "bSQL234235Click", "Button111545Click"})
     EXPECT_NE(Form->ClassInfo().FindMethod(name), nullptr) << name;
 }
 
 TEST_F(MainFormTest, FormCreateOpensTheDesignerChannelOnlyForExactDebug) {
-  struct Case { QStringList arguments; QStringList log; };
+  struct Case {
+    QStringList arguments;
+    QStringList log;
+  };
   const Case cases[] = {
       {{"kelvat", "/debug"}, {"OpenErrorChannel", "CreateScriptRunner"}},
       {{"kelvat", "/DEBUG"}, {"CreateScriptRunner"}},
@@ -166,8 +178,8 @@ TEST_F(MainFormTest, FormCloseCallsTheCloseProcedureThenSavesTheGrids) {
   Form->SetdbOnClose("OnMainClose");
   TCloseAction action = caHide;
   Form->FormClose(Form.get(), action);
-  EXPECT_EQ(Stages->Log, QStringList({"CallScriptProcedure(OnMainClose,frmContacts,Start)",
-                                      "SaveGridsSettings", "DisconnectMySQL"}));
+  EXPECT_EQ(Stages->Log, QStringList({"CallScriptProcedure(OnMainClose,frmContacts,Start)", "SaveGridsSettings",
+                                      "DisconnectMySQL"}));
   EXPECT_EQ(Form->dbAction(), "Start");
   EXPECT_EQ(action, caHide);
 
@@ -184,8 +196,8 @@ TEST_F(MainFormTest, FormCloseGoesOnAfterAFailingCloseProcedure) {
   Stages->FailingProcedure = "OnMainClose";
   TCloseAction action = caHide;
   Form->FormClose(Form.get(), action);
-  EXPECT_EQ(Stages->Log, QStringList({"CallScriptProcedure(OnMainClose,frmContacts,)",
-                                      "SaveGridsSettings", "DisconnectMySQL"}));
+  EXPECT_EQ(Stages->Log,
+            QStringList({"CallScriptProcedure(OnMainClose,frmContacts,)", "SaveGridsSettings", "DisconnectMySQL"}));
   EXPECT_EQ(Recorder->Messages(), QStringList{"Not enough actual parameters."});
 }
 
@@ -236,13 +248,19 @@ TEST_F(MainFormTest, FreeingTheFormRunsFormDestroyOnce) {
   watch->Out = &log;
   Form->SetStages(std::move(watch));
   Form.reset();
-  EXPECT_EQ(log, QStringList({"CloseErrorChannel", "FreeTableDefinitions", "FreeScriptRunner",
-                              "FreeReportDataSets"}));
+  EXPECT_EQ(log, QStringList({"CloseErrorChannel", "FreeTableDefinitions", "FreeScriptRunner", "FreeReportDataSets"}));
 }
 
 TEST_F(MainFormTest, InitMarksTheStartOnlyWhenTheScriptIsEnabledAndStartUpRanThrough) {
-  struct Case { const char* name; bool script; QString server; bool mysql; bool loginRaises;
-                QString action; bool ready; };
+  struct Case {
+    const char* name;
+    bool script;
+    QString server;
+    bool mysql;
+    bool loginRaises;
+    QString action;
+    bool ready;
+  };
   const Case cases[] = {
       {"script enabled", true, "", false, false, "Start", true},
       {"script disabled", false, "", false, false, "", true},
@@ -271,17 +289,20 @@ TEST_F(MainFormTest, ReportDesignerEntryRunsItsStepsAndIgnoresAMissingDataSet) {
   QStringList steps;
   TReportDesignerHooks hooks;
   hooks.SetDataSetUserName = [&](const QString& name) { steps << "UserName " + name; };
-  hooks.OpenDataSet = [&] { steps << "Open"; throw EDatabaseError("no data set"); };
-  hooks.SetDesignerFolders = [&](const QString& open, const QString& save) {
-    steps << "Folders " + open + " " + save;
+  hooks.OpenDataSet = [&] {
+    steps << "Open";
+    throw EDatabaseError("no data set");
   };
+  hooks.SetDesignerFolders = [&](const QString& open, const QString& save) { steps << "Folders " + open + " " + save; };
   hooks.DesignReport = [&] { steps << "Design"; };
-  hooks.CloseDataSet = [&] { steps << "Close"; throw EDatabaseError("no data set"); };
+  hooks.CloseDataSet = [&] {
+    steps << "Close";
+    throw EDatabaseError("no data set");
+  };
   Form->SetReportDesignerHooks(hooks);
   Form->mniReportClick(Form->mniReport);
   const QString folder = App.path() + "/Report";
-  EXPECT_EQ(steps, QStringList({"UserName Report", "Open", "Folders " + folder + " " + folder,
-                                "Design", "Close"}));
+  EXPECT_EQ(steps, QStringList({"UserName Report", "Open", "Folders " + folder + " " + folder, "Design", "Close"}));
   Form->SetReportDesignerHooks({});
   Form->mniReportClick(Form->mniReport);  // no report engine installed: nothing to do
 }
@@ -291,8 +312,8 @@ TEST_F(MainFormTest, ReportComponentsAreTheEnginesAndTheDesignerEntryUsesThem) {
   ASSERT_NE(dynamic_cast<TfrxPDFExport*>(Form->FindComponent("frxPDFExport1")), nullptr);
   EXPECT_EQ(Form->frxDBDataset->UserName(), QStringLiteral("frxDBDataset1"));
   const unsigned buttons = Form->frxReport->PreviewOptions().Buttons;
-  for (TfrxPreviewButton b : {pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbOutline, pbPageSetup, pbTools, pbEdit,
-                              pbNavigator, pbExportQuick, pbNoClose, pbNoFullScreen, pbNoEmail})
+  for (TfrxPreviewButton b : {pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbOutline, pbPageSetup, pbTools,
+                              pbEdit, pbNavigator, pbExportQuick, pbNoClose, pbNoFullScreen, pbNoEmail})
     EXPECT_TRUE(buttons & PreviewButton(b)) << int(b);
   int designed = 0;
   Form->frxReport->OnDesignReport = [&](TfrxReport*) { ++designed; };
@@ -361,7 +382,10 @@ TEST_F(MainFormTest, AboutBoxClosesAndOpensAgainWithTheSameContent) {
   const QString link = about.LinkLabel1->Caption();
   EXPECT_EQ(about.LinkLabel1->Links(), QStringList({TfrmKelvatAbout::WebAddress()}));
 
-  struct Case { const char* how; std::function<void()> close; };
+  struct Case {
+    const char* how;
+    std::function<void()> close;
+  };
   const Case cases[] = {
       {"OK button", [&] { about.Button1->Click(); }},
       {"system-menu close", [&] { about.Close(); }},

@@ -75,7 +75,7 @@ public:
       names << QString::fromLatin1(entry);
     };
     add("1.frmMain.imgLogo.png", Encoded(30, 20, "png"));
-    add("frmPerson.imgBadge.png", Encoded(3, 3, "png"));  // three parts: no picture
+    add("frmPerson.imgBadge.png", Encoded(3, 3, "png"));   // three parts: no picture
     add("2.frmPerson.edtName.png", Encoded(3, 3, "png"));  // no picture control
     add("3.frmPerson.imgBadge.JPG", Encoded(12, 8, "jpg"));
     add("4.frmMain.imgNone.gif", Encoded(3, 3, "gif"));
@@ -125,7 +125,8 @@ protected:
           "INSERT INTO regions (id, name, id_countries) VALUES (10, 'Vestland', 1), (11, 'Agder', 1), (20, 'Урал', 2)",
           "INSERT INTO cities (id, name, id_regions) VALUES (100, 'Bergen', 10), (101, 'Voss', 10), "
           "(110, 'Arendal', 11), (200, 'Пермь', 20)",
-          "INSERT INTO languages (id, name, id_countries) VALUES (1, 'Bokmål', 1), (2, 'Nynorsk', 1), (3, 'Русский', 2)",
+          "INSERT INTO languages (id, name, id_countries) VALUES (1, 'Bokmål', 1), (2, 'Nynorsk', 1), (3, 'Русский', "
+          "2)",
           "INSERT INTO companies (id, name) VALUES (1, 'Acme'), (2, 'Борей')"})
       db.Connection().Execute(QString::fromUtf8(sql));
     TParams params;
@@ -140,8 +141,8 @@ protected:
                        "'2020-06-01', 101, 2, 2, :photo, 'kari.png', NULL, :scan, :cv, :cvname, 42)"),
         &params);
     db.Connection().Execute(QStringLiteral("INSERT INTO persons (id, name) VALUES (8, 'Ola')"));
-    db.Connection().Execute(
-        QStringLiteral("INSERT INTO visits (id, place, id_persons) VALUES (1, 'Oslo', 7), (2, 'Paris', 7), (3, 'Rome', 8)"));
+    db.Connection().Execute(QStringLiteral(
+        "INSERT INTO visits (id, place, id_persons) VALUES (1, 'Oslo', 7), (2, 'Paris', 7), (3, 'Rome', 8)"));
     WriteFile(App.Path(QStringLiteral("scans/kari.jpg")), Encoded(5, 4, "jpg"));
     LoadApplicationForms();
     // The lists without a parent, as start-up fills them.
@@ -175,9 +176,9 @@ TEST_P(RecordForms, ARecordFillsEveryControlKindOfItsForm) {
   const QString q = IdentifierQuote;
   auto col = [&](const char* field) { return q + "persons" + q + "." + q + QString::fromLatin1(field) + q; };
   QStringList columns;
-  for (const char* field : {"name", "salary", "notes", "active", "born", "met", "id_cities", "id_languages",
-                            "id_companies", "photo", "photo_filename", "scan", "scan_filename", "cv", "cv_filename",
-                            "record_count"})
+  for (const char* field :
+       {"name", "salary", "notes", "active", "born", "met", "id_cities", "id_languages", "id_companies", "photo",
+        "photo_filename", "scan", "scan_filename", "cv", "cv_filename", "record_count"})
     columns << col(field);
   ASSERT_FALSE(statements.isEmpty());
   EXPECT_EQ(statements.first(), "SELECT " + columns.join(",") + "," + q + "companies" + q + "." + q + "name" + q +
@@ -277,7 +278,8 @@ TEST_P(RecordForms, AFailingLoadIsReportedAndShowsNothing) {
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_EQ(boxes[0].Owner, Person);
   EXPECT_EQ(boxes[0].Caption, QStringLiteral("Error"));
-  EXPECT_TRUE(boxes[0].Text.contains(QStringLiteral("\r\rAction (Show Record): \rfrmPerson\r\r"))) << boxes[0].Text.toStdString();
+  EXPECT_TRUE(boxes[0].Text.contains(QStringLiteral("\r\rAction (Show Record): \rfrmPerson\r\r")))
+      << boxes[0].Text.toStdString();
 
   // The script's OnSQLException takes it first: nothing is shown.
   TObject* offered = nullptr;
@@ -443,7 +445,8 @@ TEST_F(PicturePackStartup, PicturesReachTheirControlsOnTwoFormsAndADamagedPackCo
     if (c.BadgeWidth) EXPECT_EQ(badgeImage->Picture()->Height(), 8);
     const auto messages = UI->CallsOf(QStringLiteral("ShowException"));
     ASSERT_EQ(messages.size(), qsizetype(c.Messages));
-    if (c.Messages) EXPECT_TRUE(messages[0].Text.contains(QStringLiteral("graphics.dll"))) << messages[0].Text.toStdString();
+    if (c.Messages)
+      EXPECT_TRUE(messages[0].Text.contains(QStringLiteral("graphics.dll"))) << messages[0].Text.toStdString();
     EXPECT_EQ(UI->Calls().size(), qsizetype(c.Messages));
     // Start-up went on: the database is open with its tables.
     EXPECT_TRUE(Main->Startup().DatabaseReady);

@@ -15,16 +15,16 @@ public:
   bool SettingsInAppData = false;
   QString SpecialFolder;
   bool IsMySQL = false;
-  QString Server;                 // [Options] server
+  QString Server;  // [Options] server
   bool ConnectRaisesDatabaseError = false;
   bool ConnectRaisesOther = false;
   bool LoginRaises = false;
-  bool Connected = false;         // MySQL connection state after the login
-  bool ScriptConnects = false;    // the script opens the MySQL connection
+  bool Connected = false;       // MySQL connection state after the login
+  bool ScriptConnects = false;  // the script opens the MySQL connection
   QStringList Schema{"CREATE TABLE a", "CREATE TABLE b"};
-  QString FailingStatement;       // this statement raises
+  QString FailingStatement;  // this statement raises
   bool ProbeRaises = false;
-  QString FailingProcedure;       // calling this script procedure raises a script error
+  QString FailingProcedure;  // calling this script procedure raises a script error
   // What the script's function does with its arguments, as a var parameter would (none: nothing).
   std::function<void(const QString& name, QList<TVariant>& arguments)> ScriptFunction;
 
@@ -43,7 +43,10 @@ public:
 
   void SetLanguage() override { Log << "SetLanguage"; }
   QString LangText(const QString& name) override { return "<" + name + ">"; }
-  bool IsSettingsInAppData() override { Log << "IsSettingsInAppData"; return SettingsInAppData; }
+  bool IsSettingsInAppData() override {
+    Log << "IsSettingsInAppData";
+    return SettingsInAppData;
+  }
   QString GetSpecialFolderPath(int folderId) override {
     Log << QString("GetSpecialFolderPath(%1)").arg(folderId);
     return SpecialFolder;
@@ -54,9 +57,15 @@ public:
   void DecompressPictures(const QString& pack, const QString& prefix) override {
     Log << "DecompressPictures(" + pack + "," + prefix + ")";
   }
-  bool ReadMySQLSettings() override { Log << "ReadMySQLSettings"; return IsMySQL; }
+  bool ReadMySQLSettings() override {
+    Log << "ReadMySQLSettings";
+    return IsMySQL;
+  }
   void UseIdentifierQuote(const QString& quote) override { Log << "UseIdentifierQuote(" + quote + ")"; }
-  QString ReadOptionsSettings() override { Log << "ReadOptionsSettings"; return Server; }
+  QString ReadOptionsSettings() override {
+    Log << "ReadOptionsSettings";
+    return Server;
+  }
   void ShowOptionsDialog() override { Log << "ShowOptionsDialog"; }
   void HideDatabaseLocationTab() override { Log << "HideDatabaseLocationTab"; }
   void UseDatabaseFile(const QString& file) override { Log << "UseDatabaseFile(" + file + ")"; }
@@ -78,7 +87,10 @@ public:
     Log << "MySQLLogin";
     if (LoginRaises) throw Exception("Access denied");
   }
-  bool MySQLConnected() override { Log << "MySQLConnected"; return Connected; }
+  bool MySQLConnected() override {
+    Log << "MySQLConnected";
+    return Connected;
+  }
   void ExecMySQLQuery(const QString& sql) override {
     Log << "ExecMySQLQuery(" + sql + ")";
     if (sql == FailingStatement) throw EDatabaseError("Table definition is wrong");

@@ -4,6 +4,7 @@
 // a stand-in for the desktop's opener.
 #include "KelvatSession.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -140,10 +140,10 @@ TEST_F(RelaysEndToEnd, ScriptProceduresReceiveTheEventsOfTheControls) {
   ASSERT_TRUE(XDoTool({"key", "ctrl+f"}));
   ASSERT_TRUE(WaitForLine("press edName 6")) << Output().join('|').toStdString() << Errors();
   const QStringList typed = Output().filter(QRegularExpression("^(down edName (?!1[67] )|press |change )"));
-  EXPECT_EQ(typed, (QStringList{"down edName 65 False False False", "press edName 97", "change edName",
-                                "down edName 66 True False False", "press edName 66", "change edName",
-                                "down edName 88 False False False", "down edName 70 False False True",
-                                "press edName 6"}));
+  EXPECT_EQ(typed,
+            (QStringList{"down edName 65 False False False", "press edName 97", "change edName",
+                         "down edName 66 True False False", "press edName 66", "change edName",
+                         "down edName 88 False False False", "down edName 70 False False True", "press edName 6"}));
 
   // A press on the form itself is in its client area, under the menu bar: its height follows.
   ASSERT_TRUE(ClickAt(380, 260, "1"));
@@ -160,9 +160,10 @@ TEST_F(RelaysEndToEnd, ScriptProceduresReceiveTheEventsOfTheControls) {
   ASSERT_TRUE(ClickAt(110, y, "2"));
   ASSERT_TRUE(WaitForLine("mouse pnlArea False False True False False False 100 50"))
       << Output().join('|').toStdString() << Errors();
-  EXPECT_EQ(Output().filter("mouse pnlArea "), (QStringList{"mouse pnlArea True False False True False False 150 50",
-                                                            "mouse pnlArea False True False False False True 50 50",
-                                                            "mouse pnlArea False False True False False False 100 50"}));
+  EXPECT_EQ(Output().filter("mouse pnlArea "),
+            (QStringList{"mouse pnlArea True False False True False False 150 50",
+                         "mouse pnlArea False True False False False True 50 50",
+                         "mouse pnlArea False False True False False False 100 50"}));
 
   // An address typed into the other edit opens with the desktop on a double click, as one
   // argument.

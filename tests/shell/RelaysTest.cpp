@@ -14,12 +14,12 @@
 #include "shell/ScriptBridge.h"
 #include "shell/frmMainKelvat.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "QtPrint.h"
 
@@ -40,9 +40,9 @@ public:
   TVariant CallFunction1(const QString& name, QList<TVariant>& args) override {
     QStringList shown;
     for (const TVariant& arg : args)
-      shown << (arg.IsString() ? "'" + arg.ToString() + "'"
+      shown << (arg.IsString()                ? "'" + arg.ToString() + "'"
                 : arg.VarType() == varBoolean ? QString(arg.ToBoolean() ? "True" : "False")
-                                            : arg.ToString());
+                                              : arg.ToString());
     Calls << name + "(" + shown.join(",") + ")";
     if (const auto body = Bodies.constFind(name); body != Bodies.constEnd()) (*body)(args);
     return TVariant::Null();
@@ -97,24 +97,42 @@ TEST_F(RelaysTest, EveryRelayIsPublishedWithItsEventType) {
     const char* Relay;
     const char* Type;
   } relays[] = {
-      {"OnDefaultEnter", "TNotifyEvent"},           {"OnDefaultExit", "TNotifyEvent"},
-      {"OnDefaultKeyDown", "TKeyEvent"},            {"OnDefaultKeyPress", "TKeyPressEvent"},
-      {"OnDefaultKeyUp", "TKeyEvent"},              {"OnDefaultMouseDown", "TMouseEvent"},
-      {"OnDefaultMouseUp", "TMouseEvent"},          {"OnDefaultMouseMove", "TMouseMoveEvent"},
-      {"OnDefaultMouseEnter", "TNotifyEvent"},      {"OnDefaultMouseLeave", "TNotifyEvent"},
-      {"OnDefaultChange", "TNotifyEvent"},          {"OnDefaultClick", "TNotifyEvent"},
-      {"OnDefaultDblClick", "TNotifyEvent"},        {"OnDefaultResize", "TNotifyEvent"},
-      {"OnDefaultCloseUp", "TNotifyEvent"},         {"OnDefaultDropDown", "TNotifyEvent"},
-      {"OnDefaultLeftButtonClick", "TNotifyEvent"}, {"OnDefaultRightButtonClick", "TNotifyEvent"},
-      {"OnDefaultChanging", "TCloseQueryEvent"},    {"OnDefaultShow", "TNotifyEvent"},
-      {"OnDefaultClose", "TCloseEvent"},            {"OnGridAfterSort", "TColumnNotifyEvent"},
-      {"OnGridCellClick", "TCellClickEvent"},       {"OnGridCellDoubleClick", "TCellClickEvent"},
-      {"OnGridColumnResize", "TColumnNotifyEvent"}, {"OnGridFooterClick", "TColumnNotifyEvent"},
-      {"OnGridHeaderClick", "TColumnNotifyEvent"},  {"OnGridHeaderDoubleClick", "TColumnNotifyEvent"},
-      {"OnGridLoadProgress", "TCellClickEvent"},    {"OnGridSortColumn", "TSortColumnEvent"},
-      {"OnStringGridOnClick", "TNotifyEvent"},      {"OnEditChange", "TNotifyEvent"},
-      {"OnEditDblClick", "TNotifyEvent"},           {"OnCheckBoxClick", "TNotifyEvent"},
-      {"OnDateTimePickerChange", "TNotifyEvent"},   {"OnDateTimePickerCloseUp", "TNotifyEvent"},
+      {"OnDefaultEnter", "TNotifyEvent"},
+      {"OnDefaultExit", "TNotifyEvent"},
+      {"OnDefaultKeyDown", "TKeyEvent"},
+      {"OnDefaultKeyPress", "TKeyPressEvent"},
+      {"OnDefaultKeyUp", "TKeyEvent"},
+      {"OnDefaultMouseDown", "TMouseEvent"},
+      {"OnDefaultMouseUp", "TMouseEvent"},
+      {"OnDefaultMouseMove", "TMouseMoveEvent"},
+      {"OnDefaultMouseEnter", "TNotifyEvent"},
+      {"OnDefaultMouseLeave", "TNotifyEvent"},
+      {"OnDefaultChange", "TNotifyEvent"},
+      {"OnDefaultClick", "TNotifyEvent"},
+      {"OnDefaultDblClick", "TNotifyEvent"},
+      {"OnDefaultResize", "TNotifyEvent"},
+      {"OnDefaultCloseUp", "TNotifyEvent"},
+      {"OnDefaultDropDown", "TNotifyEvent"},
+      {"OnDefaultLeftButtonClick", "TNotifyEvent"},
+      {"OnDefaultRightButtonClick", "TNotifyEvent"},
+      {"OnDefaultChanging", "TCloseQueryEvent"},
+      {"OnDefaultShow", "TNotifyEvent"},
+      {"OnDefaultClose", "TCloseEvent"},
+      {"OnGridAfterSort", "TColumnNotifyEvent"},
+      {"OnGridCellClick", "TCellClickEvent"},
+      {"OnGridCellDoubleClick", "TCellClickEvent"},
+      {"OnGridColumnResize", "TColumnNotifyEvent"},
+      {"OnGridFooterClick", "TColumnNotifyEvent"},
+      {"OnGridHeaderClick", "TColumnNotifyEvent"},
+      {"OnGridHeaderDoubleClick", "TColumnNotifyEvent"},
+      {"OnGridLoadProgress", "TCellClickEvent"},
+      {"OnGridSortColumn", "TSortColumnEvent"},
+      {"OnStringGridOnClick", "TNotifyEvent"},
+      {"OnEditChange", "TNotifyEvent"},
+      {"OnEditDblClick", "TNotifyEvent"},
+      {"OnCheckBoxClick", "TNotifyEvent"},
+      {"OnDateTimePickerChange", "TNotifyEvent"},
+      {"OnDateTimePickerCloseUp", "TNotifyEvent"},
       {"OnMonthCalendarOnClick", "TNotifyEvent"},
   };
   const TClassInfo& info = TfrmMainKelvat::StaticClassInfo();
@@ -139,20 +157,33 @@ TEST_F(RelaysTest, EachRelayCallsTheSendersProcedureWithTheEventsArguments) {
       {"OnDefaultEnter", "TdbEdit", "dbOnEnter", {}, "P('c')"},
       {"OnDefaultExit", "TdbStringGridEx", "dbOnExit", {}, "P('c')"},
       {"OnDefaultDblClick", "TdbEdit", "dbOnDoubleClick", {}, ""},
-      {"OnDefaultKeyDown", "TdbEdit", "dbOnKeyDown", {TVariant(65), TVariant(unsigned(ssShift | ssCtrl))},
+      {"OnDefaultKeyDown",
+       "TdbEdit",
+       "dbOnKeyDown",
+       {TVariant(65), TVariant(unsigned(ssShift | ssCtrl))},
        "P('c',65,True,False,True)"},
-      {"OnDefaultKeyUp", "TdbComboBox", "dbOnKeyUp", {TVariant(40), TVariant(unsigned(ssAlt))},
+      {"OnDefaultKeyUp",
+       "TdbComboBox",
+       "dbOnKeyUp",
+       {TVariant(40), TVariant(unsigned(ssAlt))},
        "P('c',40,False,True,False)"},
       {"OnDefaultKeyPress", "TdbMemo", "dbOnKeyPress", {TVariant("a")}, "P('c','a')"},
       {"OnDefaultKeyDown", "TdbButton", "dbOnKeyDown", {TVariant(32), TVariant(0u)}, "P('c',32,False,False,False)"},
-      {"OnDefaultMouseDown", "TdbLabel", "dbOnMouseDown",
+      {"OnDefaultMouseDown",
+       "TdbLabel",
+       "dbOnMouseDown",
        {TVariant(int(mbRight)), TVariant(unsigned(ssAlt | ssRight)), TVariant(5), TVariant(7)},
        "P('c',False,True,False,False,True,False,5,7)"},
-      {"OnDefaultMouseUp", "TdbTabSheet", "dbOnMouseUp",
+      {"OnDefaultMouseUp",
+       "TdbTabSheet",
+       "dbOnMouseUp",
        {TVariant(int(mbMiddle)), TVariant(unsigned(ssShift)), TVariant(0), TVariant(1)},
        "P('c',False,False,True,True,False,False,0,1)"},
       {"OnDefaultClick", "TdbCheckBox", "dbOnClick", {}, ""},
-      {"OnDefaultMouseMove", "TdbPanel", "dbOnMouseMove", {TVariant(unsigned(ssCtrl)), TVariant(3), TVariant(4)},
+      {"OnDefaultMouseMove",
+       "TdbPanel",
+       "dbOnMouseMove",
+       {TVariant(unsigned(ssCtrl)), TVariant(3), TVariant(4)},
        "P('c',False,False,True,3,4)"},
       {"OnDefaultMouseEnter", "TdbComboBox", "dbOnMouseEnter", {}, "P('c')"},
       {"OnDefaultMouseLeave", "TdbMonthCalendar", "dbOnMouseLeave", {}, "P('c')"},
@@ -167,8 +198,7 @@ TEST_F(RelaysTest, EachRelayCallsTheSendersProcedureWithTheEventsArguments) {
       {"OnDefaultChanging", "TdbPageControl", "dbOnChanging", {TVariant(true)}, "P('c',True)"},
       {"OnGridAfterSort", "TdbStringGridEx", "dbOnAfterSort", {TVariant(2)}, "P('c',2)"},
       {"OnGridCellClick", "TdbStringGridEx", "dbOnCellClick", {TVariant(1), TVariant(3)}, "P('c',1,3)"},
-      {"OnGridCellDoubleClick", "TdbStringGridEx", "dbOnCellDoubleClick", {TVariant(0), TVariant(4)},
-       "P('c',0,4)"},
+      {"OnGridCellDoubleClick", "TdbStringGridEx", "dbOnCellDoubleClick", {TVariant(0), TVariant(4)}, "P('c',0,4)"},
       {"OnGridColumnResize", "TdbStringGridEx", "dbOnColumnResize", {TVariant(1)}, "P('c',1)"},
       {"OnGridFooterClick", "TdbStringGridEx", "dbOnFooterClick", {TVariant(2)}, "P('c',2)"},
       {"OnGridHeaderClick", "TdbStringGridEx", "dbOnHeaderClick", {TVariant(3)}, "P('c',3)"},
@@ -198,7 +228,8 @@ TEST_F(RelaysTest, FormEventsReadTheFormsOwnProcedures) {
   Form->SetdbOnKeyDown("FormKey");
   Form->SetdbOnMouseDown("FormMouse");
   Relay("OnDefaultKeyDown", Form, {TVariant(112), TVariant(0u)});
-  Relay("OnDefaultMouseDown", Form, {TVariant(int(mbLeft)), TVariant(unsigned(ssLeft | ssShift)), TVariant(9), TVariant(8)});
+  Relay("OnDefaultMouseDown", Form,
+        {TVariant(int(mbLeft)), TVariant(unsigned(ssLeft | ssShift)), TVariant(9), TVariant(8)});
   EXPECT_EQ(Script->Calls, (QStringList{"FormKey('frmOrders',112,False,False,False)",
                                         "FormMouse('frmOrders',True,False,False,True,False,False,9,8)"}));
 }

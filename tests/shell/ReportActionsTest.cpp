@@ -139,7 +139,7 @@ TEST_P(ReportActions, AReportWithoutSQLSelectsItsFieldsByItsSearchControls) {
   struct TCase {
     const char* What;
     const char* Age;
-    QString Condition;  // the age's condition, empty: none
+    QString Condition;    // the age's condition, empty: none
     const char* Refused;  // the text the not-a-number box quotes, empty: none
   };
   const QString age = Q("customers") + "." + Q("age");
@@ -170,10 +170,10 @@ TEST_P(ReportActions, AReportWithoutSQLSelectsItsFieldsByItsSearchControls) {
         "SELECT DISTINCT " + Q("customers") + "." + Q("name") + " AS " + Q("customers.name") + "," + age + " AS " +
         Q("customers.age") + ",(CASE WHEN " + vip + " = 1 THEN '" + yes + "' WHEN " + vip + " = 0 THEN 'No' END) AS " +
         Q("customers.vip") + "," + formatted("born", pattern) + "," + formatted("seen", pattern + " " + clock) +
-        " FROM " + Q("customers") + " WHERE " + Q("customers") + "." + Q("name") + " LIKE '%O''B%'" + c.Condition + " AND " + vip + "=1 AND (" + seenRef +
-        " >= " + DateQ("2024-03-05 00:00:00.000") + " AND " + seenRef + " <= " + DateQ("2024-03-05 23:59:59.999") +
-        ") AND (" + born + " >= \"2024-03-01 00:00:00.000\") AND (" + born + " <= \"2024-03-31 23:59:59.999\")" +
-        " ORDER BY " + Q("customers") + "." + Q("name") + " ASC";
+        " FROM " + Q("customers") + " WHERE " + Q("customers") + "." + Q("name") + " LIKE '%O''B%'" + c.Condition +
+        " AND " + vip + "=1 AND (" + seenRef + " >= " + DateQ("2024-03-05 00:00:00.000") + " AND " + seenRef +
+        " <= " + DateQ("2024-03-05 23:59:59.999") + ") AND (" + born + " >= \"2024-03-01 00:00:00.000\") AND (" + born +
+        " <= \"2024-03-31 23:59:59.999\")" + " ORDER BY " + Q("customers") + "." + Q("name") + " ASC";
     ASSERT_EQ(statements.size(), 1) << c.What;
     EXPECT_EQ(statements.first(), expected) << c.What;
     EXPECT_EQ(button->dbGetSqlStatement(), expected) << c.What;
@@ -222,8 +222,10 @@ TEST_P(ReportActions, AReportFillsItsSQLFromTheFormAndTheSelectedRow) {
   const QStringList statements = db.Traced([&] { card->Click(); });
   const QString name = QStringLiteral("{edtMin} $id x''y");
   ASSERT_EQ(statements.size(), 1);
-  EXPECT_EQ(statements.first(), "SELECT name, city, balance FROM customers WHERE id=2 AND (balance >= NULL OR NULL IS "
-                                "NULL) AND name <> '" + name + "'");
+  EXPECT_EQ(statements.first(),
+            "SELECT name, city, balance FROM customers WHERE id=2 AND (balance >= NULL OR NULL IS "
+            "NULL) AND name <> '" +
+                name + "'");
   EXPECT_EQ(card->dbGeneralTableId(), 2);
   const QStringList page = PdfPages(OpenedExport(".pdf"));
   ASSERT_EQ(page.size(), 1);
@@ -261,7 +263,9 @@ TEST_P(ReportActions, AMissingTemplateIsToldAndAMissingNameOpensTheDesigner) {
 
   QStringList designer;
   TReportDesignerHooks hooks;
-  hooks.SetDesignerFolders = [&](const QString& open, const QString& save) { designer << "folders " + open + " " + save; };
+  hooks.SetDesignerFolders = [&](const QString& open, const QString& save) {
+    designer << "folders " + open + " " + save;
+  };
   hooks.DesignReport = [&] {
     designer << "design " + QString::number(Main->frxReport->Pages().size()) + " " + Main->frxReport->FileName();
     const auto& sets = Main->frxReport->DataSets().Items();
@@ -284,8 +288,12 @@ TEST_P(ReportActions, EachDestinationGetsThePreparedReport) {
     TReportOpenIn Where;
     const char* Extension;  // opened from the run's own folder; empty: none
   };
-  for (const TCase& c : std::vector<TCase>{{rpoExcel, ".xlsx"}, {rpoWord, ".rtf"}, {rpoPDF, ".pdf"},
-                                           {rpoHTML, ".html"}, {rpoODT, ".odt"}, {rpoODS, ".ods"}}) {
+  for (const TCase& c : std::vector<TCase>{{rpoExcel, ".xlsx"},
+                                           {rpoWord, ".rtf"},
+                                           {rpoPDF, ".pdf"},
+                                           {rpoHTML, ".html"},
+                                           {rpoODT, ".odt"},
+                                           {rpoODS, ".ods"}}) {
     UI->Clear();
     SetOpenIn(list, c.Where);
     list->Click();
@@ -380,16 +388,17 @@ TEST_P(ReportActions, TemplatesCallTheReportFunctionsAndTheScriptSeesEachView) {
     button->Click();
     const QStringList page = PdfPages(OpenedExport(".pdf"));
     ASSERT_EQ(page.size(), 1);
-    EXPECT_TRUE(InOrder(page[0], {"En: Two dollars and 00 cents", "Ru: Два рубля и 00 коп.",
-                                  "Usd: Двадцать один доллар и 21/100 цент", "Dir: C:\\Data||",
-                                  "Replaced: a-B-A-B", "Count: 4|None: |", "Update: |",
-                                  "Kari O'Brien: Ten dollars and 50 cents", "Lars O'Brien: Two dollars and 00 cents",
-                                  "Nils O'Brien: Twenty one dollars and 21 cents", "Per: Null dollars and 00 cents"}));
+    EXPECT_TRUE(InOrder(
+        page[0], {"En: Two dollars and 00 cents", "Ru: Два рубля и 00 коп.", "Usd: Двадцать один доллар и 21/100 цент",
+                  "Dir: C:\\Data||", "Replaced: a-B-A-B", "Count: 4|None: |", "Update: |",
+                  "Kari O'Brien: Ten dollars and 50 cents", "Lars O'Brien: Two dollars and 00 cents",
+                  "Nils O'Brien: Twenty one dollars and 21 cents", "Per: Null dollars and 00 cents"}));
     // The query that fails in every row is told once per preparation.
     const QList<TUICall> errors = UI->CallsOf(QStringLiteral("MessageDlg"));
     ASSERT_EQ(errors.size(), 1) << run;
     EXPECT_EQ(errors.first().Caption, QStringLiteral("Error"));
-    EXPECT_TRUE(errors.first().Text.contains(QLatin1String("\r\rScript: \rSQLExecute\r\r"))) << errors.first().Text.toStdString();
+    EXPECT_TRUE(errors.first().Text.contains(QLatin1String("\r\rScript: \rSQLExecute\r\r")))
+        << errors.first().Text.toStdString();
     EXPECT_EQ(views.value(QStringLiteral("RowWords")), 4);
     EXPECT_EQ(views.value(QStringLiteral("WordsEn")), 1);
   }
@@ -399,9 +408,9 @@ TEST_P(ReportActions, TemplatesCallTheReportFunctionsAndTheScriptSeesEachView) {
   QStringList listed;
   for (const TfrxUserFunction& f : Main->frxReport->Functions())
     listed << f.Declaration.section(QLatin1Char('('), 0, 0) + " " + f.Category;
-  EXPECT_EQ(listed, (QStringList{"function ToWords ctString", "function ToWordsRu ctString",
-                                 "function ExtractFileDir ctOther", "function SQLExecute ctOther",
-                                 "function ReplaceStr ctString"}));
+  EXPECT_EQ(listed,
+            (QStringList{"function ToWords ctString", "function ToWordsRu ctString", "function ExtractFileDir ctOther",
+                         "function SQLExecute ctOther", "function ReplaceStr ctString"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, ReportActions, ::testing::Values(false, true),

@@ -98,12 +98,13 @@ TEST_P(SearchSqlActions, PlaceholdersTakeEachControlsValueInOnePass) {
       {"a value holding $id stays as typed", [&] { edit("edtName", "$id"); }, "{edtName} $id $ID", 7, "$id 7 7", ""},
       {"names in any letter case", [&] { edit("edtName", "x"); }, "{EDTNAME}{EdtName}", -1, "xx", ""},
       {"$id kept when the button has no record", [] {}, "id=$id", -1, "id=$id", ""},
-      {"an SQL text in an INTEGER edit is NULL", [&] { edit("edtAge", "1 OR 1=1"); }, "age={edtAge}", -1, "age=NULL", ""},
+      {"an SQL text in an INTEGER edit is NULL", [&] { edit("edtAge", "1 OR 1=1"); }, "age={edtAge}", -1, "age=NULL",
+       ""},
       {"INTEGER takes the whole part", [&] { edit("edtAge", "-3" + sep + "7"); }, "{edtAge}", -1, "-3", ""},
       {"an empty numeric edit gives its empty text", [&] { edit("edtAge", ""); }, "[{edtAge}]", -1, "[]", ""},
       {"REAL with a point", [&] { edit("edtHeight", "1" + sep + "5"); }, "{edtHeight}", -1, "1.5", ""},
-      {"REAL that is no number", [&] { edit("edtHeight", "1.5); DROP TABLE persons; --"); }, "{edtHeight}", -1,
-       "NULL", ""},
+      {"REAL that is no number", [&] { edit("edtHeight", "1.5); DROP TABLE persons; --"); }, "{edtHeight}", -1, "NULL",
+       ""},
       {"CURRENCY with its grouping", [&] { Control<TdbEdit>(Person, "edtSalary")->SetValue(1234567.25); },
        "{edtSalary}", -1, "1234567.25", ""},
       {"CURRENCY that is no number", [&] { edit("edtSalary", "1 OR 1=1"); }, "{edtSalary}", -1, "NULL", ""},
@@ -155,7 +156,8 @@ TEST_P(SearchSqlActions, AnSQLButtonUpdatesRowsFromTheFormsValues) {
   button->SetdbGeneralTableId(1);
 
   const QStringList statements = db.Traced([&] { button->Click(); });
-  const QString name = GetParam() ? QStringLiteral("O''Brien \\\\ \\\" {edtAge} $id") : QStringLiteral("O''Brien \\ \" {edtAge} $id");
+  const QString name =
+      GetParam() ? QStringLiteral("O''Brien \\\\ \\\" {edtAge} $id") : QStringLiteral("O''Brien \\ \" {edtAge} $id");
   ASSERT_FALSE(statements.isEmpty());
   EXPECT_EQ(statements.first(), "UPDATE persons SET name='" + name +
                                     "', salary=2500.5, age=NULL, height=2, notes='line''s end', active=NULL, "
@@ -163,7 +165,8 @@ TEST_P(SearchSqlActions, AnSQLButtonUpdatesRowsFromTheFormsValues) {
   EXPECT_TRUE(UI->Calls().isEmpty());
   EXPECT_EQ(AfterClicks(), QStringList{"CallScriptProcedure(AfterSQL,btnUpdate)"});
 
-  auto row = Row(QStringLiteral("SELECT name, salary, age, height, notes, active, id_countries FROM persons WHERE id=1"));
+  auto row =
+      Row(QStringLiteral("SELECT name, salary, age, height, notes, active, id_countries FROM persons WHERE id=1"));
   ASSERT_TRUE(row && !row->Eof());
   EXPECT_EQ(row->Fields(0).AsString(), hostile);
   EXPECT_DOUBLE_EQ(row->Fields(1).AsFloat(), 2500.5);

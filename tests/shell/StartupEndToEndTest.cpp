@@ -9,13 +9,13 @@
 
 #include "platform/db/SQLiteConnection.h"
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -119,7 +119,10 @@ protected:
 // A show procedure that fails shows its error and the window still appears; a close procedure
 // that fails shows its error and the program still ends.
 TEST_F(StartupEndToEnd, WindowShowsAndProgramEndsAfterFailingShowAndCloseProcedures) {
-  const struct { const char* name; const char* script; } cases[] = {
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
       {"procedures that raise",
        "procedure frmMainShow(Sender: String; Action: String);\nbegin\n  raise Exception.Create('show failed');\nend;\n"
        "procedure frmMainClose(Sender: String; Action: String);\nbegin\n  WriteLn('closing');\n"
@@ -153,8 +156,9 @@ TEST_F(StartupEndToEnd, BackslashDatabasePathOpensTheConfiguredFile) {
   }
   WriteFile(App("forms.xml"), FormsXml(false));
   WriteFile(App("tables.ini"), "[items]\n-title=TEXT\n");
-  WriteFile(App("settings.ini"),
-            "[Options]\r\nserver=" + QString(databaseFile).replace(QLatin1Char('/'), QLatin1Char('\\')).toUtf8() + "\r\n");
+  WriteFile(
+      App("settings.ini"),
+      "[Options]\r\nserver=" + QString(databaseFile).replace(QLatin1Char('/'), QLatin1Char('\\')).toUtf8() + "\r\n");
   Start();
   EXPECT_EQ(CloseAndEnd(MainWindow()), 0) << Errors();
   EXPECT_EQ(Tables(databaseFile), QStringList({"items", "keep", "sqlite_sequence"}));
@@ -203,10 +207,12 @@ TEST_F(StartupEndToEnd, HostileTablesIniChangesNothingButItsOwnTables) {
   }
   const QByteArray hostileName = "t\" (x); DROP TABLE keep; CREATE TABLE \"u";
   WriteFile(App("forms.xml"), FormsXml(false));
-  WriteFile(App("tables.ini"), "[" + hostileName + "]\n-title=TEXT\n"
-                               "[attach]\n_f=TEXT); ATTACH DATABASE '" + attached.toUtf8() +
-                               "' AS x; CREATE TABLE x.y (z TEXT\n"
-                               "[later]\n_n=INTEGER\n");
+  WriteFile(App("tables.ini"), "[" + hostileName +
+                                   "]\n-title=TEXT\n"
+                                   "[attach]\n_f=TEXT); ATTACH DATABASE '" +
+                                   attached.toUtf8() +
+                                   "' AS x; CREATE TABLE x.y (z TEXT\n"
+                                   "[later]\n_n=INTEGER\n");
   Start();
   CloseBox("the refused type");
   EXPECT_EQ(CloseAndEnd(MainWindow()), 0) << Errors();

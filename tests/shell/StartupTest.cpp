@@ -1,14 +1,14 @@
 // Init's order of stages and its four end states, with the stages recorded by a fake and every
 // message read from the recorder; and the command line rules for "/debug" and the folder.
+#include "RecordingInitStages.h"
 #include "forms/StartupFlags.h"
 #include "platform/vcl/RecorderUserInterface.h"
 #include "shell/Startup.h"
-#include "RecordingInitStages.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "QtPrint.h"
 
@@ -43,16 +43,27 @@ TEST_F(StartupTest, FirstSQLiteStartCreatesTheSchemaAndFillsTheLists) {
   ScriptEnabled = true;
   Run();
   const QString db = AppPath("sqlite.db");
-  EXPECT_EQ(Stages.Log, QStringList({
-      "SetLanguage", "IsSettingsInAppData", "UseSettingsDir(" + State.AppFolder + ")",
-      "LoadForms(" + AppPath("forms.xml") + ")", "LoadGridsSettings", "ReadMySQLSettings",
-      "UseIdentifierQuote(\")", "ReadOptionsSettings", "UseDatabaseFile(" + db + ")",
-      "OpenSQLiteDatabase(" + db + ")", "ConnectSQLite", "RunScript",
-      "BuildCreateTableSQL(" + AppPath("tables.ini") + ",)", "ExecSQLite(BEGIN)",
-      "ExecSQLite(CREATE TABLE a)", "ExecSQLite(CREATE TABLE b)", "ExecSQLite(COMMIT)",
-      "OpenSQLiteQuery(SELECT name FROM sqlite_master WHERE type = \"table\")",
-      "LoadTablesIni(" + AppPath("tables.ini") + ")", "RegisterReportFunctions",
-      "FillDictionaries()"}));
+  EXPECT_EQ(Stages.Log, QStringList({"SetLanguage",
+                                     "IsSettingsInAppData",
+                                     "UseSettingsDir(" + State.AppFolder + ")",
+                                     "LoadForms(" + AppPath("forms.xml") + ")",
+                                     "LoadGridsSettings",
+                                     "ReadMySQLSettings",
+                                     "UseIdentifierQuote(\")",
+                                     "ReadOptionsSettings",
+                                     "UseDatabaseFile(" + db + ")",
+                                     "OpenSQLiteDatabase(" + db + ")",
+                                     "ConnectSQLite",
+                                     "RunScript",
+                                     "BuildCreateTableSQL(" + AppPath("tables.ini") + ",)",
+                                     "ExecSQLite(BEGIN)",
+                                     "ExecSQLite(CREATE TABLE a)",
+                                     "ExecSQLite(CREATE TABLE b)",
+                                     "ExecSQLite(COMMIT)",
+                                     "OpenSQLiteQuery(SELECT name FROM sqlite_master WHERE type = \"table\")",
+                                     "LoadTablesIni(" + AppPath("tables.ini") + ")",
+                                     "RegisterReportFunctions",
+                                     "FillDictionaries()"}));
   EXPECT_EQ(State.End, TInitEnd::DatabaseReady);
   EXPECT_TRUE(State.DatabaseReady);
   EXPECT_EQ(State.IdentifierQuote, "\"");
@@ -80,7 +91,11 @@ TEST_F(StartupTest, ConfiguredServerFileIsOpenedAsChecked) {
   const QString configured = elsewhere.path() + "/data.db";
   Touch(configured);
   Touch(AppPath("local.db"));
-  const struct { const char* name; QString server; QString opened; } cases[] = {
+  const struct {
+    const char* name;
+    QString server;
+    QString opened;
+  } cases[] = {
       {"native", configured, configured},
       {"Windows separators", QString(configured).replace('/', '\\'), configured},
       {"below the application folder", "local.db", AppPath("local.db")},
@@ -136,9 +151,8 @@ TEST_F(StartupTest, SQLiteFailuresAndWhatFollowsThem) {
     // What ran before the failure is kept; the rest waits for the next start.
     EXPECT_EQ(stages.Log.filter("ExecSQLite"),
               QStringList({"ExecSQLite(BEGIN)", "ExecSQLite(CREATE TABLE a)", "ExecSQLite(COMMIT)"}));
-    EXPECT_EQ(Recorder->Messages(),
-              QStringList({"Exception raised with message: " + AppPath("tables.ini") +
-                           ", table \"a\": near \"x\": syntax error\rTables skipped: b, c"}));
+    EXPECT_EQ(Recorder->Messages(), QStringList({"Exception raised with message: " + AppPath("tables.ini") +
+                                                 ", table \"a\": near \"x\": syntax error\rTables skipped: b, c"}));
     EXPECT_TRUE(State.DatabaseReady);
   }
   Recorder->Clear();
@@ -159,8 +173,7 @@ TEST_F(StartupTest, SQLiteFailuresAndWhatFollowsThem) {
     RunStartup(stages, nullptr, nullptr, State);
     ASSERT_EQ(Recorder->Calls().size(), 1);
     EXPECT_EQ(Recorder->Calls()[0].Caption, "Error");
-    EXPECT_EQ(Recorder->Calls()[0].Text,
-              "Exception raised with message: \rdatabase disk image is malformed");
+    EXPECT_EQ(Recorder->Calls()[0].Text, "Exception raised with message: \rdatabase disk image is malformed");
     EXPECT_EQ(Recorder->Calls()[0].Icon, TMsgDlgType::mtError);
     EXPECT_EQ(State.End, TInitEnd::DatabaseReady);
   }
@@ -178,13 +191,13 @@ TEST_F(StartupTest, MySQLConnectedRunsScriptThenSchemaBetweenKeyChecks) {
   Stages.Connected = true;
   Run();
   const QStringList names = Stages.Names();
-  EXPECT_EQ(Stages.Log.mid(names.indexOf("ReadMySQLSettings")), QStringList({
-      "ReadMySQLSettings", "UseIdentifierQuote(`)", "HideDatabaseLocationTab", "MySQLLogin",
-      "RunScript", "MySQLConnected", "BuildCreateTableSQL(" + AppPath("tables.ini") + ",)",
-      "ExecMySQLQuery(SET foreign_key_checks = 0;)", "ExecMySQLQuery(CREATE TABLE a)",
-      "ExecMySQLQuery(CREATE TABLE b)", "ExecMySQLQuery(SET foreign_key_checks = 1;)",
-      "LoadTablesIni(" + AppPath("tables.ini") + ")", "RegisterReportFunctions",
-      "FillDictionaries()"}));
+  EXPECT_EQ(
+      Stages.Log.mid(names.indexOf("ReadMySQLSettings")),
+      QStringList({"ReadMySQLSettings", "UseIdentifierQuote(`)", "HideDatabaseLocationTab", "MySQLLogin", "RunScript",
+                   "MySQLConnected", "BuildCreateTableSQL(" + AppPath("tables.ini") + ",)",
+                   "ExecMySQLQuery(SET foreign_key_checks = 0;)", "ExecMySQLQuery(CREATE TABLE a)",
+                   "ExecMySQLQuery(CREATE TABLE b)", "ExecMySQLQuery(SET foreign_key_checks = 1;)",
+                   "LoadTablesIni(" + AppPath("tables.ini") + ")", "RegisterReportFunctions", "FillDictionaries()"}));
   EXPECT_FALSE(names.contains("ReadOptionsSettings"));
   EXPECT_EQ(State.End, TInitEnd::DatabaseReady);
 }
@@ -198,14 +211,40 @@ TEST_F(StartupTest, MySQLEndStates) {
     bool filled, tablesLoaded, loginShown;
   };
   const Case cases[] = {
-      {"login raises", true, false, true, false, false, TInitEnd::MySQLLoginFailed,
-       {"Can't connect to MySQL server"}, false, false, true},
-      {"login cancelled", false, false, false, false, false, TInitEnd::DatabaseNotReady,
-       {}, false, true, true},
-      {"script connects after a cancelled login", true, false, false, false, true,
-       TInitEnd::DatabaseReady, {}, true, true, true},
-      {"login skipped, script connects", true, true, false, false, true,
-       TInitEnd::DatabaseNotReady, {}, false, true, false},
+      {"login raises",
+       true,
+       false,
+       true,
+       false,
+       false,
+       TInitEnd::MySQLLoginFailed,
+       {"Can't connect to MySQL server"},
+       false,
+       false,
+       true},
+      {"login cancelled", false, false, false, false, false, TInitEnd::DatabaseNotReady, {}, false, true, true},
+      {"script connects after a cancelled login",
+       true,
+       false,
+       false,
+       false,
+       true,
+       TInitEnd::DatabaseReady,
+       {},
+       true,
+       true,
+       true},
+      {"login skipped, script connects",
+       true,
+       true,
+       false,
+       false,
+       true,
+       TInitEnd::DatabaseNotReady,
+       {},
+       false,
+       true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,9 +278,8 @@ TEST_F(StartupTest, MySQLSchemaFailureStopsTheLoopButKeyChecksComeBack) {
   Run();
   EXPECT_FALSE(Stages.Log.contains("ExecMySQLQuery(CREATE TABLE b)"));
   EXPECT_EQ(Stages.Log.filter("foreign_key_checks = 1").size(), 1);
-  EXPECT_EQ(Recorder->Messages(),
-            QStringList({"Exception raised with message: " + AppPath("tables.ini") +
-                         ", table \"a\": Table definition is wrong\rTables skipped: b"}));
+  EXPECT_EQ(Recorder->Messages(), QStringList({"Exception raised with message: " + AppPath("tables.ini") +
+                                               ", table \"a\": Table definition is wrong\rTables skipped: b"}));
 }
 
 TEST_F(StartupTest, SettingsFolderUnderApplicationData) {
@@ -275,7 +313,10 @@ TEST_F(StartupTest, SettingsFolderThatCannotBeMadeStaysInTheApplicationFolder) {
 }  // namespace
 
 TEST(CommandLine, DebugCountsOnlyAsTheExactFirstArgument) {
-  struct Case { QStringList arguments; bool debug; };
+  struct Case {
+    QStringList arguments;
+    bool debug;
+  };
   const Case cases[] = {
       {{"kelvat", "/debug"}, true},
       {{"kelvat", "/debug", "/apps/a"}, true},
@@ -289,7 +330,11 @@ TEST(CommandLine, DebugCountsOnlyAsTheExactFirstArgument) {
 }
 
 TEST(CommandLine, ApplicationFolderComesFromTheArgumentOrTheExecutable) {
-  struct Case { QStringList arguments; QString folder; QString exeName; };
+  struct Case {
+    QStringList arguments;
+    QString folder;
+    QString exeName;
+  };
   const Case cases[] = {
       {{"/opt/kelvat/bin/kelvat"}, "/opt/kelvat/bin/", "kelvat"},
       {{"/apps/shop/shop"}, "/apps/shop/", "shop"},

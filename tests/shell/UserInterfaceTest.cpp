@@ -3,25 +3,32 @@
 #include "platform/vcl/QtUserInterface.h"
 #include "platform/vcl/RecorderUserInterface.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "QtPrint.h"
 
 TEST(RecorderUserInterface, UnansweredMessageBoxGivesItsFirstButton) {
-  struct Case { TMsgDlgButtons buttons; TModalResult expected; };
+  struct Case {
+    TMsgDlgButtons buttons;
+    TModalResult expected;
+  };
   const Case cases[] = {
-      {mbOK, mrOk},           {mbYesNo, mrYes},         {mbOKCancel, mrOk},
-      {mbNo | mbCancel, mrNo}, {mbAbortRetryIgnore, mrAbort}, {mbRetry | mbCancel, mrCancel},
-      {mbYesToAll | mbAll, mrAll}, {0, mrOk},
+      {mbOK, mrOk},
+      {mbYesNo, mrYes},
+      {mbOKCancel, mrOk},
+      {mbNo | mbCancel, mrNo},
+      {mbAbortRetryIgnore, mrAbort},
+      {mbRetry | mbCancel, mrCancel},
+      {mbYesToAll | mbAll, mrAll},
+      {0, mrOk},
   };
   TRecorderUserInterface recorder;
   for (const Case& c : cases)
-    EXPECT_EQ(recorder.MessageDlg(nullptr, "c", "t", TMsgDlgType::mtConfirmation, c.buttons),
-              c.expected) << c.buttons;
+    EXPECT_EQ(recorder.MessageDlg(nullptr, "c", "t", TMsgDlgType::mtConfirmation, c.buttons), c.expected) << c.buttons;
 }
 
 TEST(RecorderUserInterface, AnswersAreTakenInOrderOnlyByCallsTheyFit) {
@@ -123,7 +130,10 @@ TEST(UserInterface, ScopedRecorderReplacesAndRestoresTheService) {
 }
 
 TEST(QtUserInterface, FiltersBecomeQtNameFilters) {
-  struct Case { QString filter; QStringList expected; };
+  struct Case {
+    QString filter;
+    QStringList expected;
+  };
   const Case cases[] = {
       {"Text files|*.txt|All|*.*", {"Text files (*.txt)", "All (*.*)"}},
       {"Pictures|*.png;*.jpg", {"Pictures (*.png *.jpg)"}},
@@ -156,7 +166,11 @@ static void ClickWhenShown(const QString& caption) {
 TEST(QtUserInterface, MessageBoxGivesTheClickedButtonsResult) {
   EnsureApplication();
   TQtUserInterface ui;
-  struct Case { TMsgDlgButtons buttons; QString click; TModalResult expected; };
+  struct Case {
+    TMsgDlgButtons buttons;
+    QString click;
+    TModalResult expected;
+  };
   const Case cases[] = {
       {mbYesNoCancel, "&No", mrNo},
       {mbYesNoCancel, "Cancel", mrCancel},
@@ -166,8 +180,8 @@ TEST(QtUserInterface, MessageBoxGivesTheClickedButtonsResult) {
   };
   for (const Case& c : cases) {
     ClickWhenShown(c.click);
-    EXPECT_EQ(ui.MessageDlg(nullptr, "Caption", "Text", TMsgDlgType::mtConfirmation, c.buttons),
-              c.expected) << c.click.toStdString();
+    EXPECT_EQ(ui.MessageDlg(nullptr, "Caption", "Text", TMsgDlgType::mtConfirmation, c.buttons), c.expected)
+        << c.click.toStdString();
   }
 }
 
@@ -177,7 +191,12 @@ TEST(QtUserInterface, MessageBoxGivesTheClickedButtonsResult) {
 TEST(QtUserInterface, SystemMessageBoxGivesButtonIDsAndTimesOut) {
   EnsureApplication();
   TQtUserInterface ui;
-  struct Case { unsigned flags; unsigned timeoutMs; QString click; int expected; };
+  struct Case {
+    unsigned flags;
+    unsigned timeoutMs;
+    QString click;
+    int expected;
+  };
   const Case cases[] = {
       {MB_YESNOCANCEL | MB_ICONQUESTION, 0, "&No", IDNO},
       {MB_CANCELTRYCONTINUE, 0, "&Try Again", IDTRYAGAIN},

@@ -16,8 +16,7 @@ Display* D(void* display) { return static_cast<Display*>(display); }
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
-TX11Display::TX11Display(const QString& name)
-    : FDisplay(XOpenDisplay(name.toLocal8Bit().constData())) {
+TX11Display::TX11Display(const QString& name) : FDisplay(XOpenDisplay(name.toLocal8Bit().constData())) {
   XSetErrorHandler(IgnoreXErrors);
 }
 
@@ -38,12 +37,12 @@ QList<unsigned long> TX11Display::WindowsOf(qint64 pid) const {
     int format;
     unsigned long items, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &after, &data) == Success && data) {
+    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
       XWindowAttributes attributes;
       if (items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
-          XGetWindowAttributes(display, children[i], &attributes) &&
-          attributes.map_state == IsViewable)
+          XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
         found.append(children[i]);
       XFree(data);
     }
@@ -57,8 +56,7 @@ unsigned long TX11Display::FindWindowOf(qint64 pid) const {
   return windows.isEmpty() ? 0 : windows.first();
 }
 
-unsigned long TX11Display::WaitForWindowOtherThan(const QProcess& process, const QString& title,
-                                                  int timeoutMs) const {
+unsigned long TX11Display::WaitForWindowOtherThan(const QProcess& process, const QString& title, int timeoutMs) const {
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() < timeoutMs && process.state() == QProcess::Running) {
@@ -69,8 +67,7 @@ unsigned long TX11Display::WaitForWindowOtherThan(const QProcess& process, const
   return 0;
 }
 
-unsigned long TX11Display::WaitForWindowOf(const QProcess& process, const QString& title,
-                                           int timeoutMs) const {
+unsigned long TX11Display::WaitForWindowOf(const QProcess& process, const QString& title, int timeoutMs) const {
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() < timeoutMs && process.state() == QProcess::Running) {

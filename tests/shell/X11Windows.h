@@ -22,11 +22,9 @@ public:
   QSize ScreenSize() const;
   // Waits while the process runs for its viewable top-level window with the title (any title when
   // empty); 0 when none came within the time.
-  unsigned long WaitForWindowOf(const QProcess& process, const QString& title = QString(),
-                                int timeoutMs = 30000) const;
+  unsigned long WaitForWindowOf(const QProcess& process, const QString& title = QString(), int timeoutMs = 30000) const;
   // Waits the same way for a window whose title is not the given one (a box over the main window).
-  unsigned long WaitForWindowOtherThan(const QProcess& process, const QString& title,
-                                       int timeoutMs = 30000) const;
+  unsigned long WaitForWindowOtherThan(const QProcess& process, const QString& title, int timeoutMs = 30000) const;
   // What a window manager sends when the user clicks the close box.
   void RequestClose(unsigned long window) const;
 

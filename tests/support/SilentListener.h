@@ -18,8 +18,7 @@ public:
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::listen(FSocket, 4) == 0 &&
+    if (::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(FSocket, 4) == 0 &&
         ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
       FPort = ntohs(address.sin_port);
   }

@@ -22,12 +22,15 @@ TTestCertificates::TTestCertificates() {
                              QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
   if (!Run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey +
            QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-                       QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                       QStringLiteral("-subj"), QStringLiteral("/CN=Kelvat Test CA"),
-                       QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                       QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}))
+                       QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=Kelvat Test CA"), QStringLiteral("-addext"),
+                       QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                       QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}))
     return;
-  struct TServer { const char* name; const char* names; };
+  struct TServer {
+    const char* name;
+    const char* names;
+  };
   for (const TServer& server : {TServer{"good", "subjectAltName=IP:127.0.0.1,DNS:localhost"},
                                 TServer{"wronghost", "subjectAltName=DNS:wrong-host.invalid"}}) {
     const QString name = QString::fromLatin1(server.name);
@@ -38,7 +41,8 @@ TTestCertificates::TTestCertificates() {
         !Run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), name + QStringLiteral(".csr"),
               QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
               QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), name + QStringLiteral(".pem"),
-              QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-copy_extensions"), QStringLiteral("copy")}))
+              QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-copy_extensions"),
+              QStringLiteral("copy")}))
       return;
   }
 }

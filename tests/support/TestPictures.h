@@ -2,6 +2,7 @@
 // in a format, and bytes written to a path whose folders are made first.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
-#include <gtest/gtest.h>
 
 namespace kelvat::test {
 

@@ -27,18 +27,18 @@ QString TestDisplay();
 }  // namespace kelvat::test
 
 // Skips the current test when the MariaDB server is absent, or fails it under CI.
-#define KELVAT_REQUIRE_MYSQL(var)                                                   \
-  auto var##Opt = ::kelvat::test::MySqlTestServer();                                \
-  if (!var##Opt) {                                                                  \
-    if (::kelvat::test::RunningUnderCI()) FAIL() << "MariaDB test server missing";  \
-    GTEST_SKIP() << "no MariaDB test server (run through scripts/test)";            \
-  }                                                                                 \
+#define KELVAT_REQUIRE_MYSQL(var)                                                  \
+  auto var##Opt = ::kelvat::test::MySqlTestServer();                               \
+  if (!var##Opt) {                                                                 \
+    if (::kelvat::test::RunningUnderCI()) FAIL() << "MariaDB test server missing"; \
+    GTEST_SKIP() << "no MariaDB test server (run through scripts/test)";           \
+  }                                                                                \
   const ::kelvat::test::TMySqlServer& var = *var##Opt
 
 // Same for the X display used by the end-to-end tests.
-#define KELVAT_REQUIRE_DISPLAY(var)                                                 \
-  const QString var = ::kelvat::test::TestDisplay();                                \
-  if (var.isEmpty()) {                                                              \
-    if (::kelvat::test::RunningUnderCI()) FAIL() << "test X display missing";       \
-    GTEST_SKIP() << "no test X display (run through scripts/test)";                 \
+#define KELVAT_REQUIRE_DISPLAY(var)                                           \
+  const QString var = ::kelvat::test::TestDisplay();                          \
+  if (var.isEmpty()) {                                                        \
+    if (::kelvat::test::RunningUnderCI()) FAIL() << "test X display missing"; \
+    GTEST_SKIP() << "no test X display (run through scripts/test)";           \
   }

@@ -27,10 +27,8 @@ public:
   }
   ~TUnwritableFolder() {
     if (!FDone) return;
-    if (FChmod)
-      ::chmod(FPath.constData(), 0755);
-    else
-      SetImmutable(false);
+    if (FChmod) ::chmod(FPath.constData(), 0755);
+    else SetImmutable(false);
   }
   TUnwritableFolder(const TUnwritableFolder&) = delete;
   TUnwritableFolder& operator=(const TUnwritableFolder&) = delete;

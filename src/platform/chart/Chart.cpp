@@ -46,9 +46,14 @@ const TClassInfo& TChart::StaticClassInfo() {
 }
 
 TChart::TChart(TComponent* AOwner)
-    : TCustomTeePanel(AOwner), FBottomAxis(new TChartAxis(this, true, false)), FLeftAxis(new TChartAxis(this, false, false)),
-      FTopAxis(new TChartAxis(this, true, true)), FRightAxis(new TChartAxis(this, false, true)),
-      FAxes(new TChartAxes(this)), FTitle(new TChartTitle), FLegend(new TChartLegend) {
+    : TCustomTeePanel(AOwner),
+      FBottomAxis(new TChartAxis(this, true, false)),
+      FLeftAxis(new TChartAxis(this, false, false)),
+      FTopAxis(new TChartAxis(this, true, true)),
+      FRightAxis(new TChartAxis(this, false, true)),
+      FAxes(new TChartAxes(this)),
+      FTitle(new TChartTitle),
+      FLegend(new TChartLegend) {
   FTitle->OnChange = [this] { Changed(); };
   FLegend->OnChange = [this] { Changed(); };
   SetColor(clBtnFace);
@@ -60,7 +65,8 @@ TChart::~TChart() {
   // The series outlive the chart when another component owns them.
   for (TChartSeries* s : FSeries) s->FParentChart = nullptr;
   FSeries.clear();
-  for (TChartPart* part : std::initializer_list<TChartPart*>{FBottomAxis, FLeftAxis, FTopAxis, FRightAxis, FAxes, FTitle, FLegend})
+  for (TChartPart* part :
+       std::initializer_list<TChartPart*>{FBottomAxis, FLeftAxis, FTopAxis, FRightAxis, FAxes, FTitle, FLegend})
     delete part;
 }
 
@@ -153,8 +159,9 @@ QByteArray Encoded(const QImage& image, const char* format) {
 // The chart on the printer's page: as wide as the page, its proportions kept.
 void PaintOnPage(TChart& chart, QPrinter& printer) {
   QPainter painter(&printer);
-  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
-      -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
+  const QRectF page = printer.pageLayout()
+                          .paintRectPixels(printer.resolution())
+                          .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
   PaintChart(chart, painter, page, true);
 }
 
@@ -166,7 +173,9 @@ void TChart::SaveToMetaFile(const QString& fileName) { WriteWhole(fileName, Char
 
 void TChart::SaveToMetaFileEnh(const QString& fileName) { WriteWhole(fileName, ChartSvg(*this)); }
 
-void TChart::CopyToClipboardBitmap() { UI().SetClipboardData(QStringLiteral("image/png"), Encoded(ChartImage(*this), "PNG")); }
+void TChart::CopyToClipboardBitmap() {
+  UI().SetClipboardData(QStringLiteral("image/png"), Encoded(ChartImage(*this), "PNG"));
+}
 
 void TChart::CopyToClipboardMetafile(bool) { UI().SetClipboardData(QStringLiteral("image/svg+xml"), ChartSvg(*this)); }
 

@@ -81,16 +81,21 @@ const TClassInfo& TChartAxis::StaticClassInfo() {
           .Object<TChartTitle>(QStringLiteral("Title"), &TChartAxis::Title)
           .Object<TAxisGridPen>(QStringLiteral("Grid"), &TChartAxis::Grid)
           .Object<TTicks>(QStringLiteral("Ticks"), &TChartAxis::Ticks)
-          .Script(TScriptMembersOf<TChartAxis>().Method(
-              QStringLiteral("procedure SetMinMax(AMin, AMax: Double)"), &TChartAxis::SetMinMax))
+          .Script(TScriptMembersOf<TChartAxis>().Method(QStringLiteral("procedure SetMinMax(AMin, AMax: Double)"),
+                                                        &TChartAxis::SetMinMax))
           .Build();
   return info;
 }
 
 TChartAxis::TChartAxis(TChart* chart, bool horizontal, bool otherSide)
-    : FChart(chart), FHorizontal(horizontal), FOtherSide(otherSide), FTitle(new TChartTitle),
-      FGrid(new TAxisGridPen), FTicks(new TTicks) {
-  for (TChartPart* part : std::initializer_list<TChartPart*>{FTitle, FGrid, FTicks}) part->OnChange = [this] { Changed(); };
+    : FChart(chart),
+      FHorizontal(horizontal),
+      FOtherSide(otherSide),
+      FTitle(new TChartTitle),
+      FGrid(new TAxisGridPen),
+      FTicks(new TTicks) {
+  for (TChartPart* part : std::initializer_list<TChartPart*>{FTitle, FGrid, FTicks})
+    part->OnChange = [this] { Changed(); };
   OnChange = [this] {
     if (FChart) FChart->Changed();
   };
@@ -107,10 +112,22 @@ void TChartAxis::SetAutomatic(bool value) {
   FAutomaticMinimum = FAutomaticMaximum = value;
   Changed();
 }
-void TChartAxis::SetAutomaticMinimum(bool value) { FAutomaticMinimum = value; Changed(); }
-void TChartAxis::SetAutomaticMaximum(bool value) { FAutomaticMaximum = value; Changed(); }
-void TChartAxis::SetMinimum(double value) { FMinimum = value; Changed(); }
-void TChartAxis::SetMaximum(double value) { FMaximum = value; Changed(); }
+void TChartAxis::SetAutomaticMinimum(bool value) {
+  FAutomaticMinimum = value;
+  Changed();
+}
+void TChartAxis::SetAutomaticMaximum(bool value) {
+  FAutomaticMaximum = value;
+  Changed();
+}
+void TChartAxis::SetMinimum(double value) {
+  FMinimum = value;
+  Changed();
+}
+void TChartAxis::SetMaximum(double value) {
+  FMaximum = value;
+  Changed();
+}
 
 void TChartAxis::SetMinMax(double minimum, double maximum) {
   FAutomatic = FAutomaticMinimum = FAutomaticMaximum = false;
@@ -119,11 +136,26 @@ void TChartAxis::SetMinMax(double minimum, double maximum) {
   Changed();
 }
 
-void TChartAxis::SetIncrement(double value) { FIncrement = std::max(0.0, value); Changed(); }
-void TChartAxis::SetVisible(bool value) { FVisible = value; Changed(); }
-void TChartAxis::SetInverted(bool value) { FInverted = value; Changed(); }
-void TChartAxis::SetDateTimeFormat(const QString& value) { FDateTimeFormat = value; Changed(); }
-void TChartAxis::SetLabelStyle(TAxisLabelStyle value) { FLabelStyle = value; Changed(); }
+void TChartAxis::SetIncrement(double value) {
+  FIncrement = std::max(0.0, value);
+  Changed();
+}
+void TChartAxis::SetVisible(bool value) {
+  FVisible = value;
+  Changed();
+}
+void TChartAxis::SetInverted(bool value) {
+  FInverted = value;
+  Changed();
+}
+void TChartAxis::SetDateTimeFormat(const QString& value) {
+  FDateTimeFormat = value;
+  Changed();
+}
+void TChartAxis::SetLabelStyle(TAxisLabelStyle value) {
+  FLabelStyle = value;
+  Changed();
+}
 
 bool TChartAxis::InUse() const {
   if (!FChart) return false;

@@ -9,7 +9,8 @@
 
 KELVAT_REGISTER_CLASS(TChartPart)
 const TClassInfo& TChartPart::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TChartPart>(QStringLiteral("TChartPart"), &TPersistent::StaticClassInfo()).Build();
+  static const TClassInfo info =
+      TClassBuilder<TChartPart>(QStringLiteral("TChartPart"), &TPersistent::StaticClassInfo()).Build();
   return info;
 }
 
@@ -17,21 +18,32 @@ const TClassInfo& TChartPart::StaticClassInfo() {
 
 KELVAT_REGISTER_CLASS(TChartPen)
 const TClassInfo& TChartPen::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TChartPen>(QStringLiteral("TChartPen"), &TChartPart::StaticClassInfo())
-          .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TChartPen::Color, &TChartPen::SetColor,
-                        &ColorToString, &StringToColor)
-          .Integer(QStringLiteral("Width"), &TChartPen::Width, &TChartPen::SetWidth)
-          .Enumeration(QStringLiteral("Style"), &TChartPen::Style, &TChartPen::SetStyle)
-          .Boolean(QStringLiteral("Visible"), &TChartPen::Visible, &TChartPen::SetVisible)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TChartPen>(QStringLiteral("TChartPen"), &TChartPart::StaticClassInfo())
+                                     .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TChartPen::Color,
+                                                   &TChartPen::SetColor, &ColorToString, &StringToColor)
+                                     .Integer(QStringLiteral("Width"), &TChartPen::Width, &TChartPen::SetWidth)
+                                     .Enumeration(QStringLiteral("Style"), &TChartPen::Style, &TChartPen::SetStyle)
+                                     .Boolean(QStringLiteral("Visible"), &TChartPen::Visible, &TChartPen::SetVisible)
+                                     .Build();
   return info;
 }
 
-void TChartPen::SetColor(TColor value) { FColor = value; Changed(); }
-void TChartPen::SetWidth(int value) { FWidth = std::max(1, value); Changed(); }
-void TChartPen::SetStyle(TPenStyle value) { FStyle = value; Changed(); }
-void TChartPen::SetVisible(bool value) { FVisible = value; Changed(); }
+void TChartPen::SetColor(TColor value) {
+  FColor = value;
+  Changed();
+}
+void TChartPen::SetWidth(int value) {
+  FWidth = std::max(1, value);
+  Changed();
+}
+void TChartPen::SetStyle(TPenStyle value) {
+  FStyle = value;
+  Changed();
+}
+void TChartPen::SetVisible(bool value) {
+  FVisible = value;
+  Changed();
+}
 
 void TChartPen::Assign(const TPersistent* source) {
   if (const auto* pen = dynamic_cast<const TChartPen*>(source)) {
@@ -84,20 +96,22 @@ const TClassInfo& TChartValueList::StaticClassInfo() {
       TClassBuilder<TChartValueList>(QStringLiteral("TChartValueList"), &TChartPart::StaticClassInfo())
           .String(QStringLiteral("Name"), &TChartValueList::Name, &TChartValueList::SetName)
           .Boolean(QStringLiteral("DateTime"), &TChartValueList::DateTime, &TChartValueList::SetDateTime)
-          .Script(TScriptMembersOf<TChartValueList>()
-                      .Property(QStringLiteral("Count"), QStringLiteral("Integer"), &TChartValueList::Count, nullptr)
-                      .Property(QStringLiteral("MaxValue"), QStringLiteral("Double"), &TChartValueList::MaxValue,
-                                nullptr)
-                      .Property(QStringLiteral("MinValue"), QStringLiteral("Double"), &TChartValueList::MinValue,
-                                nullptr)
-                      .Property(QStringLiteral("Total"), QStringLiteral("Double"), &TChartValueList::Total, nullptr)
-                      .IndexProperty(QStringLiteral("Value"), QStringLiteral("Integer"), QStringLiteral("Double"),
-                                     &TChartValueList::Value, &TChartValueList::SetValue, true))
+          .Script(
+              TScriptMembersOf<TChartValueList>()
+                  .Property(QStringLiteral("Count"), QStringLiteral("Integer"), &TChartValueList::Count, nullptr)
+                  .Property(QStringLiteral("MaxValue"), QStringLiteral("Double"), &TChartValueList::MaxValue, nullptr)
+                  .Property(QStringLiteral("MinValue"), QStringLiteral("Double"), &TChartValueList::MinValue, nullptr)
+                  .Property(QStringLiteral("Total"), QStringLiteral("Double"), &TChartValueList::Total, nullptr)
+                  .IndexProperty(QStringLiteral("Value"), QStringLiteral("Integer"), QStringLiteral("Double"),
+                                 &TChartValueList::Value, &TChartValueList::SetValue, true))
           .Build();
   return info;
 }
 
-void TChartValueList::SetDateTime(bool value) { FDateTime = value; Changed(); }
+void TChartValueList::SetDateTime(bool value) {
+  FDateTime = value;
+  Changed();
+}
 
 double TChartValueList::Value(int index) const {
   if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
@@ -110,8 +124,12 @@ void TChartValueList::SetValue(int index, double value) {
   Changed();
 }
 
-double TChartValueList::MaxValue() const { return FValues.isEmpty() ? 0 : *std::max_element(FValues.begin(), FValues.end()); }
-double TChartValueList::MinValue() const { return FValues.isEmpty() ? 0 : *std::min_element(FValues.begin(), FValues.end()); }
+double TChartValueList::MaxValue() const {
+  return FValues.isEmpty() ? 0 : *std::max_element(FValues.begin(), FValues.end());
+}
+double TChartValueList::MinValue() const {
+  return FValues.isEmpty() ? 0 : *std::min_element(FValues.begin(), FValues.end());
+}
 void TChartValueList::Assign(const TPersistent* source) {
   const auto* other = dynamic_cast<const TChartValueList*>(source);
   if (!other) AssignError(source);
@@ -145,10 +163,22 @@ TSeriesPointer::TSeriesPointer() : FFrame(new TChartPen) {
 
 TSeriesPointer::~TSeriesPointer() { delete FFrame; }
 
-void TSeriesPointer::SetSize(int value) { FSize = std::max(0, value); Changed(); }
-void TSeriesPointer::SetColor(TColor value) { FColor = value; Changed(); }
-void TSeriesPointer::SetStyle(TSeriesPointerStyle value) { FStyle = value; Changed(); }
-void TSeriesPointer::SetVisible(bool value) { FVisible = value; Changed(); }
+void TSeriesPointer::SetSize(int value) {
+  FSize = std::max(0, value);
+  Changed();
+}
+void TSeriesPointer::SetColor(TColor value) {
+  FColor = value;
+  Changed();
+}
+void TSeriesPointer::SetStyle(TSeriesPointerStyle value) {
+  FStyle = value;
+  Changed();
+}
+void TSeriesPointer::SetVisible(bool value) {
+  FVisible = value;
+  Changed();
+}
 
 KELVAT_REGISTER_CLASS(TChartTitle)
 const TClassInfo& TChartTitle::StaticClassInfo() {
@@ -181,7 +211,10 @@ QString TChartTitle::Caption() const {
   return text;
 }
 
-void TChartTitle::SetVisible(bool value) { FVisible = value; Changed(); }
+void TChartTitle::SetVisible(bool value) {
+  FVisible = value;
+  Changed();
+}
 
 KELVAT_REGISTER_CLASS(TChartLegend)
 const TClassInfo& TChartLegend::StaticClassInfo() {
@@ -192,4 +225,7 @@ const TClassInfo& TChartLegend::StaticClassInfo() {
   return info;
 }
 
-void TChartLegend::SetVisible(bool value) { FVisible = value; Changed(); }
+void TChartLegend::SetVisible(bool value) {
+  FVisible = value;
+  Changed();
+}

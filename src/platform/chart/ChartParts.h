@@ -33,8 +33,7 @@ class TChartPen : public TChartPart {
   KELVAT_CLASS(TChartPen)
 public:
   TChartPen() = default;
-  TChartPen(TColor color, bool visible, TPenStyle style = psSolid)
-      : FColor(color), FStyle(style), FVisible(visible) {}
+  TChartPen(TColor color, bool visible, TPenStyle style = psSolid) : FColor(color), FStyle(style), FVisible(visible) {}
 
   TColor Color() const { return FColor; }
   void SetColor(TColor value);

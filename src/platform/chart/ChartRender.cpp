@@ -11,10 +11,11 @@
 #include "platform/vcl/WidgetBridge.h"
 
 #include <QAreaSeries>
+#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
-#include <QGraphicsScene>
 #include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
@@ -22,7 +23,6 @@
 #include <QPieSlice>
 #include <QScatterSeries>
 #include <QSvgGenerator>
-#include <QBuffer>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -56,12 +56,15 @@ struct TAxes {
 };
 
 // The values a point shows along the axis' direction (the category values, where labels go).
-bool CategoryDirection(const TChartSeries& s, const TChartAxis& axis) { return axis.Horizontal() != s.LabelsOnVerticalAxis(); }
+bool CategoryDirection(const TChartSeries& s, const TChartAxis& axis) {
+  return axis.Horizontal() != s.LabelsOnVerticalAxis();
+}
 
 bool SeriesOn(const TChartSeries& s, const TChartAxis& axis) {
   if (!s.Active() || s.Kind() == TSeriesKind::Pie) return false;
   if (axis.Horizontal())
-    return s.HorizAxis() == aBothHorizAxis || (axis.OtherSide() ? s.HorizAxis() == aTopAxis : s.HorizAxis() == aBottomAxis);
+    return s.HorizAxis() == aBothHorizAxis ||
+           (axis.OtherSide() ? s.HorizAxis() == aTopAxis : s.HorizAxis() == aBottomAxis);
   return s.VertAxis() == aBothVertAxis || (axis.OtherSide() ? s.VertAxis() == aRightAxis : s.VertAxis() == aLeftAxis);
 }
 
@@ -195,7 +198,8 @@ private:
     if (!custom || !custom->Pointer()->Visible()) return;
     series.setPointsVisible(true);
     series.setMarkerSize(2 * custom->Pointer()->Size() + 1);
-    for (int k = 0; k < points.size(); ++k) series.setPointConfiguration(k, QXYSeries::PointConfiguration::Color, Color(points[k]));
+    for (int k = 0; k < points.size(); ++k)
+      series.setPointConfiguration(k, QXYSeries::PointConfiguration::Color, Color(points[k]));
   }
 
   void Lines() {
@@ -239,8 +243,9 @@ private:
       if (FSeries->ValueColor(i) != clTeeColor || FSeries->ColorEachPoint() || pointer.Color() == clTeeColor)
         scatter->setPointConfiguration(k, QXYSeries::PointConfiguration::Color, Color(i));
       if (bubble)
-        scatter->setPointConfiguration(k, QXYSeries::PointConfiguration::Size,
-                                       std::max(1.0, 2 * std::abs(bubble->RadiusValues()->Values()[i]) * pixelsPerUnit));
+        scatter->setPointConfiguration(
+            k, QXYSeries::PointConfiguration::Size,
+            std::max(1.0, 2 * std::abs(bubble->RadiusValues()->Values()[i]) * pixelsPerUnit));
       ++k;
     }
     Add(scatter);
@@ -311,7 +316,8 @@ private:
       QList<QPointF> comb;
       auto point = [horizontal](double c, double v) { return horizontal ? QPointF(v, c) : QPointF(c, v); };
       for (const auto& [c, v] : teeth) {
-        comb << point(c - width / 2, 0) << point(c - width / 2, v) << point(c + width / 2, v) << point(c + width / 2, 0);
+        comb << point(c - width / 2, 0) << point(c - width / 2, v) << point(c + width / 2, v)
+             << point(c + width / 2, 0);
       }
       Polygon(comb, ToQColor(color), Qt::black);
     }
@@ -322,7 +328,8 @@ private:
     for (int i = 0; i < FSeries->Count(); ++i) {
       if (FSeries->IsNull(i)) continue;
       const double v = FSeries->YValue(i);
-      auto* slice = pie->append(FSeries->XLabel(i).isEmpty() ? FormatFloat(QStringLiteral("0.###"), v) : FSeries->XLabel(i), v);
+      auto* slice =
+          pie->append(FSeries->XLabel(i).isEmpty() ? FormatFloat(QStringLiteral("0.###"), v) : FSeries->XLabel(i), v);
       slice->setBrush(Color(i));
       slice->setLabelVisible(true);
     }
@@ -336,7 +343,8 @@ private:
     const int thickness = 2 * gantt.Pointer()->Size() + 1;
     for (int i = 0; i < gantt.Count(); ++i)
       if (!gantt.IsNull(i))
-        Segment(At(i), {gantt.EndValues()->Values()[i], gantt.YValue(i)}, QPen(QBrush(Color(i)), thickness, Qt::SolidLine, Qt::FlatCap));
+        Segment(At(i), {gantt.EndValues()->Values()[i], gantt.YValue(i)},
+                QPen(QBrush(Color(i)), thickness, Qt::SolidLine, Qt::FlatCap));
   }
 
   void Arrows() {
@@ -405,10 +413,9 @@ void BuildChart(TChart& chart, QChart& target, QSizeF size) {
     QAbstractAxis** Axis;
     Qt::Alignment Side;
   };
-  for (const TSlot& slot : {TSlot{chart.BottomAxis(), &axes.Bottom, Qt::AlignBottom},
-                            TSlot{chart.LeftAxis(), &axes.Left, Qt::AlignLeft},
-                            TSlot{chart.TopAxis(), &axes.Top, Qt::AlignTop},
-                            TSlot{chart.RightAxis(), &axes.Right, Qt::AlignRight}}) {
+  for (const TSlot& slot :
+       {TSlot{chart.BottomAxis(), &axes.Bottom, Qt::AlignBottom}, TSlot{chart.LeftAxis(), &axes.Left, Qt::AlignLeft},
+        TSlot{chart.TopAxis(), &axes.Top, Qt::AlignTop}, TSlot{chart.RightAxis(), &axes.Right, Qt::AlignRight}}) {
     if (!slot.Model->InUse()) continue;
     slot.Model->AdjustMaxMin();
     *slot.Axis = MakeAxis(chart, *slot.Model);

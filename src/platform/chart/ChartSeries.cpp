@@ -17,8 +17,8 @@ void Watch(TChartPart* part, TChartSeries* series, void (*notify)(TChartSeries*)
 }  // namespace
 
 TColor ChartPaletteColor(int index) {
-  static const TColor palette[] = {clRed,    clGreen, clYellow, clBlue,   clGray, clFuchsia, clTeal,  clNavy,
-                                   clMaroon, clLime,  clOlive,  clPurple, clSilver, clAqua,  clBlack};
+  static const TColor palette[] = {clRed,    clGreen, clYellow, clBlue,   clGray,   clFuchsia, clTeal, clNavy,
+                                   clMaroon, clLime,  clOlive,  clPurple, clSilver, clAqua,    clBlack};
   const int n = int(std::size(palette));
   return palette[((index % n) + n) % n];
 }
@@ -63,7 +63,8 @@ const TClassInfo& TChartSeries::StaticClassInfo() {
 }
 
 TChartSeries::TChartSeries(TComponent* AOwner)
-    : TComponent(AOwner), FXValues(new TChartValueList(QStringLiteral("X"))),
+    : TComponent(AOwner),
+      FXValues(new TChartValueList(QStringLiteral("X"))),
       FYValues(new TChartValueList(QStringLiteral("Y"))) {
   FLists = {FXValues, FYValues};
   for (TChartValueList* list : FLists) Watch(list, this, [](TChartSeries* s) { s->Changed(); });
@@ -85,13 +86,34 @@ void TChartSeries::Changed() {
   if (FParentChart) FParentChart->Changed();
 }
 
-void TChartSeries::SetTitle(const QString& value) { FTitle = value; Changed(); }
-void TChartSeries::SetSeriesColor(TColor value) { FSeriesColor = value; Changed(); }
-void TChartSeries::SetActive(bool value) { FActive = value; Changed(); }
-void TChartSeries::SetShowInLegend(bool value) { FShowInLegend = value; Changed(); }
-void TChartSeries::SetColorEachPoint(bool value) { FColorEachPoint = value; Changed(); }
-void TChartSeries::SetVertAxis(TVertAxis value) { FVertAxis = value; Changed(); }
-void TChartSeries::SetHorizAxis(THorizAxis value) { FHorizAxis = value; Changed(); }
+void TChartSeries::SetTitle(const QString& value) {
+  FTitle = value;
+  Changed();
+}
+void TChartSeries::SetSeriesColor(TColor value) {
+  FSeriesColor = value;
+  Changed();
+}
+void TChartSeries::SetActive(bool value) {
+  FActive = value;
+  Changed();
+}
+void TChartSeries::SetShowInLegend(bool value) {
+  FShowInLegend = value;
+  Changed();
+}
+void TChartSeries::SetColorEachPoint(bool value) {
+  FColorEachPoint = value;
+  Changed();
+}
+void TChartSeries::SetVertAxis(TVertAxis value) {
+  FVertAxis = value;
+  Changed();
+}
+void TChartSeries::SetHorizAxis(THorizAxis value) {
+  FHorizAxis = value;
+  Changed();
+}
 
 TChartValueList* TChartSeries::AddValueList(const QString& name) {
   auto* list = new TChartValueList(name);
@@ -219,12 +241,12 @@ TCustomSeries::~TCustomSeries() {
   delete FLinePen;
 }
 
-#define KELVAT_SERIES_CLASS(Name, Parent)                                                       \
-  KELVAT_REGISTER_CLASS(Name)                                                                   \
-  const TClassInfo& Name::StaticClassInfo() {                                                   \
-    static const TClassInfo info =                                                              \
+#define KELVAT_SERIES_CLASS(Name, Parent)                                                           \
+  KELVAT_REGISTER_CLASS(Name)                                                                       \
+  const TClassInfo& Name::StaticClassInfo() {                                                       \
+    static const TClassInfo info =                                                                  \
         TClassBuilder<Name>(QStringLiteral(#Name), &Parent::StaticClassInfo()).Creatable().Build(); \
-    return info;                                                                                \
+    return info;                                                                                    \
   }
 
 KELVAT_SERIES_CLASS(TLineSeries, TCustomSeries)
@@ -238,7 +260,9 @@ KELVAT_SERIES_CLASS(TPieSeries, TChartSeries)
 KELVAT_REGISTER_CLASS(TPointSeries)
 const TClassInfo& TPointSeries::StaticClassInfo() {
   static const TClassInfo info =
-      TClassBuilder<TPointSeries>(QStringLiteral("TPointSeries"), &TCustomSeries::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TPointSeries>(QStringLiteral("TPointSeries"), &TCustomSeries::StaticClassInfo())
+          .Creatable()
+          .Build();
   return info;
 }
 
@@ -323,7 +347,8 @@ const TClassInfo& TArrowSeries::StaticClassInfo() {
 }
 
 TArrowSeries::TArrowSeries(TComponent* AOwner)
-    : TPointSeries(AOwner), FEndXValues(AddValueList(QStringLiteral("EndX"))),
+    : TPointSeries(AOwner),
+      FEndXValues(AddValueList(QStringLiteral("EndX"))),
       FEndYValues(AddValueList(QStringLiteral("EndY"))) {}
 
 int TArrowSeries::AddArrow(double x0, double y0, double x1, double y1, const QString& label, TColor color) {

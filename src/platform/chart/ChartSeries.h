@@ -240,16 +240,15 @@ public:
   TChartValueList* StartYValues() const { return YValues(); }
   TChartValueList* EndXValues() const { return FEndXValues; }
   TChartValueList* EndYValues() const { return FEndYValues; }
-  int AddArrow(double x0, double y0, double x1, double y1, const QString& label = QString(),
-               TColor color = clTeeColor);
+  int AddArrow(double x0, double y0, double x1, double y1, const QString& label = QString(), TColor color = clTeeColor);
 
 private:
   TChartValueList* FEndXValues;
   TChartValueList* FEndYValues;
 };
 
-KELVAT_ENUM(TChartShapeStyle, chasRectangle, chasCircle, chasVertLine, chasHorizLine, chasTriangle,
-            chasInvertTriangle, chasLine, chasDiamond)
+KELVAT_ENUM(TChartShapeStyle, chasRectangle, chasCircle, chasVertLine, chasHorizLine, chasTriangle, chasInvertTriangle,
+            chasLine, chasDiamond)
 
 // One shape between the corners (X0, Y0) and (X1, Y1), kept as the series' two points.
 class TChartShape : public TChartSeries {

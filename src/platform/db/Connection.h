@@ -63,6 +63,4 @@ private:
 };
 
 // The message the SQLite driver gives for a query whose statement returns no columns.
-inline QString CursorNotReturnedMessage() {
-  return QStringLiteral("Cursor not returned from Query");
-}
+inline QString CursorNotReturnedMessage() { return QStringLiteral("Cursor not returned from Query"); }

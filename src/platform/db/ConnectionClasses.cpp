@@ -9,18 +9,15 @@
 
 const TClassInfo& TDbConnection::StaticClassInfo() {
   static const TClassInfo info =
-      TClassBuilder<TDbConnection>(QStringLiteral("TCustomConnection"),
-                                   &TComponent::StaticClassInfo())
-          .Boolean(QStringLiteral("Connected"), &TDbConnection::Connected,
-                   &TDbConnection::SetConnected)
+      TClassBuilder<TDbConnection>(QStringLiteral("TCustomConnection"), &TComponent::StaticClassInfo())
+          .Boolean(QStringLiteral("Connected"), &TDbConnection::Connected, &TDbConnection::SetConnected)
           .Build();
   return info;
 }
 
 const TClassInfo& TSQLiteConnection::StaticClassInfo() {
   static const TClassInfo info =
-      TClassBuilder<TSQLiteConnection>(QStringLiteral("TSQLConnection"),
-                                       &TDbConnection::StaticClassInfo())
+      TClassBuilder<TSQLiteConnection>(QStringLiteral("TSQLConnection"), &TDbConnection::StaticClassInfo())
           .Creatable()
           .Build();
   return info;
@@ -28,19 +25,14 @@ const TClassInfo& TSQLiteConnection::StaticClassInfo() {
 
 const TClassInfo& TMySQLConnection::StaticClassInfo() {
   static const TClassInfo info =
-      TClassBuilder<TMySQLConnection>(QStringLiteral("TMyConnection"),
-                                      &TDbConnection::StaticClassInfo())
+      TClassBuilder<TMySQLConnection>(QStringLiteral("TMyConnection"), &TDbConnection::StaticClassInfo())
           .Creatable()
           .String(QStringLiteral("Server"), &TMySQLConnection::Server, &TMySQLConnection::SetServer)
           .Integer(QStringLiteral("Port"), &TMySQLConnection::Port, &TMySQLConnection::SetPort)
-          .String(QStringLiteral("Username"), &TMySQLConnection::Username,
-                  &TMySQLConnection::SetUsername)
-          .String(QStringLiteral("Password"), &TMySQLConnection::Password,
-                  &TMySQLConnection::SetPassword)
-          .String(QStringLiteral("Database"), &TMySQLConnection::Database,
-                  &TMySQLConnection::SetDatabase)
-          .Boolean(QStringLiteral("LoginPromt"), &TMySQLConnection::LoginPrompt,
-                   &TMySQLConnection::SetLoginPrompt)
+          .String(QStringLiteral("Username"), &TMySQLConnection::Username, &TMySQLConnection::SetUsername)
+          .String(QStringLiteral("Password"), &TMySQLConnection::Password, &TMySQLConnection::SetPassword)
+          .String(QStringLiteral("Database"), &TMySQLConnection::Database, &TMySQLConnection::SetDatabase)
+          .Boolean(QStringLiteral("LoginPromt"), &TMySQLConnection::LoginPrompt, &TMySQLConnection::SetLoginPrompt)
           .Build();
   return info;
 }
@@ -51,26 +43,24 @@ const TClassInfo& TDataSet::StaticClassInfo() {
           .Integer(QStringLiteral("RecordCount"), &TDataSet::RecordCount, nullptr)
           .Boolean(QStringLiteral("Eof"), &TDataSet::Eof, nullptr)
           .Boolean(QStringLiteral("Active"), &TDataSet::Active, nullptr)
-          .Script(TScriptMembersOf<TDataSet>()
-                      .Method(QStringLiteral("procedure First"), &TDataSet::First)
-                      .Method(QStringLiteral("procedure Next"), &TDataSet::Next)
-                      .Method(QStringLiteral("procedure Prior"), &TDataSet::Prior)
-                      .Method(QStringLiteral("procedure Last"), &TDataSet::Last)
-                      .Method(QStringLiteral("function IsEmpty: Boolean"), &TDataSet::IsEmpty)
-                      .Method(QStringLiteral("function FieldByName(const FieldName: string): TField"),
-                              [](TObject* self, TVariant* a, int) -> TVariant {
-                                return TVariant(static_cast<TObject*>(
-                                    &static_cast<TDataSet*>(self)->FieldByName(a[0].ToString())));
-                              })
-                      .Method(QStringLiteral("function FindField(const FieldName: string): TField"),
-                              &TDataSet::FindField)
-                      .Property(QStringLiteral("RecordCount"), QStringLiteral("Integer"), &TDataSet::RecordCount,
-                                nullptr)
-                      .Property(QStringLiteral("Bof"), QStringLiteral("Boolean"), &TDataSet::Bof, nullptr)
-                      .Property(QStringLiteral("RecNo"), QStringLiteral("Integer"), &TDataSet::RecNo, nullptr)
-                      .Property(QStringLiteral("FieldCount"), QStringLiteral("Integer"), &TDataSet::FieldCount,
-                                nullptr)
-                      .Property(QStringLiteral("Fields"), QStringLiteral("TFields"), &TDataSet::FieldList, nullptr))
+          .Script(
+              TScriptMembersOf<TDataSet>()
+                  .Method(QStringLiteral("procedure First"), &TDataSet::First)
+                  .Method(QStringLiteral("procedure Next"), &TDataSet::Next)
+                  .Method(QStringLiteral("procedure Prior"), &TDataSet::Prior)
+                  .Method(QStringLiteral("procedure Last"), &TDataSet::Last)
+                  .Method(QStringLiteral("function IsEmpty: Boolean"), &TDataSet::IsEmpty)
+                  .Method(QStringLiteral("function FieldByName(const FieldName: string): TField"),
+                          [](TObject* self, TVariant* a, int) -> TVariant {
+                            return TVariant(
+                                static_cast<TObject*>(&static_cast<TDataSet*>(self)->FieldByName(a[0].ToString())));
+                          })
+                  .Method(QStringLiteral("function FindField(const FieldName: string): TField"), &TDataSet::FindField)
+                  .Property(QStringLiteral("RecordCount"), QStringLiteral("Integer"), &TDataSet::RecordCount, nullptr)
+                  .Property(QStringLiteral("Bof"), QStringLiteral("Boolean"), &TDataSet::Bof, nullptr)
+                  .Property(QStringLiteral("RecNo"), QStringLiteral("Integer"), &TDataSet::RecNo, nullptr)
+                  .Property(QStringLiteral("FieldCount"), QStringLiteral("Integer"), &TDataSet::FieldCount, nullptr)
+                  .Property(QStringLiteral("Fields"), QStringLiteral("TFields"), &TDataSet::FieldList, nullptr))
           .Build();
   return info;
 }
@@ -80,8 +70,7 @@ const TClassInfo& TMyQuery::StaticClassInfo() {
       TClassBuilder<TMyQuery>(QStringLiteral("TMyQuery"), &TDataSet::StaticClassInfo())
           .Creatable()
           .String(QStringLiteral("SQL"), &TMyQuery::SQLText, &TMyQuery::SetSQL)
-          .Object<TMySQLConnection>(QStringLiteral("Connection"), &TMyQuery::Connection,
-                                    &TMyQuery::SetConnection)
+          .Object<TMySQLConnection>(QStringLiteral("Connection"), &TMyQuery::Connection, &TMyQuery::SetConnection)
           .Build();
   return info;
 }

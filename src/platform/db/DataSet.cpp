@@ -16,8 +16,7 @@ const TDbValue NullValue;
 TDataSet::~TDataSet() = default;
 
 TField& TDataSet::Fields(int index) const {
-  if (index < 0 || index >= FieldCount())
-    throw EDatabaseError(QStringLiteral("Field index out of range"));
+  if (index < 0 || index >= FieldCount()) throw EDatabaseError(QStringLiteral("Field index out of range"));
   return *FFields[size_t(index)];
 }
 
@@ -48,10 +47,8 @@ QStringList TDataSet::FieldNames() const {
 }
 
 void TDataSet::Next() {
-  if (FRecNo + 1 < FRowCount)
-    ++FRecNo;
-  else
-    FEof = true;
+  if (FRecNo + 1 < FRowCount) ++FRecNo;
+  else FEof = true;
 }
 
 void TDataSet::Prior() {
@@ -73,13 +70,9 @@ void TDataSet::AddField(const QString& name, TFieldType dataType) {
   FFields.push_back(std::make_unique<TField>(*this, FieldCount(), name, dataType));
 }
 
-void TDataSet::SetFieldType(int index, TFieldType dataType) {
-  Fields(index).FDataType = dataType;
-}
+void TDataSet::SetFieldType(int index, TFieldType dataType) { Fields(index).FDataType = dataType; }
 
-void TDataSet::ReserveRows(int rows) {
-  FValues.reserve(size_t(rows) * FFields.size());
-}
+void TDataSet::ReserveRows(int rows) { FValues.reserve(size_t(rows) * FFields.size()); }
 
 void TDataSet::Assign(TDataSet&& other) {
   Clear();
@@ -169,11 +162,13 @@ double NumberOf(const TDbValue& v, Parse parseText, const TField& field) {
 }  // namespace
 
 double TField::AsFloat() const {
-  return NumberOf(Value(), [](const QString& text) { return StrToFloat(text); }, *this);
+  return NumberOf(
+      Value(), [](const QString& text) { return StrToFloat(text); }, *this);
 }
 
 TDateTime TField::AsDateTime() const {
-  return NumberOf(Value(), [](const QString& text) { return StrToDateTime(text); }, *this);
+  return NumberOf(
+      Value(), [](const QString& text) { return StrToDateTime(text); }, *this);
 }
 
 bool TField::AsBoolean() const {
@@ -202,8 +197,7 @@ TVariant TField::AsVariant() const {
     case TDbValueKind::Null: return TVariant::Null();
     case TDbValueKind::Integer: {
       const qint64 i = v.RawInteger();
-      if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
-        return TVariant(int(i));
+      if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return TVariant(int(i));
       return TVariant(i);
     }
     case TDbValueKind::Float: return TVariant(v.RawFloat());

@@ -83,7 +83,10 @@ public:
 
   int RecordCount() const { return FRowCount; }
   bool IsEmpty() const { return FRowCount == 0; }
-  void First() { FRecNo = 0; FEof = FRowCount == 0; }
+  void First() {
+    FRecNo = 0;
+    FEof = FRowCount == 0;
+  }
   void Next();
   void Prior();
   void Last();

@@ -4,6 +4,5 @@
 QString DbDateTimeText(TDateTime value) {
   int year, month, day, hour, min, sec, msec;
   DecodeDateTime(value, year, month, day, hour, min, sec, msec);
-  return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", year, month, day, hour, min, sec,
-                           msec);
+  return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", year, month, day, hour, min, sec, msec);
 }

@@ -30,12 +30,36 @@ class TDbValue {
 public:
   TDbValue() = default;
   static TDbValue Null() { return {}; }
-  static TDbValue Integer(qint64 value) { TDbValue v; v.FData = value; return v; }
-  static TDbValue Float(double value) { TDbValue v; v.FData = value; return v; }
-  static TDbValue Text(const QString& value) { TDbValue v; v.FData = value; return v; }
-  static TDbValue Text(QString&& value) { TDbValue v; v.FData = std::move(value); return v; }
-  static TDbValue Blob(const QByteArray& value) { TDbValue v; v.FData = value; return v; }
-  static TDbValue DateTime(TDateTime value) { TDbValue v; v.FData = TStamp{value}; return v; }
+  static TDbValue Integer(qint64 value) {
+    TDbValue v;
+    v.FData = value;
+    return v;
+  }
+  static TDbValue Float(double value) {
+    TDbValue v;
+    v.FData = value;
+    return v;
+  }
+  static TDbValue Text(const QString& value) {
+    TDbValue v;
+    v.FData = value;
+    return v;
+  }
+  static TDbValue Text(QString&& value) {
+    TDbValue v;
+    v.FData = std::move(value);
+    return v;
+  }
+  static TDbValue Blob(const QByteArray& value) {
+    TDbValue v;
+    v.FData = value;
+    return v;
+  }
+  static TDbValue DateTime(TDateTime value) {
+    TDbValue v;
+    v.FData = TStamp{value};
+    return v;
+  }
 
   TDbValueKind Kind() const { return TDbValueKind(FData.index()); }
   bool IsNull() const { return FData.index() == 0; }

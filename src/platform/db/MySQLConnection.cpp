@@ -5,16 +5,14 @@
 
 #include <cstring>
 #include <limits>
-#include "platform/db/MariaDbLibrary.h"
 #include <vector>
+#include "platform/db/MariaDbLibrary.h"
 
 namespace {
 
 constexpr unsigned BinaryCharset = 63;
 
-bool IsBinary(const MYSQL_FIELD& field) {
-  return field.charsetnr == BinaryCharset;
-}
+bool IsBinary(const MYSQL_FIELD& field) { return field.charsetnr == BinaryCharset; }
 
 TFieldType FieldTypeOf(const MYSQL_FIELD& field) {
   switch (field.type) {
@@ -74,15 +72,15 @@ int ReadMillis(const char*& p, const char* end) {
 // "yyyy-mm-dd[ hh:mm:ss[.ffffff]]"; the zero date and any date that does not exist give 0.
 TDateTime ParseDateTime(const char* p, const char* end) {
   int year = 0, month = 0, day = 0, hour = 0, min = 0, sec = 0;
-  if (!ReadNumber(p, end, year) || p >= end || *p++ != '-' || !ReadNumber(p, end, month) ||
-      p >= end || *p++ != '-' || !ReadNumber(p, end, day))
+  if (!ReadNumber(p, end, year) || p >= end || *p++ != '-' || !ReadNumber(p, end, month) || p >= end || *p++ != '-' ||
+      !ReadNumber(p, end, day))
     return 0;
   TDateTime date = 0;
   if (!TryEncodeDate(year, month, day, date)) return 0;
   if (p < end && (*p == ' ' || *p == 'T')) {
     ++p;
-    if (ReadNumber(p, end, hour) && p < end && *p++ == ':' && ReadNumber(p, end, min) &&
-        p < end && *p++ == ':' && ReadNumber(p, end, sec)) {
+    if (ReadNumber(p, end, hour) && p < end && *p++ == ':' && ReadNumber(p, end, min) && p < end && *p++ == ':' &&
+        ReadNumber(p, end, sec)) {
       const int ms = ReadMillis(p, end);
       TDateTime time = 0;
       if (TryEncodeTime(hour, min, sec, ms, time)) return date + time;
@@ -99,8 +97,8 @@ TDateTime ParseTime(const char* p, const char* end) {
     ++p;
   }
   int hour = 0, min = 0, sec = 0;
-  if (!ReadNumber(p, end, hour) || p >= end || *p++ != ':' || !ReadNumber(p, end, min) ||
-      p >= end || *p++ != ':' || !ReadNumber(p, end, sec))
+  if (!ReadNumber(p, end, hour) || p >= end || *p++ != ':' || !ReadNumber(p, end, min) || p >= end || *p++ != ':' ||
+      !ReadNumber(p, end, sec))
     return 0;
   const int ms = ReadMillis(p, end);
   const double days = ((double(hour) * 3600 + min * 60 + sec) * 1000 + ms) / double(MSecsPerDay);
@@ -131,8 +129,7 @@ TDbValue ValueOf(const MYSQL_FIELD& field, const char* data, unsigned long lengt
     case MYSQL_TYPE_FLOAT:
     case MYSQL_TYPE_DOUBLE:
     case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL:
-      return TDbValue::Float(QByteArray(data, qsizetype(length)).toDouble());
+    case MYSQL_TYPE_NEWDECIMAL: return TDbValue::Float(QByteArray(data, qsizetype(length)).toDouble());
     case MYSQL_TYPE_DATE:
     case MYSQL_TYPE_NEWDATE:
     case MYSQL_TYPE_DATETIME:
@@ -156,8 +153,7 @@ TDbValue ValueOf(const MYSQL_FIELD& field, const char* data, unsigned long lengt
 void AddFields(TDataSet& result, const MYSQL_FIELD* fields, unsigned count) {
   result.Clear();
   for (unsigned i = 0; i < count; ++i)
-    result.AddField(QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length)),
-                    FieldTypeOf(fields[i]));
+    result.AddField(QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length)), FieldTypeOf(fields[i]));
 }
 
 class TStmt {
@@ -175,9 +171,7 @@ public:
 
 }  // namespace
 
-TMySQLConnection::~TMySQLConnection() {
-  Close();
-}
+TMySQLConnection::~TMySQLConnection() { Close(); }
 
 void TMySQLConnection::SetDatabase(const QString& value) {
   if (FDb && !value.isEmpty() && value != FDatabase) {
@@ -202,11 +196,10 @@ void TMySQLConnection::Open() {
   const unsigned protocol = MYSQL_PROTOCOL_TCP;
   mysql_options(db, MYSQL_OPT_PROTOCOL, &protocol);
   const QByteArray host = (FServer.isEmpty() ? QStringLiteral("localhost") : FServer).toUtf8();
-  const QByteArray user = FUsername.toUtf8(), password = FPassword.toUtf8(),
-                   database = FDatabase.toUtf8();
+  const QByteArray user = FUsername.toUtf8(), password = FPassword.toUtf8(), database = FDatabase.toUtf8();
   if (!mysql_real_connect(db, host.constData(), user.constData(), password.constData(),
-                          FDatabase.isEmpty() ? nullptr : database.constData(),
-                          unsigned(FPort), nullptr, CLIENT_MULTI_RESULTS)) {
+                          FDatabase.isEmpty() ? nullptr : database.constData(), unsigned(FPort), nullptr,
+                          CLIENT_MULTI_RESULTS)) {
     const QString message = QString::fromUtf8(mysql_error(db));
     mysql_close(db);
     throw EMySQLError(message);
@@ -220,9 +213,7 @@ void TMySQLConnection::Close() {
   FDb = nullptr;
 }
 
-void TMySQLConnection::Fail() const {
-  throw EMySQLError(QString::fromUtf8(mysql_error(FDb)));
-}
+void TMySQLConnection::Fail() const { throw EMySQLError(QString::fromUtf8(mysql_error(FDb))); }
 
 bool TMySQLConnection::NoBackslashEscapes() const {
   return FDb && (FDb->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
@@ -256,8 +247,7 @@ void TMySQLConnection::Run(const QString& sql, const TParams* params, TDataSet* 
         result->ReserveRows(int(mysql_num_rows(res)));
         while (MYSQL_ROW row = mysql_fetch_row(res)) {
           const unsigned long* lengths = mysql_fetch_lengths(res);
-          for (unsigned i = 0; i < count; ++i)
-            result->AppendValue(ValueOf(fields[i], row[i], lengths[i]));
+          for (unsigned i = 0; i < count; ++i) result->AppendValue(ValueOf(fields[i], row[i], lengths[i]));
           result->EndRow();
         }
         first = false;
@@ -278,12 +268,9 @@ void TMySQLConnection::RunPrepared(const QString& sql, const TParams& params, TD
   const TPositionalSql positional = ToPositionalParams(sql, !NoBackslashEscapes());
   TStmt stmt(mysql_stmt_init(FDb));
   if (!stmt.FStmt) Fail();
-  auto failStmt = [&]() -> void {
-    throw EMySQLError(QString::fromUtf8(mysql_stmt_error(stmt.FStmt)));
-  };
+  auto failStmt = [&]() -> void { throw EMySQLError(QString::fromUtf8(mysql_stmt_error(stmt.FStmt))); };
   const QByteArray text = positional.Sql.toUtf8();
-  if (mysql_stmt_prepare(stmt.FStmt, text.constData(), (unsigned long)text.size()) != 0)
-    failStmt();
+  if (mysql_stmt_prepare(stmt.FStmt, text.constData(), (unsigned long)text.size()) != 0) failStmt();
 
   const int count = positional.Names.size();
   std::vector<MYSQL_BIND> binds(static_cast<size_t>(count));
@@ -292,8 +279,7 @@ void TMySQLConnection::RunPrepared(const QString& sql, const TParams& params, TD
   std::vector<double> floats(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const TDbValue* value = params.Find(positional.Names[i]);
-    if (!value)
-      throw EMySQLError(QStringLiteral("No value for parameter '%1'").arg(positional.Names[i]));
+    if (!value) throw EMySQLError(QStringLiteral("No value for parameter '%1'").arg(positional.Names[i]));
     MYSQL_BIND& bind = binds[size_t(i)];
     std::memset(&bind, 0, sizeof bind);
     switch (value->Kind()) {
@@ -310,9 +296,8 @@ void TMySQLConnection::RunPrepared(const QString& sql, const TParams& params, TD
         break;
       case TDbValueKind::Text:
       case TDbValueKind::DateTime:
-        buffers[size_t(i)] = value->Kind() == TDbValueKind::Text
-                                 ? value->RawText().toUtf8()
-                                 : DbDateTimeText(value->RawDateTime()).toUtf8();
+        buffers[size_t(i)] = value->Kind() == TDbValueKind::Text ? value->RawText().toUtf8()
+                                                                 : DbDateTimeText(value->RawDateTime()).toUtf8();
         bind.buffer_type = MYSQL_TYPE_STRING;
         bind.buffer = buffers[size_t(i)].data();
         bind.buffer_length = (unsigned long)buffers[size_t(i)].size();
@@ -399,10 +384,6 @@ qint64 TMySQLConnection::LastInsertId() {
   return qint64(mysql_insert_id(FDb));
 }
 
-int TMySQLConnection::Changes() {
-  return int(FAffected);
-}
+int TMySQLConnection::Changes() { return int(FAffected); }
 
-void TMySQLConnection::StartTransaction() {
-  Execute(QStringLiteral("START TRANSACTION"));
-}
+void TMySQLConnection::StartTransaction() { Execute(QStringLiteral("START TRANSACTION")); }

@@ -49,13 +49,9 @@ const TDbValue* TParams::Find(const QString& name) const {
 
 namespace {
 
-bool IsNameStart(QChar c) {
-  return c == QLatin1Char('_') || (c.unicode() < 128 && c.isLetter());
-}
+bool IsNameStart(QChar c) { return c == QLatin1Char('_') || (c.unicode() < 128 && c.isLetter()); }
 
-bool IsNameChar(QChar c) {
-  return IsNameStart(c) || (c.unicode() < 128 && c.isDigit());
-}
+bool IsNameChar(QChar c) { return IsNameStart(c) || (c.unicode() < 128 && c.isDigit()); }
 
 }  // namespace
 
@@ -87,8 +83,7 @@ TPositionalSql ToPositionalParams(const QString& sql, bool backslashEscapes) {
       j = qMin(j + 1, n);
       result.Sql += QStringView(sql).mid(i, j - i);
       i = j;
-    } else if ((c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) ||
-               c == QLatin1Char('#')) {
+    } else if ((c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) || c == QLatin1Char('#')) {
       qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
       j = j < 0 ? n : j;
       result.Sql += QStringView(sql).mid(i, j - i);

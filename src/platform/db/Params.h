@@ -9,10 +9,10 @@
 class TStream;
 
 #include <QList>
-#include <memory>
-#include <vector>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 class TParams;
 

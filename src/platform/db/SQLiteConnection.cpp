@@ -2,8 +2,8 @@
 // rows read with each value's own storage kind.
 #include "platform/db/SQLiteConnection.h"
 
-#include <QFile>
 #include <sqlite3.h>
+#include <QFile>
 
 namespace {
 
@@ -49,21 +49,18 @@ void Bind(sqlite3_stmt* stmt, int index, const TDbValue& value) {
     case TDbValueKind::Float: sqlite3_bind_double(stmt, index, value.RawFloat()); break;
     case TDbValueKind::Text: {
       const QByteArray text = value.RawText().toUtf8();
-      sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()),
-                          SQLITE_TRANSIENT, SQLITE_UTF8);
+      sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
       break;
     }
     case TDbValueKind::Blob: {
       const QByteArray& blob = value.RawBlob();
       // A zero-length blob stays a blob, not NULL: constData() is never null.
-      sqlite3_bind_blob64(stmt, index, blob.constData(), sqlite3_uint64(blob.size()),
-                          SQLITE_TRANSIENT);
+      sqlite3_bind_blob64(stmt, index, blob.constData(), sqlite3_uint64(blob.size()), SQLITE_TRANSIENT);
       break;
     }
     case TDbValueKind::DateTime: {
       const QByteArray text = DbDateTimeText(value.RawDateTime()).toUtf8();
-      sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()),
-                          SQLITE_TRANSIENT, SQLITE_UTF8);
+      sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
       break;
     }
   }
@@ -88,20 +85,23 @@ TDbValue ColumnValue(sqlite3_stmt* stmt, int column) {
 // Errors of the file rather than of the statement: their text alone does not say which file.
 bool IsFileError(int code) {
   switch (code & 0xFF) {
-    case SQLITE_CANTOPEN: case SQLITE_NOTADB: case SQLITE_BUSY: case SQLITE_LOCKED:
-    case SQLITE_IOERR: case SQLITE_CORRUPT: case SQLITE_READONLY: case SQLITE_FULL:
-    case SQLITE_PERM: case SQLITE_PROTOCOL:
-      return true;
-    default:
-      return false;
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+    case SQLITE_PROTOCOL: return true;
+    default: return false;
   }
 }
 
 }  // namespace
 
-TSQLiteConnection::~TSQLiteConnection() {
-  Close();
-}
+TSQLiteConnection::~TSQLiteConnection() { Close(); }
 
 void TSQLiteConnection::SetDatabase(const QString& database) {
   if (database == FDatabase) return;
@@ -114,13 +114,11 @@ void TSQLiteConnection::Open() {
   if (FDatabase.isEmpty()) throw EDatabaseError(QStringLiteral("Missing Database property"));
   // One connection serves one thread (the GUI thread), so the library's per-call mutex is
   // dropped; it would be taken for every value read.
-  const int flags =
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (FFailIfMissing ? 0 : SQLITE_OPEN_CREATE);
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (FFailIfMissing ? 0 : SQLITE_OPEN_CREATE);
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(QFile::encodeName(FDatabase).constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                               : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(db);
     throw EDatabaseError(WithFile(message, rc));
   }
@@ -131,8 +129,8 @@ void TSQLiteConnection::Open() {
   sqlite3_busy_timeout(FDb, BusyTimeoutMs);
   // The first access reads the file's header: a file that is not a database fails here, not later.
   char* error = nullptr;
-  const int probe = sqlite3_exec(FDb, "PRAGMA foreign_keys=ON; SELECT 1 FROM sqlite_master LIMIT 1;",
-                                 nullptr, nullptr, &error);
+  const int probe =
+      sqlite3_exec(FDb, "PRAGMA foreign_keys=ON; SELECT 1 FROM sqlite_master LIMIT 1;", nullptr, nullptr, &error);
   if (probe != SQLITE_OK) {
     const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(FDb));
     sqlite3_free(error);
@@ -155,8 +153,8 @@ void TSQLiteConnection::Fail() const {
   throw EDatabaseError(WithFile(QString::fromUtf8(sqlite3_errmsg(FDb)), sqlite3_errcode(FDb)));
 }
 
-void TSQLiteConnection::Run(const QString& sql, const TParams* params, TDataSet* result,
-                            bool* returnedColumns, bool single) {
+void TSQLiteConnection::Run(const QString& sql, const TParams* params, TDataSet* result, bool* returnedColumns,
+                            bool single) {
   BeginStatement(sql);
   Open();
   const QByteArray text = sql.toUtf8();
@@ -192,8 +190,7 @@ void TSQLiteConnection::Run(const QString& sql, const TParams* params, TDataSet*
         value = &params->Value(i - 1);
         name = QString::number(i);
       }
-      if (!value)
-        throw EDatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
+      if (!value) throw EDatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
       Bind(raw, i, *value);
     }
 
@@ -203,8 +200,7 @@ void TSQLiteConnection::Run(const QString& sql, const TParams* params, TDataSet*
     if (keep) {
       result->Clear();
       for (int c = 0; c < columns; ++c)
-        result->AddField(QString::fromUtf8(sqlite3_column_name(raw, c)),
-                         DeclaredType(sqlite3_column_decltype(raw, c)));
+        result->AddField(QString::fromUtf8(sqlite3_column_name(raw, c)), DeclaredType(sqlite3_column_decltype(raw, c)));
       if (returnedColumns) *returnedColumns = true;
     } else if (result && returnedColumns && columns == 0) {
       *returnedColumns = false;
@@ -255,6 +251,4 @@ int TSQLiteConnection::Changes() {
   return sqlite3_changes(FDb);
 }
 
-void TSQLiteConnection::StartTransaction() {
-  Execute(QStringLiteral("BEGIN"));
-}
+void TSQLiteConnection::StartTransaction() { Execute(QStringLiteral("BEGIN")); }

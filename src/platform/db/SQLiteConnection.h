@@ -42,8 +42,7 @@ public:
 
 private:
   // Runs every statement of the text; the last one's rows go into result when it is given.
-  void Run(const QString& sql, const TParams* params, TDataSet* result, bool* returnedColumns,
-           bool single = false);
+  void Run(const QString& sql, const TParams* params, TDataSet* result, bool* returnedColumns, bool single = false);
   [[noreturn]] void Fail() const;
   // The library's message, followed by the file's path when the error is the file's.
   QString WithFile(const QString& message, int code) const;

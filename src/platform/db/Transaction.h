@@ -9,9 +9,7 @@
 class TDbTransaction : public TObject {
 public:
   // Starts a transaction on the connection.
-  explicit TDbTransaction(TDbConnection& connection) : FConnection(connection) {
-    FConnection.StartTransaction();
-  }
+  explicit TDbTransaction(TDbConnection& connection) : FConnection(connection) { FConnection.StartTransaction(); }
   TDbConnection& Connection() const { return FConnection; }
   void Commit() { FConnection.Commit(); }
   void Rollback() { FConnection.Rollback(); }

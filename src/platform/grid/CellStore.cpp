@@ -73,10 +73,8 @@ void TGridData::DeleteRow(int index) {
 
 void TGridData::MoveRow(int from, int to) {
   auto rotate = [from, to](auto& v) {
-    if (from < to)
-      std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to + 1);
-    else
-      std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
+    if (from < to) std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to + 1);
+    else std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
   };
   if (from == to) return;
   rotate(FRows);

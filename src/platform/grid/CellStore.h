@@ -17,11 +17,31 @@ enum class TCellKind : quint8 { Empty, Text, Integer, Float, DateTime, Boolean }
 class TCellValue {
 public:
   TCellValue() = default;
-  static TCellValue Text(const QString& value) { TCellValue c(TCellKind::Text); c.FText = value; return c; }
-  static TCellValue Integer(qint64 value) { TCellValue c(TCellKind::Integer); c.FInteger = value; return c; }
-  static TCellValue Float(double value) { TCellValue c(TCellKind::Float); c.FFloat = value; return c; }
-  static TCellValue DateTime(double value) { TCellValue c(TCellKind::DateTime); c.FFloat = value; return c; }
-  static TCellValue Boolean(bool value) { TCellValue c(TCellKind::Boolean); c.FInteger = value ? 1 : 0; return c; }
+  static TCellValue Text(const QString& value) {
+    TCellValue c(TCellKind::Text);
+    c.FText = value;
+    return c;
+  }
+  static TCellValue Integer(qint64 value) {
+    TCellValue c(TCellKind::Integer);
+    c.FInteger = value;
+    return c;
+  }
+  static TCellValue Float(double value) {
+    TCellValue c(TCellKind::Float);
+    c.FFloat = value;
+    return c;
+  }
+  static TCellValue DateTime(double value) {
+    TCellValue c(TCellKind::DateTime);
+    c.FFloat = value;
+    return c;
+  }
+  static TCellValue Boolean(bool value) {
+    TCellValue c(TCellKind::Boolean);
+    c.FInteger = value ? 1 : 0;
+    return c;
+  }
 
   TCellKind Kind() const { return FKind; }
   bool IsEmpty() const { return FKind == TCellKind::Empty; }

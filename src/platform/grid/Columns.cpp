@@ -22,7 +22,8 @@ bool TryIsoDateTime(const QString& text, double& value) {
   int y, m, d, hh = 0, nn = 0, ss = 0, zzz = 0;
   if (!digits(0, 4, y) || !digits(5, 2, m) || !digits(8, 2, d)) return false;
   if (n > 10) {
-    if ((text[10] != u' ' && text[10] != u'T') || !digits(11, 2, hh) || n < 16 || text[13] != u':' || !digits(14, 2, nn))
+    if ((text[10] != u' ' && text[10] != u'T') || !digits(11, 2, hh) || n < 16 || text[13] != u':' ||
+        !digits(14, 2, nn))
       return false;
     if (n > 16 && (text[16] != u':' || !digits(17, 2, ss))) return false;
     if (n > 19) {
@@ -52,7 +53,8 @@ const TClassInfo& TNxColumnHeader::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TNxColumnHeader>(QStringLiteral("TNxColumnHeader"), &TPersistent::StaticClassInfo())
           .String(QStringLiteral("Caption"), &TNxColumnHeader::Caption, &TNxColumnHeader::SetCaption)
-          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TNxColumnHeader::Alignment, &TNxColumnHeader::SetAlignment)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TNxColumnHeader::Alignment,
+                       &TNxColumnHeader::SetAlignment)
           .Build();
   return info;
 }
@@ -72,13 +74,16 @@ KELVAT_REGISTER_CLASS(TColumnFooter)
 const TClassInfo& TColumnFooter::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TColumnFooter>(QStringLiteral("TColumnFooter"), &TPersistent::StaticClassInfo())
-          .Enumeration(QStringLiteral("FormulaKind"), EnumTypeOf<TFormulaKind>(), &TColumnFooter::FormulaKind, &TColumnFooter::SetFormulaKind)
+          .Enumeration(QStringLiteral("FormulaKind"), EnumTypeOf<TFormulaKind>(), &TColumnFooter::FormulaKind,
+                       &TColumnFooter::SetFormulaKind)
           .String(QStringLiteral("Caption"), &TColumnFooter::Caption, &TColumnFooter::SetCaption)
           .String(QStringLiteral("TextBefore"), &TColumnFooter::TextBefore, &TColumnFooter::SetTextBefore)
           .String(QStringLiteral("TextAfter"), &TColumnFooter::TextAfter, &TColumnFooter::SetTextAfter)
           .String(QStringLiteral("FormatMask"), &TColumnFooter::FormatMask, &TColumnFooter::SetFormatMask)
-          .Enumeration(QStringLiteral("FormatMaskKind"), EnumTypeOf<TFormatMaskKind>(), &TColumnFooter::FormatMaskKind, &TColumnFooter::SetFormatMaskKind)
-          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TColumnFooter::Alignment, &TColumnFooter::SetAlignment)
+          .Enumeration(QStringLiteral("FormatMaskKind"), EnumTypeOf<TFormatMaskKind>(), &TColumnFooter::FormatMaskKind,
+                       &TColumnFooter::SetFormatMaskKind)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TColumnFooter::Alignment,
+                       &TColumnFooter::SetAlignment)
           .Float(QStringLiteral("FormulaValue"), &TColumnFooter::FormulaValue, &TColumnFooter::SetFormulaValue)
           .Build();
   return info;
@@ -91,16 +96,38 @@ void TColumnFooter::SetFormulaKind(TFormulaKind value) {
   FValueValid = false;
   Changed();
 }
-void TColumnFooter::SetCaption(const QString& value) { FCaption = value; Changed(); }
-void TColumnFooter::SetTextBefore(const QString& value) { FTextBefore = value; Changed(); }
-void TColumnFooter::SetTextAfter(const QString& value) { FTextAfter = value; Changed(); }
-void TColumnFooter::SetFormatMask(const QString& value) { FFormatMask = value; Changed(); }
-void TColumnFooter::SetFormatMaskKind(TFormatMaskKind value) { FFormatMaskKind = value; Changed(); }
-void TColumnFooter::SetAlignment(TAlignment value) { FAlignment = value; Changed(); }
-void TColumnFooter::SetColor(TColor value) { FColor = value; Changed(); }
+void TColumnFooter::SetCaption(const QString& value) {
+  FCaption = value;
+  Changed();
+}
+void TColumnFooter::SetTextBefore(const QString& value) {
+  FTextBefore = value;
+  Changed();
+}
+void TColumnFooter::SetTextAfter(const QString& value) {
+  FTextAfter = value;
+  Changed();
+}
+void TColumnFooter::SetFormatMask(const QString& value) {
+  FFormatMask = value;
+  Changed();
+}
+void TColumnFooter::SetFormatMaskKind(TFormatMaskKind value) {
+  FFormatMaskKind = value;
+  Changed();
+}
+void TColumnFooter::SetAlignment(TAlignment value) {
+  FAlignment = value;
+  Changed();
+}
+void TColumnFooter::SetColor(TColor value) {
+  FColor = value;
+  Changed();
+}
 
 double TColumnFooter::FormulaValue() const {
-  if (FFormulaKind != fkNone && FFormulaKind != fkCustom && FColumn->Grid()) FColumn->Grid()->EnsureFooter(FColumn->Index());
+  if (FFormulaKind != fkNone && FFormulaKind != fkCustom && FColumn->Grid())
+    FColumn->Grid()->EnsureFooter(FColumn->Index());
   return FValue;
 }
 
@@ -115,13 +142,11 @@ QString TColumnFooter::DisplayText() const {
   const double value = FormulaValue();
   QString text;
   const bool counting = FFormulaKind == fkCount || FFormulaKind == fkDistinct;
-  if (FFormatMaskKind == mkFloat && !FFormatMask.isEmpty())
-    text = FormatFloat(FFormatMask, value);
+  if (FFormatMaskKind == mkFloat && !FFormatMask.isEmpty()) text = FormatFloat(FFormatMask, value);
   else if (!counting && (FColumn->Kind() == ckDate || FColumn->Kind() == ckTime) &&
            (FFormulaKind == fkMaximum || FFormulaKind == fkMinimum))
     text = FColumn->DisplayText(TCellValue::DateTime(value), 0);
-  else
-    text = FloatToStr(value);
+  else text = FloatToStr(value);
   return FTextBefore + text + FTextAfter;
 }
 
@@ -137,26 +162,34 @@ const TClassInfo& TNxCustomColumn::StaticClassInfo() {
           .Object<TColumnFooter>(QStringLiteral("Footer"), &TNxCustomColumn::Footer)
           .Boolean(QStringLiteral("Visible"), &TNxCustomColumn::Visible, &TNxCustomColumn::SetVisible)
           .Integer(QStringLiteral("Width"), &TNxCustomColumn::Width, &TNxCustomColumn::SetWidth)
-          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TNxCustomColumn::Alignment, &TNxCustomColumn::SetAlignment)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TNxCustomColumn::Alignment,
+                       &TNxCustomColumn::SetAlignment)
           .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TNxCustomColumn::Color,
                         &TNxCustomColumn::SetColor, &ColorToString, &StringToColor)
           .Object<TFont>(QStringLiteral("Font"), &TNxCustomColumn::Font)
           .Set(QStringLiteral("Options"), ColumnOptionsType(), &TNxCustomColumn::Options, &TNxCustomColumn::SetOptions)
-          .String(QStringLiteral("TableName"), [](const TNxCustomColumn* c) { return c->TableName; },
-                  [](TNxCustomColumn* c, const QString& v) { c->TableName = v; })
-          .String(QStringLiteral("FieldName"), [](const TNxCustomColumn* c) { return c->FieldName; },
-                  [](TNxCustomColumn* c, const QString& v) { c->FieldName = v; })
-          .String(QStringLiteral("ForeignKey"), [](const TNxCustomColumn* c) { return c->ForeignKey; },
-                  [](TNxCustomColumn* c, const QString& v) { c->ForeignKey = v; })
-          .String(QStringLiteral("ForeignKeyFull"), [](const TNxCustomColumn* c) { return c->ForeignKeyFull; },
-                  [](TNxCustomColumn* c, const QString& v) { c->ForeignKeyFull = v; })
-          .String(QStringLiteral("FieldType"), [](const TNxCustomColumn* c) { return c->FieldType; },
-                  [](TNxCustomColumn* c, const QString& v) { c->FieldType = v; })
+          .String(
+              QStringLiteral("TableName"), [](const TNxCustomColumn* c) { return c->TableName; },
+              [](TNxCustomColumn* c, const QString& v) { c->TableName = v; })
+          .String(
+              QStringLiteral("FieldName"), [](const TNxCustomColumn* c) { return c->FieldName; },
+              [](TNxCustomColumn* c, const QString& v) { c->FieldName = v; })
+          .String(
+              QStringLiteral("ForeignKey"), [](const TNxCustomColumn* c) { return c->ForeignKey; },
+              [](TNxCustomColumn* c, const QString& v) { c->ForeignKey = v; })
+          .String(
+              QStringLiteral("ForeignKeyFull"), [](const TNxCustomColumn* c) { return c->ForeignKeyFull; },
+              [](TNxCustomColumn* c, const QString& v) { c->ForeignKeyFull = v; })
+          .String(
+              QStringLiteral("FieldType"), [](const TNxCustomColumn* c) { return c->FieldType; },
+              [](TNxCustomColumn* c, const QString& v) { c->FieldType = v; })
           .String(QStringLiteral("InputValue"), &TNxCustomColumn::InputValue, &TNxCustomColumn::SetInputValue)
           .String(QStringLiteral("InputCaption"), &TNxCustomColumn::InputCaption, &TNxCustomColumn::SetInputCaption)
           .Boolean(QStringLiteral("Sorted"), &TNxCustomColumn::Sorted, &TNxCustomColumn::SetSorted)
-          .Enumeration(QStringLiteral("SortKind"), EnumTypeOf<TSortKind>(), &TNxCustomColumn::SortKind, &TNxCustomColumn::SetSortKind)
-          .Enumeration(QStringLiteral("SortType"), EnumTypeOf<TSortType>(), &TNxCustomColumn::SortType, &TNxCustomColumn::SetSortType)
+          .Enumeration(QStringLiteral("SortKind"), EnumTypeOf<TSortKind>(), &TNxCustomColumn::SortKind,
+                       &TNxCustomColumn::SetSortKind)
+          .Enumeration(QStringLiteral("SortType"), EnumTypeOf<TSortType>(), &TNxCustomColumn::SortType,
+                       &TNxCustomColumn::SetSortType)
           .Build();
   return info;
 }
@@ -217,10 +250,8 @@ bool TNxCustomColumn::Sorted() const { return FGrid && FGrid->SortedColumn() == 
 
 void TNxCustomColumn::SetSorted(bool value) {
   if (!FGrid) return;
-  if (value)
-    FGrid->SortColumn(this, FSortKind == skAscending);
-  else if (Sorted())
-    FGrid->ClearSort();
+  if (value) FGrid->SortColumn(this, FSortKind == skAscending);
+  else if (Sorted()) FGrid->ClearSort();
 }
 
 void TNxCustomColumn::SetSortKind(TSortKind value) {
@@ -305,7 +336,8 @@ const TClassInfo& TNxNumberColumn::StaticClassInfo() {
           .String(QStringLiteral("FormatMask"), &TNxNumberColumn::FormatMask, &TNxNumberColumn::SetFormatMask)
           .String(QStringLiteral("TextBefore"), &TNxNumberColumn::TextBefore, &TNxNumberColumn::SetTextBefore)
           .String(QStringLiteral("TextAfter"), &TNxNumberColumn::TextAfter, &TNxNumberColumn::SetTextAfter)
-          .Set(QStringLiteral("EditOptions"), NumberEditOptionsType(), &TNxNumberColumn::EditOptions, &TNxNumberColumn::SetEditOptions)
+          .Set(QStringLiteral("EditOptions"), NumberEditOptionsType(), &TNxNumberColumn::EditOptions,
+               &TNxNumberColumn::SetEditOptions)
           .Build();
   return info;
 }
@@ -321,8 +353,14 @@ void TNxNumberColumn::Assign(const TPersistent* source) {
   TNxCustomColumn::Assign(source);
 }
 
-void TNxNumberColumn::SetTextBefore(const QString& value) { FTextBefore = value; Changed(gaColumns); }
-void TNxNumberColumn::SetTextAfter(const QString& value) { FTextAfter = value; Changed(gaColumns); }
+void TNxNumberColumn::SetTextBefore(const QString& value) {
+  FTextBefore = value;
+  Changed(gaColumns);
+}
+void TNxNumberColumn::SetTextAfter(const QString& value) {
+  FTextAfter = value;
+  Changed(gaColumns);
+}
 
 QString TNxNumberColumn::DisplayText(const TCellValue& cell, int) const {
   if (cell.IsEmpty()) return QString();
@@ -334,7 +372,8 @@ TCellValue TNxNumberColumn::ParseText(const QString& text) const {
   const QString t = text.trimmed();
   if (t.isEmpty()) return TCellValue();
   qint64 i;
-  if (TryStrToInt64(t, i) && !t.startsWith(u'$') && !t.contains(u'x', Qt::CaseInsensitive)) return TCellValue::Integer(i);
+  if (TryStrToInt64(t, i) && !t.startsWith(u'$') && !t.contains(u'x', Qt::CaseInsensitive))
+    return TCellValue::Integer(i);
   double f;
   if (TryStrToFloat(t, f)) return TCellValue::Float(f);
   return TCellValue::Text(text);
@@ -350,7 +389,10 @@ const TClassInfo& TNxDateColumn::StaticClassInfo() {
   return info;
 }
 
-void TNxDateColumn::SetHideWhenEmpty(bool value) { FHideWhenEmpty = value; Changed(gaColumns); }
+void TNxDateColumn::SetHideWhenEmpty(bool value) {
+  FHideWhenEmpty = value;
+  Changed(gaColumns);
+}
 
 void TNxDateColumn::Assign(const TPersistent* source) {
   if (const auto* other = dynamic_cast<const TNxDateColumn*>(source)) FHideWhenEmpty = other->FHideWhenEmpty;
@@ -468,7 +510,8 @@ TCellValue TNxListColumn::ParseText(const QString& text) const {
 KELVAT_REGISTER_CLASS(TNxCheckBoxColumn)
 const TClassInfo& TNxCheckBoxColumn::StaticClassInfo() {
   static const TClassInfo info =
-      TClassBuilder<TNxCheckBoxColumn>(QStringLiteral("TNxCheckBoxColumn"), &TNxCustomColumn::StaticClassInfo()).Build();
+      TClassBuilder<TNxCheckBoxColumn>(QStringLiteral("TNxCheckBoxColumn"), &TNxCustomColumn::StaticClassInfo())
+          .Build();
   return info;
 }
 
@@ -494,7 +537,8 @@ TCellValue TNxCheckBoxColumn::ParseText(const QString& text) const {
 KELVAT_REGISTER_CLASS(TNxIncrementColumn)
 const TClassInfo& TNxIncrementColumn::StaticClassInfo() {
   static const TClassInfo info =
-      TClassBuilder<TNxIncrementColumn>(QStringLiteral("TNxIncrementColumn"), &TNxCustomColumn::StaticClassInfo()).Build();
+      TClassBuilder<TNxIncrementColumn>(QStringLiteral("TNxIncrementColumn"), &TNxCustomColumn::StaticClassInfo())
+          .Build();
   return info;
 }
 

@@ -91,7 +91,9 @@ void CheckSeparators(QChar separator, QChar multiLine) {
 
 QString HtmlText(const QString& text) {
   QString out = text.toHtmlEscaped();
-  out.replace(LineBreak, QStringLiteral("<br />")).replace(u'\n', QStringLiteral("<br />")).replace(u'\r', QStringLiteral("<br />"));
+  out.replace(LineBreak, QStringLiteral("<br />"))
+      .replace(u'\n', QStringLiteral("<br />"))
+      .replace(u'\r', QStringLiteral("<br />"));
   return out.isEmpty() ? QStringLiteral("&#160;") : out;
 }
 
@@ -168,8 +170,9 @@ void TNextGrid::SaveToHtml(const QString& FileName, THtmlSaveSettings Settings) 
     if (FColumns->Item(c)->Visible()) columns << c;
   const QString title = Caption().isEmpty() ? Name() : Caption();
 
-  QString out = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\" />\r\n<title>%1</title>\r\n")
-                    .arg(title.toHtmlEscaped());
+  QString out =
+      QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\" />\r\n<title>%1</title>\r\n")
+          .arg(title.toHtmlEscaped());
   if (styled) {
     out += QStringLiteral("<style type=\"text/css\">\r\n");
     out += QStringLiteral("table.grid { border-collapse: collapse; font-family: \"%1\"; font-size: %2pt; }\r\n")

@@ -14,13 +14,9 @@ Qt::Alignment ToQtAlignment(TAlignment a) {
   }
 }
 
-int TGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : FGrid->RowCount();
-}
+int TGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FGrid->RowCount(); }
 
-int TGridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : FGrid->ColumnCount();
-}
+int TGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FGrid->ColumnCount(); }
 
 QVariant TGridModel::data(const QModelIndex& index, int role) const {
   // The view asks from inside Qt's event loop, which no exception may cross: a value that cannot
@@ -37,18 +33,15 @@ QVariant TGridModel::CellData(const QModelIndex& index, int role) const {
   if (!index.isValid() || col >= FGrid->ColumnCount() || row >= FGrid->RowCount()) return {};
   const TNxCustomColumn* column = FGrid->Columns()->Item(col);
   switch (role) {
-    case Qt::DisplayRole:
-      return column->DisplayText(FGrid->Cell(col, row), row);
-    case Qt::EditRole:
-      return FGrid->Cells(col, row);
+    case Qt::DisplayRole: return column->DisplayText(FGrid->Cell(col, row), row);
+    case Qt::EditRole: return FGrid->Cells(col, row);
     case Qt::CheckStateRole: {
       if (column->Kind() != ckCheckBox) return {};
       const TCellValue& cell = FGrid->Cell(col, row);
       if (cell.IsEmpty()) return Qt::PartiallyChecked;
       return cell.AsNumber() != 0 ? Qt::Checked : Qt::Unchecked;
     }
-    case Qt::TextAlignmentRole:
-      return int(ToQtAlignment(column->Alignment()));
+    case Qt::TextAlignmentRole: return int(ToQtAlignment(column->Alignment()));
     case Qt::BackgroundRole: {
       const TCellAttributes* a = FGrid->FindCellAttributes(col, row);
       if (a && a->Color != clNone) return QBrush(ToQColor(a->Color));
@@ -81,8 +74,7 @@ QVariant TGridModel::CellData(const QModelIndex& index, int role) const {
       const TCellAttributes* a = FGrid->FindCellAttributes(col, row);
       return a && !a->Hint.isEmpty() ? QVariant(a->Hint) : QVariant();
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -115,10 +107,8 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
   QString text;
   if (role == Qt::CheckStateRole)
     text = value.toInt() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
-  else if (role == Qt::EditRole)
-    text = value.toString();
-  else
-    return false;
+  else if (role == Qt::EditRole) text = value.toString();
+  else return false;
   bool taken = false;
   CallSafely(FGrid, [&] { taken = FGrid->ApplyCellEdit(index.column(), index.row(), text); });
   return taken;

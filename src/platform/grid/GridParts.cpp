@@ -72,7 +72,9 @@ TObject* TCell::ObjectReference() const {
   return a ? a->ObjectReference.Get() : nullptr;
 }
 
-void TCell::SetObjectReference(TObject* value) { FGrid->CellAttributes(FCol, FRow).ObjectReference = TObjectRef(value); }
+void TCell::SetObjectReference(TObject* value) {
+  FGrid->CellAttributes(FCol, FRow).ObjectReference = TObjectRef(value);
+}
 
 bool TCell::AsBoolean() const {
   const TCellValue& cell = FGrid->Cell(FCol, FRow);

@@ -12,29 +12,29 @@ const TEnumTypeInfo& BitSet(const char* setName, const char* elementName, const 
 
 const TEnumTypeInfo& GridOptionsType() {
   static_assert(goInplaceEditEvents == 1u << 17);
-  static const TEnumTypeInfo& info = BitSet(
-      "TGridOptions", "TGridOption",
-      "goArrowKeyExitEditing,goCanHideColumn,goDisableColumnMoving,goDisableKeys,goEscClearEdit,goFooter,goGrid,"
-      "goHeader,goIndicator,goInput,goLockFixedCols,goMultiSelect,goRowResizing,goRowMoving,goSecondClickEdit,"
-      "goSelectFullRow,goUseDefaultValues,goInplaceEditEvents");
+  static const TEnumTypeInfo& info =
+      BitSet("TGridOptions", "TGridOption",
+             "goArrowKeyExitEditing,goCanHideColumn,goDisableColumnMoving,goDisableKeys,goEscClearEdit,goFooter,goGrid,"
+             "goHeader,goIndicator,goInput,goLockFixedCols,goMultiSelect,goRowResizing,goRowMoving,goSecondClickEdit,"
+             "goSelectFullRow,goUseDefaultValues,goInplaceEditEvents");
   return info;
 }
 
 const TEnumTypeInfo& AppearanceOptionsType() {
   static_assert(aoIndicateSortedColumn == 1u << 9);
-  static const TEnumTypeInfo& info = BitSet(
-      "TAppearanceOptions", "TAppearanceOption",
-      "ao3DGridLines,aoAlphaBlendedSelection,aoBoldTextSelection,aoDontFillCells,aoHideFocus,aoHideSelection,"
-      "aoHighlightSlideCells,aoHintMarks,aoIndicateSelectedCell,aoIndicateSortedColumn");
+  static const TEnumTypeInfo& info =
+      BitSet("TAppearanceOptions", "TAppearanceOption",
+             "ao3DGridLines,aoAlphaBlendedSelection,aoBoldTextSelection,aoDontFillCells,aoHideFocus,aoHideSelection,"
+             "aoHighlightSlideCells,aoHintMarks,aoIndicateSelectedCell,aoIndicateSortedColumn");
   return info;
 }
 
 const TEnumTypeInfo& ColumnOptionsType() {
   static_assert(coTextForCaption == 1u << 14);
-  static const TEnumTypeInfo& info = BitSet(
-      "TColumnOptions", "TColumnOption",
-      "coAutoSize,coCanClick,coCanInput,coCanSort,coDisableMoving,coDontHighlight,coEditing,coEditorAutoSelect,"
-      "coFixedSize,coImageForIcon,coPublicUsing,coFullResort,coSearchColumn,coShowTextFitHint,coTextForCaption");
+  static const TEnumTypeInfo& info =
+      BitSet("TColumnOptions", "TColumnOption",
+             "coAutoSize,coCanClick,coCanInput,coCanSort,coDisableMoving,coDontHighlight,coEditing,coEditorAutoSelect,"
+             "coFixedSize,coImageForIcon,coPublicUsing,coFullResort,coSearchColumn,coShowTextFitHint,coTextForCaption");
   return info;
 }
 

@@ -101,21 +101,21 @@ void TFooterStrip::paintEvent(QPaintEvent*) {
   p.drawLine(0, 0, width(), 0);
   // The scrolling columns first, the fixed ones over them.
   for (int pass = 0; pass < 2; ++pass)
-  for (int c = 0; c < grid->ColumnCount(); ++c) {
-    if (header->isSectionHidden(c) || Parts->IsFixed(c) != (pass == 1)) continue;
-    const int x = Parts->SectionX(c), w = header->sectionSize(c);
-    if (x + w < 0 || x > width()) continue;
-    const TColumnFooter* footer = grid->Columns()->Item(c)->Footer();
-    QRect cell(x, 1, w, height() - 1);
-    if (footer->Color() != clBtnFace || pass == 1)
-      p.fillRect(cell, footer->Color() != clBtnFace ? ToQColor(footer->Color()) : palette().button().color());
-    p.setPen(ToQColor(grid->GridLinesColor()));
-    p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
-    QString text;
-    CallSafely(grid, [&] { text = footer->DisplayText(); });
-    p.setPen(palette().color(QPalette::ButtonText));
-    p.drawText(cell.adjusted(3, 0, -3, 0), int(ToQtAlignment(footer->Alignment())), text);
-  }
+    for (int c = 0; c < grid->ColumnCount(); ++c) {
+      if (header->isSectionHidden(c) || Parts->IsFixed(c) != (pass == 1)) continue;
+      const int x = Parts->SectionX(c), w = header->sectionSize(c);
+      if (x + w < 0 || x > width()) continue;
+      const TColumnFooter* footer = grid->Columns()->Item(c)->Footer();
+      QRect cell(x, 1, w, height() - 1);
+      if (footer->Color() != clBtnFace || pass == 1)
+        p.fillRect(cell, footer->Color() != clBtnFace ? ToQColor(footer->Color()) : palette().button().color());
+      p.setPen(ToQColor(grid->GridLinesColor()));
+      p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+      QString text;
+      CallSafely(grid, [&] { text = footer->DisplayText(); });
+      p.setPen(palette().color(QPalette::ButtonText));
+      p.drawText(cell.adjusted(3, 0, -3, 0), int(ToQtAlignment(footer->Alignment())), text);
+    }
 }
 
 void TFooterStrip::mousePressEvent(QMouseEvent* event) {
@@ -132,10 +132,8 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   // The grid draws its selection with SelectionColor while it has the focus (its editors too),
   // with InactiveSelectionColor otherwise, whatever the window's own state.
   const bool focused = ControlOfWidget(QApplication::focusWidget()) == grid;
-  if (focused)
-    o.state |= QStyle::State_Active;
-  else
-    o.state &= ~QStyle::State_Active;
+  if (focused) o.state |= QStyle::State_Active;
+  else o.state &= ~QStyle::State_Active;
   if (ao & aoHideFocus) o.state &= ~QStyle::State_HasFocus;
   if ((ao & aoBoldTextSelection) && (o.state & QStyle::State_Selected)) o.font.setBold(true);
   QStyledItemDelegate::paint(painter, o, index);
@@ -152,7 +150,8 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
       painter->drawImage(target, picture->Image());
     }
   }
-  const bool horizontal = grid->GridLinesStyle() == lsHorizontalOnly, vertical = grid->GridLinesStyle() == lsVerticalOnly;
+  const bool horizontal = grid->GridLinesStyle() == lsHorizontalOnly,
+             vertical = grid->GridLinesStyle() == lsVerticalOnly;
   if ((grid->Options() & goGrid) && (horizontal || vertical)) {
     painter->save();
     painter->setPen(ToQColor(grid->GridLinesColor()));
@@ -196,7 +195,8 @@ QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     if (auto* number = dynamic_cast<TNxNumberColumn*>(column)) {
       QString pattern = (number->EditOptions() & eoAllowSigns) ? QStringLiteral("[-+]?\\d*") : QStringLiteral("\\d*");
       if (number->EditOptions() & eoAllowFloat)
-        pattern += QStringLiteral("(%1\\d*)?").arg(QRegularExpression::escape(QString(FormatSettings.DecimalSeparator)));
+        pattern +=
+            QStringLiteral("(%1\\d*)?").arg(QRegularExpression::escape(QString(FormatSettings.DecimalSeparator)));
       line->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), line));
     }
     editor = line;
@@ -223,8 +223,7 @@ void TGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
 void TGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
   if (auto* combo = qobject_cast<QComboBox*>(editor))
     model->setData(index, combo->currentIndex() < 0 ? QString() : QString::number(combo->currentIndex()));
-  else if (auto* line = qobject_cast<QLineEdit*>(editor))
-    model->setData(index, line->text());
+  else if (auto* line = qobject_cast<QLineEdit*>(editor)) model->setData(index, line->text());
 }
 
 void TGridDelegate::EndEditing(bool apply) {
@@ -274,7 +273,8 @@ bool TGridDelegate::eventFilter(QObject* object, QEvent* event) {
         }
         return;
       }
-      if ((vk == VK_UP || vk == VK_DOWN) && (grid->Options() & goArrowKeyExitEditing) && qobject_cast<QLineEdit*>(object)) {
+      if ((vk == VK_UP || vk == VK_DOWN) && (grid->Options() & goArrowKeyExitEditing) &&
+          qobject_cast<QLineEdit*>(object)) {
         auto* editor = qobject_cast<QWidget*>(object);
         Q_EMIT commitData(editor);
         Q_EMIT closeEditor(editor, NoHint);
@@ -346,8 +346,10 @@ TGridWidget::TGridWidget(TNextGrid* grid, QWidget* parent) : Grid(grid) {
   Fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Fixed->hide();
-  QObject::connect(Fixed->verticalScrollBar(), &QScrollBar::valueChanged, View->verticalScrollBar(), &QScrollBar::setValue);
-  QObject::connect(View->verticalScrollBar(), &QScrollBar::valueChanged, Fixed->verticalScrollBar(), &QScrollBar::setValue);
+  QObject::connect(Fixed->verticalScrollBar(), &QScrollBar::valueChanged, View->verticalScrollBar(),
+                   &QScrollBar::setValue);
+  QObject::connect(View->verticalScrollBar(), &QScrollBar::valueChanged, Fixed->verticalScrollBar(),
+                   &QScrollBar::setValue);
   QObject::connect(View->verticalHeader(), &QHeaderView::sectionResized, Fixed, [this](int row, int, int size) {
     Fixed->setRowHeight(row, size);
     // A row the user resized keeps its height when the rows are sorted or moved.
@@ -380,12 +382,10 @@ TGridWidget::TGridWidget(TNextGrid* grid, QWidget* parent) : Grid(grid) {
   QObject::connect(HBar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
 
   for (QHeaderView* header : {static_cast<QHeaderView*>(Header), static_cast<QHeaderView*>(FixedHeader)}) {
-    QObject::connect(header, &QHeaderView::sectionClicked, Frame, [this](int c) {
-      CallSafely(Grid, [&] { Grid->HeaderClick(c); });
-    });
-    QObject::connect(header, &QHeaderView::sectionDoubleClicked, Frame, [this](int c) {
-      CallSafely(Grid, [&] { Grid->HeaderDblClick(c); });
-    });
+    QObject::connect(header, &QHeaderView::sectionClicked, Frame,
+                     [this](int c) { CallSafely(Grid, [&] { Grid->HeaderClick(c); }); });
+    QObject::connect(header, &QHeaderView::sectionDoubleClicked, Frame,
+                     [this](int c) { CallSafely(Grid, [&] { Grid->HeaderDblClick(c); }); });
   }
   // goCanHideColumn: the header's own menu shows and hides columns.
   Header->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -415,18 +415,18 @@ TGridWidget::TGridWidget(TNextGrid* grid, QWidget* parent) : Grid(grid) {
     PlaceInputEditors();
     Footer->update();
   });
-  QObject::connect(View->verticalHeader(), &QHeaderView::sectionMoved, Frame, [this](int, int oldVisual, int newVisual) {
-    if (Applying) return;
-    // The store holds the order: the header's own move is undone and the row moves there.
-    ++Applying;
-    View->verticalHeader()->moveSection(newVisual, oldVisual);
-    --Applying;
-    CallSafely(Grid, [&] { Grid->UserMoveRow(oldVisual, newVisual); });
-  });
+  QObject::connect(View->verticalHeader(), &QHeaderView::sectionMoved, Frame,
+                   [this](int, int oldVisual, int newVisual) {
+                     if (Applying) return;
+                     // The store holds the order: the header's own move is undone and the row moves there.
+                     ++Applying;
+                     View->verticalHeader()->moveSection(newVisual, oldVisual);
+                     --Applying;
+                     CallSafely(Grid, [&] { Grid->UserMoveRow(oldVisual, newVisual); });
+                   });
   for (QTableView* view : Views()) {
-    QObject::connect(view, &QAbstractItemView::clicked, Frame, [this](const QModelIndex& i) {
-      CallSafely(Grid, [&] { Grid->CellClick(i.column(), i.row()); });
-    });
+    QObject::connect(view, &QAbstractItemView::clicked, Frame,
+                     [this](const QModelIndex& i) { CallSafely(Grid, [&] { Grid->CellClick(i.column(), i.row()); }); });
     QObject::connect(view, &QAbstractItemView::doubleClicked, Frame, [this](const QModelIndex& i) {
       CallSafely(Grid, [&] { Grid->CellDblClick(i.column(), i.row()); });
     });
@@ -468,8 +468,10 @@ void TGridWidget::PlaceFixed() {
   ++Applying;
   for (int c = 0; c < Grid->ColumnCount(); ++c) {
     Fixed->setColumnHidden(c, c >= fixedCols || Header->isSectionHidden(c));
-    if (c < fixedCols && Fixed->columnWidth(c) != Header->sectionSize(c)) Fixed->setColumnWidth(c, Header->sectionSize(c));
-    FixedHeader->setSectionResizeMode(c, (Grid->Options() & goLockFixedCols) ? QHeaderView::Fixed : Header->sectionResizeMode(c));
+    if (c < fixedCols && Fixed->columnWidth(c) != Header->sectionSize(c))
+      Fixed->setColumnWidth(c, Header->sectionSize(c));
+    FixedHeader->setSectionResizeMode(
+        c, (Grid->Options() & goLockFixedCols) ? QHeaderView::Fixed : Header->sectionResizeMode(c));
   }
   FixedHeader->InputHeight = Header->InputHeight;
   FixedHeader->setVisible(!Header->isHidden());
@@ -593,9 +595,9 @@ void TGridWidget::SyncSelectionToView() {
   }
   sm->select(selection, QItemSelectionModel::ClearAndSelect);
   if (Grid->SelectedRow() >= 0 && cols > 0)
-    sm->setCurrentIndex(model->index(Grid->SelectedRow(), std::max(0, Grid->SelectedColumn())), QItemSelectionModel::NoUpdate);
-  else
-    sm->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    sm->setCurrentIndex(model->index(Grid->SelectedRow(), std::max(0, Grid->SelectedColumn())),
+                        QItemSelectionModel::NoUpdate);
+  else sm->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   --Applying;
   View->verticalHeader()->viewport()->update();
 }
@@ -624,8 +626,10 @@ void TGridWidget::Apply(TGridAspect aspect) {
       View->verticalHeader()->setSectionsMovable(o & goRowMoving);
       Header->setSectionsMovable(!(o & goDisableColumnMoving));
       for (QTableView* view : Views()) {
-        view->setSelectionBehavior((o & goSelectFullRow) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-        view->setSelectionMode((o & goMultiSelect) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        view->setSelectionBehavior((o & goSelectFullRow) ? QAbstractItemView::SelectRows
+                                                         : QAbstractItemView::SelectItems);
+        view->setSelectionMode((o & goMultiSelect) ? QAbstractItemView::ExtendedSelection
+                                                   : QAbstractItemView::SingleSelection);
       }
       QAbstractItemView::EditTriggers triggers = QAbstractItemView::NoEditTriggers;
       if (!Grid->ReadOnly()) {
@@ -655,12 +659,14 @@ void TGridWidget::Apply(TGridAspect aspect) {
       p.setColor(QPalette::Active, QPalette::Highlight, ToQColor(Grid->SelectionColor()));
       // aoHideSelection: an unfocused grid's selection looks like any other cell.
       const bool hide = Grid->AppearanceOptions() & aoHideSelection;
-      p.setColor(QPalette::Inactive, QPalette::Highlight, hide ? ToQColor(Grid->Color()) : ToQColor(Grid->InactiveSelectionColor()));
+      p.setColor(QPalette::Inactive, QPalette::Highlight,
+                 hide ? ToQColor(Grid->Color()) : ToQColor(Grid->InactiveSelectionColor()));
       p.setColor(QPalette::Active, QPalette::HighlightedText, ToQColor(Grid->HighlightedTextColor()));
       p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  hide ? ToQColor(Grid->Font()->Color()) : ToQColor(Grid->HighlightedTextColor()));
-      const QString headerStyle =
-          Grid->HeaderStyle() == hsFlat ? QStringLiteral("QHeaderView::section { border: 0px; padding: 2px; }") : QString();
+      const QString headerStyle = Grid->HeaderStyle() == hsFlat
+                                      ? QStringLiteral("QHeaderView::section { border: 0px; padding: 2px; }")
+                                      : QString();
       for (QTableView* view : Views()) {
         view->setPalette(p);
         view->viewport()->update();
@@ -685,7 +691,8 @@ void TGridWidget::Apply(TGridAspect aspect) {
         const TNxCustomColumn* column = Grid->Columns()->Item(c);
         Header->setSectionHidden(c, !column->Visible());
         if (Header->sectionSize(c) != column->Width() && column->Visible()) Header->resizeSection(c, column->Width());
-        Header->setSectionResizeMode(c, (column->Options() & coFixedSize) ? QHeaderView::Fixed : QHeaderView::Interactive);
+        Header->setSectionResizeMode(c,
+                                     (column->Options() & coFixedSize) ? QHeaderView::Fixed : QHeaderView::Interactive);
       }
       if (aspect == gaColumns) {
         --Applying;
@@ -706,9 +713,7 @@ void TGridWidget::Apply(TGridAspect aspect) {
       Header->viewport()->update();
       PlaceFixed();
       break;
-    case gaFooter:
-      Footer->update();
-      break;
+    case gaFooter: Footer->update(); break;
     case gaInput:
       if (InputEditors.size() != ((Grid->Options() & goInput) ? Grid->ColumnCount() : 0)) {
         --Applying;
@@ -753,7 +758,8 @@ void TGridWidget::Apply(TGridAspect aspect) {
       for (QHeaderView* header : {static_cast<QHeaderView*>(Header), static_cast<QHeaderView*>(FixedHeader)}) {
         header->setSortIndicatorShown(sorted && Grid->SortedStyle() != soNone);
         if (sorted)
-          header->setSortIndicator(sorted->Index(), sorted->SortKind() == skAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+          header->setSortIndicator(sorted->Index(),
+                                   sorted->SortKind() == skAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
       }
       View->viewport()->update();
       break;
@@ -849,8 +855,7 @@ bool TNextGrid::WidgetEvent(QObject* watched, QEvent* event) {
         // Repainting the grid shows what was written straight into its rows' records.
         if (watched == FWidgetParts->Frame) FWidgetParts->ApplyRowRecords();
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return TWinControl::WidgetEvent(watched, event);

@@ -27,7 +27,8 @@ const TClassInfo& TNextGrid::StaticClassInfo() {
           .Integer(QStringLiteral("SelectedCount"), &G::SelectedCount, nullptr)
           .Integer(QStringLiteral("VisibleRows"), &G::VisibleRows, nullptr)
           .Set(QStringLiteral("Options"), GridOptionsType(), &G::Options, &G::SetOptions)
-          .Set(QStringLiteral("AppearanceOptions"), AppearanceOptionsType(), &G::AppearanceOptions, &G::SetAppearanceOptions)
+          .Set(QStringLiteral("AppearanceOptions"), AppearanceOptionsType(), &G::AppearanceOptions,
+               &G::SetAppearanceOptions)
           .Integer(QStringLiteral("DefaultRowHeight"), &G::DefaultRowHeight, &G::SetDefaultRowHeight)
           .Integer(QStringLiteral("HeaderSize"), &G::HeaderSize, &G::SetHeaderSize)
           .Integer(QStringLiteral("FooterSize"), &G::FooterSize, &G::SetFooterSize)
@@ -35,7 +36,8 @@ const TClassInfo& TNextGrid::StaticClassInfo() {
           .Integer(QStringLiteral("FixedCols"), &G::FixedCols, &G::SetFixedCols)
           .IdentInteger(QStringLiteral("GridLinesColor"), QStringLiteral("TColor"), &G::GridLinesColor,
                         &G::SetGridLinesColor, &ColorToString, &StringToColor)
-          .Enumeration(QStringLiteral("GridLinesStyle"), EnumTypeOf<TGridLinesStyle>(), &G::GridLinesStyle, &G::SetGridLinesStyle)
+          .Enumeration(QStringLiteral("GridLinesStyle"), EnumTypeOf<TGridLinesStyle>(), &G::GridLinesStyle,
+                       &G::SetGridLinesStyle)
           .Enumeration(QStringLiteral("GridStyle"), EnumTypeOf<TGridStyle>(), &G::GridStyle, &G::SetGridStyle)
           .Enumeration(QStringLiteral("HeaderStyle"), EnumTypeOf<THeaderStyle>(), &G::HeaderStyle, &G::SetHeaderStyle)
           .Enumeration(QStringLiteral("SortedStyle"), EnumTypeOf<TSortedStyle>(), &G::SortedStyle, &G::SetSortedStyle)
@@ -45,7 +47,8 @@ const TClassInfo& TNextGrid::StaticClassInfo() {
                         &G::SetInactiveSelectionColor, &ColorToString, &StringToColor)
           .IdentInteger(QStringLiteral("HighlightedTextColor"), QStringLiteral("TColor"), &G::HighlightedTextColor,
                         &G::SetHighlightedTextColor, &ColorToString, &StringToColor)
-          .Enumeration(QStringLiteral("HomeEndBehaviour"), EnumTypeOf<THomeEndBehaviour>(), &G::HomeEndBehaviour, &G::SetHomeEndBehaviour)
+          .Enumeration(QStringLiteral("HomeEndBehaviour"), EnumTypeOf<THomeEndBehaviour>(), &G::HomeEndBehaviour,
+                       &G::SetHomeEndBehaviour)
           .Enumeration(QStringLiteral("SelectionMoveDirection"), EnumTypeOf<TSelectionMoveDirection>(),
                        &G::SelectionMoveDirection, &G::SetSelectionMoveDirection)
           .Boolean(QStringLiteral("ReadOnly"), &G::ReadOnly, &G::SetReadOnly)
@@ -250,9 +253,7 @@ const TCellValue& TNextGrid::Cell(int ACol, int ARow) const {
   return FData.At(ACol, ARow);
 }
 
-QString TNextGrid::Cells(int ACol, int ARow) const {
-  return FColumns->Item(ACol)->CellText(Cell(ACol, ARow));
-}
+QString TNextGrid::Cells(int ACol, int ARow) const { return FColumns->Item(ACol)->CellText(Cell(ACol, ARow)); }
 
 QString TNextGrid::DisplayText(int ACol, int ARow) const {
   return FColumns->Item(ACol)->DisplayText(Cell(ACol, ARow), ARow);
@@ -354,7 +355,8 @@ TCellValue FromDbValue(const TNxCustomColumn& column, const TDbValue& v) {
     case TDbValueKind::Integer:
       switch (column.Kind()) {
         case ckCheckBox: return TCellValue::Boolean(v.RawInteger() != 0);
-        case ckDate: case ckTime: return TCellValue::DateTime(double(v.RawInteger()));
+        case ckDate:
+        case ckTime: return TCellValue::DateTime(double(v.RawInteger()));
         default: return TCellValue::Integer(v.RawInteger());
       }
     case TDbValueKind::Float:
@@ -512,10 +514,8 @@ void TNextGrid::SortColumn(TNxCustomColumn* AColumn, bool Ascending) {
       // orders after them as text.
       double value;
       TDateTime date;
-      if (sortType == stNumeric && TryStrToFloat(cell.RawText(), value))
-        key = {1, value, -1};
-      else if (sortType == stDate && TryStrToDateTime(cell.RawText(), date))
-        key = {1, date, -1};
+      if (sortType == stNumeric && TryStrToFloat(cell.RawText(), value)) key = {1, value, -1};
+      else if (sortType == stDate && TryStrToDateTime(cell.RawText(), date)) key = {1, date, -1};
       else {
         texts.push_back(collator.sortKey(cell.RawText()));
         key = {2, 0, int(texts.size()) - 1};
@@ -537,10 +537,8 @@ void TNextGrid::SortColumn(TNxCustomColumn* AColumn, bool Ascending) {
   };
   std::vector<int> order(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) order[size_t(i)] = i;
-  if (Ascending)
-    std::stable_sort(order.begin(), order.end(), less);
-  else
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
+  if (Ascending) std::stable_sort(order.begin(), order.end(), less);
+  else std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
 
   DropPartObjects();
   if (!Updating()) FModel->BeginReset();
@@ -608,9 +606,14 @@ void TNextGrid::ComputeFooter(int ACol) const {
     }
     ++numbers;
     switch (kind) {
-      case fkSum: case fkAverage: sum += value; break;
-      case fkMaximum: if (!any || value > best) best = value; break;
-      case fkMinimum: if (!any || value < best) best = value; break;
+      case fkSum:
+      case fkAverage: sum += value; break;
+      case fkMaximum:
+        if (!any || value > best) best = value;
+        break;
+      case fkMinimum:
+        if (!any || value < best) best = value;
+        break;
       case fkDistinct: distinctNumbers.insert(value); break;
       default: break;
     }
@@ -620,7 +623,8 @@ void TNextGrid::ComputeFooter(int ACol) const {
     case fkSum: footer->FValue = sum; break;
     case fkAverage: footer->FValue = numbers ? sum / double(numbers) : 0; break;
     case fkCount: footer->FValue = double(count); break;
-    case fkMaximum: case fkMinimum: footer->FValue = best; break;
+    case fkMaximum:
+    case fkMinimum: footer->FValue = best; break;
     case fkDistinct: footer->FValue = double(distinctNumbers.size() + distinctTexts.size()); break;
     default: break;
   }
@@ -694,22 +698,70 @@ void TNextGrid::SetAppearanceOptions(TAppearanceOptions value) {
   UpdateWidget(gaAppearance);
 }
 
-void TNextGrid::SetDefaultRowHeight(int value) { FDefaultRowHeight = std::max(1, value); UpdateWidget(gaSizes); }
-void TNextGrid::SetHeaderSize(int value) { FHeaderSize = std::max(0, value); UpdateWidget(gaSizes); }
-void TNextGrid::SetFooterSize(int value) { FFooterSize = std::max(0, value); UpdateWidget(gaSizes); }
-void TNextGrid::SetInputSize(int value) { FInputSize = std::max(0, value); UpdateWidget(gaSizes); }
-void TNextGrid::SetFixedCols(int value) { FFixedCols = std::max(0, value); UpdateWidget(gaColumnLayout); }
-void TNextGrid::SetGridLinesColor(TColor value) { FGridLinesColor = value; UpdateWidget(gaColors); }
-void TNextGrid::SetGridLinesStyle(TGridLinesStyle value) { FGridLinesStyle = value; UpdateWidget(gaOptions); }
-void TNextGrid::SetHeaderStyle(THeaderStyle value) { FHeaderStyle = value; UpdateWidget(gaColors); }
-void TNextGrid::SetSortedStyle(TSortedStyle value) { FSortedStyle = value; UpdateWidget(gaSort); }
-void TNextGrid::SetSelectionColor(TColor value) { FSelectionColor = value; UpdateWidget(gaColors); }
-void TNextGrid::SetInactiveSelectionColor(TColor value) { FInactiveSelectionColor = value; UpdateWidget(gaColors); }
-void TNextGrid::SetHighlightedTextColor(TColor value) { FHighlightedTextColor = value; UpdateWidget(gaColors); }
-void TNextGrid::SetReadOnly(bool value) { FReadOnly = value; UpdateWidget(gaOptions); }
-void TNextGrid::SetHideScrollBar(bool value) { FHideScrollBar = value; UpdateWidget(gaOptions); }
-void TNextGrid::SetTabLeaveControl(bool value) { FTabLeaveControl = value; UpdateWidget(gaOptions); }
-void TNextGrid::SetWantTabs(bool value) { FWantTabs = value; UpdateWidget(gaOptions); }
+void TNextGrid::SetDefaultRowHeight(int value) {
+  FDefaultRowHeight = std::max(1, value);
+  UpdateWidget(gaSizes);
+}
+void TNextGrid::SetHeaderSize(int value) {
+  FHeaderSize = std::max(0, value);
+  UpdateWidget(gaSizes);
+}
+void TNextGrid::SetFooterSize(int value) {
+  FFooterSize = std::max(0, value);
+  UpdateWidget(gaSizes);
+}
+void TNextGrid::SetInputSize(int value) {
+  FInputSize = std::max(0, value);
+  UpdateWidget(gaSizes);
+}
+void TNextGrid::SetFixedCols(int value) {
+  FFixedCols = std::max(0, value);
+  UpdateWidget(gaColumnLayout);
+}
+void TNextGrid::SetGridLinesColor(TColor value) {
+  FGridLinesColor = value;
+  UpdateWidget(gaColors);
+}
+void TNextGrid::SetGridLinesStyle(TGridLinesStyle value) {
+  FGridLinesStyle = value;
+  UpdateWidget(gaOptions);
+}
+void TNextGrid::SetHeaderStyle(THeaderStyle value) {
+  FHeaderStyle = value;
+  UpdateWidget(gaColors);
+}
+void TNextGrid::SetSortedStyle(TSortedStyle value) {
+  FSortedStyle = value;
+  UpdateWidget(gaSort);
+}
+void TNextGrid::SetSelectionColor(TColor value) {
+  FSelectionColor = value;
+  UpdateWidget(gaColors);
+}
+void TNextGrid::SetInactiveSelectionColor(TColor value) {
+  FInactiveSelectionColor = value;
+  UpdateWidget(gaColors);
+}
+void TNextGrid::SetHighlightedTextColor(TColor value) {
+  FHighlightedTextColor = value;
+  UpdateWidget(gaColors);
+}
+void TNextGrid::SetReadOnly(bool value) {
+  FReadOnly = value;
+  UpdateWidget(gaOptions);
+}
+void TNextGrid::SetHideScrollBar(bool value) {
+  FHideScrollBar = value;
+  UpdateWidget(gaOptions);
+}
+void TNextGrid::SetTabLeaveControl(bool value) {
+  FTabLeaveControl = value;
+  UpdateWidget(gaOptions);
+}
+void TNextGrid::SetWantTabs(bool value) {
+  FWantTabs = value;
+  UpdateWidget(gaOptions);
+}
 void TNextGrid::BiDiModeChanged() { UpdateWidget(gaBiDi); }
 
 // ---- the user's actions, as the bridge reports them -------------------------------------------
@@ -761,14 +813,14 @@ bool TNextGrid::UserMoveRow(int FromPos, int ToPos) {
 void TNextGrid::KeyDown(quint16& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);
   if (key == 0) return;
-  const bool navigation = key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT ||
-                          key == VK_PRIOR || key == VK_NEXT || key == VK_HOME || key == VK_END;
+  const bool navigation = key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT || key == VK_PRIOR ||
+                          key == VK_NEXT || key == VK_HOME || key == VK_END;
   if ((FOptions & goDisableKeys) && navigation) {
     key = 0;
     return;
   }
-  if (FHomeEndBehaviour == hebTopBottom && (key == VK_HOME || key == VK_END) && !(shift & ssCtrl) &&
-      RowCount() > 0 && !EditorActive() && !InputSelected()) {
+  if (FHomeEndBehaviour == hebTopBottom && (key == VK_HOME || key == VK_END) && !(shift & ssCtrl) && RowCount() > 0 &&
+      !EditorActive() && !InputSelected()) {
     const int row = key == VK_HOME ? 0 : RowCount() - 1;
     SetSelectedRow(row);
     ScrollToRow(row);

@@ -25,8 +25,19 @@ class QAbstractItemModel;
 
 // What changed, for the bridge: each aspect is pushed into the widget in one place.
 enum TGridAspect {
-  gaOptions, gaAppearance, gaColors, gaSizes, gaColumns, gaColumnLayout, gaCaptions, gaFooter,
-  gaInput, gaSelection, gaRows, gaSort, gaBiDi,
+  gaOptions,
+  gaAppearance,
+  gaColors,
+  gaSizes,
+  gaColumns,
+  gaColumnLayout,
+  gaCaptions,
+  gaFooter,
+  gaInput,
+  gaSelection,
+  gaRows,
+  gaSort,
+  gaBiDi,
 };
 
 class TNextGrid : public TWinControl {

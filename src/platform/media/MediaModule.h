@@ -14,9 +14,9 @@ public:
   enum TState { psStopped, psPlaying, psPaused };
   // What the player tells; each runs on the GUI thread from the event loop.
   struct TEvents {
-    std::function<void()> Loaded;         // the source loaded (also while it buffers)
-    std::function<void()> Ended;          // the end of the media was reached
-    std::function<void()> Invalid;        // the source is not media that can be played
+    std::function<void()> Loaded;                    // the source loaded (also while it buffers)
+    std::function<void()> Ended;                     // the end of the media was reached
+    std::function<void()> Invalid;                   // the source is not media that can be played
     std::function<void(const QString& text)> Error;  // text may be empty
   };
 

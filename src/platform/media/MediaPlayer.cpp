@@ -91,12 +91,13 @@ void TMediaPlayer::Open() {
   IMediaPlayer* player = Engine().Player();
   if (!player) {
     Completed(notify, nvFailure);
-    throw EMCIDeviceError(QStringLiteral("Cannot open the media file \"%1\": the media engine cannot be loaded").arg(FFileName));
+    throw EMCIDeviceError(
+        QStringLiteral("Cannot open the media file \"%1\": the media engine cannot be loaded").arg(FFileName));
   }
   Engine().ClearError();
   player->SetSource(path);
-  const bool settled = WaitWithoutInput([&] { return Engine().Loaded() || !Engine().Error().isEmpty(); },
-                                        OpenTimeoutMs);
+  const bool settled =
+      WaitWithoutInput([&] { return Engine().Loaded() || !Engine().Error().isEmpty(); }, OpenTimeoutMs);
   if (!settled || !Engine().Error().isEmpty()) {
     const QString reason = settled ? Engine().Error() : QStringLiteral("it did not load in time");
     player->SetSource(QString());

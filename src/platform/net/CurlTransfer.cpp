@@ -85,10 +85,8 @@ bool TCurlTransfer::TryPerform(QString& error) {
   const QString detail = QString::fromUtf8(FErrorBuffer).trimmed();
   if (code == CURLE_OPERATION_TIMEDOUT && detail.startsWith(QLatin1String("Operation too slow")))
     error = QStringLiteral("Read timed out.");
-  else if (!detail.isEmpty())
-    error = detail;
-  else
-    error = QString::fromUtf8(curl_easy_strerror(code));
+  else if (!detail.isEmpty()) error = detail;
+  else error = QString::fromUtf8(curl_easy_strerror(code));
   return false;
 }
 

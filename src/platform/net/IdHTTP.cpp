@@ -9,11 +9,10 @@
 #include <QUrl>
 #include "platform/net/CurlLibrary.h"
 
-const QByteArray TIdHTTP::Accept =
-    QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+const QByteArray TIdHTTP::Accept = QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
 const QByteArray TIdHTTP::AcceptCharset = QByteArrayLiteral("UTF-8");
-const QByteArray TIdHTTP::UserAgent = QByteArrayLiteral(
-    "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0; MAAU)");
+const QByteArray TIdHTTP::UserAgent =
+    QByteArrayLiteral("Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0; MAAU)");
 
 const TClassInfo& TIdHTTP::StaticClassInfo() {
   static const TClassInfo info =
@@ -29,9 +28,7 @@ TIdHTTP::TIdHTTP(TComponent* AOwner) : TComponent(AOwner) {}
 
 TIdHTTP::~TIdHTTP() = default;
 
-QByteArray EncodedUrl(const QString& url) {
-  return QUrl(url.trimmed(), QUrl::TolerantMode).toEncoded();
-}
+QByteArray EncodedUrl(const QString& url) { return QUrl(url.trimmed(), QUrl::TolerantMode).toEncoded(); }
 
 QByteArray FormUrlEncoded(const TStringList& fields) {
   QByteArray body;
@@ -101,8 +98,7 @@ QString TIdHTTP::DecodeBody(const QByteArray& body) const {
   QByteArray charset;
   for (const QByteArray& parameter : FContentType.split(';')) {
     const QByteArray item = parameter.trimmed();
-    if (item.toLower().startsWith("charset="))
-      charset = item.mid(8).trimmed().replace('"', QByteArray());
+    if (item.toLower().startsWith("charset=")) charset = item.mid(8).trimmed().replace('"', QByteArray());
   }
   if (!charset.isEmpty()) {
     QStringDecoder decoder(charset.constData());

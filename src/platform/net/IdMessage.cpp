@@ -17,10 +17,9 @@ const TClassInfo& TIdMessagePart::StaticClassInfo() {
 }
 
 const TClassInfo& TIdText::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TIdText>(QStringLiteral("TIdText"), &TIdMessagePart::StaticClassInfo())
-          .Strings(QStringLiteral("Body"), &TIdText::Body)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TIdText>(QStringLiteral("TIdText"), &TIdMessagePart::StaticClassInfo())
+                                     .Strings(QStringLiteral("Body"), &TIdText::Body)
+                                     .Build();
   return info;
 }
 
@@ -41,10 +40,9 @@ const TClassInfo& TIdMessageParts::StaticClassInfo() {
 }
 
 const TClassInfo& TIdMessage::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TIdMessage>(QStringLiteral("TIdMessage"), &TComponent::StaticClassInfo())
-          .Object<TIdMessageParts>(QStringLiteral("MessageParts"), &TIdMessage::MessageParts)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TIdMessage>(QStringLiteral("TIdMessage"), &TComponent::StaticClassInfo())
+                                     .Object<TIdMessageParts>(QStringLiteral("MessageParts"), &TIdMessage::MessageParts)
+                                     .Build();
   return info;
 }
 
@@ -74,15 +72,13 @@ void TIdAttachment::SaveToFile(const QString& fileName) const {
 }
 
 TIdMessagePart* TIdMessageParts::Items(int index) const {
-  if (index < 0 || index >= Count())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
   return FItems[size_t(index)].get();
 }
 
 void TIdMessageParts::SetItems(int index, const TIdMessagePart* value) { Items(index)->Assign(value); }
 
-TIdMessage::TIdMessage(TComponent* AOwner)
-    : TComponent(AOwner), FMessageParts(std::make_unique<TIdMessageParts>()) {}
+TIdMessage::TIdMessage(TComponent* AOwner) : TComponent(AOwner), FMessageParts(std::make_unique<TIdMessageParts>()) {}
 
 void TIdMessage::Clear() {
   FMessageParts->Clear();

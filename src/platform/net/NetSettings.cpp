@@ -18,7 +18,6 @@ void ReadNetSettings(const TCustomIniFile& ini) {
                {"TurboSmsEndpoint", &settings.TurboSmsEndpoint},
                {"TurboSmsNamespace", &settings.TurboSmsNamespace},
                {"ClickatellAddress", &settings.ClickatellAddress}};
-  for (const auto& text : texts)
-    *text.Value = ini.ReadString(section, QString::fromLatin1(text.Key), *text.Value);
+  for (const auto& text : texts) *text.Value = ini.ReadString(section, QString::fromLatin1(text.Key), *text.Value);
   settings.AllowHttpGateways = ini.ReadBool(section, QStringLiteral("AllowHttpGateways"), settings.AllowHttpGateways);
 }

@@ -5,8 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include "platform/net/GMimeLibrary.h"
 #include <memory>
+#include "platform/net/GMimeLibrary.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ TBuiltMail BuildMailMessage(const TOutgoingMail& mail) {
   TGPtr<GMimeMessage> message(g_mime_message_new(TRUE));
   TBuiltMail built;
   built.FromAddress = AddMailbox(g_mime_message_get_from(message.get()), mail.From, QStringLiteral("sender"));
-  built.RecipientAddress = AddMailbox(
-      g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_TO), mail.Recipient, QStringLiteral("recipient"));
+  built.RecipientAddress = AddMailbox(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_TO),
+                                      mail.Recipient, QStringLiteral("recipient"));
   g_mime_message_set_subject(message.get(), mail.Subject.toUtf8().constData(), "utf-8");
   GDateTime* now = g_date_time_new_now_local();
   g_mime_message_set_date(message.get(), now);

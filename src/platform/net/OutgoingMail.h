@@ -18,8 +18,8 @@ struct TOutgoingMail {
 };
 
 struct TBuiltMail {
-  QByteArray Text;          // the whole message, lines ending in CR LF
-  QByteArray FromAddress;   // the bare addresses, for the envelope
+  QByteArray Text;         // the whole message, lines ending in CR LF
+  QByteArray FromAddress;  // the bare addresses, for the envelope
   QByteArray RecipientAddress;
 };
 

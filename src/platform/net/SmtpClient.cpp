@@ -3,8 +3,8 @@
 
 #include "platform/net/CurlTransfer.h"
 
-#include "platform/net/CurlLibrary.h"
 #include <cstring>
+#include "platform/net/CurlLibrary.h"
 
 namespace {
 

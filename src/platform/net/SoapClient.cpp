@@ -6,10 +6,10 @@
 #include "platform/net/NetSettings.h"
 
 #include <QUrl>
-#include "platform/net/CurlLibrary.h"
-#include <pugixml.hpp>
 #include <cstring>
+#include <pugixml.hpp>
 #include <sstream>
+#include "platform/net/CurlLibrary.h"
 
 namespace {
 
@@ -92,8 +92,7 @@ QStringList ParseSoapAnswer(const QByteArray& body, int httpStatus) {
   const pugi::xml_node answerBody = parsed ? Child(Child(answer, "Envelope"), "Body") : pugi::xml_node();
   if (const pugi::xml_node fault = Child(answerBody, "Fault"))
     throw ESOAPFault(Text(Child(fault, "faultstring")).trimmed());
-  if (httpStatus >= 400)
-    throw ESOAPError(QStringLiteral("The service answered with HTTP status %1.").arg(httpStatus));
+  if (httpStatus >= 400) throw ESOAPError(QStringLiteral("The service answered with HTTP status %1.").arg(httpStatus));
   if (!answerBody) throw ESOAPError(QStringLiteral("The service's answer is not a SOAP message."));
 
   const pugi::xml_node result = FirstElement(FirstElement(answerBody));

@@ -5,8 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-#include <csignal>
 #include <sys/types.h>
+#include <csignal>
 
 namespace kelvat {
 

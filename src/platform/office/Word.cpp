@@ -53,7 +53,8 @@ TOfficeHelperCommand TWord::DefaultWordCommand(const QString& profileFolder) {
   command.Program = Python();
   QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (office.isEmpty()) office = QStringLiteral("soffice");
-  command.Arguments = {QStringLiteral("-u"), HelperScript(), QStringLiteral("--soffice"), office,
+  command.Arguments = {QStringLiteral("-u"),        HelperScript(),
+                       QStringLiteral("--soffice"), office,
                        QStringLiteral("--profile"), QUrl::fromLocalFile(profileFolder).toString(QUrl::FullyEncoded)};
   return command;
 }
@@ -85,8 +86,7 @@ TWord::~TWord() {
     try {
       FPipe->Call(QStringLiteral("detach"));
       if (FProfile) FProfile->setAutoRemove(false);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
   }
   FPipe.reset();
   FProfile.reset();
@@ -155,7 +155,9 @@ void TWord::RangeInsertBefore(const QString& text) { InsertAt(text, qMin(FRangeS
 
 void TWord::RangeInsertAfter(const QString& text) { InsertAt(text, qMax(FRangeStart, FRangeEnd)); }
 
-void TWord::SaveAs(const QString& fileName) { Call(QStringLiteral("saveAs"), {{QStringLiteral("file"), HelperPath(fileName)}}); }
+void TWord::SaveAs(const QString& fileName) {
+  Call(QStringLiteral("saveAs"), {{QStringLiteral("file"), HelperPath(fileName)}});
+}
 
 void TWord::ActiveDocumentClose() { Call(QStringLiteral("close")); }
 

@@ -24,10 +24,22 @@ namespace kelvat::pascal {
   TValue* slot = base;
   for (; a != end; ++a, ++slot) {
     // The slot is empty here, so a number can be written straight in.
-    if (a->RawKind == vkInt || a->RawKind == vkBool) { int64_t v = a->E->EvalInt(f); slot->K = TValueKind(a->RawKind); slot->Sub = a->RawSub; slot->I = v; }
-    else if (a->RawKind == vkFloat) { double v = a->E->EvalFloat(f); slot->K = vkFloat; slot->Sub = a->RawSub; slot->D = v; }
-    else if (a->Borrow >= 0) { const TValue& v = f.L[a->Borrow]; slot->K = v.K; slot->Sub = v.Sub; slot->I = v.I; }
-    else LoadValueArg(f, *a, *slot);
+    if (a->RawKind == vkInt || a->RawKind == vkBool) {
+      int64_t v = a->E->EvalInt(f);
+      slot->K = TValueKind(a->RawKind);
+      slot->Sub = a->RawSub;
+      slot->I = v;
+    } else if (a->RawKind == vkFloat) {
+      double v = a->E->EvalFloat(f);
+      slot->K = vkFloat;
+      slot->Sub = a->RawSub;
+      slot->D = v;
+    } else if (a->Borrow >= 0) {
+      const TValue& v = f.L[a->Borrow];
+      slot->K = v.K;
+      slot->Sub = v.Sub;
+      slot->I = v.I;
+    } else LoadValueArg(f, *a, *slot);
   }
   return slot;
 }

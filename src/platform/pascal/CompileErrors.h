@@ -47,7 +47,8 @@ inline constexpr QStringView NumberRequired = u"Number required";
 inline constexpr QStringView NotInExpression = u"'%1' cannot be used in an expression";
 inline constexpr QStringView ExpectedButFound = u"'%1' expected but %2 found";
 inline constexpr QStringView IdentifierRedeclared = u"Identifier redeclared: '%1'";
-inline constexpr QStringView NoOverloadFits = u"There is no overloaded version of '%1' that can be called with these arguments";
+inline constexpr QStringView NoOverloadFits =
+    u"There is no overloaded version of '%1' that can be called with these arguments";
 inline constexpr QStringView BeginExpected = u"'BEGIN' expected but %1 found";
 inline constexpr QStringView UnsatisfiedForwardDeclaration = u"Unsatisfied forward declaration: '%1'";
 inline constexpr QStringView CannotOpenUnit = u"Cannot open unit '%1'";

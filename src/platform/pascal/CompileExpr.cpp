@@ -1,8 +1,8 @@
 // The compiler's expressions: precedence, typing, implicit conversions, constant folding,
 // designators (variables, indices, fields, members, calls) and the built-ins it expands.
 #include "platform/pascal/Compiler.h"
-#include "platform/pascal/HostNodes.h"
 #include "platform/pascal/CompilerNodes.h"
+#include "platform/pascal/HostNodes.h"
 #include "platform/pascal/WideSets.h"
 
 namespace kelvat::pascal {
@@ -10,16 +10,36 @@ namespace kelvat::pascal {
 namespace {
 
 template <class Op>
-TExpr* IntCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TIntCmp<Op>>(); n->A = x; n->B = y; n->BFirst = ReadsAfter(x, y); return n; }
+TExpr* IntCmp(TArena& a, TExpr* x, TExpr* y) {
+  auto* n = a.New<TIntCmp<Op>>();
+  n->A = x;
+  n->B = y;
+  n->BFirst = ReadsAfter(x, y);
+  return n;
+}
 template <class Op>
-TExpr* FloatCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TFloatCmp<Op>>(); n->A = x; n->B = y; n->BFirst = ReadsAfter(x, y); return n; }
+TExpr* FloatCmp(TArena& a, TExpr* x, TExpr* y) {
+  auto* n = a.New<TFloatCmp<Op>>();
+  n->A = x;
+  n->B = y;
+  n->BFirst = ReadsAfter(x, y);
+  return n;
+}
 template <class Op>
-TExpr* StrCmp(TArena& a, TExpr* x, TExpr* y) { auto* n = a.New<TStrCmp<Op>>(); n->A = x; n->B = y; return n; }
+TExpr* StrCmp(TArena& a, TExpr* x, TExpr* y) {
+  auto* n = a.New<TStrCmp<Op>>();
+  n->A = x;
+  n->B = y;
+  return n;
+}
 int LocalSlotOf(TExpr* e);
-template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class EL, template <class> class Gen, template <class> class LE = EL>
+template <class Op, template <class> class K, template <class> class LK, template <class> class LL,
+          template <class> class EL, template <class> class Gen, template <class> class LE = EL>
 TExpr* IntShape(TArena& a, TExpr* x, TExpr* y);
 template <class Op>
-TExpr* IntBin(TArena& a, TExpr* x, TExpr* y) { return IntShape<Op, TIntBinK, TIntBinLK, TIntBinLL, TIntBinEL, TIntBin, TIntBinLE>(a, x, y); }
+TExpr* IntBin(TArena& a, TExpr* x, TExpr* y) {
+  return IntShape<Op, TIntBinK, TIntBinLK, TIntBinLL, TIntBinEL, TIntBin, TIntBinLE>(a, x, y);
+}
 // The operator an arithmetic functor stands for in a shape; -1 for the others (comparisons,
 // bit operations).
 template <class Op>
@@ -46,13 +66,23 @@ TExpr* FloatBin(TArena& a, TExpr* x, TExpr* y) {
       n->K = y->EvalFloat(dummy);
       return Described<Op>(n, TShape::shLocalFloatK, sx);
     }
-    auto* n = a.New<TFloatBinK<Op>>(); n->A = x; n->K = y->EvalFloat(dummy); return n;
+    auto* n = a.New<TFloatBinK<Op>>();
+    n->A = x;
+    n->K = y->EvalFloat(dummy);
+    return n;
   }
-  if (sx >= 0) { auto* n = a.New<TFloatBinLE<Op>>(); n->Slot = sx; n->B = y; return Described<Op>(n, TShape::shLocalFloatE, sx); }
-  auto* n = a.New<TFloatBin<Op>>(); n->A = x; n->B = y; n->BFirst = ReadsAfter(x, y); return n;
+  if (sx >= 0) {
+    auto* n = a.New<TFloatBinLE<Op>>();
+    n->Slot = sx;
+    n->B = y;
+    return Described<Op>(n, TShape::shLocalFloatE, sx);
+  }
+  auto* n = a.New<TFloatBin<Op>>();
+  n->A = x;
+  n->B = y;
+  n->BFirst = ReadsAfter(x, y);
+  return n;
 }
-
-
 
 template <class Cmp>
 TExpr* CmpByKind(TArena& a, int kind, TExpr* x, TExpr* y) {
@@ -64,7 +94,8 @@ TExpr* CmpByKind(TArena& a, int kind, TExpr* x, TExpr* y) {
 int LocalSlotOf(TExpr* e) { return e->Shape.Kind == TShape::shLocal ? e->Shape.Slot : -1; }
 
 // Integer operators and comparisons on locals and constants avoid the operand calls.
-template <class Op, template <class> class K, template <class> class LK, template <class> class LL, template <class> class EL, template <class> class Gen, template <class> class LE>
+template <class Op, template <class> class K, template <class> class LK, template <class> class LL,
+          template <class> class EL, template <class> class Gen, template <class> class LE>
 TExpr* IntShape(TArena& a, TExpr* x, TExpr* y) {
   int sx = LocalSlotOf(x), sy = LocalSlotOf(y);
   if (y->IsConst() && !x->IsConst()) {
@@ -77,10 +108,23 @@ TExpr* IntShape(TArena& a, TExpr* x, TExpr* y) {
       if constexpr (std::is_same_v<LK<Op>, TIntBinLK<Op>>) Described<Op>(n, TShape::shLocalIntK, sx);
       return n;
     }
-    auto* n = a.New<K<Op>>(); n->A = x; n->K = k; return n;
+    auto* n = a.New<K<Op>>();
+    n->A = x;
+    n->K = k;
+    return n;
   }
-  if (sx >= 0 && sy >= 0) { auto* n = a.New<LL<Op>>(); n->SlotA = sx; n->SlotB = sy; return n; }
-  if (sy >= 0) { auto* n = a.New<EL<Op>>(); n->A = x; n->Slot = sy; return n; }
+  if (sx >= 0 && sy >= 0) {
+    auto* n = a.New<LL<Op>>();
+    n->SlotA = sx;
+    n->SlotB = sy;
+    return n;
+  }
+  if (sy >= 0) {
+    auto* n = a.New<EL<Op>>();
+    n->A = x;
+    n->Slot = sy;
+    return n;
+  }
   if constexpr (requires { LE<Op>::B; }) {
     if (sx >= 0 && !y->IsConst()) {
       auto* n = a.New<LE<Op>>();
@@ -90,7 +134,11 @@ TExpr* IntShape(TArena& a, TExpr* x, TExpr* y) {
       return n;
     }
   }
-  auto* n = a.New<Gen<Op>>(); n->A = x; n->B = y; n->BFirst = ReadsAfter(x, y); return n;
+  auto* n = a.New<Gen<Op>>();
+  n->A = x;
+  n->B = y;
+  n->BFirst = ReadsAfter(x, y);
+  return n;
 }
 
 TExpr* MakeCompare(TArena& a, TOp op, int kind, TExpr* x, TExpr* y) {
@@ -143,7 +191,11 @@ TVariantBin* NewVariantBin(TArena& a, TOp op) {
 }  // namespace
 
 TStmt* TCompiler::AccumulateForm(int slot, TExpr* rhs, TType* t, const TToken& at) {
-  auto make = [&](auto* n) { n->Row = at.Row; n->Col = at.Col; return n; };
+  auto make = [&](auto* n) {
+    n->Row = at.Row;
+    n->Col = at.Col;
+    return n;
+  };
   const TShape& sh = rhs->Shape;
   if (t->Kind == tkInt || t->Kind == tkChar || t->Kind == tkEnum) {
     auto inc = [&](int64_t by) {
@@ -267,8 +319,14 @@ bool TCompiler::Assignable(const TType* from, const TType* to) const {
     case tkBool: return from->Kind == tkBool || from->Kind == tkVariant;
     case tkEnum: return from->Kind == tkVariant;
     case tkSet: return from->Kind == tkSet;
-    case tkClass: return from->Kind == tkNil || from->Kind == tkVariant || (from->Kind == tkClass && from->Class->InheritsFrom(to->Class));
-    case tkArray: return from->Kind == tkNil || (from->Kind == tkArray && (from->Elem == to->Elem || (from->Elem && to->Elem && from->Elem->Kind == to->Elem->Kind && from->Elem->Kind != tkRecord)));
+    case tkClass:
+      return from->Kind == tkNil || from->Kind == tkVariant ||
+             (from->Kind == tkClass && from->Class->InheritsFrom(to->Class));
+    case tkArray:
+      return from->Kind == tkNil ||
+             (from->Kind == tkArray &&
+              (from->Elem == to->Elem ||
+               (from->Elem && to->Elem && from->Elem->Kind == to->Elem->Kind && from->Elem->Kind != tkRecord)));
     case tkRoutine: return from->Kind == tkNil || from->Kind == tkRoutine;
     default: return false;
   }
@@ -375,8 +433,7 @@ TExpr* TCompiler::Coerce(TExpr* e, TType* t, const TToken& at) {
     case tkBool:
       if (s->Kind == tkBool) return e;
       break;
-    case tkEnum:
-      break;
+    case tkEnum: break;
     case tkSet:
       if (s->Kind == tkSet && s->IsWideSet() == t->IsWideSet()) return e;
       if (s->Kind == tkSet && t->IsWideSet()) {
@@ -392,11 +449,11 @@ TExpr* TCompiler::Coerce(TExpr* e, TType* t, const TToken& at) {
         return e;
       }
       break;
-    case tkClass: case tkRoutine:
+    case tkClass:
+    case tkRoutine:
       if (Assignable(s, t)) return e;
       break;
-    default:
-      break;
+    default: break;
   }
   FailAt(msg::IncompatibleTypes.arg(TypeName(t), TypeName(s)), e->Row ? e->Row : at.Row, e->Row ? e->Col : at.Col);
 }
@@ -417,8 +474,10 @@ void TCompiler::NoteWrite(TExpr* e, bool whole) {
   int slot = -1, depth = 0;
   while (e && slot < 0) {
     if (auto* v = dynamic_cast<TVar<TLocalSlot>*>(e)) slot = v->W.Slot;
-    else if (auto* v = dynamic_cast<TVar<TOuterSlot>*>(e)) { slot = v->W.Slot; depth = v->W.Depth; }
-    else if (whole) return;
+    else if (auto* v = dynamic_cast<TVar<TOuterSlot>*>(e)) {
+      slot = v->W.Slot;
+      depth = v->W.Depth;
+    } else if (whole) return;
     else if (auto* x = dynamic_cast<TIndexOf<TSlotArray<TLocalSlot>>*>(e)) slot = x->W.S.Slot;
     else if (auto* x = dynamic_cast<TIndex*>(e)) e = x->W.A;
     else if (auto* x = dynamic_cast<TFieldRef*>(e)) e = x->A;
@@ -570,9 +629,7 @@ TExpr* TCompiler::ParseFactor() {
       Next();
       return MakeConst(TValue::Int(at.I, at.I > INT32_MAX || at.I < INT32_MIN ? vtInt64 : vtInteger),
                        at.I > INT32_MAX || at.I < INT32_MIN ? L.Int64 : L.Integer, at);
-    case tFloat:
-      Next();
-      return MakeConst(TValue::Float(at.D), L.Double, at);
+    case tFloat: Next(); return MakeConst(TValue::Float(at.D), L.Double, at);
     case tString: {
       Next();
       TExpr* e = at.Text.size() == 1 ? MakeConst(TValue::Int(at.Text[0].unicode(), vtCharSub), L.Char, at)
@@ -636,8 +693,7 @@ TExpr* TCompiler::ParseFactor() {
         return MakeConst(TValue::Box(vkObject, nullptr), L.Nil, at);
       }
       return ParseDesignator();
-    default:
-      Fail(msg::ExpressionExpected.arg(TokDesc(at)));
+    default: Fail(msg::ExpressionExpected.arg(TokDesc(at)));
   }
 }
 
@@ -688,8 +744,14 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
   };
   // The operands' shapes as they came; conversions below build new nodes.
   const bool bracketA = a->Shape.Kind == TShape::shBracket, bracketB = b->Shape.Kind == TShape::shBracket;
-  if (bracketA && tb->Kind == tkSet) { a = Coerce(a, tb, at); ta = tb; }
-  if (bracketB && ta->Kind == tkSet) { b = Coerce(b, ta, at); tb = ta; }
+  if (bracketA && tb->Kind == tkSet) {
+    a = Coerce(a, tb, at);
+    ta = tb;
+  }
+  if (bracketB && ta->Kind == tkSet) {
+    b = Coerce(b, ta, at);
+    tb = ta;
+  }
   TExpr* r = nullptr;
   bool logical = op == opAnd || op == opOr;
   if (ta->Kind == tkSet && tb->Kind == tkSet && (ta->IsWideSet() || tb->IsWideSet())) {
@@ -772,7 +834,8 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
           return r;
         }
         [[fallthrough]];
-      case opSub: case opMul:
+      case opSub:
+      case opMul:
         if (ta->Kind == tkSet && tb->Kind == tkSet) {
           r = op == opAdd ? IntBin<OOrI>(A, a, b) : op == opSub ? IntBin<OSetDiff>(A, a, b) : IntBin<OAndI>(A, a, b);
           r->Type = ta->Elem ? ta : tb;
@@ -801,7 +864,8 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
         r = n;
         break;
       }
-      case opIntDiv: case opMod: {
+      case opIntDiv:
+      case opMod: {
         if (ta->Kind != tkInt || tb->Kind != tkInt) incompatible();
         if (b->IsConst() && !a->IsConst()) {
           TFrame dummy{nullptr, nullptr, nullptr};
@@ -824,11 +888,26 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
         r = n;
         break;
       }
-      case opAnd: case opOr: case opXor:
+      case opAnd:
+      case opOr:
+      case opXor:
         if (ta->Kind == tkBool && tb->Kind == tkBool) {
-          if (op == opAnd) { auto* n = Node<TAnd>(at); n->A = a; n->B = b; r = n; }
-          else if (op == opOr) { auto* n = Node<TOr>(at); n->A = a; n->B = b; r = n; }
-          else { auto* n = Node<TXorB>(at); n->A = a; n->B = b; r = n; }
+          if (op == opAnd) {
+            auto* n = Node<TAnd>(at);
+            n->A = a;
+            n->B = b;
+            r = n;
+          } else if (op == opOr) {
+            auto* n = Node<TOr>(at);
+            n->A = a;
+            n->B = b;
+            r = n;
+          } else {
+            auto* n = Node<TXorB>(at);
+            n->A = a;
+            n->B = b;
+            r = n;
+          }
           r->Type = L.Boolean;
         } else if (ta->Kind == tkInt && tb->Kind == tkInt) {
           r = op == opAnd ? IntBin<OAndI>(A, a, b) : op == opOr ? IntBin<OOrI>(A, a, b) : IntBin<OXorI>(A, a, b);
@@ -837,7 +916,8 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
           incompatible();
         }
         break;
-      case opShl: case opShr:
+      case opShl:
+      case opShr:
         if (ta->Kind != tkInt || tb->Kind != tkInt) incompatible();
         if (ta->Size == 8) {
           r = op == opShl ? IntBin<OShl>(A, a, b) : IntBin<OShr>(A, a, b);
@@ -850,13 +930,13 @@ TExpr* TCompiler::MakeBinary(TOp op, TExpr* a, TExpr* b, const TToken& at) {
           r->Type = L.Integer;
         }
         break;
-      default:
-        incompatible();
+      default: incompatible();
     }
   }
   r->Row = at.Row;
   r->Col = at.Col;
-  if (a->IsConst() && b->IsConst() && a->Shape.Kind != TShape::shBracket && b->Shape.Kind != TShape::shBracket) return Fold(r);
+  if (a->IsConst() && b->IsConst() && a->Shape.Kind != TShape::shBracket && b->Shape.Kind != TShape::shBracket)
+    return Fold(r);
   r->Depth = std::max(a->Depth, b->Depth) + 1;
   if (r->Depth > 2000) FailAt(msg::ExpressionTooComplex, at.Row, at.Col);
   return r;
@@ -1099,11 +1179,17 @@ TRoutine* TCompiler::PickOverload(TRoutine* r, const std::vector<TExpr*>& args, 
     if (args.size() > c->Params.size()) continue;
     int score = 0;
     for (size_t i = 0; i < c->Params.size() && score >= 0; ++i) {
-      if (i >= args.size()) { score = c->Params[i].Default ? score : -1; continue; }
+      if (i >= args.size()) {
+        score = c->Params[i].Default ? score : -1;
+        continue;
+      }
       int fit = ArgFit(args[i], c->Params[i]);
       score = fit < 0 ? -1 : score + fit;
     }
-    if (score > bestScore) { best = c; bestScore = score; }
+    if (score > bestScore) {
+      best = c;
+      bestScore = score;
+    }
   }
   if (!best) FailAt(msg::NoOverloadFits.arg(r->Name), at.Row, at.Col);
   return best;
@@ -1130,7 +1216,8 @@ TExpr* TCompiler::MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& 
       if (!ok) FailAt(msg::VarParameterTypeDiffers, e->Row, e->Col);
       out[i].Var = lv;
       NoteWrite(lv, false);
-      if (p.Mode == pmOut && (p.Type->Kind == tkString || p.Type->Kind == tkVariant || (p.Type->Kind == tkArray && p.Type->Dynamic)))
+      if (p.Mode == pmOut &&
+          (p.Type->Kind == tkString || p.Type->Kind == tkVariant || (p.Type->Kind == tkArray && p.Type->Dynamic)))
         out[i].OutEmpty = p.Type;
       continue;
     }
@@ -1143,10 +1230,19 @@ TExpr* TCompiler::MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& 
         FScope->Level - (r->Level - 1) >= 1 && out[i].E->Shape.Kind == TShape::shLocal)
       out[i].BorrowFrom = out[i].E->Shape.Slot;
     out[i].Clone = p.Mode == pmValue && (p.Type->Kind == tkRecord || (p.Type->Kind == tkArray && !p.Type->Dynamic));
-    if (p.Type->Kind == tkInt || p.Type->Kind == tkEnum || (p.Type->Kind == tkSet && !p.Type->IsWideSet())) { out[i].RawKind = vkInt; out[i].RawSub = p.Type->Sub; }
-    else if (p.Type->Kind == tkChar) { out[i].RawKind = vkInt; out[i].RawSub = vtCharSub; }
-    else if (p.Type->Kind == tkBool) { out[i].RawKind = vkBool; out[i].RawSub = vtBoolean; }
-    else if (p.Type->Kind == tkFloat) { out[i].RawKind = vkFloat; out[i].RawSub = p.Type->Sub; }
+    if (p.Type->Kind == tkInt || p.Type->Kind == tkEnum || (p.Type->Kind == tkSet && !p.Type->IsWideSet())) {
+      out[i].RawKind = vkInt;
+      out[i].RawSub = p.Type->Sub;
+    } else if (p.Type->Kind == tkChar) {
+      out[i].RawKind = vkInt;
+      out[i].RawSub = vtCharSub;
+    } else if (p.Type->Kind == tkBool) {
+      out[i].RawKind = vkBool;
+      out[i].RawSub = vtBoolean;
+    } else if (p.Type->Kind == tkFloat) {
+      out[i].RawKind = vkFloat;
+      out[i].RawSub = p.Type->Sub;
+    }
   }
   bool hasVar = false;
   for (const TArg& a : out) hasVar = hasVar || a.Var;
@@ -1163,7 +1259,10 @@ TExpr* TCompiler::MakeCall(TRoutine* r, std::vector<TExpr*> args, const TToken& 
     n->UpDepth = FScope->Level - (r->Level - 1);
     n->HasVar = hasVar;
     for (const TArg& a : n->Args)
-      if (a.BorrowFrom >= 0) { FBorrowingCalls.push_back(n); break; }
+      if (a.BorrowFrom >= 0) {
+        FBorrowingCalls.push_back(n);
+        break;
+      }
     call = n;
   }
   call->Type = r->Result ? r->Result : L.Void;

@@ -1,8 +1,8 @@
 // Compilation of host members: a member of a registered class becomes a direct call of its bound
 // code, or of the dispatcher with the name already in upper case, so nothing is looked up by name
 // at run time.
-#include "platform/pascal/Compiler.h"
 #include "platform/pascal/Classes.h"
+#include "platform/pascal/Compiler.h"
 #include "platform/pascal/CompilerNodes.h"
 #include "platform/pascal/HostNodes.h"
 
@@ -42,7 +42,8 @@ TExpr* TCompiler::ParseHostMember(TExpr* obj, const TToken& name, bool isType) {
   if (isType) {
     if (m != u"CREATE") return nullptr;
     const THostClass* c = cls;
-    while (c && !c->Constructor) c = c->Parent && c->Parent->IsHost ? static_cast<const THostClass*>(c->Parent) : nullptr;
+    while (c && !c->Constructor)
+      c = c->Parent && c->Parent->IsHost ? static_cast<const THostClass*>(c->Parent) : nullptr;
     if (!c) return nullptr;
     std::vector<TExpr*> args;
     if (Accept(tLParen)) args = ParseArgList();

@@ -105,22 +105,32 @@ int ScanNumber(const QString& s, const TType* t, TValue& value) {
     return 0;
   }
   int base = 10;
-  if (at(i) == u'$' || at(i) == u'x' || at(i) == u'X') { base = 16; ++i; }
-  else if (at(i) == u'0' && (at(i + 1) == u'x' || at(i + 1) == u'X')) { base = 16; i += 2; }
+  if (at(i) == u'$' || at(i) == u'x' || at(i) == u'X') {
+    base = 16;
+    ++i;
+  } else if (at(i) == u'0' && (at(i + 1) == u'x' || at(i + 1) == u'X')) {
+    base = 16;
+    i += 2;
+  }
   int64_t lo = t->Size == 8 ? INT64_MIN : t->Signed ? -(int64_t(1) << (t->Size * 8 - 1)) : 0;
   uint64_t hi = t->Size == 8 ? (t->Signed ? uint64_t(INT64_MAX) : UINT64_MAX)
-                             : t->Signed ? (uint64_t(1) << (t->Size * 8 - 1)) - 1 : (uint64_t(1) << (t->Size * 8)) - 1;
+                : t->Signed  ? (uint64_t(1) << (t->Size * 8 - 1)) - 1
+                             : (uint64_t(1) << (t->Size * 8)) - 1;
   uint64_t v = 0;
   int first = i;
   for (; i < n; ++i) {
     char16_t c = at(i);
-    int d = c >= u'0' && c <= u'9' ? c - u'0' : base == 16 && c >= u'a' && c <= u'f' ? c - u'a' + 10
-            : base == 16 && c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+    int d = c >= u'0' && c <= u'9'                 ? c - u'0'
+            : base == 16 && c >= u'a' && c <= u'f' ? c - u'a' + 10
+            : base == 16 && c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                   : -1;
     if (d < 0) return i + 1;
     if (v > (UINT64_MAX - uint64_t(d)) / uint64_t(base)) return i + 1;
     v = v * uint64_t(base) + uint64_t(d);
     // Hexadecimal fills the type's bits; decimal must fit its range.
-    uint64_t limit = base == 16 ? (t->Size == 8 ? UINT64_MAX : (uint64_t(1) << (t->Size * 8)) - 1) : neg ? uint64_t(-(lo + 1)) + 1 : hi;
+    uint64_t limit = base == 16 ? (t->Size == 8 ? UINT64_MAX : (uint64_t(1) << (t->Size * 8)) - 1)
+                     : neg      ? uint64_t(-(lo + 1)) + 1
+                                : hi;
     if (v > limit) return i + 1;
   }
   if (i == first) return i + 1;
@@ -148,10 +158,10 @@ TValue TRandom::Eval(TFrame& f) {
   return TValue::Float(QRandomGenerator::global()->generateDouble());
 }
 
-
 TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
   switch (sp) {
-    case spWrite: case spWriteLn: {
+    case spWrite:
+    case spWriteLn: {
       auto* s = Node<TWrite>(at);
       s->NewLine = sp == spWriteLn;
       if (Accept(tLParen) && !Accept(tRParen)) {
@@ -179,7 +189,8 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
       }
       return s;
     }
-    case spInc: case spDec: {
+    case spInc:
+    case spDec: {
       Expect(tLParen, "(");
       TToken vt = Tok();
       TLValue* v = AsLValue(ParseExpr(), vt);
@@ -242,13 +253,15 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
       }
       return flow;
     }
-    case spBreak: case spContinue: {
+    case spBreak:
+    case spContinue: {
       if (FLoopDepth == 0) FailAt(msg::OutsideLoop.arg(sp == spBreak ? u"BREAK" : u"CONTINUE"), at.Row, at.Col);
       auto* s = Node<TFlowStmt>(at);
       s->Flow = sp == spBreak ? flBreak : flContinue;
       return s;
     }
-    case spInclude: case spExclude: {
+    case spInclude:
+    case spExclude: {
       Expect(tLParen, "(");
       TToken vt = Tok();
       TLValue* v = AsLValue(ParseExpr(), vt);
@@ -325,8 +338,7 @@ TStmt* TCompiler::ParseSpecialStmt(TSpecial sp, const TToken& at) {
       Expect(tRParen, ")");
       return MakeAssign(v, MakeConst(TValue::Box(vkObject, nullptr), L.Nil, at), at);
     }
-    default:
-      break;
+    default: break;
   }
   FailAt(msg::StatementExpected, at.Row, at.Col);
 }
@@ -341,7 +353,8 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
   switch (sp) {
     case spLength: {
       TExpr* e = one();
-      if (e->Type->Kind != tkString && e->Type->Kind != tkArray && e->Type->Kind != tkVariant && e->Type->Kind != tkChar)
+      if (e->Type->Kind != tkString && e->Type->Kind != tkArray && e->Type->Kind != tkVariant &&
+          e->Type->Kind != tkChar)
         FailAt(msg::StringOrArrayRequired, at.Row, at.Col);
       if (e->Type->Kind == tkChar) return MakeConst(TValue::Int(1), L.Integer, at);
       if (e->Type->Kind == tkArray && !e->Type->Dynamic)
@@ -351,7 +364,8 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
       n->Type = L.Integer;
       return e->IsConst() ? Fold(n) : n;
     }
-    case spHigh: case spLow: {
+    case spHigh:
+    case spLow: {
       Expect(tLParen, "(");
       TExpr* e = ParseExpr();
       Expect(tRParen, ")");
@@ -374,13 +388,28 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
       }
       if (t->IsOrdinal()) {
         int64_t lo, hi;
-        if (t->Kind == tkEnum) { lo = t->Low; hi = t->High; }
-        else if (t->Kind == tkBool) { lo = 0; hi = 1; }
-        else if (t->Kind == tkChar) { lo = 0; hi = 0xFFFF; }
-        else if (t->High >= t->Low && t->Low != 0 ? true : t->High > 0) { lo = t->Low; hi = t->High; }
-        else if (t->Size == 8) { lo = INT64_MIN; hi = INT64_MAX; }
-        else if (t->Signed) { lo = -(int64_t(1) << (t->Size * 8 - 1)); hi = (int64_t(1) << (t->Size * 8 - 1)) - 1; }
-        else { lo = 0; hi = (int64_t(1) << (t->Size * 8)) - 1; }
+        if (t->Kind == tkEnum) {
+          lo = t->Low;
+          hi = t->High;
+        } else if (t->Kind == tkBool) {
+          lo = 0;
+          hi = 1;
+        } else if (t->Kind == tkChar) {
+          lo = 0;
+          hi = 0xFFFF;
+        } else if (t->High >= t->Low && t->Low != 0 ? true : t->High > 0) {
+          lo = t->Low;
+          hi = t->High;
+        } else if (t->Size == 8) {
+          lo = INT64_MIN;
+          hi = INT64_MAX;
+        } else if (t->Signed) {
+          lo = -(int64_t(1) << (t->Size * 8 - 1));
+          hi = (int64_t(1) << (t->Size * 8 - 1)) - 1;
+        } else {
+          lo = 0;
+          hi = (int64_t(1) << (t->Size * 8)) - 1;
+        }
         TValue v = TValue::Int(high ? hi : lo, t->Kind == tkChar ? vtCharSub : t->Sub);
         if (t->Kind == tkBool) v = TValue::Bool(high);
         return MakeConst(v, t->Kind == tkInt ? (t->Size == 8 ? L.Int64 : t) : t, at);
@@ -397,10 +426,12 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
       TExpr* e = Coerce(one(), L.Int64, at);
       return Retype(e, L.Char);
     }
-    case spSucc: case spPred: {
+    case spSucc:
+    case spPred: {
       TExpr* e = one();
       if (!e->Type->IsOrdinal()) FailAt(msg::OrdinalTypeRequired, at.Row, at.Col);
-      TExpr* r = MakeBinary(sp == spSucc ? opAdd : opSub, Retype(e, L.Int64), MakeConst(TValue::Int(1), L.Integer, at), at);
+      TExpr* r =
+          MakeBinary(sp == spSucc ? opAdd : opSub, Retype(e, L.Int64), MakeConst(TValue::Int(1), L.Integer, at), at);
       return Retype(r, e->Type);
     }
     case spCopy: {
@@ -416,7 +447,8 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
         auto* call = static_cast<TNativeCallExpr*>(MakeCall(sym->Routine, {MakeConst(TValue(), L.Variant, at)}, at));
         // The array goes through as a value of its own type; the copy keeps the type.
         call->Args[0].E = s;
-        for (size_t i = 0; i < rest.size() && i + 1 < call->Args.size(); ++i) call->Args[i + 1].E = Coerce(rest[i], L.Int64, at);
+        for (size_t i = 0; i < rest.size() && i + 1 < call->Args.size(); ++i)
+          call->Args[i + 1].E = Coerce(rest[i], L.Int64, at);
         if (rest.size() > 2) FailAt(msg::TooManyActualParameters, at.Row, at.Col);
         call->Type = ArrayOf(s->Type->Elem);
         return call;
@@ -429,7 +461,8 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
       n->Type = L.Boolean;
       return n;
     }
-    case spMin: case spMax: {
+    case spMin:
+    case spMax: {
       Expect(tLParen, "(");
       TExpr* a = ParseExpr();
       Expect(tComma, ",");
@@ -455,7 +488,8 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
       n->Type = t;
       return n;
     }
-    case spAbs: case spSqr: {
+    case spAbs:
+    case spSqr: {
       TExpr* e = one();
       if (e->Type->Kind == tkVariant) e = Coerce(e, L.Double, at);
       if (!e->Type->IsNumeric()) FailAt(msg::NumberRequired, at.Row, at.Col);
@@ -484,12 +518,15 @@ TExpr* TCompiler::ParseSpecialExpr(TSpecial sp, const TToken& at) {
     case spSizeOf: {
       TExpr* e = one();
       TType* t = e->Type;
-      int64_t size = t->Kind == tkInt || t->Kind == tkEnum ? t->Size : t->Kind == tkChar ? 2 : t->Kind == tkBool ? 1
-                     : t->Kind == tkFloat ? (t->Sub == vtSingle ? 4 : 8) : t->Kind == tkVariant ? 16 : 8;
+      int64_t size = t->Kind == tkInt || t->Kind == tkEnum ? t->Size
+                     : t->Kind == tkChar                   ? 2
+                     : t->Kind == tkBool                   ? 1
+                     : t->Kind == tkFloat                  ? (t->Sub == vtSingle ? 4 : 8)
+                     : t->Kind == tkVariant                ? 16
+                                                           : 8;
       return MakeConst(TValue::Int(size), L.Integer, at);
     }
-    default:
-      FailAt(msg::NotInExpression.arg(at.Text), at.Row, at.Col);
+    default: FailAt(msg::NotInExpression.arg(at.Text), at.Row, at.Col);
   }
 }
 

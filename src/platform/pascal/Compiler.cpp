@@ -1,19 +1,25 @@
 // The compiler's declarations and statements; expressions are in CompileExpr.cpp.
 #include "platform/pascal/Compiler.h"
-#include "platform/pascal/HostNodes.h"
 #include "platform/pascal/Classes.h"
 #include "platform/pascal/CompilerNodes.h"
+#include "platform/pascal/HostNodes.h"
 
 namespace kelvat::pascal {
 
 namespace {
 
-const char* const kReserved[] = {
-    "AND", "ARRAY", "AS", "BEGIN", "CASE", "CONST", "DIV", "DO", "DOWNTO", "ELSE", "END", "EXCEPT",
-    "FINALLY", "FOR", "FUNCTION", "IF", "IN", "IS", "MOD", "NIL", "NOT", "OF", "OR", "PROCEDURE",
-    "PROGRAM", "RAISE", "RECORD", "REPEAT", "SET", "SHL", "SHR", "THEN", "TO", "TRY", "TYPE",
-    "UNTIL", "USES", "VAR", "WHILE", "WITH", "XOR", "UNIT", "INTERFACE", "IMPLEMENTATION", "GOTO",
-    "LABEL", "CLASS", "OUT"};
+const char* const kReserved[] = {"AND",     "ARRAY", "AS",        "BEGIN",
+                                 "CASE",    "CONST", "DIV",       "DO",
+                                 "DOWNTO",  "ELSE",  "END",       "EXCEPT",
+                                 "FINALLY", "FOR",   "FUNCTION",  "IF",
+                                 "IN",      "IS",    "MOD",       "NIL",
+                                 "NOT",     "OF",    "OR",        "PROCEDURE",
+                                 "PROGRAM", "RAISE", "RECORD",    "REPEAT",
+                                 "SET",     "SHL",   "SHR",       "THEN",
+                                 "TO",      "TRY",   "TYPE",      "UNTIL",
+                                 "USES",    "VAR",   "WHILE",     "WITH",
+                                 "XOR",     "UNIT",  "INTERFACE", "IMPLEMENTATION",
+                                 "GOTO",    "LABEL", "CLASS",     "OUT"};
 
 }  // namespace
 
@@ -49,8 +55,7 @@ void TCompiler::Expect(TTok k, const char* what) {
   if (!Accept(k)) Fail(msg::ExpectedButFound.arg(QLatin1String(what), TokDesc(Tok())));
 }
 QString TCompiler::ExpectIdent() {
-  if (Tok().Kind != tIdent || IsReserved(Tok().Upper))
-    Fail(msg::IdentifierExpected.arg(TokDesc(Tok())));
+  if (Tok().Kind != tIdent || IsReserved(Tok().Upper)) Fail(msg::IdentifierExpected.arg(TokDesc(Tok())));
   return Next().Text;
 }
 void TCompiler::Fail(QStringView msg) const { FailAt(msg, Tok().Row, Tok().Col); }
@@ -64,8 +69,8 @@ QString TCompiler::TokDesc(const TToken& t) const {
     case tFloat: return QStringLiteral("number");
     case tString: return QStringLiteral("string constant");
     default: {
-      static const char* const sym[] = {"", "", "", "", "", "+", "-", "*", "/", "=", "<>", "<", ">", "<=", ">=", ":=",
-                                        "(", ")", "[", "]", ",", ";", ":", ".", "..", "^", "@"};
+      static const char* const sym[] = {"",   "",   "",  "",  "",  "+", "-", "*", "/", "=", "<>", "<", ">", "<=",
+                                        ">=", ":=", "(", ")", "[", "]", ",", ";", ":", ".", "..", "^", "@"};
       return QStringLiteral("'%1'").arg(QLatin1String(sym[t.Kind]));
     }
   }
@@ -120,13 +125,13 @@ void TCompiler::CompileProgram(const QString& text, TProgram& prog) {
     Fail(msg::BeginExpected.arg(TokDesc(Tok())));
   }
   for (const auto& r : prog.Arena.Routines)
-    if (r->Forward && !r->Defined)
-      FailAt(msg::UnsatisfiedForwardDeclaration.arg(r->Name), r->Row, r->Col);
+    if (r->Forward && !r->Defined) FailAt(msg::UnsatisfiedForwardDeclaration.arg(r->Name), r->Row, r->Col);
   // Every body is known now: what each routine writes, and so what its calls may lend it, and
   // how calls among the routines can be laid out flat.
   for (TCall* c : FBorrowingCalls) c->SettleBorrows();
   FBorrowingCalls.clear();
-  for (size_t i = 0, n = prog.Arena.Routines.size(); i < n; ++i) FlattenRoutine(prog.Arena, prog.Arena.Routines[i].get());
+  for (size_t i = 0, n = prog.Arena.Routines.size(); i < n; ++i)
+    FlattenRoutine(prog.Arena, prog.Arena.Routines[i].get());
 }
 
 void TCompiler::ParseUses() {
@@ -135,8 +140,7 @@ void TCompiler::ParseUses() {
     if (Tok().Kind == tString) {
       TToken at = Next();
       QString text, path;
-      if (!FReader || !FReader(at.Text, text, path))
-        FailAt(msg::CannotOpenUnit.arg(at.Text), at.Row, at.Col);
+      if (!FReader || !FReader(at.Text, text, path)) FailAt(msg::CannotOpenUnit.arg(at.Text), at.Row, at.Col);
       if (FUnitsSeen.contains(path)) continue;
       FUnitsSeen.append(path);
       if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
@@ -228,7 +232,10 @@ TValue TCompiler::ParseTypedConst(TType* t, const TToken& at) {
     if (!t->Dynamic && int64_t(items.size()) != t->High - t->Low + 1) FailAt(msg::ElementCountDiffers, at.Row, at.Col);
     TValue init = DefaultValue(t);
     TArrayBox* box = init.Arr();
-    if (!box) { box = new TArrayBox; init = TValue::Box(vkArray, box); }
+    if (!box) {
+      box = new TArrayBox;
+      init = TValue::Box(vkArray, box);
+    }
     box->Raw = t->Elem->IsRaw();
     TValue d = DefaultValue(t->Elem);
     box->ElemKind = d.K;
@@ -265,10 +272,17 @@ TValue TCompiler::ParseTypedConst(TType* t, const TToken& at) {
 TType* TCompiler::SetOf(TType* base, const TToken& at) {
   if (!base->IsOrdinal()) FailAt(msg::OrdinalTypeExpected, at.Row, at.Col);
   int64_t lo = 0, hi = 255;  // Char: the first 256, as the class library's sets of Char hold
-  if (base->Kind == tkEnum) { lo = base->Low; hi = base->High; }
-  else if (base->Kind == tkBool) hi = 1;
-  else if (base->Kind == tkInt && base->High >= base->Low && !(base->Low == 0 && base->High == -1)) { lo = base->Low; hi = base->High; }
-  else if (base->Kind == tkInt) { lo = base->Signed ? -1 : 0; hi = base->Size == 1 ? 255 : 65535; }
+  if (base->Kind == tkEnum) {
+    lo = base->Low;
+    hi = base->High;
+  } else if (base->Kind == tkBool) hi = 1;
+  else if (base->Kind == tkInt && base->High >= base->Low && !(base->Low == 0 && base->High == -1)) {
+    lo = base->Low;
+    hi = base->High;
+  } else if (base->Kind == tkInt) {
+    lo = base->Signed ? -1 : 0;
+    hi = base->Size == 1 ? 255 : 65535;
+  }
   if (lo < 0 || hi > 255) FailAt(msg::SetTooLarge, at.Row, at.Col);
   TType* t = A.NewType(tkSet);
   t->Elem = base;
@@ -475,11 +489,24 @@ TType* TCompiler::ParseType() {
   t->Name.clear();
   t->Low = l;
   t->High = h;
-  if (l >= 0 && h <= 255) { t->Size = 1; t->Signed = false; t->Sub = vtByte; }
-  else if (l >= -128 && h <= 127) { t->Size = 1; t->Signed = true; t->Sub = vtShortInt; }
-  else if (l >= 0 && h <= 65535) { t->Size = 2; t->Signed = false; t->Sub = vtWord; }
-  else if (l >= INT32_MIN && h <= INT32_MAX) { t->Size = 4; }
-  else { t->Size = 8; t->Sub = vtInt64; }
+  if (l >= 0 && h <= 255) {
+    t->Size = 1;
+    t->Signed = false;
+    t->Sub = vtByte;
+  } else if (l >= -128 && h <= 127) {
+    t->Size = 1;
+    t->Signed = true;
+    t->Sub = vtShortInt;
+  } else if (l >= 0 && h <= 65535) {
+    t->Size = 2;
+    t->Signed = false;
+    t->Sub = vtWord;
+  } else if (l >= INT32_MIN && h <= INT32_MAX) {
+    t->Size = 4;
+  } else {
+    t->Size = 8;
+    t->Sub = vtInt64;
+  }
   return t;
 }
 
@@ -490,7 +517,10 @@ void TCompiler::ParseParams(TRoutine* r) {
     TParamMode mode = pmValue;
     if (AcceptKw("VAR")) mode = pmVar;
     else if (AcceptKw("CONST")) mode = pmConst;
-    else if (IsKw("OUT") && FPos + 1 < FToks.size() && FToks[FPos + 1].Kind == tIdent) { Next(); mode = pmOut; }
+    else if (IsKw("OUT") && FPos + 1 < FToks.size() && FToks[FPos + 1].Kind == tIdent) {
+      Next();
+      mode = pmOut;
+    }
     std::vector<QString> names;
     do names.push_back(ExpectIdent());
     while (Accept(tComma));
@@ -602,8 +632,8 @@ void TCompiler::ParseRoutine() {
   while (true) {
     if (AcceptKw("FORWARD")) forward = true;
     else if (AcceptKw("OVERLOAD")) overload = true;
-    else if (AcceptKw("STDCALL") || AcceptKw("REGISTER") || AcceptKw("INLINE")) {}
-    else break;
+    else if (AcceptKw("STDCALL") || AcceptKw("REGISTER") || AcceptKw("INLINE")) {
+    } else break;
     Expect(tSemi, ";");
   }
   QString upper = name.toUpper();
@@ -615,7 +645,10 @@ void TCompiler::ParseRoutine() {
     // The forward heading this one completes: under overloads, the one with the same parameters.
     TRoutine* fwd = nullptr;
     for (TRoutine* c = head; c && !forward; c = c->NextOverload)
-      if (c->Forward && !c->Defined && (!chained || SameParams(c, r))) { fwd = c; break; }
+      if (c->Forward && !c->Defined && (!chained || SameParams(c, r))) {
+        fwd = c;
+        break;
+      }
     if (fwd) {
       if (!chained && !r->Params.empty() && r->Params.size() != fwd->Params.size())
         FailAt(msg::DeclarationDiffers.arg(name), row, col);
@@ -768,7 +801,8 @@ TStmt* TCompiler::ParseFor() {
   Expect(tAssign, ":=");
   auto* s = Node<TForInt>(at);
   s->V = v;
-  s->Stable = dynamic_cast<TVar<TLocalSlot>*>(v) || dynamic_cast<TVar<TGlobalSlot>*>(v) || dynamic_cast<TVar<TOuterSlot>*>(v);
+  s->Stable =
+      dynamic_cast<TVar<TLocalSlot>*>(v) || dynamic_cast<TVar<TGlobalSlot>*>(v) || dynamic_cast<TVar<TOuterSlot>*>(v);
   s->From = Coerce(ParseExpr(), v->Type, at);
   if (AcceptKw("DOWNTO")) s->Down = true;
   else ExpectKw("TO");
@@ -782,7 +816,10 @@ TStmt* TCompiler::ParseCase() {
   auto* s = Node<TCase>(at);
   s->Sel = ParseExpr();
   TType* st = s->Sel->Type;
-  if (st->Kind == tkVariant) { s->Sel = Coerce(s->Sel, L.String, at); st = L.String; }
+  if (st->Kind == tkVariant) {
+    s->Sel = Coerce(s->Sel, L.String, at);
+    st = L.String;
+  }
   if (st->Kind == tkString) s->Strings = true;
   else if (!st->IsOrdinal()) FailAt(msg::OrdinalTypeRequired, at.Row, at.Col);
   ExpectKw("OF");
@@ -837,8 +874,7 @@ TStmt* TCompiler::ParseTry() {
         className = ExpectIdent();
       }
       TType* ct_type = NamedType(className.toUpper());
-      if (!ct_type || ct_type->Kind != tkClass)
-        FailAt(msg::ExceptionClassExpected.arg(className), ct.Row, ct.Col);
+      if (!ct_type || ct_type->Kind != tkClass) FailAt(msg::ExceptionClassExpected.arg(className), ct.Row, ct.Col);
       h.Class = ct_type->Class;
       TScope* saved = FScope;
       if (named) {
@@ -935,11 +971,22 @@ TStmt* TCompiler::ParseSimple() {
     const TSymbol* sym = FScope->Find(at.Upper);
     if (sym && sym->Kind == skSpecial) {
       switch (sym->Special) {
-        case spWrite: case spWriteLn: case spReadLn: case spInc: case spDec: case spSetLength:
-        case spExit: case spBreak: case spContinue: case spInclude: case spExclude: case spDelete:
-        case spInsert: case spFreeAndNil: case spStr: case spVal:
-          Next();
-          return ParseSpecialStmt(sym->Special, at);
+        case spWrite:
+        case spWriteLn:
+        case spReadLn:
+        case spInc:
+        case spDec:
+        case spSetLength:
+        case spExit:
+        case spBreak:
+        case spContinue:
+        case spInclude:
+        case spExclude:
+        case spDelete:
+        case spInsert:
+        case spFreeAndNil:
+        case spStr:
+        case spVal: Next(); return ParseSpecialStmt(sym->Special, at);
         default: break;
       }
     }
@@ -1001,7 +1048,10 @@ TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
   if (local >= 0)
     if (TStmt* s = AccumulateForm(local, rhs, t, at)) return s;
   switch (t->Kind) {
-    case tkInt: case tkChar: case tkEnum: case tkSet: {
+    case tkInt:
+    case tkChar:
+    case tkEnum:
+    case tkSet: {
       if (t->IsWideSet()) {
         auto* s = Node<TAssignValue>(at);
         s->L = lhs;
@@ -1041,7 +1091,8 @@ TStmt* TCompiler::MakeAssign(TLValue* lhs, TExpr* rhs, const TToken& at) {
       return s;
     }
     case tkString:
-      if (auto* c = rhs->Shape.Kind == TShape::shConcat ? static_cast<TConcat*>(rhs) : nullptr; c && SameVariable(c->Parts[0], lhs)) {
+      if (auto* c = rhs->Shape.Kind == TShape::shConcat ? static_cast<TConcat*>(rhs) : nullptr;
+          c && SameVariable(c->Parts[0], lhs)) {
         auto* s = Node<TAppendStr>(at);
         s->L = lhs;
         if (c->Parts.size() == 2) {

@@ -66,7 +66,10 @@ struct TLength final : TExpr {
   int64_t EvalInt(TFrame& f) override {
     TValue h;
     TValue* r = A->Ref(f);
-    if (!r) { h = A->Eval(f); r = &h; }
+    if (!r) {
+      h = A->Eval(f);
+      r = &h;
+    }
     if (r->K == vkStr) return r->S().size();
     if (r->K == vkArray) return r->B ? r->Arr()->Count() : 0;
     return ValueToStr(*r).size();
@@ -80,7 +83,10 @@ struct TArrayHigh final : TExpr {
   int64_t EvalInt(TFrame& f) override {
     TValue h;
     TValue* r = A->Ref(f);
-    if (!r) { h = A->Eval(f); r = &h; }
+    if (!r) {
+      h = A->Eval(f);
+      r = &h;
+    }
     if (r->K == vkStr) return r->S().size();
     return (r->K == vkArray && r->B ? r->Arr()->Count() : 0) - 1;
   }
@@ -103,7 +109,8 @@ struct TWrite final : TStmt {
     QString out;
     for (auto& it : Items) {
       TValue v = it.E->Eval(f);
-      out += WriteText(v, it.E->Type, it.Width ? int(it.Width->EvalInt(f)) : -1, it.Prec ? int(it.Prec->EvalInt(f)) : -1);
+      out +=
+          WriteText(v, it.E->Type, it.Width ? int(it.Width->EvalInt(f)) : -1, it.Prec ? int(it.Prec->EvalInt(f)) : -1);
     }
     if (NewLine) out += u'\n';
     if (f.RT->Write) f.RT->Write(out);
@@ -189,8 +196,12 @@ struct TObjMessage final : TLValue {
   TObjectBox* Box(TFrame& f) {
     TValue* r = A->Ref(f);
     TValue h;
-    if (!r) { h = A->Eval(f); r = &h; }
-    if (r->K != vkObject || !r->B) RaiseAt(f, this, EAccessViolation(QStringLiteral("Access violation: object is nil")));
+    if (!r) {
+      h = A->Eval(f);
+      r = &h;
+    }
+    if (r->K != vkObject || !r->B)
+      RaiseAt(f, this, EAccessViolation(QStringLiteral("Access violation: object is nil")));
     return r->Obj();
   }
   TValue Eval(TFrame& f) override { return TValue::Str(Box(f)->Message); }
@@ -216,7 +227,10 @@ struct TObjClassName final : TExpr {
 
 struct TNoop final : TSideEffect {
   TExpr* A = nullptr;
-  TValue Eval(TFrame& f) override { if (A) A->Eval(f); return TValue(); }
+  TValue Eval(TFrame& f) override {
+    if (A) A->Eval(f);
+    return TValue();
+  }
 };
 
 struct TIsClass final : TExpr {
@@ -236,7 +250,8 @@ struct TAsClass final : TExpr {
     TValue v = A->Eval(f);
     // A hard typecast (TButton(Sender)) checks nothing; this one asks a host object for its own
     // class, so one that came in without it (an event's Sender) passes as what it is.
-    if (v.K == vkObject && v.B && !(v.Obj()->Class || v.Obj()->ForHost ? ObjectIs(*v.Obj(), Class) : Class == ObjectClass()))
+    if (v.K == vkObject && v.B &&
+        !(v.Obj()->Class || v.Obj()->ForHost ? ObjectIs(*v.Obj(), Class) : Class == ObjectClass()))
       RaiseAt(f, this, EInvalidCast(QStringLiteral("Invalid class typecast")));
     return v;
   }
@@ -254,7 +269,10 @@ struct TAssigned final : TExpr {
 
 struct TIntAbs final : TExpr {
   TExpr* A;
-  int64_t EvalInt(TFrame& f) override { int64_t v = A->EvalInt(f); return v < 0 ? -v : v; }
+  int64_t EvalInt(TFrame& f) override {
+    int64_t v = A->EvalInt(f);
+    return v < 0 ? -v : v;
+  }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
 struct TFloatAbs final : TExpr {
@@ -266,13 +284,19 @@ struct TFloatAbs final : TExpr {
 struct TIntMinMax final : TExpr {
   TExpr *A, *B;
   bool Max = false;
-  int64_t EvalInt(TFrame& f) override { int64_t a = A->EvalInt(f), b = B->EvalInt(f); return Max ? std::max(a, b) : std::min(a, b); }
+  int64_t EvalInt(TFrame& f) override {
+    int64_t a = A->EvalInt(f), b = B->EvalInt(f);
+    return Max ? std::max(a, b) : std::min(a, b);
+  }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
 struct TFloatMinMax final : TExpr {
   TExpr *A, *B;
   bool Max = false;
-  double EvalFloat(TFrame& f) override { double a = A->EvalFloat(f), b = B->EvalFloat(f); return Max ? (a > b ? a : b) : (a < b ? a : b); }
+  double EvalFloat(TFrame& f) override {
+    double a = A->EvalFloat(f), b = B->EvalFloat(f);
+    return Max ? (a > b ? a : b) : (a < b ? a : b);
+  }
   TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
 };
 

@@ -40,10 +40,8 @@ TVariant ToVariant(const TValue& v) {
       }
       return TVariant::ArrayOf(items);
     }
-    case vkObject:
-      return TVariant(v.B ? v.Obj()->Host.Get() : nullptr);
-    default:
-      return TVariant();
+    case vkObject: return TVariant(v.B ? v.Obj()->Host.Get() : nullptr);
+    default: return TVariant();
   }
 }
 
@@ -56,10 +54,15 @@ TValue FromVariant(const TVariant& v) {
   switch (v.VarType()) {
     case varEmpty: return TValue();
     case varNull: return TValue::Null();
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-      return TValue::Int(v.RawInt(), uint8_t(v.VarType()));
-    case varLongWord: case varInt64: return TValue::Int(v.ToInt64(), uint8_t(v.VarType()));
-    case varSingle: case varDouble: return TValue::Float(v.ToDouble(), uint8_t(v.VarType()));
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord: return TValue::Int(v.RawInt(), uint8_t(v.VarType()));
+    case varLongWord:
+    case varInt64: return TValue::Int(v.ToInt64(), uint8_t(v.VarType()));
+    case varSingle:
+    case varDouble: return TValue::Float(v.ToDouble(), uint8_t(v.VarType()));
     case varCurrency: return TValue::Float(v.ToDouble(), vtCurrency);
     case varDate: return TValue::Float(v.RawDouble(), vtDate);
     case varBoolean: return TValue::Bool(v.ToBoolean());
@@ -100,12 +103,15 @@ QString ValueToStr(const TValue& v) {
 
 TValue ConvertTo(const TValue& v, const TType* t) {
   switch (t->Kind) {
-    case tkInt: case tkEnum: case tkSet:
-      return TValue::Int(Truncate(t, ValueToInt(v)), t->Sub);
+    case tkInt:
+    case tkEnum:
+    case tkSet: return TValue::Int(Truncate(t, ValueToInt(v)), t->Sub);
     case tkChar: {
       if (v.K == vkInt) return TValue::Int(v.I & 0xFFFF, vtCharSub);
       QString s = ValueToStr(v);
-      if (s.size() != 1) throw EVariantError(QStringLiteral("Could not convert variant of type (%1) into type (Char)").arg(VarTypeAsText(ToVariant(v).VarType())));
+      if (s.size() != 1)
+        throw EVariantError(QStringLiteral("Could not convert variant of type (%1) into type (Char)")
+                                .arg(VarTypeAsText(ToVariant(v).VarType())));
       return TValue::Int(s[0].unicode(), vtCharSub);
     }
     case tkBool: return TValue::Bool(ValueToBool(v));
@@ -119,11 +125,15 @@ TValue ConvertTo(const TValue& v, const TType* t) {
       return v;
     }
     case tkClass:
-      if (v.K == vkObject || v.K == vkEmpty) { TValue r = v; r.K = vkObject; return r; }
+      if (v.K == vkObject || v.K == vkEmpty) {
+        TValue r = v;
+        r.K = vkObject;
+        return r;
+      }
       if (v.K == vkInt && v.I == 0) return TValue::Box(vkObject, nullptr);
-      throw EVariantError(QStringLiteral("Could not convert variant of type (%1) into type (Object)").arg(VarTypeAsText(ToVariant(v).VarType())));
-    default:
-      return v;
+      throw EVariantError(QStringLiteral("Could not convert variant of type (%1) into type (Object)")
+                              .arg(VarTypeAsText(ToVariant(v).VarType())));
+    default: return v;
   }
 }
 

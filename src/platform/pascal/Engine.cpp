@@ -47,7 +47,9 @@ void TPascalEngine::Clear() {
 
 void TPascalEngine::SetWriter(std::function<void(const QString&)> write) { FRuntime->Write = std::move(write); }
 void TPascalEngine::SetReader(std::function<bool(QString&)> readLine) { FRuntime->ReadLine = std::move(readLine); }
-void TPascalEngine::SetMessageHandler(std::function<void(const QString&)> show) { FRuntime->ShowMessage = std::move(show); }
+void TPascalEngine::SetMessageHandler(std::function<void(const QString&)> show) {
+  FRuntime->ShowMessage = std::move(show);
+}
 
 bool TPascalEngine::LoadFromFile(const QString& path) {
   QFile f(path);
@@ -77,7 +79,8 @@ bool TPascalEngine::ReadFile(const QString& name, QString& text, QString& fullPa
   QStringList candidates;
   if (QFileInfo(native).isAbsolute()) candidates << native;
   else
-    for (const QString& dir : FIncludePath) candidates << (dir.isEmpty() ? native : QDir(QString(dir).replace(u'\\', u'/')).filePath(native));
+    for (const QString& dir : FIncludePath)
+      candidates << (dir.isEmpty() ? native : QDir(QString(dir).replace(u'\\', u'/')).filePath(native));
   for (const QString& c : candidates) {
     QFile f(c);
     if (f.open(QIODevice::ReadOnly)) {
@@ -92,7 +95,9 @@ bool TPascalEngine::ReadFile(const QString& name, QString& text, QString& fullPa
 
 bool TPascalEngine::Compile() {
   // The stub compiled after a load keeps the loaded program.
-  if (FLoaded && FProgram && QString(FText).remove(QRegularExpression(QStringLiteral("\\s"))).compare(u"beginend.", Qt::CaseInsensitive) == 0) {
+  if (FLoaded && FProgram &&
+      QString(FText).remove(QRegularExpression(QStringLiteral("\\s"))).compare(u"beginend.", Qt::CaseInsensitive) ==
+          0) {
     FErrorMsg.clear();
     FErrorRow = FErrorCol = 0;
     return true;
@@ -234,7 +239,10 @@ TVariant TPascalEngine::Run(TExpr* e) {
     throw TScriptError{QStringLiteral("Out of memory"), e->Row, e->Col, QStringLiteral("EOutOfMemory")};
   } catch (const Exception& ex) {
     TScriptError err = RunError(rt, ex.ClassName(), ex.Message());
-    if (err.Row == 0) { err.Row = e->Row; err.Col = e->Col; }
+    if (err.Row == 0) {
+      err.Row = e->Row;
+      err.Col = e->Col;
+    }
     rt.ErrRow = outerRow;
     rt.ErrCol = outerCol;
     throw err;

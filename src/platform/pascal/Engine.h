@@ -96,9 +96,9 @@ private:
   // What the current program was compiled from: its text and every included file's text.
   QString FCompiledText;
   QList<QPair<QString, QString>> FCompiledFiles;
-  QList<QPair<QString, QString>> FReadFiles;   // filled while compiling
+  QList<QPair<QString, QString>> FReadFiles;                     // filled while compiling
   const QList<QPair<QString, QString>>* FStoredFiles = nullptr;  // served first while loading
-  bool FLoaded = false;  // the program came from SetILCode
+  bool FLoaded = false;                                          // the program came from SetILCode
   struct TPrepared {
     std::shared_ptr<TArena> Arena;  // the expression's nodes, kept by an evaluation in progress
     TExpr* Expr = nullptr;

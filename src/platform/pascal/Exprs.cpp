@@ -69,7 +69,6 @@ void StoreBack(TFrame& f, const std::vector<TArg>& args, TValue* base) {
     if (args[i].Var) args[i].Var->Store(f, std::move(base[i]));
 }
 
-
 [[gnu::noinline, gnu::cold]] void RaiseIndexError(TFrame& f, const TNode* site, int64_t index) {
   RaiseAt(f, site, ERangeError(QStringLiteral("Index out of range (%1)").arg(index)));
 }
@@ -79,7 +78,8 @@ void StoreBack(TFrame& f, const std::vector<TArg>& args, TValue* base) {
 }
 
 [[gnu::noinline, gnu::cold]] void RaiseFloatDivByZero(TFrame& f, const TNode* site, double dividend) {
-  if (dividend == 0 || std::isnan(dividend)) RaiseAt(f, site, EInvalidOp(QStringLiteral("Invalid floating point operation")));
+  if (dividend == 0 || std::isnan(dividend))
+    RaiseAt(f, site, EInvalidOp(QStringLiteral("Invalid floating point operation")));
   RaiseAt(f, site, EZeroDivide(QStringLiteral("Floating point division by zero")));
 }
 
@@ -87,23 +87,36 @@ Exception EStackOverflowError() {
   return Exception(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
 }
 
-[[gnu::always_inline]] static inline void RunBody(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base, const TNode* site) {
+[[gnu::always_inline]] static inline void RunBody(TRuntime& rt, TRoutine* r, TFrame* up, TValue* base,
+                                                  const TNode* site) {
   const TValue* init = r->SlotInit.data();
   int first = int(r->Params.size());
   if (r->AllRaw) {
     // Unboxed start values: their bits are the whole value. Frames are small, so a loop in
     // line beats a call of memcpy.
-    for (int i = first; i < r->FrameSize; ++i) { base[i].K = init[i].K; base[i].Sub = init[i].Sub; base[i].I = init[i].I; }
-  } else for (int i = first; i < r->FrameSize; ++i) {
-    // Start values of unboxed kinds are copied bitwise into the empty slots.
-    if (init[i].Boxed()) base[i] = init[i];
-    else { base[i].K = init[i].K; base[i].Sub = init[i].Sub; base[i].I = init[i].I; }
-  }
+    for (int i = first; i < r->FrameSize; ++i) {
+      base[i].K = init[i].K;
+      base[i].Sub = init[i].Sub;
+      base[i].I = init[i].I;
+    }
+  } else
+    for (int i = first; i < r->FrameSize; ++i) {
+      // Start values of unboxed kinds are copied bitwise into the empty slots.
+      if (init[i].Boxed()) base[i] = init[i];
+      else {
+        base[i].K = init[i].K;
+        base[i].Sub = init[i].Sub;
+        base[i].I = init[i].I;
+      }
+    }
   if (!r->CloneSlots.empty()) [[unlikely]]
     for (int i : r->CloneSlots) base[i] = CloneValue(r->SlotInit[size_t(i)]);
   TFrame nf{base, up, &rt};
   ++rt.Depth;
-  struct TDepth { TRuntime& RT; ~TDepth() { --RT.Depth; } } depth{rt};
+  struct TDepth {
+    TRuntime& RT;
+    ~TDepth() { --RT.Depth; }
+  } depth{rt};
   if (!r->Body) [[unlikely]] {
     TFrame tmp{base, up, &rt};
     if (site) MarkError(tmp, site);
@@ -111,7 +124,10 @@ Exception EStackOverflowError() {
   }
   if (r->Tracked) [[unlikely]] {
     ++r->Active;
-    struct TActive { TRoutine* R; ~TActive() { --R->Active; } } active{r};
+    struct TActive {
+      TRoutine* R;
+      ~TActive() { --R->Active; }
+    } active{r};
     r->Body->Exec(nf);
     return;
   }
@@ -137,7 +153,11 @@ template <class Take>
     return take(R->ResultSlot >= 0 ? base + R->ResultSlot : nullptr);
   }
   // The borrowed slots are emptied before the guard releases the frame.
-  struct TForget { TValue* Base; uint64_t Borrowed; ~TForget() { ForgetBorrowed(Base, Borrowed); } };
+  struct TForget {
+    TValue* Base;
+    uint64_t Borrowed;
+    ~TForget() { ForgetBorrowed(Base, Borrowed); }
+  };
   TFrameGuard guard{*f.RT, base, R->FrameSize};
   TForget forget{base, Borrowed};
   LoadArgs(f, Args, base);
@@ -187,9 +207,15 @@ inline auto TCall::Run(TFrame& f, Take take) {
 }
 
 // take gets the result slot, or nullptr for a procedure.
-TValue TCall::Eval(TFrame& f) { return Run(f, [](TValue* v) -> TValue { return v ? std::move(*v) : TValue(); }); }
-int64_t TCall::EvalInt(TFrame& f) { return Run(f, [](TValue* v) -> int64_t { return v ? v->I : 0; }); }
-double TCall::EvalFloat(TFrame& f) { return Run(f, [](TValue* v) -> double { return v ? v->D : 0.0; }); }
+TValue TCall::Eval(TFrame& f) {
+  return Run(f, [](TValue* v) -> TValue { return v ? std::move(*v) : TValue(); });
+}
+int64_t TCall::EvalInt(TFrame& f) {
+  return Run(f, [](TValue* v) -> int64_t { return v ? v->I : 0; });
+}
+double TCall::EvalFloat(TFrame& f) {
+  return Run(f, [](TValue* v) -> double { return v ? v->D : 0.0; });
+}
 
 TValue TNativeCallExpr::Eval(TFrame& f) {
   TRuntime& rt = *f.RT;

@@ -25,7 +25,10 @@ struct TConst final : TExpr {
   bool IsPure() const override { return true; }
   TVarInt VarInt(TFrame&) override { return VarIntOf(V, false); }
   // Numbers only: their bits are the whole value (I and D share them).
-  bool Flatten(TFlatBuilder& b, int dst) override { return Type && Type->IsRaw() && (Type->Kind == tkFloat) == (b.Kind() == fkFloat) && b.Leaf(TFlatArg::Const(V.I), dst); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return Type && Type->IsRaw() && (Type->Kind == tkFloat) == (b.Kind() == fkFloat) &&
+           b.Leaf(TFlatArg::Const(V.I), dst);
+  }
 };
 
 // Variables: where the slot lives is fixed at compile time.
@@ -47,11 +50,16 @@ struct TVar final : TLValue {
   TVarInt VarInt(TFrame& f) override { return VarIntOf(*W(f), Type->Kind != tkVariant && Type->Size == 8); }
   bool Flatten(TFlatBuilder& b, int dst) override {
     // A local read in the loop, when its bits are the number asked for.
-    if constexpr (std::is_same_v<Where, TLocalSlot>) return Type && Type->IsRaw() && (Type->Kind == tkFloat) == (b.Kind() == fkFloat) && b.Leaf(TFlatArg::Local(W.Slot), dst);
+    if constexpr (std::is_same_v<Where, TLocalSlot>)
+      return Type && Type->IsRaw() && (Type->Kind == tkFloat) == (b.Kind() == fkFloat) &&
+             b.Leaf(TFlatArg::Local(W.Slot), dst);
     else return false;
   }
 };
-struct TLocalSlot { int Slot; TValue* operator()(TFrame& f) const { return f.L + Slot; } };
+struct TLocalSlot {
+  int Slot;
+  TValue* operator()(TFrame& f) const { return f.L + Slot; }
+};
 struct TOuterSlot {
   int Slot, Depth;
   TValue* operator()(TFrame& f) const {
@@ -60,7 +68,10 @@ struct TOuterSlot {
     return p->L + Slot;
   }
 };
-struct TGlobalSlot { int Slot; TValue* operator()(TFrame& f) const { return f.RT->Globals.data() + Slot; } };
+struct TGlobalSlot {
+  int Slot;
+  TValue* operator()(TFrame& f) const { return f.RT->Globals.data() + Slot; }
+};
 // A var parameter is passed by copy in and copy out, so it is an ordinary slot here.
 
 // Integer operators.
@@ -83,28 +94,65 @@ template <class Op>
 struct TIntBin final : TExpr {
   TExpr *A, *B;
   bool BFirst = false;  // A is a variable read after B runs (see BothInOrder)
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Of(B), dst); }
-  int64_t EvalInt(TFrame& f) override { auto [a, b] = BothInOrder(f, A, B, BFirst, &TExpr::EvalInt); return Op()(a, b); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Of(B), dst);
+  }
+  int64_t EvalInt(TFrame& f) override {
+    auto [a, b] = BothInOrder(f, A, B, BFirst, &TExpr::EvalInt);
+    return Op()(a, b);
+  }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
-struct OAdd { int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) + uint64_t(b)); } };
-struct OSub { int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) - uint64_t(b)); } };
-struct OMul { int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) * uint64_t(b)); } };
-struct OAndI { int64_t operator()(int64_t a, int64_t b) const { return a & b; } };
-struct OOrI { int64_t operator()(int64_t a, int64_t b) const { return a | b; } };
-struct OXorI { int64_t operator()(int64_t a, int64_t b) const { return a ^ b; } };
+struct OAdd {
+  int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) + uint64_t(b)); }
+};
+struct OSub {
+  int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) - uint64_t(b)); }
+};
+struct OMul {
+  int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) * uint64_t(b)); }
+};
+struct OAndI {
+  int64_t operator()(int64_t a, int64_t b) const { return a & b; }
+};
+struct OOrI {
+  int64_t operator()(int64_t a, int64_t b) const { return a | b; }
+};
+struct OXorI {
+  int64_t operator()(int64_t a, int64_t b) const { return a ^ b; }
+};
 // Shifts work in the left operand's own width and take the count modulo that width, as the
 // processor does: Integer shr is a 32-bit logical shift (-16 shr 28 is 15), 1 shl 31 is negative.
-struct OShl { int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) << (b & 63)); } };
-struct OShr { int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) >> (b & 63)); } };
-struct OShl32 { int64_t operator()(int64_t a, int64_t b) const { return int32_t(uint32_t(a) << (b & 31)); } };
-struct OShr32 { int64_t operator()(int64_t a, int64_t b) const { return int32_t(uint32_t(a) >> (b & 31)); } };
-struct OShl32U { int64_t operator()(int64_t a, int64_t b) const { return uint32_t(uint32_t(a) << (b & 31)); } };
-struct OShr32U { int64_t operator()(int64_t a, int64_t b) const { return uint32_t(uint32_t(a) >> (b & 31)); } };
-struct FAdd { double operator()(double a, double b) const { return a + b; } };
-struct FSub { double operator()(double a, double b) const { return a - b; } };
-struct FMul { double operator()(double a, double b) const { return a * b; } };
-struct OSetDiff { int64_t operator()(int64_t a, int64_t b) const { return a & ~b; } };
+struct OShl {
+  int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) << (b & 63)); }
+};
+struct OShr {
+  int64_t operator()(int64_t a, int64_t b) const { return int64_t(uint64_t(a) >> (b & 63)); }
+};
+struct OShl32 {
+  int64_t operator()(int64_t a, int64_t b) const { return int32_t(uint32_t(a) << (b & 31)); }
+};
+struct OShr32 {
+  int64_t operator()(int64_t a, int64_t b) const { return int32_t(uint32_t(a) >> (b & 31)); }
+};
+struct OShl32U {
+  int64_t operator()(int64_t a, int64_t b) const { return uint32_t(uint32_t(a) << (b & 31)); }
+};
+struct OShr32U {
+  int64_t operator()(int64_t a, int64_t b) const { return uint32_t(uint32_t(a) >> (b & 31)); }
+};
+struct FAdd {
+  double operator()(double a, double b) const { return a + b; }
+};
+struct FSub {
+  double operator()(double a, double b) const { return a - b; }
+};
+struct FMul {
+  double operator()(double a, double b) const { return a * b; }
+};
+struct OSetDiff {
+  int64_t operator()(int64_t a, int64_t b) const { return a & ~b; }
+};
 
 // The flat operation an operator node lays itself out as (FlatCode.h); -1 for those left to the
 // tree.
@@ -135,7 +183,9 @@ template <class Op>
 struct TIntBinK final : TExpr {
   TExpr* A;
   int64_t K;
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Const(K), dst); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Const(K), dst);
+  }
   int64_t EvalInt(TFrame& f) override { return Op()(A->EvalInt(f), K); }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
@@ -145,44 +195,65 @@ struct TIntBinLK final : TExpr {
   int64_t K;
   int64_t EvalInt(TFrame& f) override { return Op()(f.L[Slot].I, K); }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Local(Slot), TFlatArg::Const(K), dst); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Local(Slot), TFlatArg::Const(K), dst);
+  }
 };
 template <class Op>
 struct TIntBinLL final : TExpr {
   int SlotA, SlotB;
   int64_t EvalInt(TFrame& f) override { return Op()(f.L[SlotA].I, f.L[SlotB].I); }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Local(SlotA), TFlatArg::Local(SlotB), dst); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Local(SlotA), TFlatArg::Local(SlotB), dst);
+  }
 };
 template <class Op>
 struct TIntBinLE final : TExpr {
   int Slot;
   TExpr* B;
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Local(Slot), TFlatArg::Of(B), dst); }
-  int64_t EvalInt(TFrame& f) override { int64_t b = B->EvalInt(f); return Op()(f.L[Slot].I, b); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Local(Slot), TFlatArg::Of(B), dst);
+  }
+  int64_t EvalInt(TFrame& f) override {
+    int64_t b = B->EvalInt(f);
+    return Op()(f.L[Slot].I, b);
+  }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
 template <class Op>
 struct TIntBinEL final : TExpr {
   TExpr* A;
   int Slot;
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Local(Slot), dst); }
-  int64_t EvalInt(TFrame& f) override { int64_t a = A->EvalInt(f); return Op()(a, f.L[Slot].I); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Local(Slot), dst);
+  }
+  int64_t EvalInt(TFrame& f) override {
+    int64_t a = A->EvalInt(f);
+    return Op()(a, f.L[Slot].I);
+  }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
 template <class Op>
 struct TIntCmpEL final : TExpr {
   TExpr* A;
   int Slot;
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Local(Slot), dst); }
-  bool EvalBool(TFrame& f) override { int64_t a = A->EvalInt(f); return Op()(a, f.L[Slot].I); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Local(Slot), dst);
+  }
+  bool EvalBool(TFrame& f) override {
+    int64_t a = A->EvalInt(f);
+    return Op()(a, f.L[Slot].I);
+  }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 template <class Op>
 struct TIntCmpK final : TExpr {
   TExpr* A;
   int64_t K;
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Const(K), dst); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Const(K), dst);
+  }
   bool EvalBool(TFrame& f) override { return Op()(A->EvalInt(f), K); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
@@ -192,20 +263,26 @@ struct TIntCmpLK final : TExpr {
   int64_t K;
   bool EvalBool(TFrame& f) override { return Op()(f.L[Slot].I, K); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Local(Slot), TFlatArg::Const(K), dst); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Local(Slot), TFlatArg::Const(K), dst);
+  }
 };
 template <class Op>
 struct TIntCmpLL final : TExpr {
   int SlotA, SlotB;
   bool EvalBool(TFrame& f) override { return Op()(f.L[SlotA].I, f.L[SlotB].I); }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Local(SlotA), TFlatArg::Local(SlotB), dst); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Local(SlotA), TFlatArg::Local(SlotB), dst);
+  }
 };
 template <class Op>
 struct TFloatBinK final : TExpr {
   TExpr* A;
   double K;
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Const(std::bit_cast<int64_t>(K)), dst); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Const(std::bit_cast<int64_t>(K)), dst);
+  }
   double EvalFloat(TFrame& f) override { return Op()(A->EvalFloat(f), K); }
   TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
 };
@@ -220,8 +297,13 @@ template <class Op>
 struct TFloatBinLE final : TExpr {
   int Slot;
   TExpr* B;
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Local(Slot), TFlatArg::Of(B), dst); }
-  double EvalFloat(TFrame& f) override { double b = B->EvalFloat(f); return Op()(f.L[Slot].D, b); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Local(Slot), TFlatArg::Of(B), dst);
+  }
+  double EvalFloat(TFrame& f) override {
+    double b = B->EvalFloat(f);
+    return Op()(f.L[Slot].D, b);
+  }
   TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
 };
 struct TLocalIntToFloat final : TExpr {
@@ -239,7 +321,8 @@ struct TIntDivMod final : TExpr {
   bool Mod = false;
   int64_t EvalInt(TFrame& f) override {
     int64_t a = A->EvalInt(f), b = B->EvalInt(f);
-    if (b == 0) [[unlikely]] RaiseDivByZero(f, this);
+    if (b == 0) [[unlikely]]
+      RaiseDivByZero(f, this);
     if (b == -1) return Mod ? 0 : int64_t(0 - uint64_t(a));
     return Mod ? a % b : a / b;
   }
@@ -251,7 +334,10 @@ struct TIntDivModK final : TExpr {
   TExpr* A;
   int64_t K;
   bool Mod = false;
-  int64_t EvalInt(TFrame& f) override { int64_t a = A->EvalInt(f); return Mod ? a % K : a / K; }
+  int64_t EvalInt(TFrame& f) override {
+    int64_t a = A->EvalInt(f);
+    return Mod ? a % K : a / K;
+  }
   TValue Eval(TFrame& f) override { return TValue::Int(EvalInt(f), Type->Sub); }
 };
 
@@ -270,21 +356,32 @@ template <class Op>
 struct TIntCmp final : TExpr {
   TExpr *A, *B;
   bool BFirst = false;
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Of(B), dst); }
-  bool EvalBool(TFrame& f) override { auto [a, b] = BothInOrder(f, A, B, BFirst, &TExpr::EvalInt); return Op()(a, b); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Of(B), dst);
+  }
+  bool EvalBool(TFrame& f) override {
+    auto [a, b] = BothInOrder(f, A, B, BFirst, &TExpr::EvalInt);
+    return Op()(a, b);
+  }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 template <class Op>
 struct TFloatCmp final : TExpr {
   TExpr *A, *B;
   bool BFirst = false;
-  bool EvalBool(TFrame& f) override { auto [a, b] = BothInOrder(f, A, B, BFirst, &TExpr::EvalFloat); return Op()(a, b); }
+  bool EvalBool(TFrame& f) override {
+    auto [a, b] = BothInOrder(f, A, B, BFirst, &TExpr::EvalFloat);
+    return Op()(a, b);
+  }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 template <class Op>
 struct TStrCmp final : TExpr {
   TExpr *A, *B;
-  bool EvalBool(TFrame& f) override { QString a = A->EvalStr(f); return Op()(QString::compare(a, B->EvalStr(f), Qt::CaseSensitive), 0); }
+  bool EvalBool(TFrame& f) override {
+    QString a = A->EvalStr(f);
+    return Op()(QString::compare(a, B->EvalStr(f), Qt::CaseSensitive), 0);
+  }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 
@@ -293,15 +390,21 @@ template <class Op>
 struct TFloatBin final : TExpr {
   TExpr *A, *B;
   bool BFirst = false;
-  bool Flatten(TFlatBuilder& b, int dst) override { return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Of(B), dst); }
-  double EvalFloat(TFrame& f) override { auto [a, b] = BothInOrder(f, A, B, BFirst, &TExpr::EvalFloat); return Op()(a, b); }
+  bool Flatten(TFlatBuilder& b, int dst) override {
+    return FlattenBinary<Op>(b, TFlatArg::Of(A), TFlatArg::Of(B), dst);
+  }
+  double EvalFloat(TFrame& f) override {
+    auto [a, b] = BothInOrder(f, A, B, BFirst, &TExpr::EvalFloat);
+    return Op()(a, b);
+  }
   TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
 };
 struct TFloatDiv final : TExpr {
   TExpr *A, *B;
   double EvalFloat(TFrame& f) override {
     double a = A->EvalFloat(f), b = B->EvalFloat(f);
-    if (b == 0) [[unlikely]] RaiseFloatDivByZero(f, this, a);
+    if (b == 0) [[unlikely]]
+      RaiseFloatDivByZero(f, this, a);
     return a / b;
   }
   TValue Eval(TFrame& f) override { return TValue::Float(EvalFloat(f), Type->Sub); }
@@ -327,7 +430,10 @@ struct TOr final : TExpr {
 };
 struct TXorB final : TExpr {
   TExpr *A, *B;
-  bool EvalBool(TFrame& f) override { bool a = A->EvalBool(f); return a != B->EvalBool(f); }
+  bool EvalBool(TFrame& f) override {
+    bool a = A->EvalBool(f);
+    return a != B->EvalBool(f);
+  }
   TValue Eval(TFrame& f) override { return TValue::Bool(EvalBool(f)); }
 };
 struct TNotB final : TExpr {
@@ -392,13 +498,17 @@ struct TVariantOperand {
   TOperandMode Mode = omEval;
   bool Pure = false;  // free of side effects, so its integer may be read before anything else runs
   int Slot = 0;
-  TVarInt K;          // a constant operand's integer, read once here
+  TVarInt K;  // a constant operand's integer, read once here
   void Set(TExpr* e) {
     E = e;
     Pure = e->IsPure();
-    if (e->IsConst()) { Mode = omConst; K = VarIntOf(static_cast<TConst*>(e)->V, false); }
-    else if (auto* v = dynamic_cast<TVar<TLocalSlot>*>(e)) { Mode = omLocal; Slot = v->W.Slot; }
-    else if (dynamic_cast<TLValue*>(e)) Mode = omRef;
+    if (e->IsConst()) {
+      Mode = omConst;
+      K = VarIntOf(static_cast<TConst*>(e)->V, false);
+    } else if (auto* v = dynamic_cast<TVar<TLocalSlot>*>(e)) {
+      Mode = omLocal;
+      Slot = v->W.Slot;
+    } else if (dynamic_cast<TLValue*>(e)) Mode = omRef;
   }
   // A local or a constant: read inline, calling nothing.
   bool Leaf() const { return Mode >= omConst; }
@@ -434,8 +544,14 @@ inline bool VariantIntOp(TOp op, int64_t x, int64_t y, int64_t& r) {
     case opAdd: return !__builtin_add_overflow(x, y, &r);
     case opSub: return !__builtin_sub_overflow(x, y, &r);
     case opMul: return !__builtin_mul_overflow(x, y, &r);
-    case opIntDiv: if (y == 0 || y == -1) return false; r = x / y; return true;
-    case opMod: if (y == 0 || y == -1) return false; r = x % y; return true;
+    case opIntDiv:
+      if (y == 0 || y == -1) return false;
+      r = x / y;
+      return true;
+    case opMod:
+      if (y == 0 || y == -1) return false;
+      r = x % y;
+      return true;
     default: return false;
   }
 }
@@ -582,7 +698,8 @@ struct TIdentityCmp final : TExpr {
   bool Equal = true;
   static const void* Id(const TValue& v) {
     // A freed host object is nil.
-    if (v.K == vkObject) return v.B ? (v.Obj()->ForHost ? static_cast<const void*>(v.Obj()->Host.Get()) : v.B) : nullptr;
+    if (v.K == vkObject)
+      return v.B ? (v.Obj()->ForHost ? static_cast<const void*>(v.Obj()->Host.Get()) : v.B) : nullptr;
     if (v.K == vkRoutine) return reinterpret_cast<const void*>(intptr_t(v.I + 1));
     if (v.K == vkArray) return v.B;
     return nullptr;
@@ -624,13 +741,21 @@ struct TIndexOf final : TLValue {
     TValue* r = W(f, holder);
     i = (IdxSlot >= 0 ? f.L[IdxSlot].I : Idx->EvalInt(f)) - Low;
     TArrayBox* b = r->K == vkArray ? r->Arr() : nullptr;
-    if (!b || i < 0 || i >= b->Count()) [[unlikely]] RaiseIndexError(f, this, i + Low);
+    if (!b || i < 0 || i >= b->Count()) [[unlikely]]
+      RaiseIndexError(f, this, i + Low);
     return b;
   }
   TValue Eval(TFrame& f) override {
-    TValue h; int64_t i;
+    TValue h;
+    int64_t i;
     TArrayBox* b = Box(f, h, i);
-    if (b->Raw) { TValue v; v.K = TValueKind(b->ElemKind); v.Sub = b->ElemSub; v.I = b->R[size_t(i)]; return v; }
+    if (b->Raw) {
+      TValue v;
+      v.K = TValueKind(b->ElemKind);
+      v.Sub = b->ElemSub;
+      v.I = b->R[size_t(i)];
+      return v;
+    }
     return b->V[size_t(i)];
   }
   // An element of a raw array in a variable at a local index, the commonest read and write in
@@ -646,44 +771,74 @@ struct TIndexOf final : TLValue {
     return b->Raw && i < b->R.size() ? &b->R[i] : nullptr;
   }
   int64_t EvalInt(TFrame& f) override {
-    if (int64_t* p = RawAt(f)) [[likely]] return *p;
+    if (int64_t* p = RawAt(f)) [[likely]]
+      return *p;
     return EvalIntOf(f);
   }
-  [[gnu::noinline]] int64_t EvalIntOf(TFrame& f) { TValue h; int64_t i; TArrayBox* b = Box(f, h, i); return b->Raw ? b->R[size_t(i)] : b->V[size_t(i)].I; }
+  [[gnu::noinline]] int64_t EvalIntOf(TFrame& f) {
+    TValue h;
+    int64_t i;
+    TArrayBox* b = Box(f, h, i);
+    return b->Raw ? b->R[size_t(i)] : b->V[size_t(i)].I;
+  }
   double EvalFloat(TFrame& f) override {
-    if (int64_t* p = RawAt(f)) [[likely]] return std::bit_cast<double>(*p);
+    if (int64_t* p = RawAt(f)) [[likely]]
+      return std::bit_cast<double>(*p);
     return EvalFloatOf(f);
   }
   [[gnu::noinline]] double EvalFloatOf(TFrame& f) {
-    TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
+    TValue h;
+    int64_t i;
+    TArrayBox* b = Box(f, h, i);
     return b->Raw ? std::bit_cast<double>(b->R[size_t(i)]) : b->V[size_t(i)].D;
   }
   bool EvalBool(TFrame& f) override { return EvalInt(f) != 0; }
-  QString EvalStr(TFrame& f) override { TValue h; int64_t i; TArrayBox* b = Box(f, h, i); return b->V[size_t(i)].S(); }
+  QString EvalStr(TFrame& f) override {
+    TValue h;
+    int64_t i;
+    TArrayBox* b = Box(f, h, i);
+    return b->V[size_t(i)].S();
+  }
   TValue* Ref(TFrame& f) override {
-    TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
+    TValue h;
+    int64_t i;
+    TArrayBox* b = Box(f, h, i);
     return b->Raw ? nullptr : &b->V[size_t(i)];
   }
   void Store(TFrame& f, TValue v) override {
-    TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
+    TValue h;
+    int64_t i;
+    TArrayBox* b = Box(f, h, i);
     if (b->Raw) b->R[size_t(i)] = v.I;
     else b->V[size_t(i)] = std::move(v);
   }
   void StoreInt(TFrame& f, int64_t v) override {
-    if (int64_t* p = RawAt(f)) [[likely]] { *p = v; return; }
+    if (int64_t* p = RawAt(f)) [[likely]] {
+      *p = v;
+      return;
+    }
     StoreIntOf(f, v);
   }
   [[gnu::noinline]] void StoreIntOf(TFrame& f, int64_t v) {
-    TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
-    if (b->Raw) b->R[size_t(i)] = v; else b->V[size_t(i)].I = v;
+    TValue h;
+    int64_t i;
+    TArrayBox* b = Box(f, h, i);
+    if (b->Raw) b->R[size_t(i)] = v;
+    else b->V[size_t(i)].I = v;
   }
   void StoreFloat(TFrame& f, double v) override {
-    if (int64_t* p = RawAt(f)) [[likely]] { *p = std::bit_cast<int64_t>(v); return; }
+    if (int64_t* p = RawAt(f)) [[likely]] {
+      *p = std::bit_cast<int64_t>(v);
+      return;
+    }
     StoreFloatOf(f, v);
   }
   [[gnu::noinline]] void StoreFloatOf(TFrame& f, double v) {
-    TValue h; int64_t i; TArrayBox* b = Box(f, h, i);
-    if (b->Raw) b->R[size_t(i)] = std::bit_cast<int64_t>(v); else b->V[size_t(i)].D = v;
+    TValue h;
+    int64_t i;
+    TArrayBox* b = Box(f, h, i);
+    if (b->Raw) b->R[size_t(i)] = std::bit_cast<int64_t>(v);
+    else b->V[size_t(i)].D = v;
   }
 };
 using TIndex = TIndexOf<TAnyArray>;
@@ -694,7 +849,10 @@ struct TStrIndex final : TLValue {
   int64_t EvalInt(TFrame& f) override {
     TValue h;
     TValue* r = A->Ref(f);
-    if (!r) { h = A->Eval(f); r = &h; }
+    if (!r) {
+      h = A->Eval(f);
+      r = &h;
+    }
     int64_t i = Idx->EvalInt(f);
     const QString& s = r->S();
     if (i < 1 || i > s.size()) RaiseIndexError(f, this, i);
@@ -723,12 +881,27 @@ struct TFieldRef final : TLValue {
     TValue v = A->Eval(f);
     return v.K == vkRecord && v.B ? v.Rec()->F[size_t(Index)] : TValue();
   }
-  int64_t EvalInt(TFrame& f) override { if (TValue* r = Ref(f)) return r->I; return Eval(f).I; }
-  double EvalFloat(TFrame& f) override { if (TValue* r = Ref(f)) return r->D; return Eval(f).D; }
-  QString EvalStr(TFrame& f) override { if (TValue* r = Ref(f)) return r->S(); return Eval(f).S(); }
-  void Store(TFrame& f, TValue v) override { if (TValue* r = Ref(f)) *r = std::move(v); }
-  void StoreInt(TFrame& f, int64_t v) override { if (TValue* r = Ref(f)) r->I = v; }
-  void StoreFloat(TFrame& f, double v) override { if (TValue* r = Ref(f)) r->D = v; }
+  int64_t EvalInt(TFrame& f) override {
+    if (TValue* r = Ref(f)) return r->I;
+    return Eval(f).I;
+  }
+  double EvalFloat(TFrame& f) override {
+    if (TValue* r = Ref(f)) return r->D;
+    return Eval(f).D;
+  }
+  QString EvalStr(TFrame& f) override {
+    if (TValue* r = Ref(f)) return r->S();
+    return Eval(f).S();
+  }
+  void Store(TFrame& f, TValue v) override {
+    if (TValue* r = Ref(f)) *r = std::move(v);
+  }
+  void StoreInt(TFrame& f, int64_t v) override {
+    if (TValue* r = Ref(f)) r->I = v;
+  }
+  void StoreFloat(TFrame& f, double v) override {
+    if (TValue* r = Ref(f)) r->D = v;
+  }
 };
 
 // How an argument reaches a parameter.
@@ -737,7 +910,7 @@ struct TArg {
   TLValue* Var = nullptr;  // the variable, for var and out parameters (copied in and out)
   bool Clone = false;      // records and static arrays are copied for value parameters
   // Ordinals and floats are loaded without building a value: kind and sub of the parameter.
-  uint8_t RawKind = 0;     // vkInt, vkFloat, vkBool, or 0 for the general path
+  uint8_t RawKind = 0;  // vkInt, vkFloat, vkBool, or 0 for the general path
   uint8_t RawSub = 0;
   // A value open array: copied when the callee writes to it (known once its body is compiled).
   const bool* CopyIfWritten = nullptr;
@@ -785,7 +958,10 @@ struct TNativeCallExpr : TExpr {
 struct TExprStmt final : TStmt {
   TExpr* E;
   bool Flatten(TFlatBuilder& b) override { return b.Discard(E); }
-  TFlow Exec(TFrame& f) override { E->Eval(f); return flNormal; }
+  TFlow Exec(TFrame& f) override {
+    E->Eval(f);
+    return flNormal;
+  }
 };
 
 }  // namespace kelvat::pascal

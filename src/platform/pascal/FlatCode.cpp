@@ -1,8 +1,8 @@
 // Building flat code: each node that can lay itself out calls back here; whatever turns out to
 // hold no script call is taken back and left to the tree, which evaluates it in one go.
 #include "platform/pascal/FlatCode.h"
-#include "platform/pascal/Program.h"
 #include "platform/pascal/Exprs.h"
+#include "platform/pascal/Program.h"
 
 #include <algorithm>
 
@@ -15,7 +15,8 @@ bool IsCompareCode(TFlatCode c) { return c >= fcEqI && c <= fcGeI; }
 // Operations that run in the loop itself, calling into no node.
 bool IsInline(TFlatCode c) {
   if (c == fcCall) return false;
-  return (c >= fcJump && c <= fcJumpIf) || (c >= fcUnlessEqI && c <= fcSetLocalFloat) || c == fcAccumAddI || c == fcAccumSubI;
+  return (c >= fcJump && c <= fcJumpIf) || (c >= fcUnlessEqI && c <= fcSetLocalFloat) || c == fcAccumAddI ||
+         c == fcAccumSubI;
 }
 
 }  // namespace
@@ -154,7 +155,8 @@ bool TFlatBuilder::Call(TCall* c, int dst) {
   // are released.
   bool release = false;
   for (int i : c->R->BoxParams) release = release || !(i < 64 && (c->Borrowed >> i & 1));
-  op.Flags = uint8_t((c->HasVar ? TFlatOp::ffVar : 0) | (release ? TFlatOp::ffRelease : 0) | (c->Borrowed ? TFlatOp::ffForget : 0));
+  op.Flags = uint8_t((c->HasVar ? TFlatOp::ffVar : 0) | (release ? TFlatOp::ffRelease : 0) |
+                     (c->Borrowed ? TFlatOp::ffForget : 0));
   Emit(op);
   ++Calls;
   return true;

@@ -18,22 +18,46 @@ struct TRoutine;
 struct TArena;
 
 enum TFlatCode : uint8_t {
-  fcEvalInt, fcEvalFloat, fcEvalBool,  // N evaluated by the tree into Dst
-  fcExec,                              // the statement N run by the tree; Exit returns
-  fcJump, fcJumpIfNot, fcJumpIf,       // on the Boolean in slot A
-  fcJumpIfNotTree,                     // on the condition N, evaluated by the tree
-  fcUnlessEqI, fcUnlessNeI, fcUnlessLtI, fcUnlessGtI, fcUnlessLeI, fcUnlessGeI,  // jump unless the comparison holds
-  fcCall,                              // the call N; its result into Dst (-1: none), as K says
-  fcMove,                              // the bits of slot A into Dst
-  fcConst,                             // the bits K into Dst
-  fcAddI, fcSubI, fcMulI,              // slot A with slot B, or with K when B is -1, into Dst
-  fcEqI, fcNeI, fcLtI, fcGtI, fcLeI, fcGeI,
-  fcAddF, fcSubF, fcMulF,              // the same on floats (K holds the constant's bits)
-  fcIntToFloat, fcTruncate, fcNot,     // slot A into Dst (T: the integer type truncated to)
-  fcHighL,                             // High of the dynamic array in the local A into Dst
-  fcSetLocalInt, fcSetLocalFloat,      // slot A into the local Dst, truncated / rounded to T
-  fcStoreInt, fcStoreFloat, fcStoreBool,  // slot A into the variable N
-  fcAccumAddI, fcAccumSubI,            // the local Dst updated by slot A, truncated to T
+  fcEvalInt,
+  fcEvalFloat,
+  fcEvalBool,  // N evaluated by the tree into Dst
+  fcExec,      // the statement N run by the tree; Exit returns
+  fcJump,
+  fcJumpIfNot,
+  fcJumpIf,         // on the Boolean in slot A
+  fcJumpIfNotTree,  // on the condition N, evaluated by the tree
+  fcUnlessEqI,
+  fcUnlessNeI,
+  fcUnlessLtI,
+  fcUnlessGtI,
+  fcUnlessLeI,
+  fcUnlessGeI,  // jump unless the comparison holds
+  fcCall,       // the call N; its result into Dst (-1: none), as K says
+  fcMove,       // the bits of slot A into Dst
+  fcConst,      // the bits K into Dst
+  fcAddI,
+  fcSubI,
+  fcMulI,  // slot A with slot B, or with K when B is -1, into Dst
+  fcEqI,
+  fcNeI,
+  fcLtI,
+  fcGtI,
+  fcLeI,
+  fcGeI,
+  fcAddF,
+  fcSubF,
+  fcMulF,  // the same on floats (K holds the constant's bits)
+  fcIntToFloat,
+  fcTruncate,
+  fcNot,    // slot A into Dst (T: the integer type truncated to)
+  fcHighL,  // High of the dynamic array in the local A into Dst
+  fcSetLocalInt,
+  fcSetLocalFloat,  // slot A into the local Dst, truncated / rounded to T
+  fcStoreInt,
+  fcStoreFloat,
+  fcStoreBool,  // slot A into the variable N
+  fcAccumAddI,
+  fcAccumSubI,  // the local Dst updated by slot A, truncated to T
   fcReturn,
 };
 
@@ -42,13 +66,13 @@ enum TFlatResult : int64_t { frInt, frFloat, frNone };
 
 struct TFlatOp {
   TFlatCode Code;
-  int A = 0, B = 0, Dst = 0;   // slots of the frame
-  int Target = 0;              // index of the operation a jump goes to, while building
-  const TFlatOp* To = nullptr; // the same, once the list is final
+  int A = 0, B = 0, Dst = 0;    // slots of the frame
+  int Target = 0;               // index of the operation a jump goes to, while building
+  const TFlatOp* To = nullptr;  // the same, once the list is final
   int64_t K = 0;
-  TNode* N = nullptr;          // the tree node evaluated, run, called or stored to
+  TNode* N = nullptr;  // the tree node evaluated, run, called or stored to
   const TType* T = nullptr;
-  const TNode* Site = nullptr; // where an error passing through is marked, as a block does
+  const TNode* Site = nullptr;  // where an error passing through is marked, as a block does
   // For a call: what its return does besides taking the result from the callee's slot B.
   enum : uint8_t { ffVar = 1, ffRelease = 2, ffForget = 4 };
   uint8_t Flags = 0;

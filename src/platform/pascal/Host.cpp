@@ -1,7 +1,7 @@
 // Registration of the host interface and the calls that reach the host's dispatchers.
 #include "platform/pascal/Host.h"
-#include "platform/pascal/Compiler.h"
 #include "platform/pascal/Classes.h"
+#include "platform/pascal/Compiler.h"
 #include "platform/pascal/Convert.h"
 
 #include "platform/rtl/Component.h"
@@ -209,7 +209,9 @@ void THostInterface::AddMembers(const QString& typeName, const QString& members,
   }
 }
 
-void THostInterface::AddEnumSet(const QString& typeName, const QString& members) { AddMembers(typeName, members, true); }
+void THostInterface::AddEnumSet(const QString& typeName, const QString& members) {
+  AddMembers(typeName, members, true);
+}
 void THostInterface::AddEnum(const QString& typeName, const QString& members) { AddMembers(typeName, members, false); }
 
 void THostInterface::AddConst(const QString& name, const QString& typeName, const TVariant& value) {
@@ -273,7 +275,8 @@ THostClassEntry THostInterface::AddClass(const QString& className, const QString
 
 void THostInterface::Adopt(THostClass& c, const TClassInfo* info) {
   c.Published = info;
-  if (const TScriptMembers* members = info ? info->ScriptMembers() : nullptr) THostClassEntry(*this, c).AddMembers(*members);
+  if (const TScriptMembers* members = info ? info->ScriptMembers() : nullptr)
+    THostClassEntry(*this, c).AddMembers(*members);
 }
 
 THostClassEntry THostInterface::FindClass(const QString& className) { return AddClass(className, QString()); }
@@ -420,7 +423,8 @@ THostClassEntry& THostClassEntry::AddConstructor(const QString& declaration, TSc
   return *this;
 }
 
-THostClassEntry& THostClassEntry::AddMethod(const QString& declaration, TScriptMethod code, const TScriptDirect& direct) {
+THostClassEntry& THostClassEntry::AddMethod(const QString& declaration, TScriptMethod code,
+                                            const TScriptDirect& direct) {
   TRoutine* r = FClass.Owner->CompileDeclaration(declaration, FClass.Type);
   const QString upper = r->Name.toUpper();
   if (FClass.Methods.contains(upper)) return *this;  // registered twice: the first stands
@@ -472,8 +476,8 @@ THostClassEntry& THostClassEntry::AddProperty(const QString& name, const QString
   return *this;
 }
 
-THostClassEntry& THostClassEntry::AddIndexProperty(const QString& name, const QString& indexTypes, const QString& typeName,
-                                                   TScriptMethod get, TScriptMethod put) {
+THostClassEntry& THostClassEntry::AddIndexProperty(const QString& name, const QString& indexTypes,
+                                                   const QString& typeName, TScriptMethod get, TScriptMethod put) {
   if (FClass.Properties.contains(name.toUpper())) return *this;
   THostInterface& home = *FClass.Owner;
   THostClass::TProperty p;
@@ -493,8 +497,8 @@ THostClassEntry& THostClassEntry::AddIndexProperty(const QString& name, const QS
   return *this;
 }
 
-THostClassEntry& THostClassEntry::AddDefaultProperty(const QString& name, const QString& indexTypes, const QString& typeName,
-                                                     TScriptMethod get, TScriptMethod put) {
+THostClassEntry& THostClassEntry::AddDefaultProperty(const QString& name, const QString& indexTypes,
+                                                     const QString& typeName, TScriptMethod get, TScriptMethod put) {
   AddIndexProperty(name, indexTypes, typeName, std::move(get), std::move(put));
   FClass.DefaultProperty = name.toUpper();
   return *this;

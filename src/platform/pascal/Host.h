@@ -18,7 +18,7 @@
 #include <deque>
 #include <functional>
 
-class TClassInfo;     // the component model's type information (platform/rtl/TypeInfo.h)
+class TClassInfo;  // the component model's type information (platform/rtl/TypeInfo.h)
 class TComponent;
 
 namespace kelvat::pascal {
@@ -43,8 +43,8 @@ public:
 using THostCallMethod = std::function<TVariant(TObject* instance, const THostName& className, const THostName& name,
                                                QList<TVariant>& args)>;
 using THostGetProp = std::function<TVariant(TObject* instance, const THostName& className, const THostName& name)>;
-using THostSetProp = std::function<void(TObject* instance, const THostName& className, const THostName& name,
-                                        const TVariant& value)>;
+using THostSetProp =
+    std::function<void(TObject* instance, const THostName& className, const THostName& name, const TVariant& value)>;
 
 class THostInterface;
 
@@ -91,10 +91,10 @@ struct TEventAdapter {
 // published properties of the component model's class of the same name.
 struct THostClass : TScriptClass {
   struct TProperty {
-    QString Name;         // upper case
+    QString Name;  // upper case
     TType* Type = nullptr;
     bool ReadOnly = false;
-    int IndexCount = 0;   // 0: a plain property; 1 or 2: indexed
+    int IndexCount = 0;  // 0: a plain property; 1 or 2: indexed
     std::vector<TType*> IndexTypes;
     // Bound code; without it the property goes through the dispatchers.
     TScriptGetter Get;
@@ -109,18 +109,18 @@ struct THostClass : TScriptClass {
     TEventAdapter Adapter;
   };
   THostInterface* Owner = nullptr;
-  TType* Type = nullptr;                   // the class as a script type
-  QHash<QString, TRoutine*> Methods;       // upper-case name -> routine (Self first)
-  QHash<QString, TScriptMethod> MethodCode; // the bound methods' code, by the same names
-  QHash<QString, TScriptDirect> MethodDirect; // the same with plain numbers, where the declaration fits
+  TType* Type = nullptr;                       // the class as a script type
+  QHash<QString, TRoutine*> Methods;           // upper-case name -> routine (Self first)
+  QHash<QString, TScriptMethod> MethodCode;    // the bound methods' code, by the same names
+  QHash<QString, TScriptDirect> MethodDirect;  // the same with plain numbers, where the declaration fits
   TRoutine* Constructor = nullptr;
   bool ConstructorBound = false;  // the constructor runs its own code, not the dispatcher
   // Whether an object may be handed to this class's bound code; null: the code takes any.
   bool (*IsInstance)(const TObject*) = nullptr;
   QHash<QString, TProperty> Properties;
-  QString DefaultProperty;                 // upper case; empty when none
+  QString DefaultProperty;  // upper case; empty when none
   QHash<QString, TEvent> Events;
-  const TClassInfo* Published = nullptr; // the component model's class, when there is one
+  const TClassInfo* Published = nullptr;  // the component model's class, when there is one
 
   // Looked up through the ancestors; null when none.
   TRoutine* FindMethod(const QString& upper, const THostClass** where = nullptr) const;

@@ -30,7 +30,8 @@ TObject* EvalHostInstance(TFrame& f, const TNode* site, TExpr* obj, const QStrin
 
 TValue FromHostValue(const TVariant& v, const TType* t) {
   // The usual answer already has the property's kind: no general conversion.
-  if (t->Kind == tkInt && t->Size == 4 && t->Signed && v.VarType() == varInteger) return TValue::Int(v.RawInt(), t->Sub);
+  if (t->Kind == tkInt && t->Size == 4 && t->Signed && v.VarType() == varInteger)
+    return TValue::Int(v.RawInt(), t->Sub);
   if (t->Kind == tkClass) {
     TObject* o = v.IsEmpty() || v.IsNull() ? nullptr : v.ToObject();
     const THostClass* cls = t->Class && t->Class->IsHost ? static_cast<const THostClass*>(t->Class) : nullptr;

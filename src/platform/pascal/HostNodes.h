@@ -5,8 +5,8 @@
 // compiled.
 #pragma once
 
-#include "platform/pascal/Host.h"
 #include "platform/pascal/Exprs.h"
+#include "platform/pascal/Host.h"
 #include "platform/pascal/Stmts.h"
 
 #include <typeinfo>
@@ -19,7 +19,8 @@ namespace kelvat::pascal {
 // The host object an operand gives; a nil object is an access violation at the node.
 // A named object (a constant) is taken as it is, without evaluating its operand.
 TObject* EvalHostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member);
-inline TObject* HostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member, TObject* fixed = nullptr) {
+inline TObject* HostInstance(TFrame& f, const TNode* site, TExpr* obj, const QString& member,
+                             TObject* fixed = nullptr) {
   return fixed ? fixed : EvalHostInstance(f, site, obj, member);
 }
 // The object a constant operand names, or null.

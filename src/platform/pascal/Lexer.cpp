@@ -19,8 +19,10 @@ QChar TLexer::Peek(int ahead) const {
 void TLexer::Advance() {
   TSource& s = FStack.back();
   if (s.Pos >= s.Text.size()) return;
-  if (s.Text[s.Pos] == u'\n') { ++s.Row; s.Col = 1; }
-  else ++s.Col;
+  if (s.Text[s.Pos] == u'\n') {
+    ++s.Row;
+    s.Col = 1;
+  } else ++s.Col;
   ++s.Pos;
 }
 
@@ -70,7 +72,10 @@ std::vector<TToken> TLexer::Tokenize() {
       continue;
     }
     QChar c = Peek();
-    if (c.isSpace()) { Advance(); continue; }
+    if (c.isSpace()) {
+      Advance();
+      continue;
+    }
     int row = s->Row, col = s->Col;
     if (c == u'/' && Peek(1) == u'/') {
       while (s->Pos < s->Text.size() && Peek() != u'\n') Advance();
@@ -89,7 +94,8 @@ std::vector<TToken> TLexer::Tokenize() {
       continue;
     }
     if (c == u'(' && Peek(1) == u'*') {
-      Advance(); Advance();
+      Advance();
+      Advance();
       SkipBlockComment(u'*', u')', row, col);
       continue;
     }
@@ -139,7 +145,10 @@ std::vector<TToken> TLexer::Tokenize() {
       } else {
         t.Kind = tInt;
         t.I = num.toLongLong(&ok);
-        if (!ok) { t.Kind = tFloat; t.D = num.toDouble(&ok); }
+        if (!ok) {
+          t.Kind = tFloat;
+          t.D = num.toDouble(&ok);
+        }
       }
       if (!ok) Fail(msg::InvalidNumber, row, col);
       out.push_back(std::move(t));
@@ -154,7 +163,12 @@ std::vector<TToken> TLexer::Tokenize() {
           while (true) {
             if (s->Pos >= s->Text.size() || Peek() == u'\n') Fail(msg::UnterminatedString, row, col);
             if (Peek() == u'\'') {
-              if (Peek(1) == u'\'') { val += u'\''; Advance(); Advance(); continue; }
+              if (Peek(1) == u'\'') {
+                val += u'\'';
+                Advance();
+                Advance();
+                continue;
+              }
               Advance();
               break;
             }
@@ -165,7 +179,11 @@ std::vector<TToken> TLexer::Tokenize() {
           Advance();
           int start = s->Pos;
           bool hex = false;
-          if (Peek() == u'$') { hex = true; Advance(); start = s->Pos; }
+          if (Peek() == u'$') {
+            hex = true;
+            Advance();
+            start = s->Pos;
+          }
           while (hex ? Peek().isLetterOrNumber() : Peek().isDigit()) Advance();
           bool ok = false;
           uint code = s->Text.mid(start, s->Pos - start).toUInt(&ok, hex ? 16 : 10);
@@ -188,17 +206,25 @@ std::vector<TToken> TLexer::Tokenize() {
       case u'/': t.Kind = tSlash; break;
       case u'=': t.Kind = tEq; break;
       case u'<':
-        if (Peek() == u'>') { Advance(); t.Kind = tNe; }
-        else if (Peek() == u'=') { Advance(); t.Kind = tLe; }
-        else t.Kind = tLt;
+        if (Peek() == u'>') {
+          Advance();
+          t.Kind = tNe;
+        } else if (Peek() == u'=') {
+          Advance();
+          t.Kind = tLe;
+        } else t.Kind = tLt;
         break;
       case u'>':
-        if (Peek() == u'=') { Advance(); t.Kind = tGe; }
-        else t.Kind = tGt;
+        if (Peek() == u'=') {
+          Advance();
+          t.Kind = tGe;
+        } else t.Kind = tGt;
         break;
       case u':':
-        if (Peek() == u'=') { Advance(); t.Kind = tAssign; }
-        else t.Kind = tColon;
+        if (Peek() == u'=') {
+          Advance();
+          t.Kind = tAssign;
+        } else t.Kind = tColon;
         break;
       case u'(': t.Kind = tLParen; break;
       case u')': t.Kind = tRParen; break;
@@ -207,13 +233,14 @@ std::vector<TToken> TLexer::Tokenize() {
       case u',': t.Kind = tComma; break;
       case u';': t.Kind = tSemi; break;
       case u'.':
-        if (Peek() == u'.') { Advance(); t.Kind = tDotDot; }
-        else t.Kind = tDot;
+        if (Peek() == u'.') {
+          Advance();
+          t.Kind = tDotDot;
+        } else t.Kind = tDot;
         break;
       case u'^': t.Kind = tCaret; break;
       case u'@': t.Kind = tAt; break;
-      default:
-        Fail(msg::UnexpectedCharacter.arg(c), row, col);
+      default: Fail(msg::UnexpectedCharacter.arg(c), row, col);
     }
     out.push_back(std::move(t));
   }

@@ -14,9 +14,33 @@
 namespace kelvat::pascal {
 
 enum TTok : uint8_t {
-  tEof, tIdent, tInt, tFloat, tString,
-  tPlus, tMinus, tStar, tSlash, tEq, tNe, tLt, tGt, tLe, tGe, tAssign,
-  tLParen, tRParen, tLBrack, tRBrack, tComma, tSemi, tColon, tDot, tDotDot, tCaret, tAt,
+  tEof,
+  tIdent,
+  tInt,
+  tFloat,
+  tString,
+  tPlus,
+  tMinus,
+  tStar,
+  tSlash,
+  tEq,
+  tNe,
+  tLt,
+  tGt,
+  tLe,
+  tGe,
+  tAssign,
+  tLParen,
+  tRParen,
+  tLBrack,
+  tRBrack,
+  tComma,
+  tSemi,
+  tColon,
+  tDot,
+  tDotDot,
+  tCaret,
+  tAt,
 };
 
 struct TToken {

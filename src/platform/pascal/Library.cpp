@@ -98,15 +98,15 @@ TLibrary::TLibrary() {
   VariantArray->Name = QStringLiteral("array of const");
 
   for (auto [name, t] : std::initializer_list<std::pair<const char*, TType*>>{
-           {"Integer", Integer}, {"Longint", Integer}, {"NativeInt", Int64}, {"Int64", Int64},
-           {"Cardinal", Cardinal}, {"LongWord", Cardinal}, {"DWord", Cardinal}, {"Word", Word},
-           {"Byte", Byte}, {"SmallInt", SmallInt}, {"ShortInt", ShortInt}, {"Boolean", Boolean},
-           {"ByteBool", Boolean}, {"WordBool", Boolean}, {"LongBool", Boolean}, {"Char", Char},
-           {"WideChar", Char}, {"AnsiChar", Char}, {"String", String}, {"AnsiString", String},
-           {"WideString", String}, {"UnicodeString", String}, {"ShortString", String},
-           {"Double", Double}, {"Extended", Double}, {"Real", Double}, {"Single", Single},
-           {"Currency", Currency}, {"TDateTime", DateTime}, {"TDate", DateTime}, {"TTime", DateTime},
-           {"Variant", Variant}, {"OleVariant", Variant}, {"Pointer", Nil}})
+           {"Integer", Integer},    {"Longint", Integer},      {"NativeInt", Int64},    {"Int64", Int64},
+           {"Cardinal", Cardinal},  {"LongWord", Cardinal},    {"DWord", Cardinal},     {"Word", Word},
+           {"Byte", Byte},          {"SmallInt", SmallInt},    {"ShortInt", ShortInt},  {"Boolean", Boolean},
+           {"ByteBool", Boolean},   {"WordBool", Boolean},     {"LongBool", Boolean},   {"Char", Char},
+           {"WideChar", Char},      {"AnsiChar", Char},        {"String", String},      {"AnsiString", String},
+           {"WideString", String},  {"UnicodeString", String}, {"ShortString", String}, {"Double", Double},
+           {"Extended", Double},    {"Real", Double},          {"Single", Single},      {"Currency", Currency},
+           {"TDateTime", DateTime}, {"TDate", DateTime},       {"TTime", DateTime},     {"Variant", Variant},
+           {"OleVariant", Variant}, {"Pointer", Nil}})
     AddType(QString::fromLatin1(name), t);
 
   Object = Arena.NewType(tkClass);
@@ -114,13 +114,37 @@ TLibrary::TLibrary() {
   Object->Class = const_cast<TScriptClass*>(ObjectClass());
   AddType(Object->Name, Object);
   ExceptionType = nullptr;
-  for (const char* n : {"Exception", "EAbort", "EConvertError", "EVariantError", "EDatabaseError",
-                        "EListError", "EStringListError", "EInOutError", "EStreamError",
-                        "EFileStreamError", "EFCreateError", "EFOpenError", "EReadError", "EWriteError",
-                        "EOSError", "EArgumentException", "EArgumentOutOfRangeException", "EInvalidCast",
-                        "EInvalidOperation", "EAccessViolation", "EExternal", "EIntError", "EDivByZero",
-                        "ERangeError", "EIntOverflow", "EMathError", "EInvalidOp", "EZeroDivide",
-                        "EOverflow", "EStackOverflow", "EOutOfMemory"}) {
+  for (const char* n : {"Exception",
+                        "EAbort",
+                        "EConvertError",
+                        "EVariantError",
+                        "EDatabaseError",
+                        "EListError",
+                        "EStringListError",
+                        "EInOutError",
+                        "EStreamError",
+                        "EFileStreamError",
+                        "EFCreateError",
+                        "EFOpenError",
+                        "EReadError",
+                        "EWriteError",
+                        "EOSError",
+                        "EArgumentException",
+                        "EArgumentOutOfRangeException",
+                        "EInvalidCast",
+                        "EInvalidOperation",
+                        "EAccessViolation",
+                        "EExternal",
+                        "EIntError",
+                        "EDivByZero",
+                        "ERangeError",
+                        "EIntOverflow",
+                        "EMathError",
+                        "EInvalidOp",
+                        "EZeroDivide",
+                        "EOverflow",
+                        "EStackOverflow",
+                        "EOutOfMemory"}) {
     TType* t = Arena.NewType(tkClass);
     t->Name = QString::fromLatin1(n);
     t->Class = const_cast<TScriptClass*>(BuiltinClass(t->Name));
@@ -133,11 +157,25 @@ TLibrary::TLibrary() {
   AddConst(QStringLiteral("MaxInt"), Integer, TValue::Int(INT32_MAX));
   AddConst(QStringLiteral("MaxLongint"), Integer, TValue::Int(INT32_MAX));
   AddConst(QStringLiteral("Pi"), Double, TValue::Float(3.14159265358979323846));
-  for (auto [name, code] : std::initializer_list<std::pair<const char*, int>>{
-           {"varEmpty", 0}, {"varNull", 1}, {"varSmallint", 2}, {"varInteger", 3}, {"varSingle", 4},
-           {"varDouble", 5}, {"varCurrency", 6}, {"varDate", 7}, {"varBoolean", 11}, {"varVariant", 12},
-           {"varShortInt", 16}, {"varByte", 17}, {"varWord", 18}, {"varLongWord", 19}, {"varInt64", 20},
-           {"varString", 0x100}, {"varUString", 0x102}, {"varArray", 0x2000}, {"varTypeMask", 0xFFF}})
+  for (auto [name, code] : std::initializer_list<std::pair<const char*, int>>{{"varEmpty", 0},
+                                                                              {"varNull", 1},
+                                                                              {"varSmallint", 2},
+                                                                              {"varInteger", 3},
+                                                                              {"varSingle", 4},
+                                                                              {"varDouble", 5},
+                                                                              {"varCurrency", 6},
+                                                                              {"varDate", 7},
+                                                                              {"varBoolean", 11},
+                                                                              {"varVariant", 12},
+                                                                              {"varShortInt", 16},
+                                                                              {"varByte", 17},
+                                                                              {"varWord", 18},
+                                                                              {"varLongWord", 19},
+                                                                              {"varInt64", 20},
+                                                                              {"varString", 0x100},
+                                                                              {"varUString", 0x102},
+                                                                              {"varArray", 0x2000},
+                                                                              {"varTypeMask", 0xFFF}})
     AddConst(QString::fromLatin1(name), Integer, TValue::Int(code));
 
   auto special = [&](const char* name, TSpecial sp) {

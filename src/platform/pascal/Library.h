@@ -13,9 +13,8 @@ namespace kelvat::pascal {
 struct TLibrary {
   TArena Arena;
   TScope Scope;
-  TType *Integer, *Int64, *Cardinal, *Word, *Byte, *SmallInt, *ShortInt, *Boolean, *Char,
-      *String, *Double, *Single, *Currency, *DateTime, *Variant, *Void, *Nil, *Object,
-      *ExceptionType, *VariantArray, *Routine, *EmptySet;
+  TType *Integer, *Int64, *Cardinal, *Word, *Byte, *SmallInt, *ShortInt, *Boolean, *Char, *String, *Double, *Single,
+      *Currency, *DateTime, *Variant, *Void, *Nil, *Object, *ExceptionType, *VariantArray, *Routine, *EmptySet;
 
   // Declares a native routine by its Pascal heading ("function IntToStr(Value: Int64): string").
   TRoutine* AddFunction(const QString& declaration, TNativeFn fn);

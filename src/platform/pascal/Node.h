@@ -76,7 +76,11 @@ struct TExpr : TNode {
 // An assignable expression. Values handed to Store already have the expression's type.
 struct TLValue : TExpr {
   virtual void Store(TFrame& f, TValue v) = 0;
-  virtual void StoreInt(TFrame& f, int64_t v) { TValue x = TValue::Int(v, Type->Sub); if (Type->Kind == tkBool) x.K = vkBool; Store(f, std::move(x)); }
+  virtual void StoreInt(TFrame& f, int64_t v) {
+    TValue x = TValue::Int(v, Type->Sub);
+    if (Type->Kind == tkBool) x.K = vkBool;
+    Store(f, std::move(x));
+  }
   virtual void StoreFloat(TFrame& f, double v) { Store(f, TValue::Float(v, Type->Sub)); }
 };
 
@@ -88,7 +92,10 @@ struct TStmt : TNode {
 
 // Records where a run-time error happened; the innermost position wins.
 inline void MarkError(TFrame& f, const TNode* n) {
-  if (f.RT && f.RT->ErrRow == 0) { f.RT->ErrRow = n->Row; f.RT->ErrCol = n->Col; }
+  if (f.RT && f.RT->ErrRow == 0) {
+    f.RT->ErrRow = n->Row;
+    f.RT->ErrCol = n->Col;
+  }
 }
 // Raises one of the class library's exceptions with the node's position attached.
 template <class E>

@@ -14,16 +14,44 @@ enum TSymbolKind : uint8_t { skVar, skConst, skType, skRoutine, skSpecial, skFie
 // Built-in routines the compiler expands itself (they take types, var arguments of any type or
 // formatting suffixes).
 enum TSpecial : uint8_t {
-  spWrite, spWriteLn, spReadLn, spInc, spDec, spSetLength, spLength, spHigh, spLow, spOrd, spChr,
-  spSucc, spPred, spCopy, spAssigned, spExit, spBreak, spContinue, spInclude, spExclude, spDelete,
-  spInsert, spMin, spMax, spAbs, spSqr, spRandom, spSizeOf, spFreeAndNil, spStr, spVal,
+  spWrite,
+  spWriteLn,
+  spReadLn,
+  spInc,
+  spDec,
+  spSetLength,
+  spLength,
+  spHigh,
+  spLow,
+  spOrd,
+  spChr,
+  spSucc,
+  spPred,
+  spCopy,
+  spAssigned,
+  spExit,
+  spBreak,
+  spContinue,
+  spInclude,
+  spExclude,
+  spDelete,
+  spInsert,
+  spMin,
+  spMax,
+  spAbs,
+  spSqr,
+  spRandom,
+  spSizeOf,
+  spFreeAndNil,
+  spStr,
+  spVal,
 };
 
 struct TSymbol {
   TSymbolKind Kind = skVar;
   TType* Type = nullptr;
-  int Level = 0, Slot = 0;    // variables: the routine level (0 global) and slot
-  TValue Value;               // constants
+  int Level = 0, Slot = 0;  // variables: the routine level (0 global) and slot
+  TValue Value;             // constants
   TRoutine* Routine = nullptr;
   TSpecial Special = spWrite;
   TLValue* WithBase = nullptr;  // fields opened by "with"
@@ -35,7 +63,7 @@ struct TScope {
   QHash<QString, TSymbol> Names;  // upper-case names
   TScope* Parent = nullptr;
   int Level = 0;
-  TRoutine* Routine = nullptr;    // the routine whose frame holds this scope's variables
+  TRoutine* Routine = nullptr;  // the routine whose frame holds this scope's variables
   const TSymbol* Find(const QString& upper) const {
     for (const TScope* s = this; s; s = s->Parent) {
       auto it = s->Names.constFind(upper);
@@ -70,9 +98,9 @@ struct TArena {
 
 struct TProgram {
   TArena Arena;
-  TScope Globals;                  // parent: the library scope
+  TScope Globals;  // parent: the library scope
   std::vector<TValue> GlobalInit;
-  std::vector<TStmt*> Mains;       // units' main blocks first, then the program's
+  std::vector<TStmt*> Mains;              // units' main blocks first, then the program's
   std::vector<TRoutine*> ScriptRoutines;  // the script's own top-level routines, for calls by name
 };
 

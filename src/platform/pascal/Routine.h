@@ -35,13 +35,13 @@ struct TFlatBody;
 
 struct TRoutine {
   QString Name;
-  int Level = 1;             // 1 for a top-level routine, 2 for one nested in it ...
+  int Level = 1;  // 1 for a top-level routine, 2 for one nested in it ...
   std::vector<TParam> Params;
-  TType* Result = nullptr;   // nullptr for a procedure
+  TType* Result = nullptr;  // nullptr for a procedure
   int ResultSlot = -1;
   int FrameSize = 0;
-  std::vector<TValue> SlotInit;        // the typed starting value of every slot
-  std::vector<int> CloneSlots;         // slots whose start value is a box to copy per call
+  std::vector<TValue> SlotInit;  // the typed starting value of every slot
+  std::vector<int> CloneSlots;   // slots whose start value is a box to copy per call
   std::vector<TType*> SlotTypes;
   bool AllRaw = true;  // no slot can hold a box, so a frame needs no release on the way out
   // Only parameters can hold a box (a string or an open array passed in, numbers elsewhere):

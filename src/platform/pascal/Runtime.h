@@ -17,8 +17,8 @@ struct TRuntime;
 struct TRoutine;
 
 struct TFrame {
-  TValue* L;      // this routine's slots (the globals for the main block)
-  TFrame* Up;     // the frame of the lexically enclosing routine
+  TValue* L;   // this routine's slots (the globals for the main block)
+  TFrame* Up;  // the frame of the lexically enclosing routine
   TRuntime* RT;
 };
 
@@ -39,7 +39,9 @@ struct TRuntime {
 
   // Zeroed memory is a row of empty values; calloc leaves the pages untouched until a call
   // reaches them, so a small program never pays for the whole stack.
-  struct TFree { void operator()(void* p) const { std::free(p); } };
+  struct TFree {
+    void operator()(void* p) const { std::free(p); }
+  };
   std::unique_ptr<TValue[], TFree> Stack;
   TValue* Sp = nullptr;
   TValue* StackEnd = nullptr;
@@ -83,7 +85,6 @@ struct TRuntime {
       FlatEnd = Flat.get() + StackSlots;
     }
   }
-
 };
 
 }  // namespace kelvat::pascal

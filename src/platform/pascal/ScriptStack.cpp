@@ -2,12 +2,12 @@
 // elsewhere), told to the address sanitizer when it is built in, so it follows the change.
 #include "platform/pascal/ScriptStack.h"
 
+#include <sys/mman.h>
+#include <ucontext.h>
 #include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <new>
-#include <sys/mman.h>
-#include <ucontext.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KELVAT_ASAN_FIBERS 1
@@ -44,7 +44,8 @@ constexpr size_t KeepSize = size_t(8) << 20;
 struct TRegion {
   char* Base = nullptr;
   TRegion() {
-    void* p = mmap(nullptr, RegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    void* p = mmap(nullptr, RegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
+                   -1, 0);
     if (p == MAP_FAILED) return;
     Base = static_cast<char*>(p);
     mprotect(Base, GuardSize, PROT_NONE);
@@ -107,9 +108,9 @@ void Entry(TSwitch* s) {
       "movq %%rbx, %%rsp\n\t"
       :
       : [top] "r"(top), [fn] "r"(entry), [arg] "r"(s)
-      : "rbx", "rax", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "memory", "cc", "xmm0", "xmm1",
-        "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13",
-        "xmm14", "xmm15", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+      : "rbx", "rax", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "memory", "cc", "xmm0", "xmm1", "xmm2",
+        "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15",
+        "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
 }
 #else
 // Elsewhere the C library's contexts do the same.
@@ -124,7 +125,8 @@ void CallOnStack(char* top, void (*)(TSwitch*), TSwitch* s) {
   tCallee.uc_stack.ss_size = RegionSize;
   tCallee.uc_link = nullptr;
   auto self = uintptr_t(s);
-  makecontext(&tCallee, reinterpret_cast<void (*)()>(ContextEntry), 2, unsigned(self & 0xFFFFFFFFu), unsigned(self >> 32));
+  makecontext(&tCallee, reinterpret_cast<void (*)()>(ContextEntry), 2, unsigned(self & 0xFFFFFFFFu),
+              unsigned(self >> 32));
   swapcontext(&tCaller, &tCallee);
 }
 #endif

@@ -95,79 +95,131 @@ void AddTextRoutines(TLibrary& lib) {
       return Bool(ok);
     };
   };
-  lib.AddFunction(QStringLiteral("function TryStrToDate(const S: String; out Value: TDateTime): Boolean"), tryDate(TryStrToDate));
-  lib.AddFunction(QStringLiteral("function TryStrToTime(const S: String; out Value: TDateTime): Boolean"), tryDate(TryStrToTime));
-  lib.AddFunction(QStringLiteral("function TryStrToDateTime(const S: String; out Value: TDateTime): Boolean"), tryDate(TryStrToDateTime));
-  lib.AddFunction(QStringLiteral("function StrToInt64Def(const S: String; const Default: Int64): Int64"), [](C& c) { return Int64(StrToInt64Def(S(c, 0), I(c, 1))); });
-  lib.AddFunction(QStringLiteral("function StrToBoolDef(const S: String; const Default: Boolean): Boolean"), [](C& c) { return Bool(StrToBoolDef(S(c, 0), B(c, 1))); });
-  lib.AddFunction(QStringLiteral("function StrToCurr(const S: String): Currency"), [](C& c) { return TValue::Float(StrToCurr(S(c, 0)).ToDouble(), vtCurrency); });
-  lib.AddFunction(QStringLiteral("function StrToCurrDef(const S: String; const Default: Currency): Currency"), [](C& c) { return TValue::Float(StrToCurrDef(S(c, 0), Curr(c, 1)).ToDouble(), vtCurrency); });
-  lib.AddFunction(QStringLiteral("function StrToTimeDef(const S: String; const Default: TDateTime): TDateTime"), [](C& c) { return Date(StrToTimeDef(S(c, 0), D(c, 1))); });
-  lib.AddFunction(QStringLiteral("function StrToDateTimeDef(const S: String; const Default: TDateTime): TDateTime"), [](C& c) { return Date(StrToDateTimeDef(S(c, 0), D(c, 1))); });
-  lib.AddFunction(QStringLiteral("function FloatToStrF(Value: Extended; Format: TFloatFormat; Precision, Digits: Integer): String"), [](C& c) {
-    return Str(FloatToStrF(D(c, 0), TFloatFormat(I(c, 1)), int(I(c, 2)), int(I(c, 3))));
-  });
-  lib.AddFunction(QStringLiteral("function CurrToStrF(Value: Currency; Format: TFloatFormat; Digits: Integer): String"), [](C& c) {
-    return Str(CurrToStrF(Curr(c, 0), TFloatFormat(I(c, 1)), int(I(c, 2))));
-  });
-  lib.AddFunction(QStringLiteral("function FormatCurr(const Format: String; Value: Currency): String"), [](C& c) { return Str(FormatCurr(S(c, 0), Curr(c, 1))); });
+  lib.AddFunction(QStringLiteral("function TryStrToDate(const S: String; out Value: TDateTime): Boolean"),
+                  tryDate(TryStrToDate));
+  lib.AddFunction(QStringLiteral("function TryStrToTime(const S: String; out Value: TDateTime): Boolean"),
+                  tryDate(TryStrToTime));
+  lib.AddFunction(QStringLiteral("function TryStrToDateTime(const S: String; out Value: TDateTime): Boolean"),
+                  tryDate(TryStrToDateTime));
+  lib.AddFunction(QStringLiteral("function StrToInt64Def(const S: String; const Default: Int64): Int64"),
+                  [](C& c) { return Int64(StrToInt64Def(S(c, 0), I(c, 1))); });
+  lib.AddFunction(QStringLiteral("function StrToBoolDef(const S: String; const Default: Boolean): Boolean"),
+                  [](C& c) { return Bool(StrToBoolDef(S(c, 0), B(c, 1))); });
+  lib.AddFunction(QStringLiteral("function StrToCurr(const S: String): Currency"),
+                  [](C& c) { return TValue::Float(StrToCurr(S(c, 0)).ToDouble(), vtCurrency); });
+  lib.AddFunction(QStringLiteral("function StrToCurrDef(const S: String; const Default: Currency): Currency"),
+                  [](C& c) { return TValue::Float(StrToCurrDef(S(c, 0), Curr(c, 1)).ToDouble(), vtCurrency); });
+  lib.AddFunction(QStringLiteral("function StrToTimeDef(const S: String; const Default: TDateTime): TDateTime"),
+                  [](C& c) { return Date(StrToTimeDef(S(c, 0), D(c, 1))); });
+  lib.AddFunction(QStringLiteral("function StrToDateTimeDef(const S: String; const Default: TDateTime): TDateTime"),
+                  [](C& c) { return Date(StrToDateTimeDef(S(c, 0), D(c, 1))); });
+  lib.AddFunction(
+      QStringLiteral("function FloatToStrF(Value: Extended; Format: TFloatFormat; Precision, Digits: Integer): String"),
+      [](C& c) { return Str(FloatToStrF(D(c, 0), TFloatFormat(I(c, 1)), int(I(c, 2)), int(I(c, 3)))); });
+  lib.AddFunction(QStringLiteral("function CurrToStrF(Value: Currency; Format: TFloatFormat; Digits: Integer): String"),
+                  [](C& c) { return Str(CurrToStrF(Curr(c, 0), TFloatFormat(I(c, 1)), int(I(c, 2)))); });
+  lib.AddFunction(QStringLiteral("function FormatCurr(const Format: String; Value: Currency): String"),
+                  [](C& c) { return Str(FormatCurr(S(c, 0), Curr(c, 1))); });
 
   // Ansi and Wide strings are the same UTF-16 strings here.
-  lib.AddFunction(QStringLiteral("function AnsiCompareStr(const S1, S2: String): Integer"), [](C& c) { return Int(AnsiCompareStr(S(c, 0), S(c, 1))); });
-  lib.AddFunction(QStringLiteral("function AnsiSameStr(const S1, S2: String): Boolean"), [](C& c) { return Bool(S(c, 0) == S(c, 1)); });
-  lib.AddFunction(QStringLiteral("function WideUpperCase(const S: String): String"), [](C& c) { return Str(AnsiUpperCase(S(c, 0))); });
-  lib.AddFunction(QStringLiteral("function WideLowerCase(const S: String): String"), [](C& c) { return Str(AnsiLowerCase(S(c, 0))); });
-  lib.AddFunction(QStringLiteral("function WideCompareStr(const S1, S2: String): Integer"), [](C& c) { return Int(AnsiCompareStr(S(c, 0), S(c, 1))); });
-  lib.AddFunction(QStringLiteral("function WideCompareText(const S1, S2: String): Integer"), [](C& c) { return Int(AnsiCompareText(S(c, 0), S(c, 1))); });
-  lib.AddFunction(QStringLiteral("function WideSameText(const S1, S2: String): Boolean"), [](C& c) { return Bool(AnsiSameText(S(c, 0), S(c, 1))); });
-  lib.AddFunction(QStringLiteral("function AnsiQuotedStr(const S: String; Quote: Char): String"), [](C& c) { return Str(AnsiQuotedStr(S(c, 0), QChar(char16_t(I(c, 1))))); });
-  lib.AddFunction(QStringLiteral("function AnsiDequotedStr(const S: String; AQuote: Char): String"), [](C& c) { return Str(AnsiDequotedStr(S(c, 0), QChar(char16_t(I(c, 1))))); });
+  lib.AddFunction(QStringLiteral("function AnsiCompareStr(const S1, S2: String): Integer"),
+                  [](C& c) { return Int(AnsiCompareStr(S(c, 0), S(c, 1))); });
+  lib.AddFunction(QStringLiteral("function AnsiSameStr(const S1, S2: String): Boolean"),
+                  [](C& c) { return Bool(S(c, 0) == S(c, 1)); });
+  lib.AddFunction(QStringLiteral("function WideUpperCase(const S: String): String"),
+                  [](C& c) { return Str(AnsiUpperCase(S(c, 0))); });
+  lib.AddFunction(QStringLiteral("function WideLowerCase(const S: String): String"),
+                  [](C& c) { return Str(AnsiLowerCase(S(c, 0))); });
+  lib.AddFunction(QStringLiteral("function WideCompareStr(const S1, S2: String): Integer"),
+                  [](C& c) { return Int(AnsiCompareStr(S(c, 0), S(c, 1))); });
+  lib.AddFunction(QStringLiteral("function WideCompareText(const S1, S2: String): Integer"),
+                  [](C& c) { return Int(AnsiCompareText(S(c, 0), S(c, 1))); });
+  lib.AddFunction(QStringLiteral("function WideSameText(const S1, S2: String): Boolean"),
+                  [](C& c) { return Bool(AnsiSameText(S(c, 0), S(c, 1))); });
+  lib.AddFunction(QStringLiteral("function AnsiQuotedStr(const S: String; Quote: Char): String"),
+                  [](C& c) { return Str(AnsiQuotedStr(S(c, 0), QChar(char16_t(I(c, 1))))); });
+  lib.AddFunction(QStringLiteral("function AnsiDequotedStr(const S: String; AQuote: Char): String"),
+                  [](C& c) { return Str(AnsiDequotedStr(S(c, 0), QChar(char16_t(I(c, 1))))); });
 
   // StrUtils.
-  lib.AddFunction(QStringLiteral("function AnsiContainsText(const AText, ASubText: String): Boolean"), [](C& c) { return Bool(S(c, 0).contains(S(c, 1), Qt::CaseInsensitive)); });
-  lib.AddFunction(QStringLiteral("function AnsiContainsStr(const AText, ASubText: String): Boolean"), [](C& c) { return Bool(S(c, 0).contains(S(c, 1))); });
-  lib.AddFunction(QStringLiteral("function AnsiStartsText(const ASubText, AText: String): Boolean"), [](C& c) { return Bool(S(c, 1).startsWith(S(c, 0), Qt::CaseInsensitive)); });
-  lib.AddFunction(QStringLiteral("function AnsiEndsText(const ASubText, AText: String): Boolean"), [](C& c) { return Bool(S(c, 1).endsWith(S(c, 0), Qt::CaseInsensitive)); });
-  lib.AddFunction(QStringLiteral("function AnsiStartsStr(const ASubText, AText: String): Boolean"), [](C& c) { return Bool(S(c, 1).startsWith(S(c, 0))); });
-  lib.AddFunction(QStringLiteral("function AnsiEndsStr(const ASubText, AText: String): Boolean"), [](C& c) { return Bool(S(c, 1).endsWith(S(c, 0))); });
+  lib.AddFunction(QStringLiteral("function AnsiContainsText(const AText, ASubText: String): Boolean"),
+                  [](C& c) { return Bool(S(c, 0).contains(S(c, 1), Qt::CaseInsensitive)); });
+  lib.AddFunction(QStringLiteral("function AnsiContainsStr(const AText, ASubText: String): Boolean"),
+                  [](C& c) { return Bool(S(c, 0).contains(S(c, 1))); });
+  lib.AddFunction(QStringLiteral("function AnsiStartsText(const ASubText, AText: String): Boolean"),
+                  [](C& c) { return Bool(S(c, 1).startsWith(S(c, 0), Qt::CaseInsensitive)); });
+  lib.AddFunction(QStringLiteral("function AnsiEndsText(const ASubText, AText: String): Boolean"),
+                  [](C& c) { return Bool(S(c, 1).endsWith(S(c, 0), Qt::CaseInsensitive)); });
+  lib.AddFunction(QStringLiteral("function AnsiStartsStr(const ASubText, AText: String): Boolean"),
+                  [](C& c) { return Bool(S(c, 1).startsWith(S(c, 0))); });
+  lib.AddFunction(QStringLiteral("function AnsiEndsStr(const ASubText, AText: String): Boolean"),
+                  [](C& c) { return Bool(S(c, 1).endsWith(S(c, 0))); });
   auto replace = [](Qt::CaseSensitivity cs) {
     return [cs](C& c) {
       QString s = S(c, 0);
       return Str(S(c, 1).isEmpty() ? s : s.replace(S(c, 1), S(c, 2), cs));
     };
   };
-  lib.AddFunction(QStringLiteral("function AnsiReplaceStr(const AText, AFromText, AToText: String): String"), replace(Qt::CaseSensitive));
-  lib.AddFunction(QStringLiteral("function AnsiReplaceText(const AText, AFromText, AToText: String): String"), replace(Qt::CaseInsensitive));
-  lib.AddFunction(QStringLiteral("function ReplaceText(const AText, AFromText, AToText: String): String"), replace(Qt::CaseInsensitive));
-  lib.AddFunction(QStringLiteral("function AnsiIndexStr(const AText: String; const AValues: array of String): Integer"), [](C& c) { return IndexOf(c, Qt::CaseSensitive); });
-  lib.AddFunction(QStringLiteral("function AnsiIndexText(const AText: String; const AValues: array of String): Integer"), [](C& c) { return IndexOf(c, Qt::CaseInsensitive); });
-  lib.AddFunction(QStringLiteral("function IndexStr(const AText: String; const AValues: array of String): Integer"), [](C& c) { return IndexOf(c, Qt::CaseSensitive); });
-  lib.AddFunction(QStringLiteral("function IndexText(const AText: String; const AValues: array of String): Integer"), [](C& c) { return IndexOf(c, Qt::CaseInsensitive); });
-  lib.AddFunction(QStringLiteral("function AnsiMatchStr(const AText: String; const AValues: array of String): Boolean"), [](C& c) { return Bool(IndexOf(c, Qt::CaseSensitive).I >= 0); });
-  lib.AddFunction(QStringLiteral("function AnsiMatchText(const AText: String; const AValues: array of String): Boolean"), [](C& c) { return Bool(IndexOf(c, Qt::CaseInsensitive).I >= 0); });
-  lib.AddFunction(QStringLiteral("function MatchStr(const AText: String; const AValues: array of String): Boolean"), [](C& c) { return Bool(IndexOf(c, Qt::CaseSensitive).I >= 0); });
-  lib.AddFunction(QStringLiteral("function MatchText(const AText: String; const AValues: array of String): Boolean"), [](C& c) { return Bool(IndexOf(c, Qt::CaseInsensitive).I >= 0); });
-  lib.AddFunction(QStringLiteral("function StuffString(const AText: String; AStart, ALength: Cardinal; const ASubText: String): String"), [](C& c) {
-    const QString& s = S(c, 0);
-    qint64 start = std::clamp<qint64>(I(c, 1), 1, s.size() + 1) - 1;
-    qint64 len = std::clamp<qint64>(I(c, 2), 0, s.size() - start);
-    return Str(s.left(int(start)) + S(c, 3) + s.mid(int(start + len)));
-  });
-  lib.AddFunction(QStringLiteral("function SplitString(const S, Delimiters: String): TStringDynArray"), [](C& c) { return StrArray(SplitString(S(c, 0), S(c, 1))); });
-  lib.AddFunction(QStringLiteral("function IfThen(AValue: Boolean; const ATrue: String; const AFalse: String = ''): String"), [](C& c) { return c.Args[B(c, 0) ? 1 : 2]; });
-  lib.AddFunction(QStringLiteral("function CharInSet(C: Char; const CharSet: TSysCharSet): Boolean"), [](C& c) { return Bool(TWideSet::Of(c.Args[1]).Has(I(c, 0))); });
+  lib.AddFunction(QStringLiteral("function AnsiReplaceStr(const AText, AFromText, AToText: String): String"),
+                  replace(Qt::CaseSensitive));
+  lib.AddFunction(QStringLiteral("function AnsiReplaceText(const AText, AFromText, AToText: String): String"),
+                  replace(Qt::CaseInsensitive));
+  lib.AddFunction(QStringLiteral("function ReplaceText(const AText, AFromText, AToText: String): String"),
+                  replace(Qt::CaseInsensitive));
+  lib.AddFunction(QStringLiteral("function AnsiIndexStr(const AText: String; const AValues: array of String): Integer"),
+                  [](C& c) { return IndexOf(c, Qt::CaseSensitive); });
+  lib.AddFunction(
+      QStringLiteral("function AnsiIndexText(const AText: String; const AValues: array of String): Integer"),
+      [](C& c) { return IndexOf(c, Qt::CaseInsensitive); });
+  lib.AddFunction(QStringLiteral("function IndexStr(const AText: String; const AValues: array of String): Integer"),
+                  [](C& c) { return IndexOf(c, Qt::CaseSensitive); });
+  lib.AddFunction(QStringLiteral("function IndexText(const AText: String; const AValues: array of String): Integer"),
+                  [](C& c) { return IndexOf(c, Qt::CaseInsensitive); });
+  lib.AddFunction(QStringLiteral("function AnsiMatchStr(const AText: String; const AValues: array of String): Boolean"),
+                  [](C& c) { return Bool(IndexOf(c, Qt::CaseSensitive).I >= 0); });
+  lib.AddFunction(
+      QStringLiteral("function AnsiMatchText(const AText: String; const AValues: array of String): Boolean"),
+      [](C& c) { return Bool(IndexOf(c, Qt::CaseInsensitive).I >= 0); });
+  lib.AddFunction(QStringLiteral("function MatchStr(const AText: String; const AValues: array of String): Boolean"),
+                  [](C& c) { return Bool(IndexOf(c, Qt::CaseSensitive).I >= 0); });
+  lib.AddFunction(QStringLiteral("function MatchText(const AText: String; const AValues: array of String): Boolean"),
+                  [](C& c) { return Bool(IndexOf(c, Qt::CaseInsensitive).I >= 0); });
+  lib.AddFunction(
+      QStringLiteral(
+          "function StuffString(const AText: String; AStart, ALength: Cardinal; const ASubText: String): String"),
+      [](C& c) {
+        const QString& s = S(c, 0);
+        qint64 start = std::clamp<qint64>(I(c, 1), 1, s.size() + 1) - 1;
+        qint64 len = std::clamp<qint64>(I(c, 2), 0, s.size() - start);
+        return Str(s.left(int(start)) + S(c, 3) + s.mid(int(start + len)));
+      });
+  lib.AddFunction(QStringLiteral("function SplitString(const S, Delimiters: String): TStringDynArray"),
+                  [](C& c) { return StrArray(SplitString(S(c, 0), S(c, 1))); });
+  lib.AddFunction(
+      QStringLiteral("function IfThen(AValue: Boolean; const ATrue: String; const AFalse: String = ''): String"),
+      [](C& c) { return c.Args[B(c, 0) ? 1 : 2]; });
+  lib.AddFunction(QStringLiteral("function CharInSet(C: Char; const CharSet: TSysCharSet): Boolean"),
+                  [](C& c) { return Bool(TWideSet::Of(c.Args[1]).Has(I(c, 0))); });
 
   // File names, in the class library's Windows form: "\" and "/" both separate.
-  lib.AddFunction(QStringLiteral("function ExtractFileName(const FileName: String): String"), [](C& c) { return Str(ExtractFileName(S(c, 0))); });
-  lib.AddFunction(QStringLiteral("function ExtractFilePath(const FileName: String): String"), [](C& c) { return Str(ExtractFilePath(S(c, 0))); });
-  lib.AddFunction(QStringLiteral("function ExtractFileDir(const FileName: String): String"), [](C& c) { return Str(ExtractFileDir(S(c, 0))); });
-  lib.AddFunction(QStringLiteral("function ExtractFileExt(const FileName: String): String"), [](C& c) { return Str(ExtractFileExt(S(c, 0))); });
-  lib.AddFunction(QStringLiteral("function ExtractFileDrive(const FileName: String): String"), [](C& c) { return Str(ExtractFileDrive(S(c, 0))); });
-  lib.AddFunction(QStringLiteral("function ChangeFileExt(const FileName, Extension: String): String"), [](C& c) { return Str(ChangeFileExt(S(c, 0), S(c, 1))); });
+  lib.AddFunction(QStringLiteral("function ExtractFileName(const FileName: String): String"),
+                  [](C& c) { return Str(ExtractFileName(S(c, 0))); });
+  lib.AddFunction(QStringLiteral("function ExtractFilePath(const FileName: String): String"),
+                  [](C& c) { return Str(ExtractFilePath(S(c, 0))); });
+  lib.AddFunction(QStringLiteral("function ExtractFileDir(const FileName: String): String"),
+                  [](C& c) { return Str(ExtractFileDir(S(c, 0))); });
+  lib.AddFunction(QStringLiteral("function ExtractFileExt(const FileName: String): String"),
+                  [](C& c) { return Str(ExtractFileExt(S(c, 0))); });
+  lib.AddFunction(QStringLiteral("function ExtractFileDrive(const FileName: String): String"),
+                  [](C& c) { return Str(ExtractFileDrive(S(c, 0))); });
+  lib.AddFunction(QStringLiteral("function ChangeFileExt(const FileName, Extension: String): String"),
+                  [](C& c) { return Str(ChangeFileExt(S(c, 0), S(c, 1))); });
   for (const char* name : {"IncludeTrailingPathDelimiter", "IncludeTrailingBackslash"})
-    lib.AddFunction(QStringLiteral("function %1(const S: String): String").arg(QLatin1String(name)), [](C& c) { return Str(IncludeTrailingPathDelimiter(S(c, 0))); });
+    lib.AddFunction(QStringLiteral("function %1(const S: String): String").arg(QLatin1String(name)),
+                    [](C& c) { return Str(IncludeTrailingPathDelimiter(S(c, 0))); });
   for (const char* name : {"ExcludeTrailingPathDelimiter", "ExcludeTrailingBackslash"})
-    lib.AddFunction(QStringLiteral("function %1(const S: String): String").arg(QLatin1String(name)), [](C& c) { return Str(ExcludeTrailingPathDelimiter(S(c, 0))); });
+    lib.AddFunction(QStringLiteral("function %1(const S: String): String").arg(QLatin1String(name)),
+                    [](C& c) { return Str(ExcludeTrailingPathDelimiter(S(c, 0))); });
 }
 
 }  // namespace kelvat::pascal

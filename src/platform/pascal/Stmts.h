@@ -29,25 +29,37 @@ struct TAssignLocalInt final : TStmt {
   TExpr* R;
   const TType* T;
   bool Flatten(TFlatBuilder& b) override { return b.SetLocal(fcSetLocalInt, Slot, R, fkInt, T); }
-  TFlow Exec(TFrame& f) override { f.L[Slot].I = Truncate(T, R->EvalInt(f)); return flNormal; }
+  TFlow Exec(TFrame& f) override {
+    f.L[Slot].I = Truncate(T, R->EvalInt(f));
+    return flNormal;
+  }
 };
 struct TAssignInt final : TStmt {
   TLValue* L;
   TExpr* R;
   bool Flatten(TFlatBuilder& b) override { return b.Store(fcStoreInt, L, R, fkInt); }
-  TFlow Exec(TFrame& f) override { L->StoreInt(f, Truncate(L->Type, R->EvalInt(f))); return flNormal; }
+  TFlow Exec(TFrame& f) override {
+    L->StoreInt(f, Truncate(L->Type, R->EvalInt(f)));
+    return flNormal;
+  }
 };
 struct TAssignBool final : TStmt {
   TLValue* L;
   TExpr* R;
   bool Flatten(TFlatBuilder& b) override { return b.Store(fcStoreBool, L, R, fkBool); }
-  TFlow Exec(TFrame& f) override { L->StoreInt(f, R->EvalBool(f) ? 1 : 0); return flNormal; }
+  TFlow Exec(TFrame& f) override {
+    L->StoreInt(f, R->EvalBool(f) ? 1 : 0);
+    return flNormal;
+  }
 };
 struct TAssignFloat final : TStmt {
   TLValue* L;
   TExpr* R;
   bool Flatten(TFlatBuilder& b) override { return b.Store(fcStoreFloat, L, R, fkFloat); }
-  TFlow Exec(TFrame& f) override { L->StoreFloat(f, RoundFloatFor(L->Type, R->EvalFloat(f))); return flNormal; }
+  TFlow Exec(TFrame& f) override {
+    L->StoreFloat(f, RoundFloatFor(L->Type, R->EvalFloat(f)));
+    return flNormal;
+  }
 };
 struct TAssignLocalFloat final : TStmt {
   int Slot;
@@ -72,19 +84,30 @@ struct TIntAccumLocal final : TStmt {
     else if constexpr (std::is_same_v<Op, OSub>) return b.SetLocal(fcAccumSubI, Slot, E, fkInt, T);
     else return false;
   }
-  TFlow Exec(TFrame& f) override { int64_t e = E->EvalInt(f); f.L[Slot].I = Truncate(T, Op()(f.L[Slot].I, e)); return flNormal; }
+  TFlow Exec(TFrame& f) override {
+    int64_t e = E->EvalInt(f);
+    f.L[Slot].I = Truncate(T, Op()(f.L[Slot].I, e));
+    return flNormal;
+  }
 };
 template <class Op>
 struct TFloatAccumLocal final : TStmt {
   int Slot;
   TExpr* E;
-  TFlow Exec(TFrame& f) override { double e = E->EvalFloat(f); f.L[Slot].D = Op()(f.L[Slot].D, e); return flNormal; }
+  TFlow Exec(TFrame& f) override {
+    double e = E->EvalFloat(f);
+    f.L[Slot].D = Op()(f.L[Slot].D, e);
+    return flNormal;
+  }
 };
 // x := x + k on a Double local, with the constant in the node.
 struct TFloatIncLocal final : TStmt {
   int Slot;
   double By;
-  TFlow Exec(TFrame& f) override { f.L[Slot].D += By; return flNormal; }
+  TFlow Exec(TFrame& f) override {
+    f.L[Slot].D += By;
+    return flNormal;
+  }
 };
 template <TOp O>
 struct TVariantAccumLocal final : TStmt {
@@ -147,7 +170,7 @@ struct TAssignLocalVariantNumber final : TStmt {
       if (SrcSlot >= 0) return Exec(f);
     }
     int64_t bits = K == vkFloat ? std::bit_cast<int64_t>(R->EvalFloat(f))
-                   : (K == vkBool ? int64_t(R->EvalBool(f)) : R->EvalInt(f));
+                                : (K == vkBool ? int64_t(R->EvalBool(f)) : R->EvalInt(f));
     Put(f.L[Slot], bits);
     return flNormal;
   }
@@ -161,13 +184,19 @@ struct TAssignLocalVariantNumber final : TStmt {
 struct TAssignLocalValue final : TStmt {
   int Slot;
   TExpr* R;
-  TFlow Exec(TFrame& f) override { f.L[Slot] = R->Eval(f); return flNormal; }
+  TFlow Exec(TFrame& f) override {
+    f.L[Slot] = R->Eval(f);
+    return flNormal;
+  }
 };
 struct TAssignValue final : TStmt {
   TLValue* L;
   TExpr* R;
   bool Clone = false;
-  TFlow Exec(TFrame& f) override { L->Store(f, Clone ? CloneValue(R->Eval(f)) : R->Eval(f)); return flNormal; }
+  TFlow Exec(TFrame& f) override {
+    L->Store(f, Clone ? CloneValue(R->Eval(f)) : R->Eval(f));
+    return flNormal;
+  }
 };
 // s := s + x appends in place instead of copying s.
 struct TAppendStr final : TStmt {
@@ -196,7 +225,10 @@ struct TIncLocal final : TStmt {
   int Slot;
   int64_t By;
   const TType* T;
-  TFlow Exec(TFrame& f) override { f.L[Slot].I = Truncate(T, int64_t(uint64_t(f.L[Slot].I) + uint64_t(By))); return flNormal; }
+  TFlow Exec(TFrame& f) override {
+    f.L[Slot].I = Truncate(T, int64_t(uint64_t(f.L[Slot].I) + uint64_t(By)));
+    return flNormal;
+  }
 };
 
 struct TIf final : TStmt {
@@ -255,7 +287,8 @@ struct TForInt final : TStmt {
     }
     if (slot && Block) return Down ? OverBlock<true>(f, slot, a, b) : OverBlock<false>(f, slot, a, b);
     for (int64_t i = a;; Down ? --i : ++i) {
-      if (slot) slot->I = i; else V->StoreInt(f, i);
+      if (slot) slot->I = i;
+      else V->StoreInt(f, i);
       if (Body) {
         TFlow fl = Body->Exec(f);
         if (fl == flBreak) break;

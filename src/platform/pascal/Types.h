@@ -12,15 +12,15 @@
 namespace kelvat::pascal {
 
 enum TScriptTypeKind : uint8_t {
-  tkInt,      // all integer types; Size and Signed say how a store truncates
+  tkInt,  // all integer types; Size and Signed say how a store truncates
   tkChar,
   tkBool,
   tkEnum,
-  tkFloat,    // Double, Single, Extended, Real, Currency, TDateTime (Sub tells which)
+  tkFloat,  // Double, Single, Extended, Real, Currency, TDateTime (Sub tells which)
   tkString,
   tkVariant,
   tkSet,
-  tkArray,    // static (Dynamic false, Low..High) or dynamic / open (Low 0)
+  tkArray,  // static (Dynamic false, Low..High) or dynamic / open (Low 0)
   tkRecord,
   tkClass,
   tkNil,
@@ -49,9 +49,9 @@ struct TScriptClass {
 struct TType {
   TScriptTypeKind Kind = tkVoid;
   QString Name;
-  uint8_t Size = 8;        // integers: 1, 2, 4 or 8 bytes
+  uint8_t Size = 8;  // integers: 1, 2, 4 or 8 bytes
   bool Signed = true;
-  uint8_t Sub = vtInteger; // the Variant type code a value of this type carries
+  uint8_t Sub = vtInteger;  // the Variant type code a value of this type carries
   // enumerations and sets
   QStringList EnumNames;
   std::vector<int64_t> EnumValues;  // the ordinal of each name when some are given explicitly
@@ -62,7 +62,7 @@ struct TType {
       if (EnumValues[i] == v) return EnumNames[int(i)];
     return QString();
   }
-  TType* Elem = nullptr;   // array element, set base type
+  TType* Elem = nullptr;  // array element, set base type
   // arrays
   bool Dynamic = true;
   bool Open = false;

@@ -15,7 +15,12 @@ const QString& TValue::S() const {
 }
 
 QString& TValue::MutableS() {
-  if (K != vkStr) { Release(); K = vkStr; Sub = 0; B = nullptr; }
+  if (K != vkStr) {
+    Release();
+    K = vkStr;
+    Sub = 0;
+    B = nullptr;
+  }
   if (!B) {
     B = new TStrBox(QString());
   } else if (B->Refs > 1) {
@@ -77,14 +82,28 @@ TValue CopyArray(const TValue& v) {
 
 TValue DefaultValue(const TType* t) {
   switch (t->Kind) {
-    case tkSet: if (t->Size > 8) return TValue::Str(QString(16, QChar(0))); return TValue::Int(0, t->Sub);
-    case tkInt: case tkEnum: return TValue::Int(0, t->Sub);
+    case tkSet:
+      if (t->Size > 8) return TValue::Str(QString(16, QChar(0)));
+      return TValue::Int(0, t->Sub);
+    case tkInt:
+    case tkEnum: return TValue::Int(0, t->Sub);
     case tkChar: return TValue::Int(0, vtCharSub);
     case tkBool: return TValue::Bool(false);
     case tkFloat: return TValue::Float(0, t->Sub);
-    case tkString: { TValue v; v.K = vkStr; v.B = nullptr; return v; }
-    case tkClass: case tkNil: return TValue::Box(vkObject, nullptr);
-    case tkRoutine: { TValue v; v.K = vkRoutine; v.I = -1; return v; }
+    case tkString: {
+      TValue v;
+      v.K = vkStr;
+      v.B = nullptr;
+      return v;
+    }
+    case tkClass:
+    case tkNil: return TValue::Box(vkObject, nullptr);
+    case tkRoutine: {
+      TValue v;
+      v.K = vkRoutine;
+      v.I = -1;
+      return v;
+    }
     case tkRecord: {
       auto* box = new TRecordBox;
       for (const TField& f : t->Fields) box->F.push_back(DefaultValue(f.Type));

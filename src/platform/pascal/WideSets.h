@@ -24,7 +24,9 @@ struct TWideSet {
     return TValue::Str(std::move(text));
   }
   bool Has(int64_t x) const { return x >= 0 && x < 256 && ((W[size_t(x / 64)] >> (x % 64)) & 1); }
-  void Add(int64_t x) { if (x >= 0 && x < 256) W[size_t(x / 64)] |= uint64_t(1) << (x % 64); }
+  void Add(int64_t x) {
+    if (x >= 0 && x < 256) W[size_t(x / 64)] |= uint64_t(1) << (x % 64);
+  }
 };
 
 // The empty value of a wide set type.

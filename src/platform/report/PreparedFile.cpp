@@ -80,7 +80,8 @@ bool TPreparedReport::SaveToFile(const QString& path) const {
         // The typed value the spreadsheet exports write: its kind, the value and its format.
         if (item.Value.IsNumeric() || item.Value.VarType() == varDate || item.Value.IsString()) {
           Set(i, "ValueKind", item.Value.VarType() == varDate ? 2 : item.Value.IsNumeric() ? 1 : 3);
-          Set(i, "Value", item.Value.IsString() ? item.Value.ToString() : QString::number(item.Value.ToDouble(), 'g', 17));
+          Set(i, "Value",
+              item.Value.IsString() ? item.Value.ToString() : QString::number(item.Value.ToDouble(), 'g', 17));
           Set(i, "FormatKind", int(item.DisplayFormat.Kind));
           Set(i, "FormatStr", item.DisplayFormat.FormatStr);
         }
@@ -113,7 +114,8 @@ bool TPreparedReport::LoadFromFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   pugi::xml_document doc;
-  if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default & ~pugi::parse_wconv_attribute)) return false;
+  if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default & ~pugi::parse_wconv_attribute))
+    return false;
   const pugi::xml_node root = doc.child(RootName);
   if (!root || root.attribute("Version").as_int() != 1) return false;
   QList<TPreparedPage> pages;

@@ -17,14 +17,14 @@ enum TPreparedKind { pkText, pkLine, pkShape, pkPicture, pkCustom };
 
 struct TPreparedItem {
   TPreparedKind Kind = pkText;
-  QString Name;            // the view it came from
+  QString Name;  // the view it came from
   QRectF Rect;
   TfrxFrame Frame;
   TColor Fill = clNone;
   // Text: the lines as broken when the page was prepared, the font and layout.
   QStringList Lines;
-  QList<bool> Wrapped;     // justified text: the line's paragraph goes on in the next line
-  QFont Font;              // pixel size in template pixels
+  QList<bool> Wrapped;  // justified text: the line's paragraph goes on in the next line
+  QFont Font;           // pixel size in template pixels
   TColor FontColor = clBlack;
   TfrxHAlign HAlign = haLeft;
   TfrxVAlign VAlign = vaTop;

@@ -56,11 +56,10 @@ const TClassInfo& TQRcodeParams::StaticClassInfo() {
 
 KELVAT_REGISTER_CLASS(TfrxQRcode)
 const TClassInfo& TfrxQRcode::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TfrxQRcode>(QStringLiteral("TfrxQRcode"), &TfrxView::StaticClassInfo())
-          .String(QStringLiteral("Text"), &TfrxQRcode::Text, &TfrxQRcode::SetText)
-          .Object<TQRcodeParams>(QStringLiteral("CodeParams"), &TfrxQRcode::CodeParams)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TfrxQRcode>(QStringLiteral("TfrxQRcode"), &TfrxView::StaticClassInfo())
+                                     .String(QStringLiteral("Text"), &TfrxQRcode::Text, &TfrxQRcode::SetText)
+                                     .Object<TQRcodeParams>(QStringLiteral("CodeParams"), &TfrxQRcode::CodeParams)
+                                     .Build();
   return info;
 }
 
@@ -74,8 +73,14 @@ TQRMatrix EncodeQRCode(const QString& text, TQRCodeEncoding encoding, int margin
     case qrUTF8NoBOM: data = text.toUtf8(); break;
     case qrUTF8BOM: data = QByteArray("\xEF\xBB\xBF") + text.toUtf8(); break;
     case qrISO88591: data = text.toLatin1(); break;
-    case qrNumeric: data = text.toLatin1(); mode = QR_MODE_NUM; break;
-    case qrAlphanumeric: data = text.toLatin1(); mode = QR_MODE_AN; break;
+    case qrNumeric:
+      data = text.toLatin1();
+      mode = QR_MODE_NUM;
+      break;
+    case qrAlphanumeric:
+      data = text.toLatin1();
+      mode = QR_MODE_AN;
+      break;
   }
   errno = 0;
   std::unique_ptr<QRcode, TQRcodeFree> code;
@@ -84,10 +89,10 @@ TQRMatrix EncodeQRCode(const QString& text, TQRCodeEncoding encoding, int margin
     code.reset(QRcode_encodeString(data.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1));
   } else {
     std::unique_ptr<QRinput, TQRinputFree> input(QRinput_new2(0, QR_ECLEVEL_L));
-    if (input && QRinput_append(input.get(), mode, int(data.size()), reinterpret_cast<const unsigned char*>(data.constData())) == 0)
+    if (input && QRinput_append(input.get(), mode, int(data.size()),
+                                reinterpret_cast<const unsigned char*>(data.constData())) == 0)
       code.reset(QRcode_encodeInput(input.get()));
-    else if (errno == 0)
-      errno = EINVAL;
+    else if (errno == 0) errno = EINVAL;
   }
   if (!code) {
     m.Error = errno == ERANGE ? TQRMatrix::qeTooLong : TQRMatrix::qeInvalid;

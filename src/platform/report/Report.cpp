@@ -67,7 +67,8 @@ const TClassInfo& TfrxCustomExportFilter::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxCustomExportFilter>(QStringLiteral("TfrxCustomExportFilter"), &TComponent::StaticClassInfo())
           .String(QStringLiteral("FileName"), &TfrxCustomExportFilter::FileName, &TfrxCustomExportFilter::SetFileName)
-          .Boolean(QStringLiteral("ShowDialog"), &TfrxCustomExportFilter::ShowDialog, &TfrxCustomExportFilter::SetShowDialog)
+          .Boolean(QStringLiteral("ShowDialog"), &TfrxCustomExportFilter::ShowDialog,
+                   &TfrxCustomExportFilter::SetShowDialog)
           .Boolean(QStringLiteral("OpenAfterExport"), &TfrxCustomExportFilter::OpenAfterExport,
                    &TfrxCustomExportFilter::SetOpenAfterExport)
           .Boolean(QStringLiteral("OverwritePrompt"), &TfrxCustomExportFilter::OverwritePrompt,
@@ -136,7 +137,8 @@ TfrxComponent* TfrxReport::FindObject(const QString& name) const {
 
 void TfrxReport::ReadAttributes() {
   TfrxComponent::ReadAttributes();
-  if (HasAttribute(QStringLiteral("PrintOptions.Printer"))) FPrintOptions.Printer = Attribute(QStringLiteral("PrintOptions.Printer"));
+  if (HasAttribute(QStringLiteral("PrintOptions.Printer")))
+    FPrintOptions.Printer = Attribute(QStringLiteral("PrintOptions.Printer"));
 }
 
 TfrxDataSet* TfrxReport::FindDataSet(const QString& name) const {
@@ -183,7 +185,8 @@ bool TfrxReport::Print() {
   if (FPrepared.Pages.isEmpty()) return false;
   QPrinter printer(QPrinter::HighResolution);
   printer.setCopyCount(std::max(1, FPrintOptions.Copies));
-  if (!FPrintOptions.Printer.isEmpty() && FPrintOptions.Printer != u"Default") printer.setPrinterName(FPrintOptions.Printer);
+  if (!FPrintOptions.Printer.isEmpty() && FPrintOptions.Printer != u"Default")
+    printer.setPrinterName(FPrintOptions.Printer);
   if (FPrintOptions.ShowDialog) {
     QPrintDialog dialog(&printer);
     if (dialog.exec() != QDialog::Accepted) return false;

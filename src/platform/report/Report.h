@@ -99,8 +99,21 @@ public:
 
 // The preview's buttons (the set TfrxPreviewButtons, values 1, 2, 4 ... in this order).
 enum TfrxPreviewButton {
-  pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbOutline, pbPageSetup, pbTools, pbEdit,
-  pbNavigator, pbExportQuick, pbNoClose, pbNoFullScreen, pbNoEmail
+  pbPrint,
+  pbLoad,
+  pbSave,
+  pbExport,
+  pbZoom,
+  pbFind,
+  pbOutline,
+  pbPageSetup,
+  pbTools,
+  pbEdit,
+  pbNavigator,
+  pbExportQuick,
+  pbNoClose,
+  pbNoFullScreen,
+  pbNoEmail
 };
 inline constexpr unsigned PreviewButton(TfrxPreviewButton b) { return 1u << unsigned(b); }
 
@@ -111,8 +124,8 @@ struct TfrxPrintOptions {
 };
 
 struct TfrxPreviewOptions {
-  unsigned Buttons = PreviewButton(pbPrint) | PreviewButton(pbExport) | PreviewButton(pbZoom) |
-                     PreviewButton(pbFind) | PreviewButton(pbNavigator);
+  unsigned Buttons = PreviewButton(pbPrint) | PreviewButton(pbExport) | PreviewButton(pbZoom) | PreviewButton(pbFind) |
+                     PreviewButton(pbNavigator);
   double Zoom = 1.0;
 };
 
@@ -176,7 +189,9 @@ public:
   std::function<void(TObject* sender)> OnPreview;
   // Opens the designer (installed by the designer's layer); DesignReport does nothing without it.
   std::function<void(TfrxReport* report)> OnDesignReport;
-  void DesignReport() { if (OnDesignReport) OnDesignReport(this); }
+  void DesignReport() {
+    if (OnDesignReport) OnDesignReport(this);
+  }
 
   TfrxPrintOptions& PrintOptions() { return FPrintOptions; }
   TfrxPreviewOptions& PreviewOptions() { return FPreviewOptions; }

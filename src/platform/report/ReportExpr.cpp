@@ -67,7 +67,8 @@ QString TranslateScript(const QString& s, TExpressionRefs& refs) {
     const QChar c = s[i];
     int j = i;
     if (c == QLatin1Char('\'')) j = SkipString(s, i);
-    else if (c == QLatin1Char('{')) j = s.indexOf(QLatin1Char('}'), i) < 0 ? n : int(s.indexOf(QLatin1Char('}'), i)) + 1;
+    else if (c == QLatin1Char('{'))
+      j = s.indexOf(QLatin1Char('}'), i) < 0 ? n : int(s.indexOf(QLatin1Char('}'), i)) + 1;
     else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('/'))
       j = s.indexOf(QLatin1Char('\n'), i) < 0 ? n : int(s.indexOf(QLatin1Char('\n'), i));
     else if (c == QLatin1Char('<') && (j = BracketReference(s, i, refs, out)) > 0) {

@@ -27,8 +27,8 @@ bool ReportValueAsDate(const TVariant& v, TDateTime& out) {
     for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
       const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
       if (d.isValid()) {
-        out = EncodeDateTime(d.date().year(), d.date().month(), d.date().day(), d.time().hour(),
-                             d.time().minute(), d.time().second(), d.time().msec());
+        out = EncodeDateTime(d.date().year(), d.date().month(), d.date().day(), d.time().hour(), d.time().minute(),
+                             d.time().second(), d.time().msec());
         return true;
       }
     }
@@ -67,7 +67,8 @@ QString FormatReportValue(const TVariant& value, const TfrxDisplayFormat& format
         if (!format.ThousandSeparator.isEmpty()) settings.ThousandSeparator = format.ThousandSeparator[0];
         if (format.FormatStr.contains(QLatin1Char('%'))) {
           // %d wants an integer; the others a float.
-          const bool integer = format.FormatStr.contains(QLatin1Char('d')) || format.FormatStr.contains(QLatin1Char('x'));
+          const bool integer =
+              format.FormatStr.contains(QLatin1Char('d')) || format.FormatStr.contains(QLatin1Char('x'));
           return Format(format.FormatStr, {integer ? TVariant(qint64(number)) : TVariant(number)}, settings);
         }
         return FormatFloat(format.FormatStr, number, settings);
@@ -89,8 +90,7 @@ QString FormatReportValue(const TVariant& value, const TfrxDisplayFormat& format
       }
       break;
     }
-    case fkText:
-      break;
+    case fkText: break;
   }
   return DefaultText(value);
 }

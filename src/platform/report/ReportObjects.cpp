@@ -16,15 +16,15 @@ namespace {
 
 const TEnumTypeInfo& FontStyleNames() {
   static const TEnumTypeInfo info{QStringLiteral("TFontStyles"),
-                                  {QStringLiteral("fsBold"), QStringLiteral("fsItalic"),
-                                   QStringLiteral("fsUnderline"), QStringLiteral("fsStrikeOut")}};
+                                  {QStringLiteral("fsBold"), QStringLiteral("fsItalic"), QStringLiteral("fsUnderline"),
+                                   QStringLiteral("fsStrikeOut")}};
   return info;
 }
 
 const TEnumTypeInfo& FrameTypNames() {
-  static const TEnumTypeInfo info{QStringLiteral("TfrxFrameTypes"),
-                                  {QStringLiteral("ftLeft"), QStringLiteral("ftRight"),
-                                   QStringLiteral("ftTop"), QStringLiteral("ftBottom")}};
+  static const TEnumTypeInfo info{
+      QStringLiteral("TfrxFrameTypes"),
+      {QStringLiteral("ftLeft"), QStringLiteral("ftRight"), QStringLiteral("ftTop"), QStringLiteral("ftBottom")}};
   return info;
 }
 
@@ -96,7 +96,8 @@ const TClassInfo& TfrxComponent::StaticClassInfo() {
           .Float(QStringLiteral("Left"), &TfrxComponent::Left, &TfrxComponent::SetLeft, QStringLiteral("Extended"))
           .Float(QStringLiteral("Top"), &TfrxComponent::Top, &TfrxComponent::SetTop, QStringLiteral("Extended"))
           .Float(QStringLiteral("Width"), &TfrxComponent::Width, &TfrxComponent::SetWidth, QStringLiteral("Extended"))
-          .Float(QStringLiteral("Height"), &TfrxComponent::Height, &TfrxComponent::SetHeight, QStringLiteral("Extended"))
+          .Float(QStringLiteral("Height"), &TfrxComponent::Height, &TfrxComponent::SetHeight,
+                 QStringLiteral("Extended"))
           .Boolean(QStringLiteral("Visible"), &TfrxComponent::Visible, &TfrxComponent::SetVisible)
           .Build();
   return info;
@@ -162,8 +163,8 @@ int TfrxComponent::IntAttr(const QString& name, int def) const {
   // converting it unchecked would be undefined.
   const double d = t.toDouble(&ok);
   if (!ok || !std::isfinite(d)) return def;
-  return int(std::clamp(std::trunc(d), double(std::numeric_limits<int>::min()),
-                        double(std::numeric_limits<int>::max())));
+  return int(
+      std::clamp(std::trunc(d), double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 bool TfrxComponent::BoolAttr(const QString& name, bool def) const {
@@ -197,7 +198,7 @@ void TfrxReportPage::ReadAttributes() {
   FLandscape = Attribute(QStringLiteral("Orientation")).compare(QLatin1String("poLandscape"), Qt::CaseInsensitive) == 0;
   // A paper given only by its size code takes that paper's measures.
   static const QHash<int, QSizeF> papers = {{1, {215.9, 279.4}}, {5, {215.9, 355.6}}, {8, {297, 420}},
-                                            {9, {210, 297}}, {11, {148, 210}}, {13, {182, 257}}};
+                                            {9, {210, 297}},     {11, {148, 210}},    {13, {182, 257}}};
   const QSizeF paper = papers.value(IntAttr(QStringLiteral("PaperSize"), 9), QSizeF(210, 297));
   FPaperWidth = FloatAttr(QStringLiteral("PaperWidth"), FLandscape ? paper.height() : paper.width());
   FPaperHeight = FloatAttr(QStringLiteral("PaperHeight"), FLandscape ? paper.width() : paper.height());
@@ -240,11 +241,10 @@ QString TfrxBand::DataSetName() const {
 
 KELVAT_REGISTER_CLASS(TfrxView)
 const TClassInfo& TfrxView::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TfrxView>(QStringLiteral("TfrxView"), &TfrxComponent::StaticClassInfo())
-          .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TfrxView::Color, &TfrxView::SetColor,
-                        &ColorToString, &StringToColor)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TfrxView>(QStringLiteral("TfrxView"), &TfrxComponent::StaticClassInfo())
+                                     .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TfrxView::Color,
+                                                   &TfrxView::SetColor, &ColorToString, &StringToColor)
+                                     .Build();
   return info;
 }
 
@@ -279,12 +279,14 @@ void TfrxMemoView::ReadAttributes() {
   // Older templates keep the text as Memo.UTF8 (UTF-8 bytes, one character each) or Memo.UTF8W.
   if (HasAttribute(QStringLiteral("Text"))) FText = Attribute(QStringLiteral("Text"));
   else if (HasAttribute(QStringLiteral("Memo.UTF8W"))) FText = Attribute(QStringLiteral("Memo.UTF8W"));
-  else if (HasAttribute(QStringLiteral("Memo.UTF8"))) FText = QString::fromUtf8(Attribute(QStringLiteral("Memo.UTF8")).toLatin1());
+  else if (HasAttribute(QStringLiteral("Memo.UTF8")))
+    FText = QString::fromUtf8(Attribute(QStringLiteral("Memo.UTF8")).toLatin1());
   else FText = Attribute(QStringLiteral("Memo.Text"));
   FText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   FText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   ReadFont(*this, *FFont);
-  FHAlign = TfrxHAlign(EnumAttr(Attribute(QStringLiteral("HAlign")), {"haLeft", "haRight", "haCenter", "haBlock"}, haLeft));
+  FHAlign =
+      TfrxHAlign(EnumAttr(Attribute(QStringLiteral("HAlign")), {"haLeft", "haRight", "haCenter", "haBlock"}, haLeft));
   FVAlign = TfrxVAlign(EnumAttr(Attribute(QStringLiteral("VAlign")), {"vaTop", "vaBottom", "vaCenter"}, vaTop));
   FWordWrap = BoolAttr(QStringLiteral("WordWrap"), true);
   FAllowExpressions = BoolAttr(QStringLiteral("AllowExpressions"), true);
@@ -316,8 +318,7 @@ void TfrxMemoView::ReadAttributes() {
     for (const TfrxComponent* child : c.Objects()) {
       if (child->ElementName().compare(QLatin1String("TfrxHighlight"), Qt::CaseInsensitive) == 0)
         FHighlights.append(ReadHighlight(*child, QString()));
-      else if (child->ElementName().compare(QLatin1String("Highlights"), Qt::CaseInsensitive) == 0)
-        collect(*child);
+      else if (child->ElementName().compare(QLatin1String("Highlights"), Qt::CaseInsensitive) == 0) collect(*child);
     }
   };
   collect(*this);
@@ -383,10 +384,10 @@ const TClassInfo& TfrxShapeView::StaticClassInfo() {
 
 void TfrxShapeView::ReadAttributes() {
   TfrxView::ReadAttributes();
-  FShape = TfrxShapeKind(EnumAttr(Attribute(QStringLiteral("Shape")),
-                                  {"skRectangle", "skRoundRectangle", "skEllipse", "skTriangle", "skDiamond",
-                                   "skDiagonal1", "skDiagonal2"},
-                                  skRectangle));
+  FShape = TfrxShapeKind(EnumAttr(
+      Attribute(QStringLiteral("Shape")),
+      {"skRectangle", "skRoundRectangle", "skEllipse", "skTriangle", "skDiamond", "skDiagonal1", "skDiagonal2"},
+      skRectangle));
   FCurve = FloatAttr(QStringLiteral("Curve"), 0);
 }
 
@@ -421,22 +422,29 @@ void RegisterReportObject(const TfrxObjectItem& item, TfrxViewFactory factory) {
 }
 
 void UnregisterReportObject(const QString& elementName) {
-  ObjectList().removeIf([&](const TfrxObjectItem& i) { return i.ElementName.compare(elementName, Qt::CaseInsensitive) == 0; });
+  ObjectList().removeIf(
+      [&](const TfrxObjectItem& i) { return i.ElementName.compare(elementName, Qt::CaseInsensitive) == 0; });
   UnregisterReportView(elementName);
 }
 
 QList<TfrxObjectItem> ReportObjectList() { return ObjectList(); }
 
 TfrxComponent* CreateReportObject(const QString& elementName, TComponent* owner) {
-  static const QHash<QString, TfrxBandKind> bands = {
-      {QStringLiteral("tfrxreporttitle"), bkReportTitle},     {QStringLiteral("tfrxreportsummary"), bkReportSummary},
-      {QStringLiteral("tfrxpageheader"), bkPageHeader},       {QStringLiteral("tfrxpagefooter"), bkPageFooter},
-      {QStringLiteral("tfrxcolumnheader"), bkColumnHeader},   {QStringLiteral("tfrxcolumnfooter"), bkColumnFooter},
-      {QStringLiteral("tfrxmasterdata"), bkMasterData},       {QStringLiteral("tfrxdetaildata"), bkDetailData},
-      {QStringLiteral("tfrxsubdetaildata"), bkSubdetailData}, {QStringLiteral("tfrxgroupheader"), bkGroupHeader},
-      {QStringLiteral("tfrxgroupfooter"), bkGroupFooter},     {QStringLiteral("tfrxheader"), bkHeader},
-      {QStringLiteral("tfrxfooter"), bkFooter},               {QStringLiteral("tfrxchild"), bkChild},
-      {QStringLiteral("tfrxoverlay"), bkOverlay}};
+  static const QHash<QString, TfrxBandKind> bands = {{QStringLiteral("tfrxreporttitle"), bkReportTitle},
+                                                     {QStringLiteral("tfrxreportsummary"), bkReportSummary},
+                                                     {QStringLiteral("tfrxpageheader"), bkPageHeader},
+                                                     {QStringLiteral("tfrxpagefooter"), bkPageFooter},
+                                                     {QStringLiteral("tfrxcolumnheader"), bkColumnHeader},
+                                                     {QStringLiteral("tfrxcolumnfooter"), bkColumnFooter},
+                                                     {QStringLiteral("tfrxmasterdata"), bkMasterData},
+                                                     {QStringLiteral("tfrxdetaildata"), bkDetailData},
+                                                     {QStringLiteral("tfrxsubdetaildata"), bkSubdetailData},
+                                                     {QStringLiteral("tfrxgroupheader"), bkGroupHeader},
+                                                     {QStringLiteral("tfrxgroupfooter"), bkGroupFooter},
+                                                     {QStringLiteral("tfrxheader"), bkHeader},
+                                                     {QStringLiteral("tfrxfooter"), bkFooter},
+                                                     {QStringLiteral("tfrxchild"), bkChild},
+                                                     {QStringLiteral("tfrxoverlay"), bkOverlay}};
   const QString key = elementName.toLower();
   TfrxComponent* object = nullptr;
   if (auto band = bands.constFind(key); band != bands.constEnd()) object = new TfrxBand(owner, band.value());
@@ -447,7 +455,8 @@ TfrxComponent* CreateReportObject(const QString& elementName, TComponent* owner)
   else if (key == u"tfrxlineview") object = new TfrxLineView(owner);
   else if (key == u"tfrxshapeview") object = new TfrxShapeView(owner);
   else if (key == u"tfrxsubreport") object = new TfrxSubreport(owner);
-  else if (auto custom = CustomViews().constFind(key); custom != CustomViews().constEnd()) object = custom.value()(owner);
+  else if (auto custom = CustomViews().constFind(key); custom != CustomViews().constEnd())
+    object = custom.value()(owner);
   if (!object) object = new TfrxComponent(owner);
   object->SetElementName(elementName);
   return object;

@@ -118,9 +118,21 @@ private:
 };
 
 enum TfrxBandKind {
-  bkReportTitle, bkReportSummary, bkPageHeader, bkPageFooter, bkColumnHeader, bkColumnFooter,
-  bkMasterData, bkDetailData, bkSubdetailData, bkGroupHeader, bkGroupFooter, bkHeader, bkFooter,
-  bkChild, bkOverlay
+  bkReportTitle,
+  bkReportSummary,
+  bkPageHeader,
+  bkPageFooter,
+  bkColumnHeader,
+  bkColumnFooter,
+  bkMasterData,
+  bkDetailData,
+  bkSubdetailData,
+  bkGroupHeader,
+  bkGroupFooter,
+  bkHeader,
+  bkFooter,
+  bkChild,
+  bkOverlay
 };
 
 class TfrxBand : public TfrxComponent {
@@ -150,7 +162,8 @@ public:
 
 private:
   TfrxBandKind FKind;
-  bool FStretched = false, FAllowSplit = false, FKeepTogether = false, FKeepChild = false, FKeepHeader = false, FStartNewPage = false;
+  bool FStretched = false, FAllowSplit = false, FKeepTogether = false, FKeepChild = false, FKeepHeader = false,
+       FStartNewPage = false;
   bool FPrintOnFirstPage = true, FPrintOnLastPage = true, FReprintOnNewPage = false;
   bool FPrintIfDetailEmpty = false, FPrintChildIfInvisible = false;
   int FRowCount = 0;

@@ -140,7 +140,8 @@ void TReportPreparer::LinkPage(TfrxReportPage* page, TPageModel& model) {
   }
 }
 
-QList<TReportPreparer::TPart> TReportPreparer::PlanText(const QString& text, const QString& open, const QString& close) {
+QList<TReportPreparer::TPart> TReportPreparer::PlanText(const QString& text, const QString& open,
+                                                        const QString& close) {
   QList<TPart> parts;
   for (const TTextPart& p : SplitExpressions(text, open, close)) {
     if (p.IsExpression) parts.append({QString(), AddExpression(p.Text)});
@@ -166,7 +167,8 @@ void TReportPreparer::PlanBand(TfrxBand* band) {
     if (auto* memo = dynamic_cast<TfrxMemoView*>(view)) {
       plan.Source = memo->Text();
       if (plan.Field < 0) {
-        if (memo->AllowExpressions()) plan.Parts = PlanText(memo->Text(), memo->ExpressionOpen(), memo->ExpressionClose());
+        if (memo->AllowExpressions())
+          plan.Parts = PlanText(memo->Text(), memo->ExpressionOpen(), memo->ExpressionClose());
         else plan.Parts = {{memo->Text(), -1}};
       }
       for (const TfrxHighlight& h : memo->Highlights())
@@ -252,7 +254,8 @@ bool TReportPreparer::Plan() {
         FPlanOwner = band->Name();
         n->DataSet = band->DataSetName().isEmpty() ? nullptr : R.FindDataSet(band->DataSetName());
         if (!band->DataSetName().isEmpty() && !n->DataSet)
-          throw TStop{QStringLiteral("%1: the data set \"%2\" is not in the report").arg(band->Name(), band->DataSetName())};
+          throw TStop{
+              QStringLiteral("%1: the data set \"%2\" is not in the report").arg(band->Name(), band->DataSetName())};
         for (TGroup& g : n->Groups) {
           FPlanBand = g.Header;
           FPlanOwner = g.Header->Name();
@@ -377,9 +380,10 @@ void TReportPreparer::Accumulate(TfrxBand* dataBand, bool pageScope) {
     } else if (a.Function == u"MIN" || a.Function == u"MAX") {
       TVariant& keep = a.Function == u"MIN" ? a.Min : a.Max;
       const bool numbers = v.IsNumeric() || v.VarType() == varDate;
-      const bool better = keep.IsEmpty() ||
-                          (numbers ? (a.Function == u"MIN" ? v.ToDouble() < keep.ToDouble() : v.ToDouble() > keep.ToDouble())
-                                   : (a.Function == u"MIN" ? v.ToString() < keep.ToString() : v.ToString() > keep.ToString()));
+      const bool better =
+          keep.IsEmpty() ||
+          (numbers ? (a.Function == u"MIN" ? v.ToDouble() < keep.ToDouble() : v.ToDouble() > keep.ToDouble())
+                   : (a.Function == u"MIN" ? v.ToString() < keep.ToString() : v.ToString() > keep.ToString()));
       if (better) keep = v;
     }
   }
@@ -866,8 +870,7 @@ bool TReportPreparer::Run() {
     Plan();
     RegisterHost();
     FEngine->SetText(GenerateProgram());
-    if (!FEngine->Compile())
-      throw TStop{QStringLiteral("%1 at %2").arg(FEngine->ErrorMsg(), FEngine->ErrorPos())};
+    if (!FEngine->Compile()) throw TStop{QStringLiteral("%1 at %2").arg(FEngine->ErrorMsg(), FEngine->ErrorPos())};
     PrepareExpressions();
     const bool doublePass = FRefs.UsesTotalPages || R.BoolAttr(QStringLiteral("EngineOptions.DoublePass"), false);
     FTotalPages = 0;

@@ -10,8 +10,8 @@
 #include "platform/report/ReportExpr.h"
 
 #include <QHash>
-#include <QSet>
 #include <QList>
+#include <QSet>
 #include <map>
 #include <memory>
 
@@ -62,10 +62,10 @@ private:
     int Expression = -1;
   };
   struct TViewPlan {
-    QList<TPart> Parts;       // memo text, picture file link
+    QList<TPart> Parts;  // memo text, picture file link
     QList<int> Highlights;
-    int Field = -1;           // the field a view is bound to
-    QString Source;           // the memo text the parts were planned from
+    int Field = -1;  // the field a view is bound to
+    QString Source;  // the memo text the parts were planned from
   };
   struct TFieldRef {
     TfrxDataSet* DataSet = nullptr;
@@ -74,10 +74,10 @@ private:
   };
   struct TAggregate {
     QString Function;
-    int Expression = -1;      // -1: COUNT of rows
+    int Expression = -1;  // -1: COUNT of rows
     TfrxBand* DataBand = nullptr;
     TfrxBand* ResetBand = nullptr;
-    bool PageScope = false;   // reset with each page: counts the rows placed on it
+    bool PageScope = false;  // reset with each page: counts the rows placed on it
     double Sum = 0;
     int Count = 0;
     TVariant Min, Max;
@@ -89,13 +89,13 @@ private:
   QList<TPageModel> FModels;
   std::vector<std::unique_ptr<TDataNode>> FNodes;
   QHash<TfrxComponent*, TViewPlan> FPlans;
-  QHash<TfrxBand*, TDataNode*> FFooterOf;  // a footer or group footer -> its data node
-  QHash<TfrxBand*, TDataNode*> FNodeOf;    // a data band -> its node
-  QSet<TfrxBand*> FPageBands;              // bands whose views read the page number
-  QStringList FExpressions;                // Pascal text per expression
-  QList<kelvat::pascal::TExpressionHandle> FHandles;  // each expression prepared on the engine
+  QHash<TfrxBand*, TDataNode*> FFooterOf;                           // a footer or group footer -> its data node
+  QHash<TfrxBand*, TDataNode*> FNodeOf;                             // a data band -> its node
+  QSet<TfrxBand*> FPageBands;                                       // bands whose views read the page number
+  QStringList FExpressions;                                         // Pascal text per expression
+  QList<kelvat::pascal::TExpressionHandle> FHandles;                // each expression prepared on the engine
   QHash<QString, kelvat::pascal::TExpressionHandle> FChangedTexts;  // expressions of texts a script set
-  QStringList FExpressionOwners;           // the object each came from, for error texts
+  QStringList FExpressionOwners;                                    // the object each came from, for error texts
   QList<TFieldRef> FFields;
   QList<TAggregate> FAggregates;
   TExpressionRefs FRefs;
@@ -108,7 +108,7 @@ private:
   int FPageIndex = -1;
   int FPageNo = 0;
   int FTotalPages = 0;
-  int FFirstPage = 0;          // pages of earlier preparations kept before this one's
+  int FFirstPage = 0;  // pages of earlier preparations kept before this one's
   double FCurY = 0, FBottom = 0, FDataTop = 0;
   bool FTitleDone = false;
   TDataNode* FCurrentNode = nullptr;

@@ -16,9 +16,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPageSetupDialog>
-#include <QPrinter>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QToolBar>
@@ -43,7 +43,9 @@ public:
     FOutline->setObjectName(QStringLiteral("Outline"));
     FOutline->setMaximumWidth(140);
     FOutline->hide();
-    connect(FOutline, &QListWidget::currentRowChanged, this, [this](int row) { if (row >= 0 && row != FIndex) Show(row); });
+    connect(FOutline, &QListWidget::currentRowChanged, this, [this](int row) {
+      if (row >= 0 && row != FIndex) Show(row);
+    });
     body->addWidget(FOutline);
     FScroll = new QScrollArea(this);
     FScroll->setAlignment(Qt::AlignHCenter);
@@ -53,9 +55,12 @@ public:
     body->addWidget(FScroll, 1);
     const unsigned buttons = R.PreviewOptions().Buttons;
     auto has = [buttons](TfrxPreviewButton b) { return (buttons & PreviewButton(b)) != 0; };
-    if (has(pbPrint)) bar->addAction(QStringLiteral("Print"), this, [this] { R.Print(); })->setObjectName(QStringLiteral("Print"));
-    if (has(pbLoad)) bar->addAction(QStringLiteral("Open"), this, [this] { LoadPrepared(); })->setObjectName(QStringLiteral("Load"));
-    if (has(pbSave)) bar->addAction(QStringLiteral("Save"), this, [this] { SavePrepared(); })->setObjectName(QStringLiteral("Save"));
+    if (has(pbPrint))
+      bar->addAction(QStringLiteral("Print"), this, [this] { R.Print(); })->setObjectName(QStringLiteral("Print"));
+    if (has(pbLoad))
+      bar->addAction(QStringLiteral("Open"), this, [this] { LoadPrepared(); })->setObjectName(QStringLiteral("Load"));
+    if (has(pbSave))
+      bar->addAction(QStringLiteral("Save"), this, [this] { SavePrepared(); })->setObjectName(QStringLiteral("Save"));
     if (has(pbExport) || has(pbExportQuick)) {
       // The export button writes PDF; its menu offers every filter the report's owner has (the
       // main form's), or the engine's own when it has none.
@@ -77,7 +82,8 @@ public:
       FZoom = new QComboBox(bar);
       FZoom->setObjectName(QStringLiteral("Zoom"));
       for (int z : {25, 50, 75, 100, 150, 200, 300}) FZoom->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
-      FZoom->setCurrentIndex(FZoom->findData(R.PreviewOptions().Zoom) >= 0 ? FZoom->findData(R.PreviewOptions().Zoom) : 3);
+      FZoom->setCurrentIndex(FZoom->findData(R.PreviewOptions().Zoom) >= 0 ? FZoom->findData(R.PreviewOptions().Zoom)
+                                                                           : 3);
       connect(FZoom, &QComboBox::currentIndexChanged, this, [this] { Show(FIndex); });
       bar->addWidget(FZoom);
     }
@@ -97,16 +103,20 @@ public:
       FPageNo->setObjectName(QStringLiteral("PageNo"));
       FPageNo->setRange(1, std::max(1, R.PreparedPages().Count()));
       FPageNo->setSuffix(QStringLiteral(" / %1").arg(R.PreparedPages().Count()));
-      connect(FPageNo, &QSpinBox::valueChanged, this, [this](int v) { if (v - 1 != FIndex) Show(v - 1); });
+      connect(FPageNo, &QSpinBox::valueChanged, this, [this](int v) {
+        if (v - 1 != FIndex) Show(v - 1);
+      });
       bar->addWidget(FPageNo);
       bar->addAction(QStringLiteral(">"), this, [this] { Show(FIndex + 1); })->setObjectName(QStringLiteral("Next"));
-      bar->addAction(QStringLiteral(">|"), this, [this] { Show(R.PreparedPages().Count() - 1); })->setObjectName(QStringLiteral("Last"));
+      bar->addAction(QStringLiteral(">|"), this, [this] { Show(R.PreparedPages().Count() - 1); })
+          ->setObjectName(QStringLiteral("Last"));
     }
     if (has(pbOutline))
       bar->addAction(QStringLiteral("Outline"), this, [this] { FOutline->setVisible(!FOutline->isVisible()); })
           ->setObjectName(QStringLiteral("ShowOutline"));
     if (has(pbPageSetup))
-      bar->addAction(QStringLiteral("Page setup"), this, [this] { PageSetup(); })->setObjectName(QStringLiteral("PageSetup"));
+      bar->addAction(QStringLiteral("Page setup"), this, [this] { PageSetup(); })
+          ->setObjectName(QStringLiteral("PageSetup"));
     if (has(pbEdit) && R.OnDesignReport)
       bar->addAction(QStringLiteral("Edit"), this, [this] { R.DesignReport(); })->setObjectName(QStringLiteral("Edit"));
     if (!has(pbNoClose))
@@ -132,7 +142,8 @@ public:
     for (TfrxReportPage* page : R.Pages()) {
       page->SetAttribute(QStringLiteral("PaperWidth"), QString::number(landscape ? mm.height() : mm.width()));
       page->SetAttribute(QStringLiteral("PaperHeight"), QString::number(landscape ? mm.width() : mm.height()));
-      page->SetAttribute(QStringLiteral("Orientation"), landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
+      page->SetAttribute(QStringLiteral("Orientation"),
+                         landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
       page->SetAttribute(QStringLiteral("LeftMargin"), QString::number(margins.left()));
       page->SetAttribute(QStringLiteral("TopMargin"), QString::number(margins.top()));
       page->SetAttribute(QStringLiteral("RightMargin"), QString::number(margins.right()));
@@ -178,7 +189,6 @@ public:
   ~TPreviewDialog() override { qDeleteAll(FOwnFilters); }
 
 private:
-
   void FindNext() {
     const QString text = FFind ? FFind->text() : QString();
     if (text.isEmpty()) return;
@@ -224,10 +234,11 @@ private:
     QPrinter printer;
     if (TfrxReportPage* page = R.Pages().value(0)) {
       const QSizeF mm(page->PaperWidth(), page->PaperHeight());
-      printer.setPageLayout(QPageLayout(QPageSize(page->Landscape() ? mm.transposed() : mm, QPageSize::Millimeter),
-                                        page->Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                        QMarginsF(page->LeftMargin(), page->TopMargin(), page->RightMargin(), page->BottomMargin()),
-                                        QPageLayout::Millimeter));
+      printer.setPageLayout(
+          QPageLayout(QPageSize(page->Landscape() ? mm.transposed() : mm, QPageSize::Millimeter),
+                      page->Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                      QMarginsF(page->LeftMargin(), page->TopMargin(), page->RightMargin(), page->BottomMargin()),
+                      QPageLayout::Millimeter));
     }
     QPageSetupDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted) ApplyPageLayout(printer.pageLayout());
@@ -244,8 +255,8 @@ private:
       for (TComponent* c : R.Owner()->ComponentList())
         if (auto* f = dynamic_cast<TfrxCustomExportFilter*>(c)) filters.append(f);
     if (filters.isEmpty()) {
-      FOwnFilters = {new TfrxPDFExport(nullptr), new TfrxXLSExport(nullptr), new TfrxODSExport(nullptr),
-                     new TfrxODTExport(nullptr), new TfrxRTFExport(nullptr), new TfrxHTMLExport(nullptr),
+      FOwnFilters = {new TfrxPDFExport(nullptr),  new TfrxXLSExport(nullptr), new TfrxODSExport(nullptr),
+                     new TfrxODTExport(nullptr),  new TfrxRTFExport(nullptr), new TfrxHTMLExport(nullptr),
                      new TfrxJPEGExport(nullptr), new TfrxTIFFExport(nullptr)};
       for (TfrxCustomExportFilter* f : FOwnFilters) filters.append(f);
     }

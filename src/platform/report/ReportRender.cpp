@@ -2,13 +2,13 @@
 // pictures.
 #include "platform/report/ReportRender.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QFontMetricsF>
 #include <QVarLengthArray>
 #include <deque>
 
@@ -195,9 +195,10 @@ void PaintPreparedPage(QPainter& p, const TPreparedPage& page, double s) {
 bool PaintPreparedPages(QPagedPaintDevice& device, const TPreparedReport& pages) {
   if (pages.Pages.isEmpty()) return false;
   auto layoutOf = [](const TPreparedPage& page) {
-    const QSizeF mm = page.Landscape ? QSizeF(page.PaperHeightMM, page.PaperWidthMM) : QSizeF(page.PaperWidthMM, page.PaperHeightMM);
-    return QPageLayout(QPageSize(mm, QPageSize::Millimeter), page.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0));
+    const QSizeF mm =
+        page.Landscape ? QSizeF(page.PaperHeightMM, page.PaperWidthMM) : QSizeF(page.PaperWidthMM, page.PaperHeightMM);
+    return QPageLayout(QPageSize(mm, QPageSize::Millimeter),
+                       page.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
   };
   device.setPageLayout(layoutOf(pages.Pages.first()));
   QPainter painter;

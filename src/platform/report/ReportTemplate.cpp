@@ -23,8 +23,7 @@ void ReadElement(const pugi::xml_node& node, TfrxComponent& object, TComponent* 
       // A name the component model refuses (taken, not an identifier) stays as an attribute only.
       try {
         object.SetName(value);
-      } catch (const Exception&) {
-      }
+      } catch (const Exception&) {}
     }
   }
   QString text;
@@ -48,7 +47,8 @@ void ReadAll(TfrxComponent& object) {
 void WriteElement(pugi::xml_node& node, const TfrxComponent& object) {
   for (const auto& [name, value] : object.Attributes())
     node.append_attribute(name.toUtf8().constData()).set_value(value.toUtf8().constData());
-  if (!object.ElementText().isEmpty()) node.append_child(pugi::node_pcdata).set_value(object.ElementText().toUtf8().constData());
+  if (!object.ElementText().isEmpty())
+    node.append_child(pugi::node_pcdata).set_value(object.ElementText().toUtf8().constData());
   for (const TfrxComponent* c : object.Objects()) {
     pugi::xml_node child = node.append_child(c->ElementName().toUtf8().constData());
     WriteElement(child, *c);
@@ -57,17 +57,16 @@ void WriteElement(pugi::xml_node& node, const TfrxComponent& object) {
 
 }  // namespace
 
-bool TfrxReport::LoadFromString(const QString& xml) {
-  return LoadFromBytes(xml.toUtf8(), /*declarationChecked=*/true);
-}
+bool TfrxReport::LoadFromString(const QString& xml) { return LoadFromBytes(xml.toUtf8(), /*declarationChecked=*/true); }
 
 bool TfrxReport::LoadFromBytes(const QByteArray& original, bool declarationChecked) {
   QByteArray bytes = original;
   // A template declared in a Windows code page ("windows-1251") is read through that code page;
   // the XML library itself reads UTF-8, UTF-16 and Latin-1 only.
   if (!declarationChecked) {
-    static const QRegularExpression declared(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](?:windows-|cp)(\\d{3,4})[\"']"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression declared(
+        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](?:windows-|cp)(\\d{3,4})[\"']"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = declared.match(QString::fromLatin1(bytes.left(200)));
     if (m.hasMatch() && IsSupportedCodePage(m.captured(1).toInt())) {
       QString text = DecodeCodePage(bytes, m.captured(1).toInt());

@@ -47,13 +47,9 @@ QFont ReportFont(const TFont& font) {
   return f;
 }
 
-double ReportTextWidth(const QString& text, const QFont& font) {
-  return Metrics(font).horizontalAdvance(text);
-}
+double ReportTextWidth(const QString& text, const QFont& font) { return Metrics(font).horizontalAdvance(text); }
 
-double ReportLineHeight(const QFont& font, double lineSpacing) {
-  return Metrics(font).height() + lineSpacing;
-}
+double ReportLineHeight(const QFont& font, double lineSpacing) { return Metrics(font).height() + lineSpacing; }
 
 QStringList BreakLines(const QString& text, const QFont& font, double width, bool wordWrap, QList<bool>* wrapped) {
   const QStringList paragraphs = text.split(QLatin1Char('\n'));

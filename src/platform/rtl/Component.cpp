@@ -10,23 +10,18 @@ TPersistent::~TPersistent() = default;
 
 KELVAT_REGISTER_CLASS(TPersistent)
 const TClassInfo& TPersistent::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TPersistent>(QStringLiteral("TPersistent"), nullptr)
-          .Script(TScriptMembersOf<TPersistent>().Method(QStringLiteral("procedure Assign(Source: TPersistent)"),
-                                                         &TPersistent::Assign))
-          .Build();
+  static const TClassInfo info = TClassBuilder<TPersistent>(QStringLiteral("TPersistent"), nullptr)
+                                     .Script(TScriptMembersOf<TPersistent>().Method(
+                                         QStringLiteral("procedure Assign(Source: TPersistent)"), &TPersistent::Assign))
+                                     .Build();
   return info;
 }
 
 QString TPersistent::ClassName() const { return ClassInfo().ClassName(); }
 
-bool TPersistent::InheritsFrom(const QString& className) const {
-  return ClassInfo().InheritsFrom(className);
-}
+bool TPersistent::InheritsFrom(const QString& className) const { return ClassInfo().InheritsFrom(className); }
 
-bool TPersistent::InheritsFrom(const TClassInfo& classInfo) const {
-  return ClassInfo().InheritsFrom(classInfo);
-}
+bool TPersistent::InheritsFrom(const TClassInfo& classInfo) const { return ClassInfo().InheritsFrom(classInfo); }
 
 void TPersistent::Assign(const TPersistent* source) { AssignError(source); }
 
@@ -40,10 +35,8 @@ QString TPersistent::EventMethodName(const QString& eventName) const {
 }
 
 void TPersistent::SetEventMethodName(const QString& eventName, const QString& methodName) {
-  if (methodName.isEmpty())
-    FEventMethodNames.remove(eventName.toLower());
-  else
-    FEventMethodNames.insert(eventName.toLower(), methodName);
+  if (methodName.isEmpty()) FEventMethodNames.remove(eventName.toLower());
+  else FEventMethodNames.insert(eventName.toLower(), methodName);
 }
 
 bool IsValidIdent(const QString& name) {
@@ -110,8 +103,7 @@ void TComponent::SetName(const QString& value) {
     throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(value));
   if (!value.isEmpty() && FOwner) {
     TComponent* same = FOwner->FindComponent(value);
-    if (same && same != this)
-      throw EComponentError(QStringLiteral("A component named %1 already exists").arg(value));
+    if (same && same != this) throw EComponentError(QStringLiteral("A component named %1 already exists").arg(value));
   }
   if (FOwner) {
     if (!FName.isEmpty()) FOwner->FNames.remove(NameKey(FName));
@@ -137,8 +129,7 @@ void TComponent::InsertComponent(TComponent* component) {
   if (!component || component->FOwner == this) return;
   if (!component->FName.isEmpty()) {
     TComponent* same = FindComponent(component->FName);
-    if (same)
-      throw EComponentError(QStringLiteral("A component named %1 already exists").arg(component->FName));
+    if (same) throw EComponentError(QStringLiteral("A component named %1 already exists").arg(component->FName));
   }
   if (component->FOwner) component->FOwner->RemoveComponent(component);
   Insert(component);

@@ -23,11 +23,11 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Declares the type information of a class: put it first in the class body. The class's .cpp
 // defines StaticClassInfo() with a TClassBuilder (platform/rtl/TypeInfo.h).
-#define KELVAT_CLASS(Name)                                                                     \
-public:                                                                                        \
-  static const TClassInfo& StaticClassInfo();                                                  \
-  const TClassInfo& ClassInfo() const override { return Name::StaticClassInfo(); }            \
-                                                                                               \
+#define KELVAT_CLASS(Name)                                                         \
+public:                                                                            \
+  static const TClassInfo& StaticClassInfo();                                      \
+  const TClassInfo& ClassInfo() const override { return Name::StaticClassInfo(); } \
+                                                                                   \
 private:
 
 class TPersistent : public TObject {

@@ -11,7 +11,10 @@ namespace {
 
 // Rounds num/den to the nearest integer, halves away from zero.
 qint64 RoundedQuotient(__int128 num, __int128 den) {
-  if (den < 0) { num = -num; den = -den; }
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
   __int128 q = num / den, r = num % den;
   if (2 * (r < 0 ? -r : r) >= den) q += num < 0 ? -1 : 1;
   if (q > INT64_MAX || q < INT64_MIN) Overflow();

@@ -17,7 +17,11 @@ public:
   // Rounds to the nearest ten-thousandth, halves to even as the library's conversion from a float
   // does; raises EOverflow when out of range.
   static Currency FromDouble(double value);
-  static constexpr Currency FromScaled(qint64 scaled) noexcept { Currency c; c.FValue = scaled; return c; }
+  static constexpr Currency FromScaled(qint64 scaled) noexcept {
+    Currency c;
+    c.FValue = scaled;
+    return c;
+  }
 
   constexpr qint64 Scaled() const noexcept { return FValue; }
   double ToDouble() const noexcept { return double(FValue) / double(Scale); }

@@ -16,7 +16,10 @@ void AppendNumber(TTextBuffer& out, int value, int width) {
   char digits[12], text[16];
   int n = 0, len = 0;
   unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
-  do { digits[n++] = char('0' + v % 10); v /= 10; } while (v);
+  do {
+    digits[n++] = char('0' + v % 10);
+    v /= 10;
+  } while (v);
   if (value < 0) text[len++] = '-';
   for (int i = n; i < width && len < 8; ++i) text[len++] = '0';
   while (n) text[len++] = digits[--n];
@@ -34,8 +37,14 @@ bool Uses12Hour(const QString& f, int from) {
   QChar quote;
   for (int i = from; i < f.size(); ++i) {
     QChar c = f[i];
-    if (!quote.isNull()) { if (c == quote) quote = QChar(); continue; }
-    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) { quote = c; continue; }
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      continue;
+    }
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      quote = c;
+      continue;
+    }
     if (c == QLatin1Char('h') || c == QLatin1Char('H')) return false;
     if (c == QLatin1Char('a') || c == QLatin1Char('A'))
       return StartsWithNoCase(f, i, "am/pm") || StartsWithNoCase(f, i, "a/p") || StartsWithNoCase(f, i, "ampm");
@@ -43,8 +52,8 @@ bool Uses12Hour(const QString& f, int from) {
   return false;
 }
 
-void AppendFormatted(TTextBuffer& out, const QString& f, const TParts& t, TDateTime value,
-                     const TFormatSettings& fs, int depth) {
+void AppendFormatted(TTextBuffer& out, const QString& f, const TParts& t, TDateTime value, const TFormatSettings& fs,
+                     int depth) {
   if (depth > 2) return;  // a pattern that names itself ("c" inside ShortDateFormat)
   QChar last;
   auto upper = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 32) : c; };
@@ -58,7 +67,8 @@ void AppendFormatted(TTextBuffer& out, const QString& f, const TParts& t, TDateT
       last = token;
     }
     switch (token.unicode()) {
-      case '"': case '\'': {
+      case '"':
+      case '\'': {
         int end = f.indexOf(c, i + 1);
         if (end < 0) end = int(f.size());
         out.Append(QStringView(f).mid(i + 1, end - i - 1));
@@ -108,9 +118,7 @@ void AppendFormatted(TTextBuffer& out, const QString& f, const TParts& t, TDateT
       case 'N': AppendNumber(out, t.Min, run >= 2 ? 2 : 1); break;
       case 'S': AppendNumber(out, t.Sec, run >= 2 ? 2 : 1); break;
       case 'Z': AppendNumber(out, t.MSec, run >= 3 ? 3 : 1); break;
-      case 'T':
-        AppendFormatted(out, run >= 2 ? fs.LongTimeFormat : fs.ShortTimeFormat, t, value, fs, depth + 1);
-        break;
+      case 'T': AppendFormatted(out, run >= 2 ? fs.LongTimeFormat : fs.ShortTimeFormat, t, value, fs, depth + 1); break;
       case 'A':
         if (StartsWithNoCase(f, i, "am/pm")) {
           out.Append(QStringView(f).mid(t.Hour >= 12 ? i + 3 : i, 2));
@@ -150,7 +158,8 @@ enum TDateOrder { doMDY, doDMY, doYMD };
 TDateOrder GetDateOrder(const QString& format) {
   for (QChar c : format) {
     switch (c.toUpper().unicode()) {
-      case 'E': case 'Y': return doYMD;
+      case 'E':
+      case 'Y': return doYMD;
       case 'M': return doMDY;
       case 'D': return doDMY;
       default: break;
@@ -176,7 +185,10 @@ bool ScanNumber(const QString& s, int& pos, int& value, int& digits) {
 
 bool ScanChar(const QString& s, int& pos, QChar c) {
   SkipBlanks(s, pos);
-  if (pos < s.size() && s[pos] == c) { ++pos; return true; }
+  if (pos < s.size() && s[pos] == c) {
+    ++pos;
+    return true;
+  }
   return false;
 }
 
@@ -190,7 +202,10 @@ bool ScanDate(const QString& s, int& pos, TDateTime& date, const TFormatSettings
   bool three = false;
   int afterTwo = pos;
   if (ScanChar(s, pos, fs.DateSeparator)) {
-    if (!ScanNumber(s, pos, n3, l3)) { pos = save; return false; }
+    if (!ScanNumber(s, pos, n3, l3)) {
+      pos = save;
+      return false;
+    }
     three = true;
   } else {
     pos = afterTwo;
@@ -200,14 +215,28 @@ bool ScanDate(const QString& s, int& pos, TDateTime& date, const TFormatSettings
   if (!three) {
     y = YearOf(Date());
     yearDigits = 4;
-    if (order == doDMY) { d = n1; m = n2; }
-    else { m = n1; d = n2; }  // MDY and YMD without the year
+    if (order == doDMY) {
+      d = n1;
+      m = n2;
+    } else {
+      m = n1;
+      d = n2;
+    }  // MDY and YMD without the year
   } else if (order == doYMD || l1 > 2) {
-    y = n1; yearDigits = l1; m = n2; d = n3;
+    y = n1;
+    yearDigits = l1;
+    m = n2;
+    d = n3;
   } else if (order == doDMY) {
-    d = n1; m = n2; y = n3; yearDigits = l3;
+    d = n1;
+    m = n2;
+    y = n3;
+    yearDigits = l3;
   } else {
-    m = n1; d = n2; y = n3; yearDigits = l3;
+    m = n1;
+    d = n2;
+    y = n3;
+    yearDigits = l3;
   }
   if (yearDigits <= 2 && y < 100) {
     int current = YearOf(Date());
@@ -215,7 +244,10 @@ bool ScanDate(const QString& s, int& pos, TDateTime& date, const TFormatSettings
     y += century / 100 * 100;
     if (fs.TwoDigitYearCenturyWindow > 0 && y < century) y += 100;
   }
-  if (!TryEncodeDate(y, m, d, date)) { pos = save; return false; }
+  if (!TryEncodeDate(y, m, d, date)) {
+    pos = save;
+    return false;
+  }
   return true;
 }
 
@@ -238,29 +270,57 @@ bool ScanTime(const QString& s, int& pos, TDateTime& time, const TFormatSettings
   int ampm = 0;
   ScanAmPm(s, pos, fs, ampm);
   int h, n = 0, sec = 0, ms = 0, l;
-  if (!ScanNumber(s, pos, h, l)) { pos = save; return false; }
+  if (!ScanNumber(s, pos, h, l)) {
+    pos = save;
+    return false;
+  }
   bool hasMinutes = false;
   if (ScanChar(s, pos, fs.TimeSeparator)) {
-    if (!ScanNumber(s, pos, n, l)) { pos = save; return false; }
+    if (!ScanNumber(s, pos, n, l)) {
+      pos = save;
+      return false;
+    }
     hasMinutes = true;
     if (ScanChar(s, pos, fs.TimeSeparator)) {
-      if (!ScanNumber(s, pos, sec, l)) { pos = save; return false; }
-      if (ScanChar(s, pos, fs.DecimalSeparator) || (fs.DecimalSeparator != QLatin1Char('.') && ScanChar(s, pos, QLatin1Char('.')))) {
+      if (!ScanNumber(s, pos, sec, l)) {
+        pos = save;
+        return false;
+      }
+      if (ScanChar(s, pos, fs.DecimalSeparator) ||
+          (fs.DecimalSeparator != QLatin1Char('.') && ScanChar(s, pos, QLatin1Char('.')))) {
         int digits;
-        if (!ScanNumber(s, pos, ms, digits)) { pos = save; return false; }
-        while (digits > 3) { ms /= 10; --digits; }
-        while (digits < 3) { ms *= 10; ++digits; }
+        if (!ScanNumber(s, pos, ms, digits)) {
+          pos = save;
+          return false;
+        }
+        while (digits > 3) {
+          ms /= 10;
+          --digits;
+        }
+        while (digits < 3) {
+          ms *= 10;
+          ++digits;
+        }
       }
     }
   }
   if (ampm == 0) ScanAmPm(s, pos, fs, ampm);
-  if (!hasMinutes && ampm == 0) { pos = save; return false; }
+  if (!hasMinutes && ampm == 0) {
+    pos = save;
+    return false;
+  }
   if (ampm != 0) {
-    if (h > 12 || h == 0) { pos = save; return false; }
+    if (h > 12 || h == 0) {
+      pos = save;
+      return false;
+    }
     if (ampm == 1 && h == 12) h = 0;
     else if (ampm == 2 && h < 12) h += 12;
   }
-  if (!TryEncodeTime(h, n, sec, ms, time)) { pos = save; return false; }
+  if (!TryEncodeTime(h, n, sec, ms, time)) {
+    pos = save;
+    return false;
+  }
   return true;
 }
 
@@ -271,9 +331,7 @@ bool AtEnd(const QString& s, int& pos) {
 
 }  // namespace
 
-QString FormatDateTime(const QString& format, TDateTime value) {
-  return FormatDateTime(format, value, FormatSettings);
-}
+QString FormatDateTime(const QString& format, TDateTime value) { return FormatDateTime(format, value, FormatSettings); }
 QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& settings) {
   TTextBuffer out;
   TParts t = Decode(value);
@@ -312,9 +370,7 @@ bool TryStrToTime(const QString& text, TDateTime& value, const TFormatSettings& 
   return true;
 }
 
-bool TryStrToDateTime(const QString& text, TDateTime& value) {
-  return TryStrToDateTime(text, value, FormatSettings);
-}
+bool TryStrToDateTime(const QString& text, TDateTime& value) { return TryStrToDateTime(text, value, FormatSettings); }
 bool TryStrToDateTime(const QString& text, TDateTime& value, const TFormatSettings& settings) {
   int pos = 0;
   TDateTime d, t = 0;

@@ -8,9 +8,8 @@
 
 namespace {
 
-constexpr int CumulativeDays[2][13] = {
-    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
-    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+constexpr int CumulativeDays[2][13] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+                                       {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
 
 struct TTimeStamp {
   qint64 Date;  // days since 0001-01-01, that day being 1
@@ -72,21 +71,18 @@ int DaysInAMonth(int year, int month) {
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month))
-    return false;
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month)) return false;
   result = double(DaysFromCivil(year, month, day) - DateDelta);
   return true;
 }
 
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result) {
-  if (hour < 0 || hour >= 24 || min < 0 || min >= 60 || sec < 0 || sec >= 60 || msec < 0 || msec >= 1000)
-    return false;
+  if (hour < 0 || hour >= 24 || min < 0 || min >= 60 || sec < 0 || sec >= 60 || msec < 0 || msec >= 1000) return false;
   result = double(((qint64(hour) * 60 + min) * 60 + sec) * 1000 + msec) / double(MSecsPerDay);
   return true;
 }
 
-bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec,
-                       TDateTime& result) {
+bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec, TDateTime& result) {
   TDateTime d, t;
   if (!TryEncodeDate(year, month, day, d) || !TryEncodeTime(hour, min, sec, msec, t)) return false;
   result = d < 0 ? d - t : d + t;
@@ -128,8 +124,7 @@ void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec) {
   msec = int(ms % 1000);
 }
 
-void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min, int& sec,
-                    int& msec) {
+void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min, int& sec, int& msec) {
   DecodeDate(value, year, month, day);
   DecodeTime(value, hour, min, sec, msec);
 }
@@ -178,9 +173,21 @@ int DayOfTheYear(TDateTime value) {
   return CumulativeDays[IsLeapYear(y)][m - 1] + d;
 }
 
-int YearOf(TDateTime value) { int y, m, d; DecodeDate(value, y, m, d); return y; }
-int MonthOf(TDateTime value) { int y, m, d; DecodeDate(value, y, m, d); return m; }
-int DayOf(TDateTime value) { int y, m, d; DecodeDate(value, y, m, d); return d; }
+int YearOf(TDateTime value) {
+  int y, m, d;
+  DecodeDate(value, y, m, d);
+  return y;
+}
+int MonthOf(TDateTime value) {
+  int y, m, d;
+  DecodeDate(value, y, m, d);
+  return m;
+}
+int DayOf(TDateTime value) {
+  int y, m, d;
+  DecodeDate(value, y, m, d);
+  return d;
+}
 int HourOf(TDateTime value) { return int(ToTimeStamp(value).Time / 3600000); }
 int MinuteOf(TDateTime value) { return int(ToTimeStamp(value).Time / 60000 % 60); }
 int SecondOf(TDateTime value) { return int(ToTimeStamp(value).Time / 1000 % 60); }

@@ -12,7 +12,7 @@ constexpr int HoursPerDay = 24;
 constexpr int MinsPerDay = 24 * 60;
 constexpr int SecsPerDay = MinsPerDay * 60;
 constexpr qint64 MSecsPerDay = qint64(SecsPerDay) * 1000;
-constexpr int DateDelta = 693594;   // days from 0001-01-01 to 1899-12-30
+constexpr int DateDelta = 693594;           // days from 0001-01-01 to 1899-12-30
 constexpr TDateTime UnixDateDelta = 25569;  // 1970-01-01
 constexpr double ApproxDaysPerYear = 365.25;
 constexpr double ApproxDaysPerMonth = 30.4375;
@@ -23,14 +23,12 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec);
 bool TryEncodeDate(int year, int month, int day, TDateTime& result);
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result);
-bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec,
-                       TDateTime& result);
+bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec, TDateTime& result);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
 // DecodeDate with the day of the week (1 = Sunday); false outside the years 1..9999.
 bool DecodeDateFully(TDateTime value, int& year, int& month, int& day, int& dayOfWeek);
-void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min,
-                    int& sec, int& msec);
+void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min, int& sec, int& msec);
 
 TDateTime Now();
 TDateTime Date();

@@ -56,15 +56,23 @@ void TDecimalDigits::RoundToDecimals(int decimals) {
 
 TDecimalDigits TDecimalDigits::FromDouble(double value, int precision) {
   TDecimalDigits d;
-  if (std::isnan(value)) { d.Nan = true; return d; }
+  if (std::isnan(value)) {
+    d.Nan = true;
+    return d;
+  }
   d.Negative = std::signbit(value);
-  if (std::isinf(value)) { d.Infinite = true; return d; }
-  if (value == 0) { d.Negative = false; return d; }
+  if (std::isinf(value)) {
+    d.Infinite = true;
+    return d;
+  }
+  if (value == 0) {
+    d.Negative = false;
+    return d;
+  }
   if (precision < 1) precision = 1;
   if (precision > 20) precision = 20;
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
-                           precision - 1);
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision - 1);
   *res.ptr = 0;
   // "d.ddde+XX"
   const char* p = buf;
@@ -92,7 +100,10 @@ TDecimalDigits TDecimalDigits::FromCurrency(Currency value) {
   d.Negative = scaled < 0;
   // The magnitude of INT64_MIN does not fit a qint64; an unsigned one holds it.
   quint64 mag = d.Negative ? quint64(0) - quint64(scaled) : quint64(scaled);
-  if (mag == 0) { d.Negative = false; return d; }
+  if (mag == 0) {
+    d.Negative = false;
+    return d;
+  }
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, mag);
   int len = int(res.ptr - buf);

@@ -7,9 +7,9 @@
 #include "platform/rtl/Currency.h"
 
 struct TDecimalDigits {
-  char Digits[40];  // '0'..'9', no trailing zeros; Count of them
-  int Count = 0;    // 0 for zero
-  int Exponent = 0; // value = 0.Digits * 10^Exponent
+  char Digits[40];   // '0'..'9', no trailing zeros; Count of them
+  int Count = 0;     // 0 for zero
+  int Exponent = 0;  // value = 0.Digits * 10^Exponent
   bool Negative = false;
   bool Nan = false;
   bool Infinite = false;

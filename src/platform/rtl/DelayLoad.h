@@ -24,8 +24,8 @@ private:
 };
 
 // The function `name` of the library, with the type its header declares; looked up once.
-#define KELVAT_DELAYED(library, name)                                                             \
-  ([]() {                                                                                          \
-    static const auto function = reinterpret_cast<decltype(&::name)>((library).Symbol(#name));    \
-    return function;                                                                               \
+#define KELVAT_DELAYED(library, name)                                                          \
+  ([]() {                                                                                      \
+    static const auto function = reinterpret_cast<decltype(&::name)>((library).Symbol(#name)); \
+    return function;                                                                           \
   }())

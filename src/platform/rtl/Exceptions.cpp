@@ -3,8 +3,7 @@
 
 Exception::Exception(const QString& message) : Exception(QStringLiteral("Exception"), message, {}) {}
 
-Exception::Exception(const QString& className, const QString& message)
-    : Exception(className, message, {}) {}
+Exception::Exception(const QString& className, const QString& message) : Exception(className, message, {}) {}
 
 Exception::Exception(const QString& className, const QString& message, const QStringList& ancestry)
     : FClassName(className), FMessage(message) {

@@ -35,19 +35,19 @@ private:
 
 // Declares an exception class that derives from Parent and names itself, with the constructors
 // every class in the hierarchy needs (plain message; and a class name for further derivation).
-#define KELVAT_DECLARE_EXCEPTION(Name, Parent)                                                   \
-  class Name : public Parent {                                                                   \
-  public:                                                                                        \
-    explicit Name(const QString& message) : Parent(QStringLiteral(#Name), message, {}) {}        \
-    Name(const QString& className, const QString& message)                                      \
-        : Parent(className, message, QStringList{QStringLiteral(#Name)}) {}                     \
-                                                                                                 \
-  protected:                                                                                     \
-    Name(const QString& className, const QString& message, const QStringList& ancestry)          \
-        : Parent(className, message, QStringList(ancestry) << QStringLiteral(#Name)) {}         \
+#define KELVAT_DECLARE_EXCEPTION(Name, Parent)                                            \
+  class Name : public Parent {                                                            \
+  public:                                                                                 \
+    explicit Name(const QString& message) : Parent(QStringLiteral(#Name), message, {}) {} \
+    Name(const QString& className, const QString& message)                                \
+        : Parent(className, message, QStringList{QStringLiteral(#Name)}) {}               \
+                                                                                          \
+  protected:                                                                              \
+    Name(const QString& className, const QString& message, const QStringList& ancestry)   \
+        : Parent(className, message, QStringList(ancestry) << QStringLiteral(#Name)) {}   \
   };
 
-KELVAT_DECLARE_EXCEPTION(EAbort, Exception)          // silent: the default handler shows nothing
+KELVAT_DECLARE_EXCEPTION(EAbort, Exception)  // silent: the default handler shows nothing
 KELVAT_DECLARE_EXCEPTION(EConvertError, Exception)
 KELVAT_DECLARE_EXCEPTION(EVariantError, Exception)
 KELVAT_DECLARE_EXCEPTION(EDatabaseError, Exception)

@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -63,6 +63,4 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
   return true;
 }
 
-bool CanReplaceFile(const QString& path) {
-  return ::access(FolderOf(path).constData(), W_OK | X_OK) == 0;
-}
+bool CanReplaceFile(const QString& path) { return ::access(FolderOf(path).constData(), W_OK | X_OK) == 0; }

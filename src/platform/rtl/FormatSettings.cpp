@@ -23,14 +23,18 @@ QString ConvertPattern(const QString& qt) {
     }
     switch (c.unicode()) {
       case 'd': out += QString(qMin(run, 4), QLatin1Char('d')); break;
-      case 'M': case 'L': out += QString(qMin(run, 4), QLatin1Char('M')); break;
+      case 'M':
+      case 'L': out += QString(qMin(run, 4), QLatin1Char('M')); break;
       case 'y': out += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
-      case 'h': case 'H': out += QString(qMin(run, 2), QLatin1Char('h')); break;
+      case 'h':
+      case 'H': out += QString(qMin(run, 2), QLatin1Char('h')); break;
       case 'm': out += QString(qMin(run, 2), QLatin1Char('n')); break;
       case 's': out += QString(qMin(run, 2), QLatin1Char('s')); break;
       case 'z': out += run >= 3 ? QStringLiteral("zzz") : QStringLiteral("z"); break;
-      case 'a': case 'A': out += QStringLiteral("AMPM"); break;
-      case 'p': case 'P': break;  // the second half of "AP"
+      case 'a':
+      case 'A': out += QStringLiteral("AMPM"); break;
+      case 'p':
+      case 'P': break;  // the second half of "AP"
       case 't':
         while (out.endsWith(QLatin1Char(' '))) out.chop(1);
         break;
@@ -53,9 +57,8 @@ QString Capitalized(QString s) {
 }
 
 // The library's 16 negative currency layouts, written with "$" for the symbol and "1" for digits.
-const char* const NegativeLayouts[16] = {"($1)", "-$1",  "$-1",  "$1-",  "(1$)",  "-1$",
-                                         "1-$",  "1$-",  "-1 $", "-$ 1", "1 $-",  "$ 1-",
-                                         "$ -1", "1- $", "($ 1)", "(1 $)"};
+const char* const NegativeLayouts[16] = {"($1)", "-$1",  "$-1",  "$1-",  "(1$)", "-1$",  "1-$",   "1$-",
+                                         "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
 
 QString CurrencyShape(const QString& sample, const QString& symbol) {
   QString s = sample;
@@ -63,13 +66,23 @@ QString CurrencyShape(const QString& sample, const QString& symbol) {
   // The digits with their separators become one "1"; any blank between them and the symbol is " ".
   int first = -1, last = -1;
   for (int i = 0; i < s.size(); ++i)
-    if (s[i].isDigit()) { if (first < 0) first = i; last = i; }
+    if (s[i].isDigit()) {
+      if (first < 0) first = i;
+      last = i;
+    }
   if (first < 0) return QString();
   QString out;
   for (int i = 0; i < s.size(); ++i) {
     QChar c = s[i];
-    if (i == first) { out += QLatin1Char('1'); i = last; continue; }
-    if (c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F)) { out += QLatin1Char(' '); continue; }
+    if (i == first) {
+      out += QLatin1Char('1');
+      i = last;
+      continue;
+    }
+    if (c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F)) {
+      out += QLatin1Char(' ');
+      continue;
+    }
     if (c == QChar(0x2212)) c = QLatin1Char('-');
     out += c;
   }
@@ -79,12 +92,10 @@ QString CurrencyShape(const QString& sample, const QString& symbol) {
 void FillDefaultNames(TFormatSettings& fs) {
   static const char* const shortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  static const char* const longMonths[12] = {"January", "February", "March",     "April",
-                                             "May",     "June",     "July",      "August",
-                                             "September", "October", "November", "December"};
+  static const char* const longMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                             "July",    "August",   "September", "October", "November", "December"};
   static const char* const shortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static const char* const longDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                          "Thursday", "Friday", "Saturday"};
+  static const char* const longDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
   for (int i = 0; i < 12; ++i) {
     fs.ShortMonthNames[i] = QLatin1String(shortMonths[i]);
     fs.LongMonthNames[i] = QLatin1String(longMonths[i]);

@@ -10,8 +10,8 @@
 #include <array>
 
 struct TFormatSettings {
-  quint8 CurrencyFormat = 0;   // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
-  quint8 NegCurrFormat = 0;    // the library's 16 negative layouts, 0 "($1)" ... 15 "(1 $)"
+  quint8 CurrencyFormat = 0;  // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
+  quint8 NegCurrFormat = 0;   // the library's 16 negative layouts, 0 "($1)" ... 15 "(1 $)"
   QChar ThousandSeparator = QLatin1Char(',');
   QChar DecimalSeparator = QLatin1Char('.');
   quint8 CurrencyDecimals = 2;

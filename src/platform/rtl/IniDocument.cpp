@@ -16,8 +16,8 @@ void TIniDocument::Clear() {
 
 void TIniDocument::Parse(const QString& text) {
   Clear();
-  FLineBreak = text.contains(QStringLiteral("\r\n")) || !text.contains(QLatin1Char('\n'))
-                   ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  FLineBreak = text.contains(QStringLiteral("\r\n")) || !text.contains(QLatin1Char('\n')) ? QStringLiteral("\r\n")
+                                                                                          : QStringLiteral("\n");
   FSections.append(TSection{});
   auto addLine = [&](const QString& raw) {
     QString t = Trim(raw);
@@ -67,9 +67,7 @@ void TIniDocument::Reindex() {
     if (FSections[i].HasHeader) FIndex[Fold(FSections[i].Name)].append(i);
 }
 
-QList<int> TIniDocument::SectionIndexes(const QString& section) const {
-  return FIndex.value(Fold(Trim(section)));
-}
+QList<int> TIniDocument::SectionIndexes(const QString& section) const { return FIndex.value(Fold(Trim(section))); }
 
 QString TIniDocument::Unquote(const QString& value) const {
   if (FStripQuotes && value.size() >= 2) {

@@ -40,15 +40,15 @@ public:
 
 private:
   struct TLine {
-    QString Raw;      // as read, or as last written
-    QString Key;      // empty for a comment, a blank line or text that is no key
-    QString Folded;   // Key case-folded once, so that look-ups compare without folding again
-    QString Value;    // as read, trimmed
+    QString Raw;     // as read, or as last written
+    QString Key;     // empty for a comment, a blank line or text that is no key
+    QString Folded;  // Key case-folded once, so that look-ups compare without folding again
+    QString Value;   // as read, trimmed
     bool IsKey = false;
   };
   struct TSection {
-    QString Name;     // empty for the lines before the first section
-    QString Header;   // the "[name]" line as read
+    QString Name;    // empty for the lines before the first section
+    QString Header;  // the "[name]" line as read
     bool HasHeader = false;
     QList<TLine> Lines;
     QHash<QString, int> KeyLines;  // folded key -> index of its first line in Lines

@@ -47,7 +47,6 @@ qint64 IniFileStamp(const QString& fileName) {
   return qint64(h & 0x3FFFFFFFFFFFFFFFull);
 }
 
-
 TCustomIniFile::TCustomIniFile(const QString& fileName)
     : FFileName(fileName), FDocument(std::make_unique<TIniDocument>(false)) {}
 
@@ -188,9 +187,7 @@ void TIniFile::Changed() {
 
 // ---- TMemIniFile ----
 
-TMemIniFile::TMemIniFile(const QString& fileName) : TCustomIniFile(fileName) {
-  LoadDocument(Document(), fileName);
-}
+TMemIniFile::TMemIniFile(const QString& fileName) : TCustomIniFile(fileName) { LoadDocument(Document(), fileName); }
 
 void TMemIniFile::GetStrings(TStringList& strings) const {
   strings.Clear();

@@ -54,7 +54,10 @@ void AppendExponent(TTextBuffer& out, int exponent, int minDigits, bool alwaysSi
 
 QString GeneralForm(TDecimalDigits d, int precision, int expDigits, const TFormatSettings& fs) {
   TTextBuffer out;
-  if (d.Nan || d.Infinite) { AppendSpecial(out, d); return out.ToString(); }
+  if (d.Nan || d.Infinite) {
+    AppendSpecial(out, d);
+    return out.ToString();
+  }
   d.RoundToDigits(precision);
   if (d.IsZero()) return QStringLiteral("0");
   if (d.Negative) out.Append(char('-'));
@@ -79,7 +82,10 @@ QString GeneralForm(TDecimalDigits d, int precision, int expDigits, const TForma
 
 QString ExponentForm(TDecimalDigits d, int precision, int expDigits, const TFormatSettings& fs) {
   TTextBuffer out;
-  if (d.Nan || d.Infinite) { AppendSpecial(out, d); return out.ToString(); }
+  if (d.Nan || d.Infinite) {
+    AppendSpecial(out, d);
+    return out.ToString();
+  }
   d.RoundToDigits(precision);
   if (d.Negative && !d.IsZero()) out.Append(char('-'));
   out.Append(char(d.Count > 0 ? d.Digits[0] : '0'));
@@ -124,10 +130,12 @@ QString CurrencyLayout(const QString& number, bool negative, const TFormatSettin
 }
 
 // ffFixed, ffNumber and ffCurrency: `digits` decimals after rounding to `precision` digits.
-QString FixedForm(TDecimalDigits d, TFloatFormat format, int precision, int digits,
-                  const TFormatSettings& fs) {
+QString FixedForm(TDecimalDigits d, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
   TTextBuffer out;
-  if (d.Nan || d.Infinite) { AppendSpecial(out, d); return out.ToString(); }
+  if (d.Nan || d.Infinite) {
+    AppendSpecial(out, d);
+    return out.ToString();
+  }
   digits = qBound(0, digits, 18);
   d.RoundToDigits(precision);
   if (d.Exponent > precision && format != ffCurrency) return GeneralForm(d, precision, 0, fs);
@@ -144,8 +152,7 @@ QString FixedForm(TDecimalDigits d, TFloatFormat format, int precision, int digi
   return number.ToString();
 }
 
-QString FloatForm(const TDecimalDigits& d, TFloatFormat format, int precision, int digits,
-                  const TFormatSettings& fs) {
+QString FloatForm(const TDecimalDigits& d, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
   switch (format) {
     case ffGeneral: return GeneralForm(d, precision, qBound(0, digits, 4), fs);
     case ffExponent: return ExponentForm(d, precision, qBound(0, digits, 4), fs);
@@ -184,10 +191,10 @@ TSections SplitSections(const QString& f) {
 }
 
 struct TPattern {
-  int IntPlaces = 0;      // '0' and '#' before the point
-  int MinInt = 0;         // digits the integer part always shows
-  int FracPlaces = 0;     // '0' and '#' after the point
-  int MinFrac = 0;        // digits the fraction always shows
+  int IntPlaces = 0;   // '0' and '#' before the point
+  int MinInt = 0;      // digits the integer part always shows
+  int FracPlaces = 0;  // '0' and '#' after the point
+  int MinFrac = 0;     // digits the fraction always shows
   bool Thousands = false;
   bool Scientific = false;
   bool ExpAlwaysSign = false;
@@ -201,12 +208,14 @@ TPattern Analyse(const QString& f, const TSection& s) {
   for (int i = s.Begin; i < s.End; ++i) {
     QChar c = f[i];
     switch (c.unicode()) {
-      case '"': case '\'': {
+      case '"':
+      case '\'': {
         int end = f.indexOf(c, i + 1);
         i = end < 0 || end >= s.End ? s.End : end;
         break;
       }
-      case '0': case '#':
+      case '0':
+      case '#':
         if (afterPoint) {
           ++p.FracPlaces;
           if (c == QLatin1Char('0')) p.MinFrac = p.FracPlaces;
@@ -217,12 +226,16 @@ TPattern Analyse(const QString& f, const TSection& s) {
         break;
       case '.': afterPoint = true; break;
       case ',': p.Thousands = true; break;
-      case 'E': case 'e':
+      case 'E':
+      case 'e':
         if (i + 1 < s.End && (f[i + 1] == QLatin1Char('+') || f[i + 1] == QLatin1Char('-'))) {
           p.Scientific = true;
           p.ExpAlwaysSign = f[i + 1] == QLatin1Char('+');
           i += 2;
-          while (i < s.End && f[i] == QLatin1Char('0') && p.ExpDigits < 4) { ++p.ExpDigits; ++i; }
+          while (i < s.End && f[i] == QLatin1Char('0') && p.ExpDigits < 4) {
+            ++p.ExpDigits;
+            ++i;
+          }
           // Placeholders after the exponent are literal text: stop counting.
           i = s.End;
         }
@@ -235,8 +248,8 @@ TPattern Analyse(const QString& f, const TSection& s) {
 }
 
 // Writes the section with the digits already rounded for it.
-QString Render(const QString& f, const TSection& s, const TPattern& p, const TDecimalDigits& d,
-               int exponent, bool minus, const TFormatSettings& fs) {
+QString Render(const QString& f, const TSection& s, const TPattern& p, const TDecimalDigits& d, int exponent,
+               bool minus, const TFormatSettings& fs) {
   // The integer digits to distribute over the integer placeholders, and the fraction's digits.
   TTextBuffer intDigits;
   int shownInt = p.Scientific ? qMax(p.IntPlaces, 1) : 0;
@@ -245,7 +258,10 @@ QString Render(const QString& f, const TSection& s, const TPattern& p, const TDe
     bool stripping = p.MinInt < shownInt;
     for (int i = 0; i < shownInt; ++i) {
       char ch = i < d.Count ? d.Digits[i] : '0';
-      if (stripping && ch == '0' && strip < shownInt - p.MinInt) { ++strip; continue; }
+      if (stripping && ch == '0' && strip < shownInt - p.MinInt) {
+        ++strip;
+        continue;
+      }
       stripping = false;
       intDigits.Append(ch);
     }
@@ -278,14 +294,16 @@ QString Render(const QString& f, const TSection& s, const TPattern& p, const TDe
   for (int i = s.Begin; i < s.End; ++i) {
     QChar c = f[i];
     switch (c.unicode()) {
-      case '"': case '\'': {
+      case '"':
+      case '\'': {
         int end = f.indexOf(c, i + 1);
         if (end < 0 || end >= s.End) end = s.End;
         out.Append(QStringView(f).mid(i + 1, end - i - 1));
         i = end;
         break;
       }
-      case '0': case '#':
+      case '0':
+      case '#':
         if (afterPoint) {
           if (fracIndex < fracLen) out.Append(fracDigits[fracIndex]);
           ++fracIndex;
@@ -309,7 +327,8 @@ QString Render(const QString& f, const TSection& s, const TPattern& p, const TDe
         }
         break;
       case ',': break;
-      case 'E': case 'e':
+      case 'E':
+      case 'e':
         if (p.Scientific && i + 1 < s.End && (f[i + 1] == QLatin1Char('+') || f[i + 1] == QLatin1Char('-'))) {
           out.Append(c);
           AppendExponent(out, exponent, p.ExpDigits, p.ExpAlwaysSign);
@@ -387,9 +406,13 @@ bool NormaliseNumber(const QString& text, const TFormatSettings& fs, QByteArray&
   bool digits = false, point = false;
   for (; i < t.size(); ++i) {
     QChar c = t[i];
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) { out += char(c.unicode()); digits = true; }
-    else if (c == fs.DecimalSeparator && !point) { out += '.'; point = true; }
-    else break;
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      out += char(c.unicode());
+      digits = true;
+    } else if (c == fs.DecimalSeparator && !point) {
+      out += '.';
+      point = true;
+    } else break;
   }
   if (!digits) return false;
   if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
@@ -413,8 +436,14 @@ int DecimalMagnitude(const QByteArray& ascii) {
   int intDigits = 0, leadingFracZeros = 0;
   bool seen = false, afterPoint = false;
   for (; *p && *p != 'e'; ++p) {
-    if (*p == '.') { afterPoint = true; continue; }
-    if (!seen && *p == '0') { if (afterPoint) ++leadingFracZeros; continue; }
+    if (*p == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (!seen && *p == '0') {
+      if (afterPoint) ++leadingFracZeros;
+      continue;
+    }
     seen = true;
     if (!afterPoint) ++intDigits;
   }
@@ -437,8 +466,7 @@ QString FloatToStr(double value, const TFormatSettings& settings) {
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
   return FloatToStrF(value, format, precision, digits, FormatSettings);
 }
-QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
-                    const TFormatSettings& settings) {
+QString FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings) {
   // A double carries 15 significant decimal digits; asking for more shows binary noise.
   precision = qBound(1, precision, DoublePrecision);
   return FloatForm(TDecimalDigits::FromDouble(value, precision), format, precision, digits, settings);
@@ -456,8 +484,8 @@ QString FormatFloat(const QString& format, double value) { return FormatFloat(fo
 QString FormatFloat(const QString& format, double value, const TFormatSettings& settings) {
   // Rounding looks at the value's own digits, not at its 15-digit display: 2.675 is stored a
   // little below the half and shows "2.67" with two decimals.
-  return FormatDigits(format, TDecimalDigits::FromDouble(value, PatternPrecision), PatternPrecision,
-                      DoublePrecision, settings);
+  return FormatDigits(format, TDecimalDigits::FromDouble(value, PatternPrecision), PatternPrecision, DoublePrecision,
+                      settings);
 }
 
 bool TryStrToFloat(const QString& text, double& value) { return TryStrToFloat(text, value, FormatSettings); }
@@ -513,13 +541,19 @@ bool TryStrToCurr(const QString& text, Currency& value, const TFormatSettings& s
   // Exact: the digits and the decimal exponent, scaled to ten-thousandths, halves to even.
   bool negative = false;
   const char* p = ascii.constData();
-  if (*p == '-') { negative = true; ++p; }
+  if (*p == '-') {
+    negative = true;
+    ++p;
+  }
   __int128 mantissa = 0;
   int exp10 = 0;
   int significant = 0;
   bool afterPoint = false;
   for (; *p && *p != 'e'; ++p) {
-    if (*p == '.') { afterPoint = true; continue; }
+    if (*p == '.') {
+      afterPoint = true;
+      continue;
+    }
     if (significant < 30) {
       mantissa = mantissa * 10 + (*p - '0');
       if (mantissa != 0) ++significant;
@@ -533,11 +567,17 @@ bool TryStrToCurr(const QString& text, Currency& value, const TFormatSettings& s
     bool en = false;
     ++p;
     if (*p == '+' || *p == '-') en = *p++ == '-';
-    for (; *p; ++p) { e = e * 10 + (*p - '0'); if (e > 100) return false; }
+    for (; *p; ++p) {
+      e = e * 10 + (*p - '0');
+      if (e > 100) return false;
+    }
     exp10 += en ? -e : e;
   }
   exp10 += 4;
-  if (mantissa == 0) { value = Currency(); return true; }
+  if (mantissa == 0) {
+    value = Currency();
+    return true;
+  }
   while (exp10 > 0) {
     mantissa *= 10;
     --exp10;

@@ -60,10 +60,10 @@ QString FindFileNoCase(const QString& folder, const QString& relativePath) {
     if (!QFileInfo::exists(candidate)) {
       const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
       // Sorted by name, so the same entry wins on every run when several differ only in case.
-      const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-      const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
-        return e.compare(parts[i], Qt::CaseInsensitive) == 0;
-      });
+      const QStringList entries =
+          dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+      const auto match = std::find_if(entries.begin(), entries.end(),
+                                      [&](const QString& e) { return e.compare(parts[i], Qt::CaseInsensitive) == 0; });
       // Not there in any case: the rest keeps the caller's spelling (a file about to be made).
       if (match == entries.end()) return join(current, QStringList(parts.mid(i)).join(QLatin1Char('/')));
       candidate = join(current, *match);
@@ -87,9 +87,7 @@ void ClearPathMappings() {
   Mappings().clear();
 }
 
-bool IsStoredAbsolute(const QString& path) {
-  return (!path.isEmpty() && IsSep(path[0])) || HasDrive(path);
-}
+bool IsStoredAbsolute(const QString& path) { return (!path.isEmpty() && IsSep(path[0])) || HasDrive(path); }
 
 QString StoredPathToNative(const QString& stored, const QString& baseFolder) {
   if (stored.isEmpty()) return QString();
@@ -174,7 +172,10 @@ QString ExtractFileDrive(const QString& path) {
     for (int i = 2; i < path.size(); ++i)
       if (IsSep(path[i])) {
         if (server < 0) server = i;
-        else { share = i; break; }
+        else {
+          share = i;
+          break;
+        }
       }
     if (server < 0) return QString();
     return share < 0 ? path : path.left(share);

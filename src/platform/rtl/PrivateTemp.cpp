@@ -4,14 +4,14 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -32,8 +32,8 @@ QString PrivateTempFolder() {
   if (!RunFolder.isEmpty() && StillPrivate(RunFolder)) return RunFolder;
   QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/kelvat-XXXXXX"));
   if (!mkdtemp(pattern.data()))
-    throw EInOutError(QStringLiteral("Cannot create the temporary folder in \"%1\". %2")
-                          .arg(QDir::tempPath(), SystemError()));
+    throw EInOutError(
+        QStringLiteral("Cannot create the temporary folder in \"%1\". %2").arg(QDir::tempPath(), SystemError()));
   // mkdtemp already gives 0700; set it anyway, so an unusual umask cannot leave it closed to us.
   chmod(pattern.constData(), S_IRWXU);
   RunFolder = QFile::decodeName(pattern);
@@ -45,8 +45,8 @@ QString NewPrivateTempFile(const QString& stem, const QString& extension) {
   QByteArray pattern = QFile::encodeName(PrivateTempFolder() + QLatin1Char('/') + stem) + "XXXXXX" + suffix;
   const int fd = mkstemps(pattern.data(), int(suffix.size()));
   if (fd < 0)
-    throw EInOutError(QStringLiteral("Cannot create a temporary file in \"%1\". %2")
-                          .arg(PrivateTempFolder(), SystemError()));
+    throw EInOutError(
+        QStringLiteral("Cannot create a temporary file in \"%1\". %2").arg(PrivateTempFolder(), SystemError()));
   close(fd);
   return QFile::decodeName(pattern);
 }

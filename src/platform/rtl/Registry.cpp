@@ -17,12 +17,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstring>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -36,7 +36,8 @@ QString RootName(HKEY root) {
 }
 
 QString NormaliseKey(const QString& key) {
-  QStringList parts = QString(key).replace(QLatin1Char('/'), QLatin1Char('\\')).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+  QStringList parts =
+      QString(key).replace(QLatin1Char('/'), QLatin1Char('\\')).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
   for (QString& p : parts) p = Trim(p);
   parts.removeAll(QString());
   return parts.join(QLatin1Char('\\'));
@@ -52,8 +53,7 @@ QString EscapeName(const QString& name) {
     if (c == QLatin1Char('%') || c == QLatin1Char('=') || c == QLatin1Char('[') || c == QLatin1Char(';') ||
         c == QLatin1Char('#') || c == QLatin1Char('@') || c.unicode() < 32 || edge)
       out += QLatin1Char('%') + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-    else
-      out += c;
+    else out += c;
   }
   return out;
 }
@@ -65,7 +65,11 @@ QString UnescapeName(const QString& escaped) {
     if (escaped[i] == QLatin1Char('%') && i + 4 < escaped.size()) {
       bool ok;
       ushort u = escaped.mid(i + 1, 4).toUShort(&ok, 16);
-      if (ok) { out += QChar(u); i += 4; continue; }
+      if (ok) {
+        out += QChar(u);
+        i += 4;
+        continue;
+      }
     }
     out += escaped[i];
   }
@@ -108,9 +112,7 @@ TIniDocument LoadStore() {
 
 void SaveStore(const TIniDocument& doc, const QString& valueName) {
   const QString fileName = TRegistry::StoreFileName();
-  auto fail = [&]() {
-    throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(valueName));
-  };
+  auto fail = [&]() { throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(valueName)); };
   QString dir = QFileInfo(fileName).absolutePath();
   if (!QDir().mkpath(dir)) fail();
   QByteArray bytes = doc.Serialize().toUtf8();
@@ -154,8 +156,8 @@ void TRegistry::SetRootKey(HKEY value) {
 
 QString TRegistry::FullPath(const QString& key) const {
   QString k = QString(key).replace(QLatin1Char('/'), QLatin1Char('\\'));
-  QString path = k.startsWith(QLatin1Char('\\')) || !FOpen ? NormaliseKey(k)
-                                                           : NormaliseKey(FCurrentPath + QLatin1Char('\\') + k);
+  QString path =
+      k.startsWith(QLatin1Char('\\')) || !FOpen ? NormaliseKey(k) : NormaliseKey(FCurrentPath + QLatin1Char('\\') + k);
   return path;
 }
 

@@ -84,13 +84,31 @@ public:
   }
   TScriptMembers& Property(const QString& name, const QString& typeName, TScriptGetter get, TScriptSetter set,
                            const TScriptDirect& directGet = {}, const TScriptDirect& directSet = {}) {
-    return Add({TScriptMember::smProperty, {}, name, typeName, {}, {}, {}, std::move(get), std::move(set), directGet,
+    return Add({TScriptMember::smProperty,
+                {},
+                name,
+                typeName,
+                {},
+                {},
+                {},
+                std::move(get),
+                std::move(set),
+                directGet,
                 directSet});
   }
   TScriptMembers& IndexProperty(const QString& name, const QString& indexTypes, const QString& typeName,
                                 TScriptMethod get, TScriptMethod put, bool isDefault = false) {
-    return Add({isDefault ? TScriptMember::smDefaultProperty : TScriptMember::smIndexProperty, {}, name, typeName,
-                indexTypes, std::move(get), std::move(put), {}, {}, {}, {}});
+    return Add({isDefault ? TScriptMember::smDefaultProperty : TScriptMember::smIndexProperty,
+                {},
+                name,
+                typeName,
+                indexTypes,
+                std::move(get),
+                std::move(put),
+                {},
+                {},
+                {},
+                {}});
   }
 
 private:
@@ -103,13 +121,16 @@ private:
 
 namespace scriptmembers_detail {
 
-template <class F> struct TMemberTraits;
-template <class R, class K, class... A> struct TMemberTraits<R (K::*)(A...)> {
+template <class F>
+struct TMemberTraits;
+template <class R, class K, class... A>
+struct TMemberTraits<R (K::*)(A...)> {
   using Result = R;
   using Args = std::tuple<A...>;
   using Class = K;
 };
-template <class R, class K, class... A> struct TMemberTraits<R (K::*)(A...) const> : TMemberTraits<R (K::*)(A...)> {};
+template <class R, class K, class... A>
+struct TMemberTraits<R (K::*)(A...) const> : TMemberTraits<R (K::*)(A...)> {};
 
 // An argument of the C++ type; the engine has converted it to the declared type already, so an
 // Integer is taken as it is.
@@ -124,7 +145,7 @@ template <class A>
 inline constexpr bool IsVarArg = std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>;
 // An object parameter taken by reference is held as its pointer between conversion and call.
 template <class A>
-inline constexpr bool IsObjectRef = std::is_reference_v<A> && std::is_base_of_v<TObject, std::remove_cvref_t<A>>;
+inline constexpr bool IsObjectRef = std::is_reference_v<A>&& std::is_base_of_v<TObject, std::remove_cvref_t<A>>;
 template <class A>
 using THeld = std::conditional_t<IsObjectRef<A>, std::remove_reference_t<A>*, std::decay_t<A>>;
 
@@ -264,7 +285,8 @@ TScriptDirect DirectOf() {
   TScriptDirect code = Direct<C>(M);
   if constexpr (FitsDirect<decltype(M)>()) {
     code.Call = [](const TScriptDirect&, TObject* self, const TScriptNumber* args) {
-      return CallWith<C>(M, self, args, static_cast<Args*>(nullptr), std::make_index_sequence<std::tuple_size_v<Args>>{});
+      return CallWith<C>(M, self, args, static_cast<Args*>(nullptr),
+                         std::make_index_sequence<std::tuple_size_v<Args>>{});
     };
   }
   return code;
@@ -275,7 +297,7 @@ TScriptMethod Bind(M m) {
   using Args = typename TMemberTraits<M>::Args;
   return [m](TObject* self, TVariant* args, int count) -> TVariant {
     return Invoke<TDeclaredArgs>(m, static_cast<C*>(self), args, count, static_cast<Args*>(nullptr),
-                  std::make_index_sequence<std::tuple_size_v<Args>>{});
+                                 std::make_index_sequence<std::tuple_size_v<Args>>{});
   };
 }
 
@@ -312,40 +334,39 @@ public:
     return *this;
   }
   template <class M>
-    requires std::is_member_function_pointer_v<M>
-  TScriptMembersOf& Method(const QString& declaration, M method) {
+  requires std::is_member_function_pointer_v<M> TScriptMembersOf& Method(const QString& declaration, M method) {
     TScriptMembers::Method(declaration, scriptmembers_detail::Bind<C>(method), scriptmembers_detail::Direct<C>(method));
     return *this;
   }
   // The member function as a template argument (Method<&C::Find>("...")): where its types allow
   // the plain-number call, that call inlines into its thunk.
   template <auto M>
-    requires std::is_member_function_pointer_v<decltype(M)>
-  TScriptMembersOf& Method(const QString& declaration) {
+  requires std::is_member_function_pointer_v<decltype(M)> TScriptMembersOf& Method(const QString& declaration) {
     TScriptMembers::Method(declaration, scriptmembers_detail::Bind<C>(M), scriptmembers_detail::DirectOf<C, M>());
     return *this;
   }
   // get: a const member returning the value; set: a member taking it, or nullptr for read-only.
   template <class G, class S>
-    requires std::is_member_function_pointer_v<G>
-  TScriptMembersOf& Property(const QString& name, const QString& typeName, G get, S set) {
+  requires std::is_member_function_pointer_v<G> TScriptMembersOf& Property(const QString& name, const QString& typeName,
+                                                                           G get, S set) {
     TScriptDirect directSet;
     if constexpr (!std::is_same_v<S, std::nullptr_t>) directSet = scriptmembers_detail::Direct<C>(set);
     return PropertyWith(name, typeName, get, set, scriptmembers_detail::Direct<C>(get), directSet);
   }
   // The same with the members as template arguments (Property<&C::GetX, &C::SetX>("X", "Integer")).
   template <auto G, auto S = nullptr>
-    requires std::is_member_function_pointer_v<decltype(G)>
-  TScriptMembersOf& Property(const QString& name, const QString& typeName) {
+  requires std::is_member_function_pointer_v<decltype(G)> TScriptMembersOf& Property(const QString& name,
+                                                                                     const QString& typeName) {
     TScriptDirect directSet;
     if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) directSet = scriptmembers_detail::DirectOf<C, S>();
     return PropertyWith(name, typeName, G, S, scriptmembers_detail::DirectOf<C, G>(), directSet);
   }
   // get takes the indexes; set the indexes and then the value (nullptr: read-only).
   template <class G, class S>
-    requires std::is_member_function_pointer_v<G>
-  TScriptMembersOf& IndexProperty(const QString& name, const QString& indexTypes, const QString& typeName, G get,
-                                  S set, bool isDefault = false) {
+  requires std::is_member_function_pointer_v<G> TScriptMembersOf& IndexProperty(const QString& name,
+                                                                                const QString& indexTypes,
+                                                                                const QString& typeName, G get, S set,
+                                                                                bool isDefault = false) {
     TScriptMethod put;
     if constexpr (!std::is_same_v<S, std::nullptr_t>) put = scriptmembers_detail::Bind<C>(set);
     TScriptMembers::IndexProperty(name, indexTypes, typeName, scriptmembers_detail::Bind<C>(get), std::move(put),

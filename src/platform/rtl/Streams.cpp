@@ -85,9 +85,11 @@ TFileStream::TFileStream(const QString& fileName, int mode) : FFileName(fileName
   if ((mode & 3) == fmOpenWrite) open = QIODevice::WriteOnly;
   else if ((mode & 3) == fmOpenReadWrite) open = QIODevice::ReadWrite;
   // The open modes never make a file; only fmCreate does.
-  if (!FFile.exists() || !FFile.open(open | (open == QIODevice::ReadOnly ? QIODevice::OpenMode() : QIODevice::ExistingOnly)))
-    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                          .arg(fileName, FFile.exists() ? FFile.errorString() : QStringLiteral("No such file or directory")));
+  if (!FFile.exists() ||
+      !FFile.open(open | (open == QIODevice::ReadOnly ? QIODevice::OpenMode() : QIODevice::ExistingOnly)))
+    throw EFOpenError(
+        QStringLiteral("Cannot open file \"%1\". %2")
+            .arg(fileName, FFile.exists() ? FFile.errorString() : QStringLiteral("No such file or directory")));
 }
 
 void TFileStream::SetSize(qint64 value) {

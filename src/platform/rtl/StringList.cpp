@@ -17,7 +17,9 @@ namespace {
 // (a duplicate in a list that refuses them), so the list never stays in its update state.
 class TUpdateScope {
 public:
-  explicit TUpdateScope(TStringList& list) : FList(list), FExceptions(std::uncaught_exceptions()) { FList.BeginUpdate(); }
+  explicit TUpdateScope(TStringList& list) : FList(list), FExceptions(std::uncaught_exceptions()) {
+    FList.BeginUpdate();
+  }
   ~TUpdateScope() noexcept(false) {
     if (std::uncaught_exceptions() == FExceptions) {
       FList.EndUpdate();
@@ -337,9 +339,7 @@ QString TStringList::CommaText() const {
   return copy.DelimitedText();
 }
 
-void TStringList::SetCommaText(const QString& text) {
-  ParseDelimited(text, QLatin1Char(','), QLatin1Char('"'), false);
-}
+void TStringList::SetCommaText(const QString& text) { ParseDelimited(text, QLatin1Char(','), QLatin1Char('"'), false); }
 
 QString TStringList::DelimitedText() const {
   if (FItems.size() == 1 && FItems[0].String.isEmpty()) return QString(2, FQuoteChar);
@@ -361,14 +361,19 @@ void TStringList::ParseDelimited(const QString& text, QChar delimiter, QChar quo
   const int n = int(text.size());
   int p = 0;
   auto blank = [&](int i) { return i < n && text[i].unicode() >= 1 && text[i].unicode() <= ' '; };
-  if (!strict) while (blank(p)) ++p;
+  if (!strict)
+    while (blank(p)) ++p;
   while (p < n) {
     QString s;
     if (text[p] == quote) {
       ++p;
       while (p < n) {
         if (text[p] == quote) {
-          if (p + 1 < n && text[p + 1] == quote) { s += quote; p += 2; continue; }
+          if (p + 1 < n && text[p + 1] == quote) {
+            s += quote;
+            p += 2;
+            continue;
+          }
           ++p;
           break;
         }
@@ -380,10 +385,13 @@ void TStringList::ParseDelimited(const QString& text, QChar delimiter, QChar quo
       s = text.mid(start, p - start);
     }
     Add(s);
-    if (!strict) while (blank(p)) ++p;
+    if (!strict)
+      while (blank(p)) ++p;
     if (p < n && text[p] == delimiter) {
       if (p + 1 == n) Add(QString());
-      do { ++p; } while (!strict && blank(p));
+      do {
+        ++p;
+      } while (!strict && blank(p));
     }
   }
 }
@@ -403,7 +411,10 @@ QString TStringList::ValueFromIndex(int index) const {
 void TStringList::SetValueFromIndex(int index, const QString& value) {
   CheckIndex(index);
   QString name = Names(index);
-  if (value.isEmpty()) { Delete(index); return; }
+  if (value.isEmpty()) {
+    Delete(index);
+    return;
+  }
   Changing();
   FItems[index].String = name + FNameValueSeparator + value;
   Changed();

@@ -91,7 +91,7 @@ public:
 
   QChar NameValueSeparator() const { return FNameValueSeparator; }
   void SetNameValueSeparator(QChar value) { FNameValueSeparator = value; }
-  QString Names(int index) const;           // '' for a line without the separator
+  QString Names(int index) const;  // '' for a line without the separator
   QString ValueFromIndex(int index) const;
   void SetValueFromIndex(int index, const QString& value);
   QString Values(const QString& name) const;

@@ -13,9 +13,17 @@ bool ParseInt64(const QString& text, qint64 lo, qint64 hi, qint64& value) {
   bool negative = false;
   if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) negative = text[i++] == QLatin1Char('-');
   int base = 10;
-  if (i < n && text[i] == QLatin1Char('$')) { base = 16; ++i; }
-  else if (i + 1 < n && text[i] == QLatin1Char('0') && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) { base = 16; i += 2; }
-  else if (i < n && (text[i] == QLatin1Char('x') || text[i] == QLatin1Char('X'))) { base = 16; ++i; }
+  if (i < n && text[i] == QLatin1Char('$')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < n && text[i] == QLatin1Char('0') &&
+             (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+    base = 16;
+    i += 2;
+  } else if (i < n && (text[i] == QLatin1Char('x') || text[i] == QLatin1Char('X'))) {
+    base = 16;
+    ++i;
+  }
   if (i >= n) return false;
   quint64 v = 0;
   const quint64 limit = base == 16 ? ~quint64(0) : quint64(hi) + (negative ? 1 : 0);
@@ -102,10 +110,19 @@ QString BoolToStr(bool value, bool useBoolStrs) {
 }
 bool TryStrToBool(const QString& text, bool& value) {
   QString t = Trim(text);
-  if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) { value = true; return true; }
-  if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) { value = false; return true; }
+  if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+    value = true;
+    return true;
+  }
+  if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+    value = false;
+    return true;
+  }
   double d;
-  if (TryStrToFloat(t, d)) { value = d != 0; return true; }
+  if (TryStrToFloat(t, d)) {
+    value = d != 0;
+    return true;
+  }
   return false;
 }
 bool StrToBool(const QString& text) {
@@ -155,7 +172,10 @@ static QString MapEachChar(const QString& text, bool upper) {
     if (c.isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate()) {
       char32_t m = QChar::surrogateToUcs4(c, out[i + 1]);
       m = upper ? QChar::toUpper(m) : QChar::toLower(m);
-      if (QChar::requiresSurrogates(m)) { out[i] = QChar(QChar::highSurrogate(m)); out[i + 1] = QChar(QChar::lowSurrogate(m)); }
+      if (QChar::requiresSurrogates(m)) {
+        out[i] = QChar(QChar::highSurrogate(m));
+        out[i + 1] = QChar(QChar::lowSurrogate(m));
+      }
       ++i;
     } else {
       out[i] = upper ? c.toUpper() : c.toLower();
@@ -195,9 +215,15 @@ QString Format(const QString& format, const QList<TVariant>& args, const TFormat
   const int n = int(format.size());
   for (int i = 0; i < n; ++i) {
     QChar c = format[i];
-    if (c != QLatin1Char('%')) { out += c; continue; }
+    if (c != QLatin1Char('%')) {
+      out += c;
+      continue;
+    }
     if (++i >= n) FormatError(format);
-    if (format[i] == QLatin1Char('%')) { out += QLatin1Char('%'); continue; }
+    if (format[i] == QLatin1Char('%')) {
+      out += QLatin1Char('%');
+      continue;
+    }
     // %[index:][-][width][.prec]type
     auto readNumber = [&](int& value) -> bool {
       if (i < n && format[i] == QLatin1Char('*')) {
@@ -222,7 +248,10 @@ QString Format(const QString& format, const QList<TVariant>& args, const TFormat
         i = j + 1;
       }
     }
-    if (i < n && format[i] == QLatin1Char('-')) { left = true; ++i; }
+    if (i < n && format[i] == QLatin1Char('-')) {
+      left = true;
+      ++i;
+    }
     if (readNumber(number)) width = number;
     if (i < n && format[i] == QLatin1Char('.')) {
       ++i;
@@ -234,7 +263,9 @@ QString Format(const QString& format, const QList<TVariant>& args, const TFormat
     const TVariant& arg = args[argIndex++];
     QString piece;
     switch (type.unicode()) {
-      case 'd': case 'u': case 'x': {
+      case 'd':
+      case 'u':
+      case 'x': {
         if (!arg.IsOrdinal() || arg.VarType() == varBoolean) FormatError(format);
         qint64 v = arg.ToInt64();
         if (type == QLatin1Char('x')) {
@@ -247,7 +278,11 @@ QString Format(const QString& format, const QList<TVariant>& args, const TFormat
         if (v < 0 && type == QLatin1Char('d')) piece.prepend(QLatin1Char('-'));
         break;
       }
-      case 'e': case 'f': case 'g': case 'n': case 'm': {
+      case 'e':
+      case 'f':
+      case 'g':
+      case 'n':
+      case 'm': {
         if (!arg.IsNumeric()) FormatError(format);
         double v = arg.ToDouble();
         switch (type.unicode()) {
@@ -258,8 +293,7 @@ QString Format(const QString& format, const QList<TVariant>& args, const TFormat
           default:
             if (arg.VarType() == varCurrency)
               piece = CurrToStrF(arg.ToCurrency(), ffCurrency, prec < 0 ? fs.CurrencyDecimals : prec, fs);
-            else
-              piece = FloatToStrFixed(v, ffCurrency, prec < 0 ? fs.CurrencyDecimals : prec, fs);
+            else piece = FloatToStrFixed(v, ffCurrency, prec < 0 ? fs.CurrencyDecimals : prec, fs);
             break;
         }
         break;

@@ -36,8 +36,7 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 QString FloatToStr(double value);
 QString FloatToStr(double value, const TFormatSettings& settings);
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
-QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
-                    const TFormatSettings& settings);
+QString FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings);
 // Patterns of "0", "#", ".", ",", "E+", "E-", "e+", "e-", quoted text and up to three ";"
 // sections (positive; negative; zero).
 // Format's %f, %n and %m: `digits` decimals rounded from the binary value (2.675 gives "2.67").
@@ -100,7 +99,7 @@ QString Format(const QString& format, const QList<TVariant>& args);
 QString Format(const QString& format, const QList<TVariant>& args, const TFormatSettings& settings);
 
 // Text helpers the conversions and lists share.
-QString Trim(const QString& text);       // removes characters <= ' ' at both ends
+QString Trim(const QString& text);  // removes characters <= ' ' at both ends
 QString TrimLeft(const QString& text);
 QString TrimRight(const QString& text);
 QString UpperCase(const QString& text);  // ASCII letters only

@@ -81,8 +81,7 @@ QList<const TEnumTypeInfo*> RegisteredEnumTypes() {
 
 // ---- class information ------------------------------------------------------------------------
 
-TClassInfo::TClassInfo(const QString& className, const TClassInfo* parent)
-    : FClassName(className), FParent(parent) {}
+TClassInfo::TClassInfo(const QString& className, const TClassInfo* parent) : FClassName(className), FParent(parent) {}
 
 bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
   for (const TClassInfo* c = this; c; c = c->FParent)
@@ -216,8 +215,7 @@ TComponent* FindReferencedComponent(const TObject* instance, const QString& name
   // "Form.Component" reaches a component of another form of the same owner.
   const int dot = name.indexOf(QLatin1Char('.'));
   if (dot > 0 && root->Owner()) {
-    if (TComponent* form = root->Owner()->FindComponent(name.left(dot)))
-      return form->FindComponent(name.mid(dot + 1));
+    if (TComponent* form = root->Owner()->FindComponent(name.left(dot))) return form->FindComponent(name.mid(dot + 1));
   }
   return nullptr;
 }
@@ -230,9 +228,7 @@ namespace {
   throw EPropertyError(QStringLiteral("Unknown property: '%1'").arg(name));
 }
 
-[[noreturn]] void InvalidValue() {
-  throw EPropertyConvertError(QStringLiteral("Invalid property value"));
-}
+[[noreturn]] void InvalidValue() { throw EPropertyConvertError(QStringLiteral("Invalid property value")); }
 
 // Walks "A.B.C" to the object holding C and C's info.
 struct TResolved {
@@ -297,8 +293,7 @@ TVariant Normalise(const TPropInfo* info, const TVariant& value) {
         }
         return TVariant(value.ToDouble());
       }
-      case TTypeKind::tkString:
-        return TVariant(value.ToString());
+      case TTypeKind::tkString: return TVariant(value.ToString());
       case TTypeKind::tkBoolean: {
         if (value.IsString()) {
           bool b = false;
@@ -332,8 +327,7 @@ TVariant Normalise(const TPropInfo* info, const TVariant& value) {
         return TVariant(mask);
       }
       case TTypeKind::tkClass:
-      case TTypeKind::tkMethod:
-        return value;
+      case TTypeKind::tkMethod: return value;
     }
   } catch (const EVariantError&) {
     InvalidValue();
@@ -398,23 +392,19 @@ QString GetPropText(const TPersistent* instance, const QString& name) {
   if (info->GetText) return info->GetText(r.Instance);
   const TVariant value = GetPropValue(r.Instance, info->Name);
   switch (info->Kind) {
-    case TTypeKind::tkBoolean:
-      return value.ToBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    case TTypeKind::tkBoolean: return value.ToBoolean() ? QStringLiteral("True") : QStringLiteral("False");
     case TTypeKind::tkEnumeration: {
       const int ordinal = value.ToInteger();
       return ordinal >= 0 && ordinal < info->EnumType->Names.size() ? info->EnumType->Names.at(ordinal)
-                                                                     : QString::number(ordinal);
+                                                                    : QString::number(ordinal);
     }
-    case TTypeKind::tkSet:
-      return info->EnumType->SetToString(unsigned(value.ToInt64()));
-    case TTypeKind::tkFloat:
-      return QLocale::c().toString(value.ToDouble(), 'g', 15);
+    case TTypeKind::tkSet: return info->EnumType->SetToString(unsigned(value.ToInt64()));
+    case TTypeKind::tkFloat: return QLocale::c().toString(value.ToDouble(), 'g', 15);
     case TTypeKind::tkClass: {
       auto* component = dynamic_cast<TComponent*>(value.IsEmpty() ? nullptr : value.ToObject());
       return component ? component->Name() : QString();
     }
-    default:
-      return value.ToString();
+    default: return value.ToString();
   }
 }
 
@@ -444,29 +434,32 @@ void SetPropText(TPersistent* instance, const QString& name, const QString& text
   info->Set(r.Instance, Normalise(info, TVariant(text)));
 }
 
-void SetMethodProp(TPersistent* instance, const QString& eventName, TObject* target,
-                   const QString& methodName) {
+void SetMethodProp(TPersistent* instance, const QString& eventName, TObject* target, const QString& methodName) {
   const TResolved r = Resolve(instance, eventName);
-  if (r.Info->Kind != TTypeKind::tkMethod) throw EPropertyError(QStringLiteral("Property %1 is not an event").arg(r.Info->Name));
+  if (r.Info->Kind != TTypeKind::tkMethod)
+    throw EPropertyError(QStringLiteral("Property %1 is not an event").arg(r.Info->Name));
   auto* persistent = dynamic_cast<TPersistent*>(target);
   const TMethodInfo* method = persistent ? persistent->ClassInfo().FindMethod(methodName) : nullptr;
   if (!method) throw EPropertyError(QStringLiteral("Method %1 not found").arg(methodName));
   if (method->Type != r.Info->EventType && method->Type->SlotType != r.Info->EventType->SlotType)
-    throw EPropertyError(QStringLiteral("Incompatible types: %1 and %2").arg(r.Info->EventType->Name, method->Type->Name));
+    throw EPropertyError(
+        QStringLiteral("Incompatible types: %1 and %2").arg(r.Info->EventType->Name, method->Type->Name));
   r.Info->SetHandler(r.Instance, method->Bind(target));
   r.Instance->SetEventMethodName(r.Info->Name, method->Name);
 }
 
 void SetEventHandler(TPersistent* instance, const QString& eventName, TGenericHandler handler) {
   const TResolved r = Resolve(instance, eventName);
-  if (r.Info->Kind != TTypeKind::tkMethod) throw EPropertyError(QStringLiteral("Property %1 is not an event").arg(r.Info->Name));
+  if (r.Info->Kind != TTypeKind::tkMethod)
+    throw EPropertyError(QStringLiteral("Property %1 is not an event").arg(r.Info->Name));
   r.Info->SetHandler(r.Instance, handler ? r.Info->EventType->FromGeneric(std::move(handler)) : std::any());
   r.Instance->SetEventMethodName(r.Info->Name, QString());
 }
 
 void ClearEventHandler(TPersistent* instance, const QString& eventName) {
   const TResolved r = Resolve(instance, eventName);
-  if (r.Info->Kind != TTypeKind::tkMethod) throw EPropertyError(QStringLiteral("Property %1 is not an event").arg(r.Info->Name));
+  if (r.Info->Kind != TTypeKind::tkMethod)
+    throw EPropertyError(QStringLiteral("Property %1 is not an event").arg(r.Info->Name));
   r.Info->SetHandler(r.Instance, std::any());
   r.Instance->SetEventMethodName(r.Info->Name, QString());
 }

@@ -8,16 +8,16 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
 
-#include <QList>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <any>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <tuple>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 
@@ -30,8 +30,8 @@ enum class TTypeKind { tkInteger, tkInt64, tkFloat, tkString, tkBoolean, tkEnume
 // The names of an enumeration's values, or of a set's elements, in ordinal order. A set value is
 // a bit mask: bit i is Names[i].
 struct TEnumTypeInfo {
-  QString Name;        // "TAlign", "TAnchors"
-  QStringList Names;   // "alNone", "alTop", ...
+  QString Name;       // "TAlign", "TAnchors"
+  QStringList Names;  // "alNone", "alTop", ...
   // A set's element enumeration ("TAnchorKind" for "TAnchors"); null for an enumeration.
   const TEnumTypeInfo* Element = nullptr;
   bool IsSet() const { return Element != nullptr; }
@@ -54,11 +54,20 @@ const TEnumTypeInfo& RegisterSetType(const QString& name, const TEnumTypeInfo& e
 
 // The type information of a declared enumeration (EnumTypeOf<TAlign>()) and of the set declared
 // over an element enumeration (SetTypeOf<TAnchorKind>() names "TAnchors").
-template <class E> struct TEnumTraits;
-template <class E> struct TSetTraits;
-template <class E> const TEnumTypeInfo& EnumTypeOf() { return TEnumTraits<E>::Info(); }
-template <class E> const TEnumTypeInfo& SetTypeOf() { return TSetTraits<E>::Info(); }
-template <class E, class = void> inline constexpr bool IsDeclaredEnum = false;
+template <class E>
+struct TEnumTraits;
+template <class E>
+struct TSetTraits;
+template <class E>
+const TEnumTypeInfo& EnumTypeOf() {
+  return TEnumTraits<E>::Info();
+}
+template <class E>
+const TEnumTypeInfo& SetTypeOf() {
+  return TSetTraits<E>::Info();
+}
+template <class E, class = void>
+inline constexpr bool IsDeclaredEnum = false;
 template <class E>
 inline constexpr bool IsDeclaredEnum<E, std::void_t<decltype(TEnumTraits<E>::Info())>> = true;
 
@@ -66,28 +75,28 @@ inline constexpr bool IsDeclaredEnum<E, std::void_t<decltype(TEnumTraits<E>::Inf
 //   KELVAT_ENUM(TAlign, alNone, alTop, alBottom)
 // gives the C++ enum, its type information with the names, and its place in
 // RegisteredEnumTypes(). Members take the ordinals 0, 1, 2 ... in order.
-#define KELVAT_ENUM(Name, ...)                                                                  \
-  enum Name { __VA_ARGS__ };                                                                    \
-  template <>                                                                                   \
-  struct TEnumTraits<Name> {                                                                    \
-    static const TEnumTypeInfo& Info() {                                                        \
+#define KELVAT_ENUM(Name, ...)                                                                                  \
+  enum Name { __VA_ARGS__ };                                                                                    \
+  template <>                                                                                                   \
+  struct TEnumTraits<Name> {                                                                                    \
+    static const TEnumTypeInfo& Info() {                                                                        \
       static const TEnumTypeInfo& info = RegisterEnumType(QStringLiteral(#Name), QStringLiteral(#__VA_ARGS__)); \
-      return info;                                                                              \
-    }                                                                                           \
-  };                                                                                            \
+      return info;                                                                                              \
+    }                                                                                                           \
+  };                                                                                                            \
   inline const TEnumTypeInfo& KelvatEnumType_##Name = TEnumTraits<Name>::Info();
 
 // A set over a declared enumeration: KELVAT_SET(TAnchors, TAnchorKind) gives the type TAnchors (a
 // bit mask, bit i for ordinal i) and its type information.
-#define KELVAT_SET(Name, ElementEnum)                                                            \
-  using Name = unsigned;                                                                        \
-  template <>                                                                                   \
-  struct TSetTraits<ElementEnum> {                                                              \
-    static const TEnumTypeInfo& Info() {                                                        \
+#define KELVAT_SET(Name, ElementEnum)                                                                       \
+  using Name = unsigned;                                                                                    \
+  template <>                                                                                               \
+  struct TSetTraits<ElementEnum> {                                                                          \
+    static const TEnumTypeInfo& Info() {                                                                    \
       static const TEnumTypeInfo& info = RegisterSetType(QStringLiteral(#Name), EnumTypeOf<ElementEnum>()); \
-      return info;                                                                              \
-    }                                                                                           \
-  };                                                                                            \
+      return info;                                                                                          \
+    }                                                                                                       \
+  };                                                                                                        \
   inline const TEnumTypeInfo& KelvatSetType_##Name = TSetTraits<ElementEnum>::Info();
 
 // An event's arguments as variants: Sender first, then the event's own; a handler may change the
@@ -100,7 +109,7 @@ using TGenericHandler = std::function<void(TEventArgs& args)>;
 struct TEventTypeInfo {
   QString Name;
   QStringList ParamNames;
-  std::type_index SlotType = typeid(void);   // the std::function type of the slot
+  std::type_index SlotType = typeid(void);  // the std::function type of the slot
   std::function<std::any(TGenericHandler)> FromGeneric;
   // Calls a slot of this type held in a std::any with generic arguments, writing var arguments
   // back into args; raises EPropertyError for slot types whose arguments have no variant form.
@@ -116,11 +125,11 @@ struct TPropInfo {
   // "Integer", "string", "TColor", "TAlign", "TStrings", "TNotifyEvent"; for a property holding a
   // TPersistent it is empty and ClassType() names the class.
   QString TypeName;
-  const TEnumTypeInfo* EnumType = nullptr;   // tkEnumeration, tkSet
+  const TEnumTypeInfo* EnumType = nullptr;  // tkEnumeration, tkSet
   // tkClass holding a TPersistent: its class, looked up on use (classes refer to each other).
   const TClassInfo& (*ClassTypeOf)() = nullptr;
   const TClassInfo* ClassType() const { return ClassTypeOf ? &ClassTypeOf() : nullptr; }
-  const TEventTypeInfo* EventType = nullptr; // tkMethod
+  const TEventTypeInfo* EventType = nullptr;  // tkMethod
   std::function<TVariant(const TObject*)> Get;
   std::function<void(TObject*, const TVariant&)> Set;  // empty: read-only
   // Optional text forms, for integer kinds with identifiers (TColor "clRed", TCursor "crDefault")
@@ -177,7 +186,7 @@ public:
 private:
   QString FClassName;
   const TClassInfo* FParent;
-  std::deque<TPropInfo> FProps;     // deque: entries keep their address as more are added
+  std::deque<TPropInfo> FProps;  // deque: entries keep their address as more are added
   // FProps by case-folded name: the form loader looks up tens of thousands of names at start-up.
   // Positions, not addresses: a class information is built and then copied into place.
   QHash<QString, int> FPropIndex;
@@ -194,10 +203,9 @@ void RegisterClass(const TClassInfo& info);
 struct TClassRegistrar {
   explicit TClassRegistrar(const TClassInfo& (*info)()) { RegisterClass(info()); }
 };
-#define KELVAT_REGISTER_CLASS(Name) \
-  static const TClassRegistrar KelvatClassRegistrar_##Name(&Name::StaticClassInfo);
-const TClassInfo* GetClass(const QString& className);  // null when unknown; letter case ignored
-const TClassInfo& FindClass(const QString& className); // raises EClassNotFound "Class X not found"
+#define KELVAT_REGISTER_CLASS(Name) static const TClassRegistrar KelvatClassRegistrar_##Name(&Name::StaticClassInfo);
+const TClassInfo* GetClass(const QString& className);   // null when unknown; letter case ignored
+const TClassInfo& FindClass(const QString& className);  // raises EClassNotFound "Class X not found"
 QList<const TClassInfo*> RegisteredClasses();
 
 // ---- reading and writing properties by name ---------------------------------------------------
@@ -228,8 +236,7 @@ void SetPropText(TPersistent* instance, const QString& name, const QString& text
 // Events: assign the published method methodName of target (raises EPropertyError when target
 // has no such method or its type differs: "Incompatible types: TKeyEvent and TNotifyEvent"), a
 // generic handler (the script's adapters), or nothing.
-void SetMethodProp(TPersistent* instance, const QString& eventName, TObject* target,
-                   const QString& methodName);
+void SetMethodProp(TPersistent* instance, const QString& eventName, TObject* target, const QString& methodName);
 void SetEventHandler(TPersistent* instance, const QString& eventName, TGenericHandler handler);
 void ClearEventHandler(TPersistent* instance, const QString& eventName);
 bool IsEventAssigned(const TPersistent* instance, const QString& eventName);
@@ -242,9 +249,8 @@ bool CallPublishedMethod(TObject* instance, const QString& methodName, TEventArg
 namespace typeinfo_detail {
 // The argument types that have a variant form (everything events pass but exception objects).
 template <class U>
-inline constexpr bool IsVariantValue =
-    std::is_arithmetic_v<U> || std::is_enum_v<U> || std::is_pointer_v<U> ||
-    std::is_same_v<U, QString> || std::is_same_v<U, QChar>;
+inline constexpr bool IsVariantValue = std::is_arithmetic_v<U> || std::is_enum_v<U> || std::is_pointer_v<U> ||
+                                       std::is_same_v<U, QString> || std::is_same_v<U, QChar>;
 
 template <class T>
 TVariant ToVariant(const T& value) {
@@ -257,9 +263,12 @@ TVariant ToVariant(const T& value) {
   else if constexpr (std::is_floating_point_v<U>) return TVariant(double(value));
   else if constexpr (std::is_integral_v<U> && sizeof(U) >= 4 && !std::is_same_v<U, int>) return TVariant(qint64(value));
   else if constexpr (std::is_integral_v<U>) return TVariant(int(value));
-  else if constexpr (std::is_convertible_v<U, const TObject*>) return TVariant(const_cast<TObject*>(static_cast<const TObject*>(value)));
-  else if constexpr (std::is_pointer_v<U>) return TVariant::FromPointer(const_cast<void*>(static_cast<const void*>(value)));
-  else if constexpr (std::is_base_of_v<TObject, U>) return TVariant(const_cast<TObject*>(static_cast<const TObject*>(&value)));
+  else if constexpr (std::is_convertible_v<U, const TObject*>)
+    return TVariant(const_cast<TObject*>(static_cast<const TObject*>(value)));
+  else if constexpr (std::is_pointer_v<U>)
+    return TVariant::FromPointer(const_cast<void*>(static_cast<const void*>(value)));
+  else if constexpr (std::is_base_of_v<TObject, U>)
+    return TVariant(const_cast<TObject*>(static_cast<const TObject*>(&value)));
   else return TVariant::FromPointer(const_cast<void*>(static_cast<const void*>(&value)));
 }
 
@@ -292,7 +301,8 @@ void WriteBack(std::remove_reference_t<A>& arg, const TVariant& value) {
 
 [[noreturn]] void RaiseNotCallable(const QString& typeName);
 
-template <class F> struct TSlotSignature;
+template <class F>
+struct TSlotSignature;
 template <class... Args>
 struct TSlotSignature<std::function<void(Args...)>> {
   using Slot = std::function<void(Args...)>;
@@ -330,8 +340,12 @@ struct TSlotSignature<std::function<void(Args...)>> {
   }
 };
 
-template <class M> struct TSetterArg;
-template <class R, class K, class A> struct TSetterArg<R (K::*)(A)> { using type = std::decay_t<A>; };
+template <class M>
+struct TSetterArg;
+template <class R, class K, class A>
+struct TSetterArg<R (K::*)(A)> {
+  using type = std::decay_t<A>;
+};
 
 // Finds a component by name for a reference property: the instance's root and its components.
 TComponent* FindReferencedComponent(const TObject* instance, const QString& name);
@@ -339,19 +353,19 @@ TComponent* FindReferencedComponent(const TObject* instance, const QString& name
 
 // Every slot type that events and published methods use is declared once with this macro, at
 // namespace scope after its alias: KELVAT_EVENT_TYPE(TKeyEvent, "Sender", "Key", "Shift").
-template <class Slot> struct TEventTraits;  // only declared slot types have one
-#define KELVAT_EVENT_TYPE(Alias, ...)                                                          \
-  template <>                                                                                  \
-  struct TEventTraits<Alias> {                                                                 \
-    static const TEventTypeInfo& Info() {                                                      \
-      static const TEventTypeInfo info{                                                        \
-          QStringLiteral(#Alias), QStringList{__VA_ARGS__}, std::type_index(typeid(Alias)),    \
-          &typeinfo_detail::TSlotSignature<Alias>::FromGeneric,                                \
-          [](const std::any& slot, TEventArgs& args) {                                         \
-            typeinfo_detail::TSlotSignature<Alias>::CallSlot(slot, args, QStringLiteral(#Alias)); \
-          }};                                                                                  \
-      return info;                                                                             \
-    }                                                                                          \
+template <class Slot>
+struct TEventTraits;  // only declared slot types have one
+#define KELVAT_EVENT_TYPE(Alias, ...)                                                                        \
+  template <>                                                                                                \
+  struct TEventTraits<Alias> {                                                                               \
+    static const TEventTypeInfo& Info() {                                                                    \
+      static const TEventTypeInfo info{                                                                      \
+          QStringLiteral(#Alias), QStringList{__VA_ARGS__}, std::type_index(typeid(Alias)),                  \
+          &typeinfo_detail::TSlotSignature<Alias>::FromGeneric, [](const std::any& slot, TEventArgs& args) { \
+            typeinfo_detail::TSlotSignature<Alias>::CallSlot(slot, args, QStringLiteral(#Alias));            \
+          }};                                                                                                \
+      return info;                                                                                           \
+    }                                                                                                        \
   };
 
 KELVAT_EVENT_TYPE(TNotifyEvent, "Sender")
@@ -406,8 +420,8 @@ public:
   }
   // An integer whose text form may be an identifier (colours "clRed", cursors "crDefault").
   template <class G, class S>
-  TClassBuilder& IdentInteger(const QString& name, const QString& typeName, G get, S set,
-                              QString (*toText)(int), int (*fromText)(const QString&)) {
+  TClassBuilder& IdentInteger(const QString& name, const QString& typeName, G get, S set, QString (*toText)(int),
+                              int (*fromText)(const QString&)) {
     TPropInfo p = Scalar<int>(TTypeKind::tkInteger, name, typeName, get, set);
     p.GetText = [get, toText](const TObject* o) { return toText(int(std::invoke(get, static_cast<const C*>(o)))); };
     if constexpr (!std::is_same_v<S, std::nullptr_t>)
@@ -452,9 +466,11 @@ public:
     auto get = [field](const C* c) -> T { return c->*field; };
     auto set = [field](C* c, T value) { c->*field = value; };
     if constexpr (std::is_same_v<T, bool>) return Boolean(name, get, set);
-    else if constexpr (std::is_same_v<T, int>) return Integer(name, get, set, typeName.isEmpty() ? QStringLiteral("Integer") : typeName);
+    else if constexpr (std::is_same_v<T, int>)
+      return Integer(name, get, set, typeName.isEmpty() ? QStringLiteral("Integer") : typeName);
     else if constexpr (std::is_same_v<T, qint64>) return Int64(name, get, set);
-    else if constexpr (std::is_same_v<T, double>) return Float(name, get, set, typeName.isEmpty() ? QStringLiteral("Double") : typeName);
+    else if constexpr (std::is_same_v<T, double>)
+      return Float(name, get, set, typeName.isEmpty() ? QStringLiteral("Double") : typeName);
     else if constexpr (std::is_same_v<T, QString>) return String(name, get, set);
     else if constexpr (IsDeclaredEnum<T>)
       return Enumeration(name, EnumTypeOf<T>(), get, [field](C* c, int value) { c->*field = static_cast<T>(value); });
@@ -465,8 +481,9 @@ public:
   template <class E, class K>
   TClassBuilder& SetField(const QString& name, unsigned K::*field) {
     static_assert(std::is_base_of_v<K, C>, "the field must belong to the class or a base");
-    return Set(name, SetTypeOf<E>(), [field](const C* c) { return c->*field; },
-               [field](C* c, unsigned value) { c->*field = value; });
+    return Set(
+        name, SetTypeOf<E>(), [field](const C* c) { return c->*field; },
+        [field](C* c, unsigned value) { c->*field = value; });
   }
 
   // Adds a shared group of properties, declared once for every class that has them:
@@ -631,15 +648,12 @@ private:
       const auto value = std::invoke(get, static_cast<const C*>(o));
       if constexpr (std::is_same_v<V, unsigned> || std::is_enum_v<std::decay_t<decltype(value)>>)
         return TVariant(int(value));
-      else
-        return TVariant(V(value));
+      else return TVariant(V(value));
     };
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
       p.Set = [set](TObject* o, const TVariant& v) {
-        if constexpr (std::is_same_v<V, unsigned>)
-          Assign(set, static_cast<C*>(o), unsigned(v.ToInt64()));
-        else
-          Assign(set, static_cast<C*>(o), typeinfo_detail::FromVariant<V>(v));
+        if constexpr (std::is_same_v<V, unsigned>) Assign(set, static_cast<C*>(o), unsigned(v.ToInt64()));
+        else Assign(set, static_cast<C*>(o), typeinfo_detail::FromVariant<V>(v));
       };
     }
     return p;

@@ -24,8 +24,13 @@ inline const QString& Str(const void* storage) { return *std::launder(reinterpre
 
 bool IsIntKind(quint16 t) {
   switch (t) {
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64: return true;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return true;
     default: return false;
   }
 }
@@ -58,16 +63,19 @@ TNum ToNum(const TVariant& v) {
   switch (t) {
     case varEmpty: return {ncInt, false, 0, 0};
     case varBoolean: return {ncInt, false, v.ToBoolean() ? -1 : 0, 0};
-    case varDouble: case varSingle: return {ncDouble, false, 0, v.RawDouble()};
+    case varDouble:
+    case varSingle: return {ncDouble, false, 0, v.RawDouble()};
     case varDate: return {ncDate, false, 0, v.RawDouble()};
     case varCurrency: return {ncCurrency, false, v.RawInt(), 0};
-    case varUString: case varString: case varOleStr: {
+    case varUString:
+    case varString:
+    case varOleStr: {
       qint64 i;
       if (TryStrToInt64(v.RawString(), i)) return {ncInt, i < INT32_MIN || i > INT32_MAX, i, 0};
       double d;
       if (TryStrToFloat(v.RawString(), d)) return {ncDouble, false, 0, d};
-      throw EVariantError(QStringLiteral("Could not convert variant of type (%1) into type (Double)")
-                              .arg(VarTypeAsText(t)));
+      throw EVariantError(
+          QStringLiteral("Could not convert variant of type (%1) into type (Double)").arg(VarTypeAsText(t)));
     }
     case varObject: return {ncInt, true, qint64(reinterpret_cast<quintptr>(v.ToPointer())), 0};
     default: InvalidOp();
@@ -98,8 +106,7 @@ enum TOp { opAdd, opSub, opMul, opDiv };
 TVariant Arith(const TVariant& a, const TVariant& b, TOp op) {
   if (a.IsNull() || b.IsNull()) return TVariant::Null();
   if (a.IsArray() || b.IsArray()) InvalidOp();
-  if (op == opAdd && (a.IsString() || b.IsString()) && (a.IsString() || a.IsEmpty()) &&
-      (b.IsString() || b.IsEmpty()))
+  if (op == opAdd && (a.IsString() || b.IsString()) && (a.IsString() || a.IsEmpty()) && (b.IsString() || b.IsEmpty()))
     return TVariant(a.IsEmpty() ? b.RawString() : b.IsEmpty() ? a.RawString() : a.RawString() + b.RawString());
   TNum x = ToNum(a), y = ToNum(b);
   if (x.Class == ncInt && y.Class == ncInt) {
@@ -176,8 +183,9 @@ int Sign(qint64 a, qint64 b) { return a < b ? -1 : a > b ? 1 : 0; }
 int Sign(double a, double b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 TVariantRelationship FromSign(int s) {
-  return s < 0 ? TVariantRelationship::vrLessThan
-               : s > 0 ? TVariantRelationship::vrGreaterThan : TVariantRelationship::vrEqual;
+  return s < 0   ? TVariantRelationship::vrLessThan
+         : s > 0 ? TVariantRelationship::vrGreaterThan
+                 : TVariantRelationship::vrEqual;
 }
 
 }  // namespace
@@ -256,13 +264,17 @@ qint64 TVariant::ToInt64() const {
   switch (FType) {
     case varEmpty: return 0;
     case varBoolean: return FData.Bool ? -1 : 0;
-    case varDouble: case varSingle: case varDate: {
+    case varDouble:
+    case varSingle:
+    case varDate: {
       qint64 r;
       if (!RoundToInt64(FData.Dbl, r)) CastError(varInt64);
       return r;
     }
     case varCurrency: return Currency::FromScaled(FData.I64).Round();
-    case varUString: case varString: case varOleStr: {
+    case varUString:
+    case varString:
+    case varOleStr: {
       qint64 r;
       if (TryStrToInt64(Str(FData.Str), r)) return r;
       double d;
@@ -291,11 +303,15 @@ int TVariant::ToIntegerOther() const {
 
 double TVariant::ToDouble() const {
   switch (FType) {
-    case varDouble: case varSingle: case varDate: return FData.Dbl;
+    case varDouble:
+    case varSingle:
+    case varDate: return FData.Dbl;
     case varEmpty: return 0;
     case varBoolean: return FData.Bool ? -1 : 0;
     case varCurrency: return Currency::FromScaled(FData.I64).ToDouble();
-    case varUString: case varString: case varOleStr: {
+    case varUString:
+    case varString:
+    case varOleStr: {
       double d;
       if (!TryStrToFloat(Str(FData.Str), d)) CastError(varDouble);
       return d;
@@ -311,8 +327,12 @@ Currency TVariant::ToCurrency() const {
     case varCurrency: return Currency::FromScaled(FData.I64);
     case varEmpty: return Currency();
     case varBoolean: return Currency(FData.Bool ? -1 : 0);
-    case varDouble: case varSingle: case varDate: return Currency::FromDouble(FData.Dbl);
-    case varUString: case varString: case varOleStr: {
+    case varDouble:
+    case varSingle:
+    case varDate: return Currency::FromDouble(FData.Dbl);
+    case varUString:
+    case varString:
+    case varOleStr: {
       Currency c;
       if (!TryStrToCurr(Str(FData.Str), c)) CastError(varCurrency);
       return c;
@@ -325,10 +345,14 @@ Currency TVariant::ToCurrency() const {
 
 TDateTime TVariant::ToDateTime() const {
   switch (FType) {
-    case varDate: case varDouble: case varSingle: return FData.Dbl;
+    case varDate:
+    case varDouble:
+    case varSingle: return FData.Dbl;
     case varEmpty: return 0;
     case varCurrency: return Currency::FromScaled(FData.I64).ToDouble();
-    case varUString: case varString: case varOleStr: {
+    case varUString:
+    case varString:
+    case varOleStr: {
       TDateTime d;
       if (TryStrToDateTime(Str(FData.Str), d)) return d;
       double f;
@@ -345,9 +369,13 @@ bool TVariant::ToBoolean() const {
   switch (FType) {
     case varBoolean: return FData.Bool;
     case varEmpty: return false;
-    case varDouble: case varSingle: case varDate: return FData.Dbl != 0;
+    case varDouble:
+    case varSingle:
+    case varDate: return FData.Dbl != 0;
     case varCurrency: return FData.I64 != 0;
-    case varUString: case varString: case varOleStr: {
+    case varUString:
+    case varString:
+    case varOleStr: {
       bool b;
       if (!TryStrToBool(Str(FData.Str), b)) CastError(varBoolean);
       return b;
@@ -360,10 +388,13 @@ bool TVariant::ToBoolean() const {
 
 QString TVariant::ToString() const {
   switch (FType) {
-    case varUString: case varString: case varOleStr: return Str(FData.Str);
+    case varUString:
+    case varString:
+    case varOleStr: return Str(FData.Str);
     case varEmpty: return QString();
     case varBoolean: return FData.Bool ? QStringLiteral("True") : QStringLiteral("False");
-    case varDouble: case varSingle: return FloatToStr(FData.Dbl);
+    case varDouble:
+    case varSingle: return FloatToStr(FData.Dbl);
     case varDate: return DateTimeToStr(FData.Dbl);
     case varCurrency: return CurrToStr(Currency::FromScaled(FData.I64));
     case varObject: return IntToStr(qint64(reinterpret_cast<quintptr>(FData.Ptr)));
@@ -403,12 +434,17 @@ TVariant TVariant::AsType(quint16 varType) const {
     case varWord: return ranged(0, UINT16_MAX);
     case varLongWord: return ranged(0, UINT32_MAX);
     case varInt64: return ranged(INT64_MIN, INT64_MAX);
-    case varSingle: r.FType = varSingle; r.FData.Dbl = double(float(ToDouble())); return r;
+    case varSingle:
+      r.FType = varSingle;
+      r.FData.Dbl = double(float(ToDouble()));
+      return r;
     case varDouble: return TVariant(ToDouble());
     case varCurrency: return TVariant(ToCurrency());
     case varDate: return FromDate(ToDateTime());
     case varBoolean: return TVariant(ToBoolean());
-    case varOleStr: case varString: case varUString: {
+    case varOleStr:
+    case varString:
+    case varUString: {
       TVariant s(ToString());
       s.FType = varType;
       return s;
@@ -450,12 +486,18 @@ namespace {
 [[noreturn]] void NotArray() { throw EVariantError(QStringLiteral("Variant is not an array")); }
 }  // namespace
 
-int TVariant::ArrayLowBound() const { if (!IsArray()) NotArray(); return FData.Arr->Low; }
+int TVariant::ArrayLowBound() const {
+  if (!IsArray()) NotArray();
+  return FData.Arr->Low;
+}
 int TVariant::ArrayHighBound() const {
   if (!IsArray()) NotArray();
   return FData.Arr->Low + int(FData.Arr->Items.size()) - 1;
 }
-int TVariant::ArrayCount() const { if (!IsArray()) NotArray(); return int(FData.Arr->Items.size()); }
+int TVariant::ArrayCount() const {
+  if (!IsArray()) NotArray();
+  return int(FData.Arr->Items.size());
+}
 
 const TVariant& TVariant::ArrayItem(int index) const {
   if (!IsArray()) NotArray();
@@ -645,8 +687,12 @@ TVariantRelationship VarCompareValue(const TVariant& a, const TVariant& b) {
 
 bool operator==(const TVariant& a, const TVariant& b) { return VarCompareValue(a, b) == TVariantRelationship::vrEqual; }
 bool operator!=(const TVariant& a, const TVariant& b) { return !(a == b); }
-bool operator<(const TVariant& a, const TVariant& b) { return VarCompareValue(a, b) == TVariantRelationship::vrLessThan; }
-bool operator>(const TVariant& a, const TVariant& b) { return VarCompareValue(a, b) == TVariantRelationship::vrGreaterThan; }
+bool operator<(const TVariant& a, const TVariant& b) {
+  return VarCompareValue(a, b) == TVariantRelationship::vrLessThan;
+}
+bool operator>(const TVariant& a, const TVariant& b) {
+  return VarCompareValue(a, b) == TVariantRelationship::vrGreaterThan;
+}
 bool operator<=(const TVariant& a, const TVariant& b) {
   TVariantRelationship r = VarCompareValue(a, b);
   return r == TVariantRelationship::vrLessThan || r == TVariantRelationship::vrEqual;

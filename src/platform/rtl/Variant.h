@@ -7,8 +7,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Object.h"
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <cstdint>
 #include <initializer_list>
 #include <new>
@@ -46,7 +46,10 @@ class TVariantArray;
 class TVariant {
 public:
   TVariant() noexcept : FType(varEmpty) { FData.I64 = 0; }
-  TVariant(bool value) noexcept : FType(varBoolean) { FData.I64 = 0; FData.Bool = value; }
+  TVariant(bool value) noexcept : FType(varBoolean) {
+    FData.I64 = 0;
+    FData.Bool = value;
+  }
   TVariant(int value) noexcept : FType(varInteger) { FData.I64 = value; }
   TVariant(qint64 value) noexcept : FType(varInt64) { FData.I64 = value; }
   TVariant(long value) noexcept : FType(varInt64) { FData.I64 = qint64(value); }  // qsizetype
@@ -60,11 +63,11 @@ public:
   // Any object of the class library is a reference; any other pointer would silently become a
   // Boolean, so it does not compile.
   template <typename T>
-    requires std::is_base_of_v<TObject, T>
-  TVariant(T* object) noexcept : FType(varObject) { FData.Ptr = static_cast<TObject*>(object); }
+  requires std::is_base_of_v<TObject, T> TVariant(T* object)
+  noexcept : FType(varObject) { FData.Ptr = static_cast<TObject*>(object); }
   template <typename T>
-    requires(!std::is_base_of_v<TObject, T>)
-  TVariant(T*) = delete;
+  requires(!std::is_base_of_v<TObject, T>) TVariant(T*)
+  = delete;
   TVariant(const TVariant& other);
   // Numbers and objects move inline; strings and arrays out of line.
   TVariant(TVariant&& other) noexcept : FType(other.FType) {
@@ -84,11 +87,27 @@ public:
     }
     return *this;
   }
-  ~TVariant() { if (NeedsRelease()) Release(); }
+  ~TVariant() {
+    if (NeedsRelease()) Release();
+  }
 
-  static TVariant Null() noexcept { TVariant v; v.FType = varNull; return v; }
-  static TVariant FromDate(TDateTime value) noexcept { TVariant v; v.FType = varDate; v.FData.Dbl = value; return v; }
-  static TVariant FromPointer(void* object) noexcept { TVariant v; v.FType = varObject; v.FData.Ptr = object; return v; }
+  static TVariant Null() noexcept {
+    TVariant v;
+    v.FType = varNull;
+    return v;
+  }
+  static TVariant FromDate(TDateTime value) noexcept {
+    TVariant v;
+    v.FType = varDate;
+    v.FData.Dbl = value;
+    return v;
+  }
+  static TVariant FromPointer(void* object) noexcept {
+    TVariant v;
+    v.FType = varObject;
+    v.FData.Ptr = object;
+    return v;
+  }
   // An array of the given bounds whose elements are Unassigned (the element type is kept only as
   // information; every element is itself a variant).
   static TVariant CreateArray(int lowBound, int highBound, quint16 elementType = varVariant);
@@ -189,9 +208,9 @@ TVariant operator-(const TVariant& a, const TVariant& b);
 TVariant operator*(const TVariant& a, const TVariant& b);
 TVariant operator/(const TVariant& a, const TVariant& b);
 TVariant operator-(const TVariant& a);
-TVariant VarIntDiv(const TVariant& a, const TVariant& b);   // div
-TVariant VarMod(const TVariant& a, const TVariant& b);      // mod
-TVariant VarAnd(const TVariant& a, const TVariant& b);      // logical on Booleans, bitwise on integers
+TVariant VarIntDiv(const TVariant& a, const TVariant& b);  // div
+TVariant VarMod(const TVariant& a, const TVariant& b);     // mod
+TVariant VarAnd(const TVariant& a, const TVariant& b);     // logical on Booleans, bitwise on integers
 TVariant VarOr(const TVariant& a, const TVariant& b);
 TVariant VarXor(const TVariant& a, const TVariant& b);
 TVariant VarNot(const TVariant& a);

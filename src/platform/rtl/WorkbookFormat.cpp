@@ -134,7 +134,10 @@ QString NumberMaskToWorkbookFormat(const QString& mask, const QString& textBefor
         out += c;
         AppendLiteral(out, textBefore);
         break;
-      case '0': case '#': case '.': case ',': out += c; break;
+      case '0':
+      case '#':
+      case '.':
+      case ',': out += c; break;
       case 'E':
       case 'e':
         if (i + 1 < mask.size() && (mask[i + 1] == QLatin1Char('+') || mask[i + 1] == QLatin1Char('-'))) {
@@ -156,4 +159,3 @@ QString DateMaskToWorkbookFormat(const QString& mask) {
   AppendDateFormat(out, mask, 0);
   return out;
 }
-

@@ -52,11 +52,14 @@ KELVAT_REGISTER_CLASS(TEditButton)
 const TClassInfo& TEditButton::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TEditButton>(QStringLiteral("TEditButton"), &TPersistent::StaticClassInfo())
-          .Integer(QStringLiteral("DisabledImageIndex"), &TEditButton::DisabledImageIndex, &TEditButton::SetDisabledImageIndex, QStringLiteral("TImageIndex"))
+          .Integer(QStringLiteral("DisabledImageIndex"), &TEditButton::DisabledImageIndex,
+                   &TEditButton::SetDisabledImageIndex, QStringLiteral("TImageIndex"))
           .Boolean(QStringLiteral("Enabled"), &TEditButton::Enabled, &TEditButton::SetEnabled)
           .String(QStringLiteral("Hint"), &TEditButton::Hint, &TEditButton::SetHint)
-          .Integer(QStringLiteral("HotImageIndex"), &TEditButton::HotImageIndex, &TEditButton::SetHotImageIndex, QStringLiteral("TImageIndex"))
-          .Integer(QStringLiteral("ImageIndex"), &TEditButton::ImageIndex, &TEditButton::SetImageIndex, QStringLiteral("TImageIndex"))
+          .Integer(QStringLiteral("HotImageIndex"), &TEditButton::HotImageIndex, &TEditButton::SetHotImageIndex,
+                   QStringLiteral("TImageIndex"))
+          .Integer(QStringLiteral("ImageIndex"), &TEditButton::ImageIndex, &TEditButton::SetImageIndex,
+                   QStringLiteral("TImageIndex"))
           .Boolean(QStringLiteral("Visible"), &TEditButton::Visible, &TEditButton::SetVisible)
           .Build();
   return info;
@@ -125,7 +128,8 @@ QWidget* TButtonedEdit::CreateWidget(QWidget* parentWidget) {
     QAction* action = edit->addAction(QIcon(), left ? QLineEdit::LeadingPosition : QLineEdit::TrailingPosition);
     action->setObjectName(QLatin1String(left ? LeftName : RightName));
     action->setVisible(false);
-    QObject::connect(action, &QAction::triggered, edit, [this, left] { CallSafely(this, [this, left] { ButtonClick(left); }); });
+    QObject::connect(action, &QAction::triggered, edit,
+                     [this, left] { CallSafely(this, [this, left] { ButtonClick(left); }); });
   }
   return edit;
 }

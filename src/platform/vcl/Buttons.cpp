@@ -10,7 +10,9 @@
 #include <QToolButton>
 
 TButtonGlyph::TButtonGlyph(std::function<void()> changed) : FGlyph(new TBitmap) {
-  FGlyph->OnChange = [changed](TObject*) { if (changed) changed(); };
+  FGlyph->OnChange = [changed](TObject*) {
+    if (changed) changed();
+  };
 }
 
 TButtonGlyph::~TButtonGlyph() {
@@ -47,7 +49,7 @@ void PushSpeedGlyph(const TSpeedButton& c, QToolButton& w) {
   w.setToolButtonStyle(ToolStyle(c.Layout(), !c.Caption().isEmpty()));
 }
 const TWidgetPush<TSpeedButton, QToolButton> SpeedButtonPushes[] = {PushSpeedFlat, PushSpeedDown, PushSpeedCaption,
-                                                                   PushSpeedGlyph};
+                                                                    PushSpeedGlyph};
 
 void PushBitBtnGlyph(const TBitBtn& c, QPushButton& w) { w.setIcon(c.Icon()); }
 
@@ -66,15 +68,15 @@ const TClassInfo& TSpeedButton::StaticClassInfo() {
           .Integer(QStringLiteral("GroupIndex"), &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex)
           .Boolean(QStringLiteral("Down"), &TSpeedButton::Down, &TSpeedButton::SetDown)
           .Boolean(QStringLiteral("AllowAllUp"), &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp)
-          .Enumeration(QStringLiteral("Layout"), EnumTypeOf<TButtonLayout>(), &TSpeedButton::Layout, &TSpeedButton::SetLayout)
+          .Enumeration(QStringLiteral("Layout"), EnumTypeOf<TButtonLayout>(), &TSpeedButton::Layout,
+                       &TSpeedButton::SetLayout)
           .Integer(QStringLiteral("Spacing"), &TSpeedButton::Spacing, &TSpeedButton::SetSpacing)
           .Integer(QStringLiteral("NumGlyphs"), &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs)
           .Build();
   return info;
 }
 
-TSpeedButton::TSpeedButton(TComponent* AOwner)
-    : TGraphicControl(AOwner), TButtonGlyph([this] { UpdateGlyph(); }) {
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), TButtonGlyph([this] { UpdateGlyph(); }) {
   SetBounds(0, 0, 23, 22);
 }
 
@@ -93,7 +95,8 @@ void TSpeedButton::SetDown(bool value) {
     bool otherDown = false;
     if (Parent())
       for (TControl* c : Parent()->ControlList())
-        if (auto* s = dynamic_cast<TSpeedButton*>(c); s && s != this && s->FGroupIndex == FGroupIndex && s->FDown) otherDown = true;
+        if (auto* s = dynamic_cast<TSpeedButton*>(c); s && s != this && s->FGroupIndex == FGroupIndex && s->FDown)
+          otherDown = true;
     if (!otherDown) return;
   }
   FDown = value;
@@ -151,9 +154,9 @@ void TBitBtn::SetKind(TBitBtnKind value) {
     TModalResult Result;
   };
   static const TKindDefaults defaults[] = {
-      {"", mrNone}, {"OK", mrOk}, {"Cancel", mrCancel}, {"&Help", mrNone}, {"&Yes", mrYes},
-      {"&No", mrNo}, {"&Close", mrNone}, {"Abort", mrAbort}, {"&Retry", mrRetry},
-      {"&Ignore", mrIgnore}, {"&All", mrAll},
+      {"", mrNone},        {"OK", mrOk},          {"Cancel", mrCancel}, {"&Help", mrNone},
+      {"&Yes", mrYes},     {"&No", mrNo},         {"&Close", mrNone},   {"Abort", mrAbort},
+      {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"&All", mrAll},
   };
   if (value == bkCustom) return;
   SetCaption(QString::fromLatin1(defaults[value].Caption));

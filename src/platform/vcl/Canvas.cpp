@@ -10,13 +10,12 @@
 
 KELVAT_REGISTER_CLASS(TPen)
 const TClassInfo& TPen::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TPen>(QStringLiteral("TPen"), &TPersistent::StaticClassInfo())
-          .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TPen::Color, &TPen::SetColor,
-                        &ColorToString, &StringToColor)
-          .Integer(QStringLiteral("Width"), &TPen::Width, &TPen::SetWidth)
-          .Enumeration(QStringLiteral("Style"), &TPen::Style, &TPen::SetStyle)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TPen>(QStringLiteral("TPen"), &TPersistent::StaticClassInfo())
+                                     .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TPen::Color,
+                                                   &TPen::SetColor, &ColorToString, &StringToColor)
+                                     .Integer(QStringLiteral("Width"), &TPen::Width, &TPen::SetWidth)
+                                     .Enumeration(QStringLiteral("Style"), &TPen::Style, &TPen::SetStyle)
+                                     .Build();
   return info;
 }
 
@@ -30,12 +29,11 @@ void TPen::Assign(const TPersistent* source) {
 
 KELVAT_REGISTER_CLASS(TBrush)
 const TClassInfo& TBrush::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TBrush>(QStringLiteral("TBrush"), &TPersistent::StaticClassInfo())
-          .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TBrush::Color, &TBrush::SetColor,
-                        &ColorToString, &StringToColor)
-          .Enumeration(QStringLiteral("Style"), &TBrush::Style, &TBrush::SetStyle)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TBrush>(QStringLiteral("TBrush"), &TPersistent::StaticClassInfo())
+                                     .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TBrush::Color,
+                                                   &TBrush::SetColor, &ColorToString, &StringToColor)
+                                     .Enumeration(QStringLiteral("Style"), &TBrush::Style, &TBrush::SetStyle)
+                                     .Build();
   return info;
 }
 
@@ -97,17 +95,17 @@ QFont DeviceFont(const TFont& font, QPaintDevice* device) {
 
 void TCanvas::Paint(const std::function<void(QPainter&)>& draw, bool outline, bool fill) {
   auto drawWith = [&](QPainter& painter) {
-    static const Qt::PenStyle penStyles[] = {Qt::SolidLine,   Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
-                                             Qt::DashDotDotLine, Qt::NoPen,  Qt::SolidLine};
-    static const Qt::BrushStyle brushStyles[] = {Qt::SolidPattern, Qt::NoBrush,        Qt::HorPattern,
-                                                 Qt::VerPattern,   Qt::FDiagPattern,   Qt::BDiagPattern,
+    static const Qt::PenStyle penStyles[] = {Qt::SolidLine,      Qt::DashLine, Qt::DotLine,  Qt::DashDotLine,
+                                             Qt::DashDotDotLine, Qt::NoPen,    Qt::SolidLine};
+    static const Qt::BrushStyle brushStyles[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
+                                                 Qt::VerPattern,   Qt::FDiagPattern,    Qt::BDiagPattern,
                                                  Qt::CrossPattern, Qt::DiagCrossPattern};
     QPen pen(ToQColor(FPen->Color()), FPen->Width(), outline ? penStyles[FPen->Style()] : Qt::NoPen);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     const TBitmap* pattern = FBrush->Bitmap();
-    painter.setBrush(!fill ? QBrush()
+    painter.setBrush(!fill                          ? QBrush()
                      : pattern && !pattern->Empty() ? QBrush(pattern->Image())
                                                     : QBrush(ToQColor(FBrush->Color()), brushStyles[FBrush->Style()]));
     painter.setFont(FTarget ? ToQFont(*FFont) : DeviceFont(*FFont, painter.device()));

@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateTimeEdit>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -34,8 +34,8 @@ const TClassInfo& TTabSheet::StaticClassInfo() {
           .Integer(QStringLiteral("PageIndex"), &TTabSheet::PageIndex, &TTabSheet::SetPageIndex)
           .Boolean(QStringLiteral("TabVisible"), &TTabSheet::TabVisible, &TTabSheet::SetTabVisible)
           .Integer(QStringLiteral("ImageIndex"), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex)
-          .Script(TScriptMembersOf<TTabSheet>()
-                      .Property(QStringLiteral("TabIndex"), QStringLiteral("Integer"), &TTabSheet::TabIndex, nullptr))
+          .Script(TScriptMembersOf<TTabSheet>().Property(QStringLiteral("TabIndex"), QStringLiteral("Integer"),
+                                                         &TTabSheet::TabIndex, nullptr))
           .Build();
   return info;
 }
@@ -65,7 +65,9 @@ void TTabSheet::SetParent(TWinControl* value) {
   }
 }
 
-int TTabSheet::PageIndex() const { return FPageControl ? int(FPageControl->FPages.indexOf(const_cast<TTabSheet*>(this))) : -1; }
+int TTabSheet::PageIndex() const {
+  return FPageControl ? int(FPageControl->FPages.indexOf(const_cast<TTabSheet*>(this))) : -1;
+}
 
 void TTabSheet::SetPageIndex(int value) {
   if (!FPageControl) return;
@@ -119,7 +121,8 @@ const TClassInfo& TPageControl::StaticClassInfo() {
           .Object<TTabSheet>(QStringLiteral("ActivePage"), &TPageControl::ActivePage, &TPageControl::SetActivePage)
           .Integer(QStringLiteral("ActivePageIndex"), &TPageControl::ActivePageIndex, &TPageControl::SetActivePageIndex)
           .Integer(QStringLiteral("TabIndex"), &TPageControl::TabIndex, &TPageControl::SetTabIndex)
-          .Enumeration(QStringLiteral("TabPosition"), EnumTypeOf<TTabPosition>(), &TPageControl::TabPosition, &TPageControl::SetTabPosition)
+          .Enumeration(QStringLiteral("TabPosition"), EnumTypeOf<TTabPosition>(), &TPageControl::TabPosition,
+                       &TPageControl::SetTabPosition)
           .Boolean(QStringLiteral("MultiLine"), &TPageControl::MultiLine, &TPageControl::SetMultiLine)
           .Enumeration(QStringLiteral("Style"), &TPageControl::Style, &TPageControl::SetStyle)
           .Field(QStringLiteral("HotTrack"), &TPageControl::FHotTrack)
@@ -127,14 +130,18 @@ const TClassInfo& TPageControl::StaticClassInfo() {
           .Field(QStringLiteral("ScrollOpposite"), &TPageControl::FScrollOpposite)
           .Event(QStringLiteral("OnChange"), &TPageControl::OnChange)
           .Event(QStringLiteral("OnChanging"), &TPageControl::OnChanging)
-          .Script(TScriptMembersOf<TPageControl>()
-                      .Method(QStringLiteral("procedure SelectNextPage(GoForward: Boolean; CheckTabVisible: Boolean = True)"),
-                              &TPageControl::SelectNextPage)
-                      .Method(QStringLiteral("function FindNextPage(CurPage: TTabSheet; GoForward, CheckTabVisible: Boolean): TTabSheet"),
-                              &TPageControl::FindNextPage)
-                      .Property(QStringLiteral("PageCount"), QStringLiteral("Integer"), &TPageControl::PageCount, nullptr)
-                      .IndexProperty(QStringLiteral("Pages"), QStringLiteral("Integer"), QStringLiteral("TTabSheet"),
-                                     &TPageControl::Pages, nullptr))
+          .Script(
+              TScriptMembersOf<TPageControl>()
+                  .Method(
+                      QStringLiteral("procedure SelectNextPage(GoForward: Boolean; CheckTabVisible: Boolean = True)"),
+                      &TPageControl::SelectNextPage)
+                  .Method(
+                      QStringLiteral(
+                          "function FindNextPage(CurPage: TTabSheet; GoForward, CheckTabVisible: Boolean): TTabSheet"),
+                      &TPageControl::FindNextPage)
+                  .Property(QStringLiteral("PageCount"), QStringLiteral("Integer"), &TPageControl::PageCount, nullptr)
+                  .IndexProperty(QStringLiteral("Pages"), QStringLiteral("Integer"), QStringLiteral("TTabSheet"),
+                                 &TPageControl::Pages, nullptr))
           .Build();
   return info;
 }
@@ -151,8 +158,7 @@ TPageControl::~TPageControl() {
 }
 
 TTabSheet* TPageControl::Pages(int index) const {
-  if (index < 0 || index >= FPages.size())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  if (index < 0 || index >= FPages.size()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
   return FPages.at(index);
 }
 
@@ -277,10 +283,22 @@ void TPageControl::UpdateTabs() {
     if (page->TabVisible()) bar->addTab(page->Caption());
   bar->setCurrentIndex(TabIndex());
   switch (FTabPosition) {
-    case tpBottom: bar->setShape(QTabBar::RoundedSouth); bar->setGeometry(2, Height() - TabHeight - 2, Width() - 4, TabHeight); break;
-    case tpLeft: bar->setShape(QTabBar::RoundedWest); bar->setGeometry(2, 2, TabHeight, Height() - 4); break;
-    case tpRight: bar->setShape(QTabBar::RoundedEast); bar->setGeometry(Width() - TabHeight - 2, 2, TabHeight, Height() - 4); break;
-    default: bar->setShape(QTabBar::RoundedNorth); bar->setGeometry(2, 2, Width() - 4, TabHeight); break;
+    case tpBottom:
+      bar->setShape(QTabBar::RoundedSouth);
+      bar->setGeometry(2, Height() - TabHeight - 2, Width() - 4, TabHeight);
+      break;
+    case tpLeft:
+      bar->setShape(QTabBar::RoundedWest);
+      bar->setGeometry(2, 2, TabHeight, Height() - 4);
+      break;
+    case tpRight:
+      bar->setShape(QTabBar::RoundedEast);
+      bar->setGeometry(Width() - TabHeight - 2, 2, TabHeight, Height() - 4);
+      break;
+    default:
+      bar->setShape(QTabBar::RoundedNorth);
+      bar->setGeometry(2, 2, Width() - 4, TabHeight);
+      break;
   }
 }
 
@@ -318,8 +336,7 @@ QString PickerFormatToQt(const QString& format) {
     // Only letters can be Qt's fields; they go between quotes, a quote doubled inside them.
     const bool plain = std::none_of(literal.cbegin(), literal.cend(),
                                     [](QChar ch) { return ch.isLetter() || ch == QLatin1Char('\''); });
-    if (plain)
-      out += literal;
+    if (plain) out += literal;
     else
       out += QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
     literal.clear();
@@ -352,7 +369,8 @@ QString PickerFormatToQt(const QString& format) {
       // Qt's h follows the AM/PM field when the format has one, as the picker's does.
       case 'h': field = run >= 2 ? QStringLiteral("hh") : QStringLiteral("h"); break;
       case 'H': field = run >= 2 ? QStringLiteral("HH") : QStringLiteral("H"); break;
-      case 'm': case 'n': field = run >= 2 ? QStringLiteral("mm") : QStringLiteral("m"); break;
+      case 'm':
+      case 'n': field = run >= 2 ? QStringLiteral("mm") : QStringLiteral("m"); break;
       case 's': field = run >= 2 ? QStringLiteral("ss") : QStringLiteral("s"); break;
       case 't': field = QStringLiteral("AP"); break;
       default: break;
@@ -403,7 +421,8 @@ public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == parent()) {
       if (event->type() == QEvent::ChildAdded)
-        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) child->installEventFilter(this);
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+          child->installEventFilter(this);
       return false;
     }
     auto* w = qobject_cast<QWidget*>(watched);
@@ -425,18 +444,24 @@ const TClassInfo& TDateTimePicker::StaticClassInfo() {
       TClassBuilder<TDateTimePicker>(QStringLiteral("TDateTimePicker"), &TWinControl::StaticClassInfo())
           .Creatable()
           .Group(EditBevelProperties<TDateTimePicker>)
-          .Float(QStringLiteral("DateTime"), &TDateTimePicker::DateTime, &TDateTimePicker::SetDateTime, QStringLiteral("TDateTime"))
+          .Float(QStringLiteral("DateTime"), &TDateTimePicker::DateTime, &TDateTimePicker::SetDateTime,
+                 QStringLiteral("TDateTime"))
           .Float(QStringLiteral("Date"), &TDateTimePicker::Date, &TDateTimePicker::SetDate, QStringLiteral("TDate"))
           .Float(QStringLiteral("Time"), &TDateTimePicker::Time, &TDateTimePicker::SetTime, QStringLiteral("TTime"))
-          .Enumeration(QStringLiteral("Kind"), EnumTypeOf<TDateTimeKind>(), &TDateTimePicker::Kind, &TDateTimePicker::SetKind)
-          .Enumeration(QStringLiteral("DateFormat"), EnumTypeOf<TDTDateFormat>(), &TDateTimePicker::DateFormat, &TDateTimePicker::SetDateFormat)
+          .Enumeration(QStringLiteral("Kind"), EnumTypeOf<TDateTimeKind>(), &TDateTimePicker::Kind,
+                       &TDateTimePicker::SetKind)
+          .Enumeration(QStringLiteral("DateFormat"), EnumTypeOf<TDTDateFormat>(), &TDateTimePicker::DateFormat,
+                       &TDateTimePicker::SetDateFormat)
           .Enumeration(QStringLiteral("DateMode"), &TDateTimePicker::DateMode, &TDateTimePicker::SetDateMode)
-          .Enumeration(QStringLiteral("CalAlignment"), &TDateTimePicker::CalAlignment, &TDateTimePicker::SetCalAlignment)
+          .Enumeration(QStringLiteral("CalAlignment"), &TDateTimePicker::CalAlignment,
+                       &TDateTimePicker::SetCalAlignment)
           .String(QStringLiteral("Format"), &TDateTimePicker::Format, &TDateTimePicker::SetFormat)
           .Boolean(QStringLiteral("ShowCheckbox"), &TDateTimePicker::ShowCheckbox, &TDateTimePicker::SetShowCheckbox)
           .Boolean(QStringLiteral("Checked"), &TDateTimePicker::Checked, &TDateTimePicker::SetChecked)
-          .Float(QStringLiteral("MinDate"), &TDateTimePicker::MinDate, &TDateTimePicker::SetMinDate, QStringLiteral("TDate"))
-          .Float(QStringLiteral("MaxDate"), &TDateTimePicker::MaxDate, &TDateTimePicker::SetMaxDate, QStringLiteral("TDate"))
+          .Float(QStringLiteral("MinDate"), &TDateTimePicker::MinDate, &TDateTimePicker::SetMinDate,
+                 QStringLiteral("TDate"))
+          .Float(QStringLiteral("MaxDate"), &TDateTimePicker::MaxDate, &TDateTimePicker::SetMaxDate,
+                 QStringLiteral("TDate"))
           .Event(QStringLiteral("OnChange"), &TDateTimePicker::OnChange)
           .Event(QStringLiteral("OnCloseUp"), &TDateTimePicker::OnCloseUp)
           .Event(QStringLiteral("OnDropDown"), &TDateTimePicker::OnDropDown)
@@ -457,20 +482,28 @@ void TDateTimePicker::SetDateTime(TDateTime value) {
 
 TDateTime TDateTimePicker::Date() const { return std::trunc(FDateTime); }
 
-void TDateTimePicker::SetDate(TDateTime value) {
-  SetDateTime(std::trunc(value) + (FDateTime - std::trunc(FDateTime)));
-}
+void TDateTimePicker::SetDate(TDateTime value) { SetDateTime(std::trunc(value) + (FDateTime - std::trunc(FDateTime))); }
 
 TDateTime TDateTimePicker::Time() const { return FDateTime - std::trunc(FDateTime); }
 
-void TDateTimePicker::SetTime(TDateTime value) {
-  SetDateTime(std::trunc(FDateTime) + (value - std::trunc(value)));
-}
+void TDateTimePicker::SetTime(TDateTime value) { SetDateTime(std::trunc(FDateTime) + (value - std::trunc(value))); }
 
-void TDateTimePicker::SetKind(TDateTimeKind value) { FKind = value; InitWidget(); }
-void TDateTimePicker::SetDateFormat(TDTDateFormat value) { FDateFormat = value; PushWidget(*this, PushPickerFormat); }
-void TDateTimePicker::SetFormat(const QString& value) { FFormat = value; InitWidget(); }
-void TDateTimePicker::SetDateMode(TDTDateMode value) { FDateMode = value; PushWidget(*this, PushPickerMode); }
+void TDateTimePicker::SetKind(TDateTimeKind value) {
+  FKind = value;
+  InitWidget();
+}
+void TDateTimePicker::SetDateFormat(TDTDateFormat value) {
+  FDateFormat = value;
+  PushWidget(*this, PushPickerFormat);
+}
+void TDateTimePicker::SetFormat(const QString& value) {
+  FFormat = value;
+  InitWidget();
+}
+void TDateTimePicker::SetDateMode(TDTDateMode value) {
+  FDateMode = value;
+  PushWidget(*this, PushPickerMode);
+}
 void TDateTimePicker::SetCalAlignment(TDTCalAlignment value) { FCalAlignment = value; }
 
 void TDateTimePicker::SetShowCheckbox(bool value) {
@@ -592,8 +625,10 @@ const TClassInfo& TMonthCalendar::StaticClassInfo() {
       TClassBuilder<TMonthCalendar>(QStringLiteral("TMonthCalendar"), &TWinControl::StaticClassInfo())
           .Creatable()
           .Float(QStringLiteral("Date"), &TMonthCalendar::Date, &TMonthCalendar::SetDate, QStringLiteral("TDate"))
-          .Float(QStringLiteral("MinDate"), &TMonthCalendar::MinDate, &TMonthCalendar::SetMinDate, QStringLiteral("TDate"))
-          .Float(QStringLiteral("MaxDate"), &TMonthCalendar::MaxDate, &TMonthCalendar::SetMaxDate, QStringLiteral("TDate"))
+          .Float(QStringLiteral("MinDate"), &TMonthCalendar::MinDate, &TMonthCalendar::SetMinDate,
+                 QStringLiteral("TDate"))
+          .Float(QStringLiteral("MaxDate"), &TMonthCalendar::MaxDate, &TMonthCalendar::SetMaxDate,
+                 QStringLiteral("TDate"))
           .Boolean(QStringLiteral("WeekNumbers"), &TMonthCalendar::WeekNumbers, &TMonthCalendar::SetWeekNumbers)
           .Field(QStringLiteral("AutoSize"), &TMonthCalendar::FAutoSize)
           .Field(QStringLiteral("BorderWidth"), &TMonthCalendar::FBorderWidth)

@@ -25,13 +25,14 @@ struct TCursorName {
 };
 
 const TCursorName CursorNames[] = {
-    {crDefault, "crDefault"}, {crNone, "crNone"}, {crArrow, "crArrow"}, {crCross, "crCross"},
-    {crIBeam, "crIBeam"}, {crSizeNESW, "crSizeNESW"}, {crSizeNS, "crSizeNS"},
-    {crSizeNWSE, "crSizeNWSE"}, {crSizeWE, "crSizeWE"}, {crUpArrow, "crUpArrow"},
-    {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"}, {crNoDrop, "crNoDrop"},
-    {crHSplit, "crHSplit"}, {crVSplit, "crVSplit"}, {crMultiDrag, "crMultiDrag"},
-    {crSQLWait, "crSQLWait"}, {crNo, "crNo"}, {crAppStart, "crAppStart"}, {crHelp, "crHelp"},
-    {crHandPoint, "crHandPoint"}, {crSizeAll, "crSizeAll"}, {crSize, "crSize"},
+    {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
+    {crCross, "crCross"},         {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
+    {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},
+    {crUpArrow, "crUpArrow"},     {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+    {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},       {crVSplit, "crVSplit"},
+    {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},     {crNo, "crNo"},
+    {crAppStart, "crAppStart"},   {crHelp, "crHelp"},           {crHandPoint, "crHandPoint"},
+    {crSizeAll, "crSizeAll"},     {crSize, "crSize"},
 };
 
 // A tab stop takes the focus by Tab and by click; without one, a control that takes input still
@@ -66,10 +67,10 @@ TCursor StringToCursor(const QString& text) {
 const TEnumTypeInfo& ShiftStateType() {
   // The flags are bits, not ordinals, so their names are written out here in bit order.
   static_assert(ssDouble == 1u << 6);
-  static const TEnumTypeInfo& info = RegisterSetType(
-      QStringLiteral("TShiftState"),
-      RegisterEnumType(QStringLiteral("TShiftStateItem"),
-                       QStringLiteral("ssShift,ssAlt,ssCtrl,ssLeft,ssRight,ssMiddle,ssDouble")));
+  static const TEnumTypeInfo& info =
+      RegisterSetType(QStringLiteral("TShiftState"),
+                      RegisterEnumType(QStringLiteral("TShiftStateItem"),
+                                       QStringLiteral("ssShift,ssAlt,ssCtrl,ssLeft,ssRight,ssMiddle,ssDouble")));
   return info;
 }
 
@@ -100,11 +101,11 @@ const TClassInfo& TControl::StaticClassInfo() {
           .Object<TFont>(QStringLiteral("Font"), &TControl::Font)
           .Object<TSizeConstraints>(QStringLiteral("Constraints"), &TControl::Constraints)
           .Boolean(QStringLiteral("ParentFont"), &TControl::ParentFont, &TControl::SetParentFont)
-          .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TControl::Color,
-                        &TControl::SetColor, &ColorToString, &StringToColor)
+          .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TControl::Color, &TControl::SetColor,
+                        &ColorToString, &StringToColor)
           .Boolean(QStringLiteral("ParentColor"), &TControl::ParentColor, &TControl::SetParentColor)
-          .IdentInteger(QStringLiteral("Cursor"), QStringLiteral("TCursor"), &TControl::Cursor,
-                        &TControl::SetCursor, &CursorToString, &StringToCursor)
+          .IdentInteger(QStringLiteral("Cursor"), QStringLiteral("TCursor"), &TControl::Cursor, &TControl::SetCursor,
+                        &CursorToString, &StringToCursor)
           .Enumeration(QStringLiteral("BiDiMode"), EnumTypeOf<TBiDiMode>(), &TControl::BiDiMode, &TControl::SetBiDiMode)
           .String(QStringLiteral("Hint"), &TControl::Hint, &TControl::SetHint)
           .Boolean(QStringLiteral("ShowHint"), &TControl::ShowHint, &TControl::SetShowHint)
@@ -144,10 +145,14 @@ KELVAT_REGISTER_CLASS(TSizeConstraints)
 const TClassInfo& TSizeConstraints::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TSizeConstraints>(QStringLiteral("TSizeConstraints"), &TPersistent::StaticClassInfo())
-          .Integer(QStringLiteral("MaxHeight"), &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight, QStringLiteral("TConstraintSize"))
-          .Integer(QStringLiteral("MaxWidth"), &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth, QStringLiteral("TConstraintSize"))
-          .Integer(QStringLiteral("MinHeight"), &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight, QStringLiteral("TConstraintSize"))
-          .Integer(QStringLiteral("MinWidth"), &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth, QStringLiteral("TConstraintSize"))
+          .Integer(QStringLiteral("MaxHeight"), &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight,
+                   QStringLiteral("TConstraintSize"))
+          .Integer(QStringLiteral("MaxWidth"), &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth,
+                   QStringLiteral("TConstraintSize"))
+          .Integer(QStringLiteral("MinHeight"), &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight,
+                   QStringLiteral("TConstraintSize"))
+          .Integer(QStringLiteral("MinWidth"), &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth,
+                   QStringLiteral("TConstraintSize"))
           .Build();
   return info;
 }
@@ -191,8 +196,8 @@ TControl::~TControl() {
 
 void TControl::SetParent(TWinControl* value) {
   if (value == FParent) return;
-  if (value == this || (value && dynamic_cast<TWinControl*>(this) &&
-                        static_cast<TWinControl*>(this)->ContainsControl(value)))
+  if (value == this ||
+      (value && dynamic_cast<TWinControl*>(this) && static_cast<TWinControl*>(this)->ContainsControl(value)))
     throw EInvalidOperation(QStringLiteral("A control cannot have itself as its parent"));
   if (FParent) {
     TWinControl* old = FParent;
@@ -245,9 +250,7 @@ void TControl::PlaceInternally(int left, int top, int width, int height) {
   FInternalBounds = previous;
 }
 
-int ClampExtent(qint64 extent) {
-  return int(std::clamp<qint64>(extent, 1, MaxControlExtent));
-}
+int ClampExtent(qint64 extent) { return int(std::clamp<qint64>(extent, 1, MaxControlExtent)); }
 
 void TControl::SetClientWidth(int value) {
   SetWidth(ClampExtent(qint64(ClampExtent(value)) + (FWidth - ClientWidth())));
@@ -301,10 +304,10 @@ bool TControl::IsLoadingTree() const {
 
 void TControl::UpdateAnchorRules() {
   if (!FParent) return;
-  const int x = (FAnchors & AnchorSet(akRight)) ? ((FAnchors & AnchorSet(akLeft)) ? FWidth : FLeft)
-                                                : FLeft + FWidth / 2;
-  const int y = (FAnchors & AnchorSet(akBottom)) ? ((FAnchors & AnchorSet(akTop)) ? FHeight : FTop)
-                                                 : FTop + FHeight / 2;
+  const int x =
+      (FAnchors & AnchorSet(akRight)) ? ((FAnchors & AnchorSet(akLeft)) ? FWidth : FLeft) : FLeft + FWidth / 2;
+  const int y =
+      (FAnchors & AnchorSet(akBottom)) ? ((FAnchors & AnchorSet(akTop)) ? FHeight : FTop) : FTop + FHeight / 2;
   FAnchorRules = QPoint(x, y);
   const QRect client = FParent->ClientRect();
   FOriginalParentSize = QPoint(client.width(), client.height());
@@ -315,18 +318,14 @@ void TControl::AnchorMove(int parentWidth, int parentHeight) {
   if (FOriginalParentSize.x() <= 0 && FOriginalParentSize.y() <= 0) return;
   int left = FLeft, top = FTop, width = FWidth, height = FHeight;
   if (FAnchors & AnchorSet(akRight)) {
-    if (FAnchors & AnchorSet(akLeft))
-      width = parentWidth - (FOriginalParentSize.x() - FAnchorRules.x());
-    else
-      left = FAnchorRules.x() + (parentWidth - FOriginalParentSize.x());
+    if (FAnchors & AnchorSet(akLeft)) width = parentWidth - (FOriginalParentSize.x() - FAnchorRules.x());
+    else left = FAnchorRules.x() + (parentWidth - FOriginalParentSize.x());
   } else if (!(FAnchors & AnchorSet(akLeft)) && FOriginalParentSize.x() > 0) {
     left = int(qint64(FAnchorRules.x()) * parentWidth / FOriginalParentSize.x()) - width / 2;
   }
   if (FAnchors & AnchorSet(akBottom)) {
-    if (FAnchors & AnchorSet(akTop))
-      height = parentHeight - (FOriginalParentSize.y() - FAnchorRules.y());
-    else
-      top = FAnchorRules.y() + (parentHeight - FOriginalParentSize.y());
+    if (FAnchors & AnchorSet(akTop)) height = parentHeight - (FOriginalParentSize.y() - FAnchorRules.y());
+    else top = FAnchorRules.y() + (parentHeight - FOriginalParentSize.y());
   } else if (!(FAnchors & AnchorSet(akTop)) && FOriginalParentSize.y() > 0) {
     top = int(qint64(FAnchorRules.y()) * parentHeight / FOriginalParentSize.y()) - height / 2;
   }
@@ -394,10 +393,8 @@ void TControl::SetCursor(TCursor value) {
   if (value == FCursor) return;
   FCursor = value;
   if (FWidget) {
-    if (value == crDefault)
-      FWidget->unsetCursor();
-    else
-      FWidget->setCursor(ToQtCursor(value));
+    if (value == crDefault) FWidget->unsetCursor();
+    else FWidget->setCursor(ToQtCursor(value));
   }
 }
 
@@ -554,7 +551,7 @@ void TControl::SetBiDiMode(TBiDiMode value) {
 void TControl::BiDiModeChanged() {
   if (!FWidget) return;
   FWidget->setLayoutDirection(FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign ? Qt::RightToLeft
-                                                                                                : Qt::LeftToRight);
+                                                                                              : Qt::LeftToRight);
 }
 
 void TControl::EnabledChanged() {
@@ -677,8 +674,7 @@ bool TControl::WidgetEvent(QObject* watched, QEvent* event) {
       FPopupMenu->Popup(c->globalPos().x(), c->globalPos().y());
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -699,7 +695,8 @@ KELVAT_REGISTER_CLASS(TWinControl)
 const TClassInfo& TWinControl::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TWinControl>(QStringLiteral("TWinControl"), &TControl::StaticClassInfo())
-          .Integer(QStringLiteral("TabOrder"), &TWinControl::TabOrder, &TWinControl::SetTabOrder, QStringLiteral("TTabOrder"))
+          .Integer(QStringLiteral("TabOrder"), &TWinControl::TabOrder, &TWinControl::SetTabOrder,
+                   QStringLiteral("TTabOrder"))
           .Boolean(QStringLiteral("TabStop"), &TWinControl::TabStop, &TWinControl::SetTabStop)
           .Event(QStringLiteral("OnEnter"), &TWinControl::OnEnter)
           .Event(QStringLiteral("OnExit"), &TWinControl::OnExit)
@@ -821,8 +818,7 @@ TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, 
     i = goForward ? (i + 1) % n : (i - 1 + n) % n;
     TWinControl* c = list.at(i);
     if (c == current) break;
-    if ((!checkTabStop || c->TabStop()) && (!checkParent || c->Parent() == this) && c->CanFocus())
-      return c;
+    if ((!checkTabStop || c->TabStop()) && (!checkParent || c->Parent() == this) && c->CanFocus()) return c;
   }
   return nullptr;
 }
@@ -1009,7 +1005,8 @@ bool TWinControl::WidgetEvent(QObject* watched, QEvent* event) {
       auto* k = static_cast<QKeyEvent*>(event);
       const quint16 vk = VirtualKeyOf(k);
       const TShiftState shift = ShiftStateOf(k->modifiers());
-      if (vk == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !WantsKey(VK_TAB) && SelectNextByTab(!(shift & ssShift) && k->key() != Qt::Key_Backtab))
+      if (vk == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !WantsKey(VK_TAB) &&
+          SelectNextByTab(!(shift & ssShift) && k->key() != Qt::Key_Backtab))
         return true;
       quint16 key = vk;
       if (vk && (key = DoKeyDown(vk, shift)) == 0) return true;
@@ -1073,7 +1070,6 @@ bool TWinControl::WidgetEvent(QObject* watched, QEvent* event) {
       DoExit();
       return false;
     }
-    default:
-      return TControl::WidgetEvent(watched, event);
+    default: return TControl::WidgetEvent(watched, event);
   }
 }

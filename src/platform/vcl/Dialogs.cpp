@@ -114,7 +114,8 @@ void TFindDialog::MakeWindow() {
   grid->addWidget(matchCase, 1, 0, 1, 2);
   grid->addWidget(cancel, 1, 2);
   // Find Next needs something to find.
-  QObject::connect(text, &QLineEdit::textChanged, findNext, [findNext](const QString& t) { findNext->setEnabled(!t.isEmpty()); });
+  QObject::connect(text, &QLineEdit::textChanged, findNext,
+                   [findNext](const QString& t) { findNext->setEnabled(!t.isEmpty()); });
   QObject::connect(findNext, &QPushButton::clicked, FWindow, [this] { CallSafely(this, [this] { FindNext(); }); });
   QObject::connect(cancel, &QPushButton::clicked, FWindow, [this] { CallSafely(this, [this] { Cancel(); }); });
 }

@@ -59,13 +59,25 @@ TEditMask::TEditMask(const QString& mask) : FMask(mask) {
         if (++i >= body.size()) continue;
         slot.Literal = body.at(i);
         break;
-      case 'L': slot.Kind = skLetter; slot.Required = true; break;
+      case 'L':
+        slot.Kind = skLetter;
+        slot.Required = true;
+        break;
       case 'l': slot.Kind = skLetter; break;
-      case 'A': slot.Kind = skAlphaNumeric; slot.Required = true; break;
+      case 'A':
+        slot.Kind = skAlphaNumeric;
+        slot.Required = true;
+        break;
       case 'a': slot.Kind = skAlphaNumeric; break;
-      case 'C': slot.Kind = skAny; slot.Required = true; break;
+      case 'C':
+        slot.Kind = skAny;
+        slot.Required = true;
+        break;
       case 'c': slot.Kind = skAny; break;
-      case '0': slot.Kind = skDigit; slot.Required = true; break;
+      case '0':
+        slot.Kind = skDigit;
+        slot.Required = true;
+        break;
       case '9': slot.Kind = skDigit; break;
       case '#': slot.Kind = skDigitOrSign; break;
       case ':': slot.Literal = FormatSettings.TimeSeparator; break;

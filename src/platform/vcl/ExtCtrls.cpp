@@ -28,8 +28,7 @@ void PushPanelFrame(const TPanel& c, QFrame& w) {
     w.setFrameStyle(c.BevelKind() == bkNone   ? QFrame::NoFrame
                     : c.BevelKind() == bkFlat ? QFrame::Box | QFrame::Plain
                                               : QFrame::Panel | QFrame::Sunken);
-  else
-    w.setFrameStyle(QFrame::Panel | (c.BevelOuter() == bvLowered ? QFrame::Sunken : QFrame::Raised));
+  else w.setFrameStyle(QFrame::Panel | (c.BevelOuter() == bvLowered ? QFrame::Sunken : QFrame::Raised));
   w.setLineWidth(c.BevelWidth());
 }
 void PushPanelCaption(const TPanel& c, QFrame& w) {
@@ -37,7 +36,9 @@ void PushPanelCaption(const TPanel& c, QFrame& w) {
   if (!label) return;
   label->setText(c.ShowCaption() ? c.Caption() : QString());
   Qt::Alignment a = Qt::AlignVCenter;
-  a |= c.Alignment() == taLeftJustify ? Qt::AlignLeft : c.Alignment() == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
+  a |= c.Alignment() == taLeftJustify    ? Qt::AlignLeft
+       : c.Alignment() == taRightJustify ? Qt::AlignRight
+                                         : Qt::AlignHCenter;
   label->setAlignment(a);
   label->setGeometry(c.InnerRect());
   label->lower();
@@ -52,12 +53,15 @@ const TClassInfo& TPanel::StaticClassInfo() {
       TClassBuilder<TPanel>(QStringLiteral("TPanel"), &TWinControl::StaticClassInfo())
           .Creatable()
           .String(QStringLiteral("Caption"), &TPanel::Caption, &TPanel::SetCaption)
-          .Enumeration(QStringLiteral("BevelOuter"), EnumTypeOf<TPanelBevel>(), &TPanel::BevelOuter, &TPanel::SetBevelOuter)
-          .Enumeration(QStringLiteral("BevelInner"), EnumTypeOf<TPanelBevel>(), &TPanel::BevelInner, &TPanel::SetBevelInner)
+          .Enumeration(QStringLiteral("BevelOuter"), EnumTypeOf<TPanelBevel>(), &TPanel::BevelOuter,
+                       &TPanel::SetBevelOuter)
+          .Enumeration(QStringLiteral("BevelInner"), EnumTypeOf<TPanelBevel>(), &TPanel::BevelInner,
+                       &TPanel::SetBevelInner)
           .Integer(QStringLiteral("BevelWidth"), &TPanel::BevelWidth, &TPanel::SetBevelWidth)
           .Enumeration(QStringLiteral("BevelKind"), EnumTypeOf<TBevelKind>(), &TPanel::BevelKind, &TPanel::SetBevelKind)
           .Integer(QStringLiteral("BorderWidth"), &TPanel::BorderWidth, &TPanel::SetBorderWidth)
-          .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TPanel::BorderStyle, &TPanel::SetBorderStyle)
+          .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TPanel::BorderStyle,
+                       &TPanel::SetBorderStyle)
           .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TPanel::Alignment, &TPanel::SetAlignment)
           .Boolean(QStringLiteral("ShowCaption"), &TPanel::ShowCaption, &TPanel::SetShowCaption)
           .Build();
@@ -70,14 +74,38 @@ TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 185, 41);
 }
 
-void TPanel::SetBevelOuter(TPanelBevel value) { FBevelOuter = value; FrameChanged(); }
-void TPanel::SetBevelInner(TPanelBevel value) { FBevelInner = value; FrameChanged(); }
-void TPanel::SetBevelWidth(int value) { FBevelWidth = std::max(1, value); FrameChanged(); }
-void TPanel::SetBevelKind(TBevelKind value) { FBevelKind = value; FrameChanged(); }
-void TPanel::SetBorderWidth(int value) { FBorderWidth = std::max(0, value); FrameChanged(); }
-void TPanel::SetBorderStyle(TBorderStyle value) { FBorderStyle = value == bsNone ? bsNone : bsSingle; FrameChanged(); }
-void TPanel::SetAlignment(TAlignment value) { FAlignment = value; TextChanged(); }
-void TPanel::SetShowCaption(bool value) { FShowCaption = value; TextChanged(); }
+void TPanel::SetBevelOuter(TPanelBevel value) {
+  FBevelOuter = value;
+  FrameChanged();
+}
+void TPanel::SetBevelInner(TPanelBevel value) {
+  FBevelInner = value;
+  FrameChanged();
+}
+void TPanel::SetBevelWidth(int value) {
+  FBevelWidth = std::max(1, value);
+  FrameChanged();
+}
+void TPanel::SetBevelKind(TBevelKind value) {
+  FBevelKind = value;
+  FrameChanged();
+}
+void TPanel::SetBorderWidth(int value) {
+  FBorderWidth = std::max(0, value);
+  FrameChanged();
+}
+void TPanel::SetBorderStyle(TBorderStyle value) {
+  FBorderStyle = value == bsNone ? bsNone : bsSingle;
+  FrameChanged();
+}
+void TPanel::SetAlignment(TAlignment value) {
+  FAlignment = value;
+  TextChanged();
+}
+void TPanel::SetShowCaption(bool value) {
+  FShowCaption = value;
+  TextChanged();
+}
 
 QRect TPanel::InnerRect() const {
   int inset = FBorderWidth;
@@ -124,8 +152,8 @@ const TClassInfo& TImage::StaticClassInfo() {
           .Boolean(QStringLiteral("Center"), &TImage::Center, &TImage::SetCenter)
           .Boolean(QStringLiteral("Transparent"), &TImage::Transparent, &TImage::SetTransparent)
           .Boolean(QStringLiteral("AutoSize"), &TImage::AutoSize, &TImage::SetAutoSize)
-          .Script(TScriptMembersOf<TImage>()
-                      .Property(QStringLiteral("Canvas"), QStringLiteral("TCanvas"), &TImage::Canvas, nullptr))
+          .Script(TScriptMembersOf<TImage>().Property(QStringLiteral("Canvas"), QStringLiteral("TCanvas"),
+                                                      &TImage::Canvas, nullptr))
           .Build();
   return info;
 }
@@ -153,9 +181,18 @@ TCanvas* TImage::Canvas() const {
   return FCanvas;
 }
 
-void TImage::SetStretch(bool value) { FStretch = value; InitWidget(); }
-void TImage::SetProportional(bool value) { FProportional = value; InitWidget(); }
-void TImage::SetCenter(bool value) { FCenter = value; InitWidget(); }
+void TImage::SetStretch(bool value) {
+  FStretch = value;
+  InitWidget();
+}
+void TImage::SetProportional(bool value) {
+  FProportional = value;
+  InitWidget();
+}
+void TImage::SetCenter(bool value) {
+  FCenter = value;
+  InitWidget();
+}
 
 void TImage::SetAutoSize(bool value) {
   FAutoSize = value;
@@ -205,7 +242,8 @@ void TImage::InitWidget() {
   const QRect dest = DestRect();
   QPixmap canvas(std::max(1, Width()), std::max(1, Height()));
   canvas.fill(Qt::transparent);
-  QPixmap picture = QPixmap::fromImage(FPicture->Image().scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  QPixmap picture =
+      QPixmap::fromImage(FPicture->Image().scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   {
     QPainter painter(&canvas);
     painter.drawPixmap(dest.topLeft(), picture);
@@ -232,7 +270,8 @@ const TClassInfo& TLinkLabel::StaticClassInfo() {
           .Creatable()
           .String(QStringLiteral("Caption"), &TLinkLabel::Caption, &TLinkLabel::SetCaption)
           .Boolean(QStringLiteral("AutoSize"), &TLinkLabel::AutoSize, &TLinkLabel::SetAutoSize)
-          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TLinkLabel::Alignment, &TLinkLabel::SetAlignment)
+          .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TLinkLabel::Alignment,
+                       &TLinkLabel::SetAlignment)
           .Event(QStringLiteral("OnLinkClick"), &TLinkLabel::OnLinkClick)
           .Build();
   return info;
@@ -277,9 +316,8 @@ QWidget* TLinkLabel::CreateWidget(QWidget* parentWidget) {
   // The control reports the click; opening anything is the handler's decision.
   label->setOpenExternalLinks(false);
   label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-  QObject::connect(label, &QLabel::linkActivated, [this](const QString& link) {
-    CallSafely(this, [this, link] { LinkClick(link); });
-  });
+  QObject::connect(label, &QLabel::linkActivated,
+                   [this](const QString& link) { CallSafely(this, [this, link] { LinkClick(link); }); });
   return label;
 }
 
@@ -340,8 +378,6 @@ void TTimer::UpdateTimer() {
       CallSafely(this, [this] { OnTimer(this); });
     });
   }
-  if (FEnabled && FInterval > 0)
-    FTimer->start(FInterval);
-  else
-    FTimer->stop();
+  if (FEnabled && FInterval > 0) FTimer->start(FInterval);
+  else FTimer->stop();
 }

@@ -8,7 +8,6 @@
 class QTimer;
 class TCanvas;
 
-
 class TPanel : public TWinControl {
   KELVAT_CLASS(TPanel)
 public:

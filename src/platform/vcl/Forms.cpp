@@ -7,7 +7,6 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/WidgetBridge.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -17,6 +16,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 TApplication* Application = new TApplication(nullptr);
 TScreen* Screen = new TScreen(nullptr);
@@ -45,21 +45,25 @@ const TClassInfo& TForm::StaticClassInfo() {
           .String(QStringLiteral("Caption"), &TForm::Caption, &TForm::SetCaption)
           .Integer(QStringLiteral("ClientWidth"), &TForm::ClientWidth, &TForm::SetClientWidth)
           .Integer(QStringLiteral("ClientHeight"), &TForm::ClientHeight, &TForm::SetClientHeight)
-          .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TForm::BorderStyle, &TForm::SetBorderStyle)
+          .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TForm::BorderStyle,
+                       &TForm::SetBorderStyle)
           .Set(QStringLiteral("BorderIcons"), SetTypeOf<TBorderIcon>(), &TForm::BorderIcons, &TForm::SetBorderIcons)
           .Enumeration(QStringLiteral("Position"), EnumTypeOf<TPosition>(), &TForm::Position, &TForm::SetPosition)
-          .Enumeration(QStringLiteral("WindowState"), EnumTypeOf<TWindowState>(), &TForm::WindowState, &TForm::SetWindowState)
+          .Enumeration(QStringLiteral("WindowState"), EnumTypeOf<TWindowState>(), &TForm::WindowState,
+                       &TForm::SetWindowState)
           .Enumeration(QStringLiteral("FormStyle"), EnumTypeOf<TFormStyle>(), &TForm::FormStyle, &TForm::SetFormStyle)
           .Boolean(QStringLiteral("KeyPreview"), &TForm::KeyPreview, &TForm::SetKeyPreview)
           .Boolean(QStringLiteral("AlphaBlend"), &TForm::AlphaBlend, &TForm::SetAlphaBlend)
-          .Integer(QStringLiteral("AlphaBlendValue"), &TForm::AlphaBlendValue, &TForm::SetAlphaBlendValue, QStringLiteral("Byte"))
+          .Integer(QStringLiteral("AlphaBlendValue"), &TForm::AlphaBlendValue, &TForm::SetAlphaBlendValue,
+                   QStringLiteral("Byte"))
           .Field(QStringLiteral("AutoScroll"), &TForm::FAutoScroll)
           .Field(QStringLiteral("TransparentColor"), &TForm::FTransparentColor)
           .Field(QStringLiteral("DefaultMonitor"), &TForm::FDefaultMonitor)
           .Field(QStringLiteral("PopupMode"), &TForm::FPopupMode)
           .Object<TWinControl>(QStringLiteral("ActiveControl"), &TForm::ActiveControl, &TForm::SetActiveControl)
           .Object<TMainMenu>(QStringLiteral("Menu"), &TForm::Menu, &TForm::SetMenu)
-          .Integer(QStringLiteral("ModalResult"), &TForm::ModalResult, &TForm::SetModalResult, QStringLiteral("TModalResult"))
+          .Integer(QStringLiteral("ModalResult"), &TForm::ModalResult, &TForm::SetModalResult,
+                   QStringLiteral("TModalResult"))
           .Event(QStringLiteral("OnCreate"), &TForm::OnCreate)
           .Event(QStringLiteral("OnDestroy"), &TForm::OnDestroy)
           .Event(QStringLiteral("OnShow"), &TForm::OnShow)
@@ -111,7 +115,8 @@ TForm::~TForm() {
 int TForm::FrameLeft() const {
   switch (FBorderStyle) {
     case bsNone: return 0;
-    case bsSizeable: case bsSizeToolWin: return 8;
+    case bsSizeable:
+    case bsSizeToolWin: return 8;
     default: return 3;
   }
 }
@@ -119,7 +124,8 @@ int TForm::FrameLeft() const {
 int TForm::FrameTop() const {
   switch (FBorderStyle) {
     case bsNone: return 0;
-    case bsToolWindow: case bsSizeToolWin: return FrameLeft() + 17;
+    case bsToolWindow:
+    case bsSizeToolWin: return FrameLeft() + 17;
     default: return FrameLeft() + 23;
   }
 }
@@ -225,22 +231,19 @@ void TForm::PlaceByPosition() {
       SetBounds((sw - Width()) / 2, (sh - Height()) / 2, Width(), Height());
       FInternalBounds = false;
       return;
-    case poMainFormCenter:
-      centreOn = Application->MainForm();
-      break;
+    case poMainFormCenter: centreOn = Application->MainForm(); break;
     case poOwnerFormCenter:
       centreOn = dynamic_cast<TForm*>(Owner());
       if (!centreOn) centreOn = Application->MainForm();
       break;
-    default:
-      return;
+    default: return;
   }
   if (!centreOn || centreOn == this) {
     SetBounds((sw - Width()) / 2, (sh - Height()) / 2, Width(), Height());
     return;
   }
-  SetBounds(centreOn->Left() + (centreOn->Width() - Width()) / 2,
-            centreOn->Top() + (centreOn->Height() - Height()) / 2, Width(), Height());
+  SetBounds(centreOn->Left() + (centreOn->Width() - Width()) / 2, centreOn->Top() + (centreOn->Height() - Height()) / 2,
+            Width(), Height());
 }
 
 void TForm::SetVisible(bool value) {
@@ -445,7 +448,8 @@ void TForm::ApplySizeLimits() {
   const TSizeConstraints* c = Constraints();
   const auto inner = [](int limit, int frame, int none) { return limit > 0 ? std::max(0, limit - frame) : none; };
   w->setMinimumSize(inner(c->MinWidth(), frameWidth, 0), inner(c->MinHeight(), frameHeight, 0));
-  w->setMaximumSize(inner(c->MaxWidth(), frameWidth, QWIDGETSIZE_MAX), inner(c->MaxHeight(), frameHeight, QWIDGETSIZE_MAX));
+  w->setMaximumSize(inner(c->MaxWidth(), frameWidth, QWIDGETSIZE_MAX),
+                    inner(c->MaxHeight(), frameHeight, QWIDGETSIZE_MAX));
 }
 
 void TForm::InitWidget() {
@@ -507,10 +511,8 @@ void TForm::ApplyWindowFlags() {
   }
   const bool fixed = FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin;
   const QRect g = WidgetGeometry();
-  if (fixed)
-    w->setFixedSize(g.size());
-  else
-    ApplySizeLimits();
+  if (fixed) w->setFixedSize(g.size());
+  else ApplySizeLimits();
 }
 
 void TForm::TextChanged() {
@@ -587,8 +589,7 @@ bool TForm::WidgetEvent(QObject* watched, QEvent* event) {
         if (!UpdatingWidget() && Handle()->isVisible()) {
           const QSize s = static_cast<QResizeEvent*>(event)->size();
           TWidgetUpdate guard(this);
-          SetBounds(Left(), Top(), s.width() + FrameLeft() + FrameRight(),
-                    s.height() + FrameTop() + FrameBottom());
+          SetBounds(Left(), Top(), s.width() + FrameLeft() + FrameRight(), s.height() + FrameTop() + FrameBottom());
         }
         return false;
       case QEvent::Move:
@@ -606,8 +607,7 @@ bool TForm::WidgetEvent(QObject* watched, QEvent* event) {
       case QEvent::WindowDeactivate:
         if (OnDeactivate) OnDeactivate(this);
         return false;
-      default:
-        break;
+      default: break;
     }
   }
   return TWinControl::WidgetEvent(watched, event);
@@ -620,18 +620,19 @@ const TClassInfo& TApplication::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TApplication>(QStringLiteral("TApplication"), &TComponent::StaticClassInfo())
           .String(QStringLiteral("Title"), &TApplication::Title, &TApplication::SetTitle)
-          .Boolean(QStringLiteral("MainFormOnTaskBar"), &TApplication::MainFormOnTaskBar, &TApplication::SetMainFormOnTaskBar)
+          .Boolean(QStringLiteral("MainFormOnTaskBar"), &TApplication::MainFormOnTaskBar,
+                   &TApplication::SetMainFormOnTaskBar)
           .Boolean(QStringLiteral("ShowMainForm"), &TApplication::ShowMainForm, &TApplication::SetShowMainForm)
           .Event(QStringLiteral("OnException"), &TApplication::OnException)
-          .Script(TScriptMembersOf<TApplication>()
-                      .Method(QStringLiteral("procedure ProcessMessages"), &TApplication::ProcessMessages)
-                      .Method(QStringLiteral("procedure Terminate"), &TApplication::Terminate)
-                      .Property(QStringLiteral("Terminated"), QStringLiteral("Boolean"), &TApplication::Terminated,
-                                nullptr)
-                      .Property(QStringLiteral("Title"), QStringLiteral("string"), &TApplication::Title,
-                                &TApplication::SetTitle)
-                      .Property(QStringLiteral("ExeName"), QStringLiteral("string"), &TApplication::ExeName, nullptr)
-                      .Property(QStringLiteral("MainForm"), QStringLiteral("TForm"), &TApplication::MainForm, nullptr))
+          .Script(
+              TScriptMembersOf<TApplication>()
+                  .Method(QStringLiteral("procedure ProcessMessages"), &TApplication::ProcessMessages)
+                  .Method(QStringLiteral("procedure Terminate"), &TApplication::Terminate)
+                  .Property(QStringLiteral("Terminated"), QStringLiteral("Boolean"), &TApplication::Terminated, nullptr)
+                  .Property(QStringLiteral("Title"), QStringLiteral("string"), &TApplication::Title,
+                            &TApplication::SetTitle)
+                  .Property(QStringLiteral("ExeName"), QStringLiteral("string"), &TApplication::ExeName, nullptr)
+                  .Property(QStringLiteral("MainForm"), QStringLiteral("TForm"), &TApplication::MainForm, nullptr))
           .Build();
   return info;
 }
@@ -677,8 +678,7 @@ void TApplication::HandleException(TObject* sender) {
       } catch (const EAbort&) {
       } catch (const Exception& inner) {
         ShowException(inner);
-      } catch (...) {
-      }
+      } catch (...) {}
     } else {
       ShowException(e);
     }
@@ -720,8 +720,8 @@ KELVAT_REGISTER_CLASS(TScreen)
 const TClassInfo& TScreen::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TScreen>(QStringLiteral("TScreen"), &TComponent::StaticClassInfo())
-          .IdentInteger(QStringLiteral("Cursor"), QStringLiteral("TCursor"), &TScreen::Cursor,
-                        &TScreen::SetCursor, &CursorToString, &StringToCursor)
+          .IdentInteger(QStringLiteral("Cursor"), QStringLiteral("TCursor"), &TScreen::Cursor, &TScreen::SetCursor,
+                        &CursorToString, &StringToCursor)
           .Integer(QStringLiteral("Width"), &TScreen::Width, nullptr)
           .Integer(QStringLiteral("Height"), &TScreen::Height, nullptr)
           .Integer(QStringLiteral("FormCount"), &TScreen::FormCount, nullptr)
@@ -732,8 +732,7 @@ const TClassInfo& TScreen::StaticClassInfo() {
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
 
 TForm* TScreen::Forms(int index) const {
-  if (index < 0 || index >= FForms.size())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  if (index < 0 || index >= FForms.size()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
   return FForms.at(index);
 }
 

@@ -21,7 +21,8 @@ using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
 KELVAT_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
 KELVAT_SET(TBorderIcons, TBorderIcon)
 inline constexpr TBorderIcons BorderIconSet(TBorderIcon i) { return 1u << unsigned(i); }
-KELVAT_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter)
+KELVAT_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+            poMainFormCenter, poOwnerFormCenter)
 KELVAT_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized)
 KELVAT_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop)
 KELVAT_ENUM(TDefaultMonitor, dmDesktop, dmPrimary, dmMainForm, dmActiveForm)
@@ -189,7 +190,9 @@ public:
     return form;
   }
   template <class T>
-  void CreateForm(T*& reference) { reference = CreateForm<T>(); }
+  void CreateForm(T*& reference) {
+    reference = CreateForm<T>();
+  }
 
   TForm* MainForm() const { return FMainForm; }
   // For forms not made by CreateForm (the form loader's); the class library sets it only once.

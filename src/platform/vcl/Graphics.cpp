@@ -5,12 +5,11 @@
 #include "platform/rtl/ScriptMembers.h"
 #include "platform/vcl/Canvas.h"
 
-
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 #include <QImageWriter>
+#include <QPainter>
 #include <cmath>
 
 namespace {
@@ -23,35 +22,67 @@ struct TColorName {
 // Identifiers a form file or script may use for a colour; the first name of a value wins when
 // writing it back.
 const TColorName ColorNames[] = {
-    {clBlack, "clBlack"}, {clMaroon, "clMaroon"}, {clGreen, "clGreen"}, {clOlive, "clOlive"},
-    {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"}, {clGray, "clGray"},
-    {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
-    {clBlue, "clBlue"}, {clFuchsia, "clFuchsia"}, {clAqua, "clAqua"}, {clWhite, "clWhite"},
-    {clMoneyGreen, "clMoneyGreen"}, {clSkyBlue, "clSkyBlue"}, {clCream, "clCream"},
-    {clMedGray, "clMedGray"}, {clNone, "clNone"}, {clDefault, "clDefault"},
-    {clLtGray, "clLtGray"}, {clDkGray, "clDkGray"},
-    {clScrollBar, "clScrollBar"}, {clBackground, "clBackground"},
-    {clActiveCaption, "clActiveCaption"}, {clInactiveCaption, "clInactiveCaption"},
-    {clMenu, "clMenu"}, {clWindow, "clWindow"}, {clWindowFrame, "clWindowFrame"},
-    {clMenuText, "clMenuText"}, {clWindowText, "clWindowText"}, {clCaptionText, "clCaptionText"},
-    {clActiveBorder, "clActiveBorder"}, {clInactiveBorder, "clInactiveBorder"},
-    {clAppWorkSpace, "clAppWorkSpace"}, {clHighlight, "clHighlight"},
-    {clHighlightText, "clHighlightText"}, {clBtnFace, "clBtnFace"}, {clBtnShadow, "clBtnShadow"},
-    {clGrayText, "clGrayText"}, {clBtnText, "clBtnText"},
-    {clInactiveCaptionText, "clInactiveCaptionText"}, {clBtnHighlight, "clBtnHighlight"},
-    {cl3DDkShadow, "cl3DDkShadow"}, {cl3DLight, "cl3DLight"}, {clInfoText, "clInfoText"},
-    {clInfoBk, "clInfoBk"}, {clHotLight, "clHotLight"},
+    {clBlack, "clBlack"},
+    {clMaroon, "clMaroon"},
+    {clGreen, "clGreen"},
+    {clOlive, "clOlive"},
+    {clNavy, "clNavy"},
+    {clPurple, "clPurple"},
+    {clTeal, "clTeal"},
+    {clGray, "clGray"},
+    {clSilver, "clSilver"},
+    {clRed, "clRed"},
+    {clLime, "clLime"},
+    {clYellow, "clYellow"},
+    {clBlue, "clBlue"},
+    {clFuchsia, "clFuchsia"},
+    {clAqua, "clAqua"},
+    {clWhite, "clWhite"},
+    {clMoneyGreen, "clMoneyGreen"},
+    {clSkyBlue, "clSkyBlue"},
+    {clCream, "clCream"},
+    {clMedGray, "clMedGray"},
+    {clNone, "clNone"},
+    {clDefault, "clDefault"},
+    {clLtGray, "clLtGray"},
+    {clDkGray, "clDkGray"},
+    {clScrollBar, "clScrollBar"},
+    {clBackground, "clBackground"},
+    {clActiveCaption, "clActiveCaption"},
+    {clInactiveCaption, "clInactiveCaption"},
+    {clMenu, "clMenu"},
+    {clWindow, "clWindow"},
+    {clWindowFrame, "clWindowFrame"},
+    {clMenuText, "clMenuText"},
+    {clWindowText, "clWindowText"},
+    {clCaptionText, "clCaptionText"},
+    {clActiveBorder, "clActiveBorder"},
+    {clInactiveBorder, "clInactiveBorder"},
+    {clAppWorkSpace, "clAppWorkSpace"},
+    {clHighlight, "clHighlight"},
+    {clHighlightText, "clHighlightText"},
+    {clBtnFace, "clBtnFace"},
+    {clBtnShadow, "clBtnShadow"},
+    {clGrayText, "clGrayText"},
+    {clBtnText, "clBtnText"},
+    {clInactiveCaptionText, "clInactiveCaptionText"},
+    {clBtnHighlight, "clBtnHighlight"},
+    {cl3DDkShadow, "cl3DDkShadow"},
+    {cl3DLight, "cl3DLight"},
+    {clInfoText, "clInfoText"},
+    {clInfoBk, "clInfoBk"},
+    {clHotLight, "clHotLight"},
     {clGradientActiveCaption, "clGradientActiveCaption"},
     {clGradientInactiveCaption, "clGradientInactiveCaption"},
-    {clMenuHighlight, "clMenuHighlight"}, {clMenuBar, "clMenuBar"},
+    {clMenuHighlight, "clMenuHighlight"},
+    {clMenuBar, "clMenuBar"},
 };
 
 // What the runtime draws each system colour with (a light desktop theme), as 0x00BBGGRR.
 const TColor SystemColors[] = {
-    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
-    0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0,
-    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
-    0xE1FFFF, 0xB5B5B5, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
+    0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
+    0xE3E3E3, 0x000000, 0xE1FFFF, 0xB5B5B5, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
 };
 
 int MulDiv(int number, int numerator, int denominator) {
@@ -72,12 +103,9 @@ TColor StringToColor(const QString& text) {
     if (t.compare(QLatin1String(n.Name), Qt::CaseInsensitive) == 0) return n.Color;
   bool ok = false;
   qint64 value = 0;
-  if (t.startsWith(QLatin1Char('$')))
-    value = t.mid(1).toLongLong(&ok, 16);
-  else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-    value = t.mid(2).toLongLong(&ok, 16);
-  else
-    value = t.toLongLong(&ok, 10);
+  if (t.startsWith(QLatin1Char('$'))) value = t.mid(1).toLongLong(&ok, 16);
+  else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) value = t.mid(2).toLongLong(&ok, 16);
+  else value = t.toLongLong(&ok, 10);
   if (!ok || value < INT32_MIN || value > qint64(UINT32_MAX))
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
   return TColor(quint32(value));
@@ -104,18 +132,19 @@ KELVAT_REGISTER_CLASS(TFont)
 const TClassInfo& TFont::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TFont>(QStringLiteral("TFont"), &TPersistent::StaticClassInfo())
-          .IdentInteger(QStringLiteral("Charset"), QStringLiteral("TFontCharset"), &TFont::Charset,
-                        &TFont::SetCharset, [](int v) { return QString::number(v); },
-                        [](const QString& t) {
-                          const QString s = t.trimmed().toUpper();
-                          if (s == QLatin1String("DEFAULT_CHARSET")) return DEFAULT_CHARSET;
-                          if (s == QLatin1String("ANSI_CHARSET")) return ANSI_CHARSET;
-                          if (s == QLatin1String("RUSSIAN_CHARSET")) return RUSSIAN_CHARSET;
-                          bool ok = false;
-                          const int v = s.toInt(&ok);
-                          if (!ok) throw EPropertyConvertError(QStringLiteral("Invalid property value"));
-                          return v;
-                        })
+          .IdentInteger(
+              QStringLiteral("Charset"), QStringLiteral("TFontCharset"), &TFont::Charset, &TFont::SetCharset,
+              [](int v) { return QString::number(v); },
+              [](const QString& t) {
+                const QString s = t.trimmed().toUpper();
+                if (s == QLatin1String("DEFAULT_CHARSET")) return DEFAULT_CHARSET;
+                if (s == QLatin1String("ANSI_CHARSET")) return ANSI_CHARSET;
+                if (s == QLatin1String("RUSSIAN_CHARSET")) return RUSSIAN_CHARSET;
+                bool ok = false;
+                const int v = s.toInt(&ok);
+                if (!ok) throw EPropertyConvertError(QStringLiteral("Invalid property value"));
+                return v;
+              })
           .IdentInteger(QStringLiteral("Color"), QStringLiteral("TColor"), &TFont::Color, &TFont::SetColor,
                         &ColorToString, &StringToColor)
           .Integer(QStringLiteral("Height"), &TFont::Height, &TFont::SetHeight)
@@ -184,8 +213,8 @@ void TFont::Assign(const TPersistent* source) {
 }
 
 bool TFont::Equals(const TFont& other) const {
-  return FName == other.FName && FSize == other.FSize && FStyle == other.FStyle &&
-         FColor == other.FColor && FCharset == other.FCharset && FPitch == other.FPitch;
+  return FName == other.FName && FSize == other.FSize && FStyle == other.FStyle && FColor == other.FColor &&
+         FCharset == other.FCharset && FPitch == other.FPitch;
 }
 
 void TFont::Changed() {
@@ -229,11 +258,12 @@ const TClassInfo& TPicture::StaticClassInfo() {
                       .Property(QStringLiteral("Bitmap"), QStringLiteral("TBitmap"), &TPicture::Bitmap,
                                 &TPicture::SetBitmap)
                       // Every picture here is its own graphic; giving it another copies that one's image.
-                      .Property(QStringLiteral("Graphic"), QStringLiteral("TGraphic"),
-                                [](const TObject* self) { return TVariant(const_cast<TObject*>(self)); },
-                                [](TObject* self, const TVariant& v) {
-                                  static_cast<TPicture*>(self)->Assign(dynamic_cast<TPicture*>(v.ToObject()));
-                                }))
+                      .Property(
+                          QStringLiteral("Graphic"), QStringLiteral("TGraphic"),
+                          [](const TObject* self) { return TVariant(const_cast<TObject*>(self)); },
+                          [](TObject* self, const TVariant& v) {
+                            static_cast<TPicture*>(self)->Assign(dynamic_cast<TPicture*>(v.ToObject()));
+                          }))
           .Build();
   return info;
 }

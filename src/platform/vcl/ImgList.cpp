@@ -1,18 +1,17 @@
 // Image lists: same-sized images referred to by index.
 #include "platform/vcl/ImgList.h"
 
-
 KELVAT_REGISTER_CLASS(TImageList)
 const TClassInfo& TImageList::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TImageList>(QStringLiteral("TImageList"), &TComponent::StaticClassInfo())
-          .Creatable()
-          .Integer(QStringLiteral("Width"), &TImageList::Width, &TImageList::SetWidth)
-          .Integer(QStringLiteral("Height"), &TImageList::Height, &TImageList::SetHeight)
-          .Enumeration(QStringLiteral("ColorDepth"), EnumTypeOf<TColorDepth>(), &TImageList::ColorDepth, &TImageList::SetColorDepth)
-          .Integer(QStringLiteral("Count"), &TImageList::Count, nullptr)
-          .Event(QStringLiteral("OnChange"), &TImageList::OnChange)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TImageList>(QStringLiteral("TImageList"), &TComponent::StaticClassInfo())
+                                     .Creatable()
+                                     .Integer(QStringLiteral("Width"), &TImageList::Width, &TImageList::SetWidth)
+                                     .Integer(QStringLiteral("Height"), &TImageList::Height, &TImageList::SetHeight)
+                                     .Enumeration(QStringLiteral("ColorDepth"), EnumTypeOf<TColorDepth>(),
+                                                  &TImageList::ColorDepth, &TImageList::SetColorDepth)
+                                     .Integer(QStringLiteral("Count"), &TImageList::Count, nullptr)
+                                     .Event(QStringLiteral("OnChange"), &TImageList::OnChange)
+                                     .Build();
   return info;
 }
 

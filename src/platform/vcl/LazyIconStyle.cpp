@@ -57,6 +57,4 @@ QIcon TLazyIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOpti
   return QIcon(new TLazyStandardIconEngine(baseStyle(), standardIcon, widget));
 }
 
-void InstallLazyIconStyle() {
-  QApplication::setStyle(new TLazyIconStyle(QApplication::style()->name()));
-}
+void InstallLazyIconStyle() { QApplication::setStyle(new TLazyIconStyle(QApplication::style()->name())); }

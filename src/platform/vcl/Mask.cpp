@@ -5,12 +5,11 @@
 
 KELVAT_REGISTER_CLASS(TMaskEdit)
 const TClassInfo& TMaskEdit::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TMaskEdit>(QStringLiteral("TMaskEdit"), &TEdit::StaticClassInfo())
-          .Creatable()
-          .String(QStringLiteral("Text"), &TMaskEdit::Text, &TMaskEdit::SetText)
-          .String(QStringLiteral("EditMask"), &TMaskEdit::EditMask, &TMaskEdit::SetEditMask)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TMaskEdit>(QStringLiteral("TMaskEdit"), &TEdit::StaticClassInfo())
+                                     .Creatable()
+                                     .String(QStringLiteral("Text"), &TMaskEdit::Text, &TMaskEdit::SetText)
+                                     .String(QStringLiteral("EditMask"), &TMaskEdit::EditMask, &TMaskEdit::SetEditMask)
+                                     .Build();
   return info;
 }
 

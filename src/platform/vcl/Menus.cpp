@@ -50,10 +50,16 @@ TShortCut TextToShortCut(const QString& text) {
   QString rest = text.trimmed();
   TShortCut mods = 0;
   for (;;) {
-    if (rest.startsWith(QLatin1String("Shift+"), Qt::CaseInsensitive)) { mods |= scShift; rest = rest.mid(6); }
-    else if (rest.startsWith(QLatin1String("Ctrl+"), Qt::CaseInsensitive)) { mods |= scCtrl; rest = rest.mid(5); }
-    else if (rest.startsWith(QLatin1String("Alt+"), Qt::CaseInsensitive)) { mods |= scAlt; rest = rest.mid(4); }
-    else break;
+    if (rest.startsWith(QLatin1String("Shift+"), Qt::CaseInsensitive)) {
+      mods |= scShift;
+      rest = rest.mid(6);
+    } else if (rest.startsWith(QLatin1String("Ctrl+"), Qt::CaseInsensitive)) {
+      mods |= scCtrl;
+      rest = rest.mid(5);
+    } else if (rest.startsWith(QLatin1String("Alt+"), Qt::CaseInsensitive)) {
+      mods |= scAlt;
+      rest = rest.mid(4);
+    } else break;
   }
   if (rest.isEmpty()) return 0;
   for (int key = 1; key < 256; ++key)
@@ -263,11 +269,10 @@ QAction* TMenuItem::BuildAction() {
 
 KELVAT_REGISTER_CLASS(TMenu)
 const TClassInfo& TMenu::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TMenu>(QStringLiteral("TMenu"), &TComponent::StaticClassInfo())
-          .Script(TScriptMembersOf<TMenu>().Property(QStringLiteral("Items"), QStringLiteral("TMenuItem"),
-                                                     &TMenu::Items, nullptr))
-          .Build();
+  static const TClassInfo info = TClassBuilder<TMenu>(QStringLiteral("TMenu"), &TComponent::StaticClassInfo())
+                                     .Script(TScriptMembersOf<TMenu>().Property(
+                                         QStringLiteral("Items"), QStringLiteral("TMenuItem"), &TMenu::Items, nullptr))
+                                     .Build();
   return info;
 }
 

@@ -63,7 +63,7 @@ public:
   void Insert(int index, TMenuItem* item);
   void Delete(int index);  // takes the item out without freeing it
   void Remove(TMenuItem* item);
-  void Clear();            // frees the sub-items
+  void Clear();  // frees the sub-items
   int IndexOf(const TMenuItem* item) const;
   int MenuIndex() const;
   // The sub-item with that caption, ignoring '&' and letter case; null when none.

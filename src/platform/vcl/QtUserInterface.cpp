@@ -8,12 +8,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QImage>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -47,8 +47,7 @@ QMessageBox::Icon QtIcon(TMsgDlgType icon) {
 }
 }  // namespace
 
-int TQtUserInterface::MessageBox(const QString& text, const QString& caption, unsigned flags,
-                                 unsigned timeoutMs) {
+int TQtUserInterface::MessageBox(const QString& text, const QString& caption, unsigned flags, unsigned timeoutMs) {
   const TMessageBoxLayout layout = MessageBoxLayoutOf(flags);
   QMessageBox box(Owner(nullptr));
   box.setWindowTitle(caption);
@@ -77,8 +76,7 @@ int TQtUserInterface::MessageBox(const QString& text, const QString& caption, un
   return layout.EscapeButton ? layout.EscapeButton : layout.DefaultButton;
 }
 
-TModalResult TQtUserInterface::MessageDlg(TForm* owner, const QString& caption,
-                                          const QString& text, TMsgDlgType icon,
+TModalResult TQtUserInterface::MessageDlg(TForm* owner, const QString& caption, const QString& text, TMsgDlgType icon,
                                           TMsgDlgButtons buttons) {
   QMessageBox box(Owner(owner));
   box.setWindowTitle(caption);
@@ -93,15 +91,13 @@ TModalResult TQtUserInterface::MessageDlg(TForm* owner, const QString& caption,
     QPushButton* push = box.addButton(MsgDlgButtonCaption(button), QMessageBox::ActionRole);
     push->setProperty("modalResult", MsgDlgButtonResult(button));
     if (!first) first = push;
-    if (button == mbCancel || (button == mbNo && !(buttons & mbCancel)) ||
-        (button == mbOK && buttons == mbOK))
+    if (button == mbCancel || (button == mbNo && !(buttons & mbCancel)) || (button == mbOK && buttons == mbOK))
       escape = push;
   }
   box.setDefaultButton(first);
   if (escape) box.setEscapeButton(escape);
   box.exec();
-  if (auto* clicked = qobject_cast<QPushButton*>(box.clickedButton()))
-    return clicked->property("modalResult").toInt();
+  if (auto* clicked = qobject_cast<QPushButton*>(box.clickedButton())) return clicked->property("modalResult").toInt();
   return mrCancel;
 }
 
@@ -125,8 +121,8 @@ void TQtUserInterface::ShowException(const QString& className, const QString& me
 
 bool TQtUserInterface::InputQuery(const QString& caption, const QString& prompt, QString& value) {
   bool ok = false;
-  const QString entered = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
-                                                QLineEdit::Normal, value, &ok);
+  const QString entered =
+      QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
   if (ok) value = entered;
   return ok;
 }
@@ -167,12 +163,10 @@ void Prepare(QFileDialog& dialog, const TFileDialogOptions& options) {
 
 }  // namespace
 
-bool TQtUserInterface::OpenFileDialog(const TFileDialogOptions& options, QStringList& fileNames,
-                                      int* filterIndex) {
+bool TQtUserInterface::OpenFileDialog(const TFileDialogOptions& options, QStringList& fileNames, int* filterIndex) {
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(options.AllowMultiSelect ? QFileDialog::ExistingFiles
-                                              : QFileDialog::ExistingFile);
+  dialog.setFileMode(options.AllowMultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   Prepare(dialog, options);
   if (dialog.exec() != QDialog::Accepted) return false;
   fileNames = dialog.selectedFiles();
@@ -180,8 +174,7 @@ bool TQtUserInterface::OpenFileDialog(const TFileDialogOptions& options, QString
   return !fileNames.isEmpty();
 }
 
-bool TQtUserInterface::SaveFileDialog(const TFileDialogOptions& options, QString& fileName,
-                                      int* filterIndex) {
+bool TQtUserInterface::SaveFileDialog(const TFileDialogOptions& options, QString& fileName, int* filterIndex) {
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -214,24 +207,22 @@ bool TQtUserInterface::FontDialog(TFont& font) {
 }
 
 bool TQtUserInterface::SelectFolder(const QString& caption, QString& folder) {
-  const QString chosen = QFileDialog::getExistingDirectory(
-      QApplication::activeWindow(), caption, QDir::fromNativeSeparators(folder));
+  const QString chosen =
+      QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, QDir::fromNativeSeparators(folder));
   if (chosen.isEmpty()) return false;
   folder = chosen;
   return true;
 }
 
-void TQtUserInterface::BalloonHint(TControl* control, const QString& title, const QString& text,
-                                   TBalloonIcon icon, int durationMs) {
+void TQtUserInterface::BalloonHint(TControl* control, const QString& title, const QString& text, TBalloonIcon icon,
+                                   int durationMs) {
   Q_UNUSED(icon);
   QWidget* widget = control && FControlWidget ? FControlWidget(control) : nullptr;
   if (!widget) widget = QApplication::focusWidget();
-  const QPoint at = widget ? widget->mapToGlobal(QPoint(widget->width() / 2, widget->height()))
-                           : QPoint();
+  const QPoint at = widget ? widget->mapToGlobal(QPoint(widget->width() / 2, widget->height())) : QPoint();
   const QString html = title.isEmpty()
                            ? text.toHtmlEscaped()
-                           : QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(),
-                                                                    text.toHtmlEscaped());
+                           : QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), text.toHtmlEscaped());
   QToolTip::showText(at, html, widget, QRect(), durationMs > 0 ? durationMs : -1);
 }
 
@@ -239,18 +230,13 @@ bool TQtUserInterface::OpenDocument(const QString& fileOrUrl) {
   // An address with a scheme goes to its handler; anything else is a local path. Neither is
   // ever handed to a command interpreter.
   const QUrl url(fileOrUrl);
-  if (url.isValid() && url.scheme().size() > 1)
-    return QDesktopServices::openUrl(url);
+  if (url.isValid() && url.scheme().size() > 1) return QDesktopServices::openUrl(url);
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(fileOrUrl)));
 }
 
-QString TQtUserInterface::ClipboardText() {
-  return QGuiApplication::clipboard()->text();
-}
+QString TQtUserInterface::ClipboardText() { return QGuiApplication::clipboard()->text(); }
 
-void TQtUserInterface::SetClipboardText(const QString& text) {
-  QGuiApplication::clipboard()->setText(text);
-}
+void TQtUserInterface::SetClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
 void TQtUserInterface::SetClipboardData(const QString& mimeType, const QByteArray& data) {
   auto* mime = new QMimeData;
@@ -274,6 +260,4 @@ bool TQtUserInterface::PrintDialog(TPrintDialogOptions& options) {
   return true;
 }
 
-void TQtUserInterface::Beep() {
-  QApplication::beep();
-}
+void TQtUserInterface::Beep() { QApplication::beep(); }

@@ -20,19 +20,17 @@ public:
   void SetApplicationTitle(const QString& title) { FTitle = title; }
 
   int MessageBox(const QString& text, const QString& caption, unsigned flags, unsigned timeoutMs = 0) override;
-  TModalResult MessageDlg(TForm* owner, const QString& caption, const QString& text,
-                          TMsgDlgType icon, TMsgDlgButtons buttons) override;
+  TModalResult MessageDlg(TForm* owner, const QString& caption, const QString& text, TMsgDlgType icon,
+                          TMsgDlgButtons buttons) override;
   void ShowMessage(const QString& text) override;
   void ShowException(const QString& className, const QString& message) override;
   bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
-  bool OpenFileDialog(const TFileDialogOptions& options, QStringList& fileNames,
-                      int* filterIndex = nullptr) override;
-  bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName,
-                      int* filterIndex = nullptr) override;
+  bool OpenFileDialog(const TFileDialogOptions& options, QStringList& fileNames, int* filterIndex = nullptr) override;
+  bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName, int* filterIndex = nullptr) override;
   bool FontDialog(TFont& font) override;
   bool SelectFolder(const QString& caption, QString& folder) override;
-  void BalloonHint(TControl* control, const QString& title, const QString& text,
-                   TBalloonIcon icon, int durationMs) override;
+  void BalloonHint(TControl* control, const QString& title, const QString& text, TBalloonIcon icon,
+                   int durationMs) override;
   bool OpenDocument(const QString& fileOrUrl) override;
   bool PrintDialog(TPrintDialogOptions& options) override;
   QString ClipboardText() override;

@@ -11,9 +11,7 @@ void TRecorderUserInterface::AnswerInput(const QString& text) {
   FAnswers.push_back({TAnswerKind::Input, mrOk, {text}, 1, true});
 }
 
-void TRecorderUserInterface::AnswerCancel() {
-  FAnswers.push_back({TAnswerKind::Cancel, mrCancel, {}, 1, true});
-}
+void TRecorderUserInterface::AnswerCancel() { FAnswers.push_back({TAnswerKind::Cancel, mrCancel, {}, 1, true}); }
 
 void TRecorderUserInterface::AnswerFile(const QString& fileName, int filterIndex) {
   FAnswers.push_back({TAnswerKind::Files, mrOk, {fileName}, filterIndex, true});
@@ -45,7 +43,8 @@ QList<TUICall> TRecorderUserInterface::CallsOf(const QString& kind) const {
 QStringList TRecorderUserInterface::Messages() const {
   QStringList result;
   for (const TUICall& call : FCalls)
-    if (call.Kind == u"MessageDlg" || call.Kind == u"MessageBox" || call.Kind == u"ShowMessage" || call.Kind == u"ShowException")
+    if (call.Kind == u"MessageDlg" || call.Kind == u"MessageBox" || call.Kind == u"ShowMessage" ||
+        call.Kind == u"ShowException")
       result.append(call.Text);
   return result;
 }
@@ -55,8 +54,7 @@ void TRecorderUserInterface::Clear() {
   FAnswers.clear();
 }
 
-std::optional<TRecorderUserInterface::TAnswer> TRecorderUserInterface::Take(
-    std::initializer_list<TAnswerKind> kinds) {
+std::optional<TRecorderUserInterface::TAnswer> TRecorderUserInterface::Take(std::initializer_list<TAnswerKind> kinds) {
   if (FAnswers.empty()) return std::nullopt;
   for (TAnswerKind kind : kinds) {
     if (FAnswers.front().Kind == kind) {
@@ -74,9 +72,8 @@ TUICall& TRecorderUserInterface::Record(const QString& kind) {
   return FCalls.last();
 }
 
-TModalResult TRecorderUserInterface::MessageDlg(TForm* owner, const QString& caption,
-                                                const QString& text, TMsgDlgType icon,
-                                                TMsgDlgButtons buttons) {
+TModalResult TRecorderUserInterface::MessageDlg(TForm* owner, const QString& caption, const QString& text,
+                                                TMsgDlgType icon, TMsgDlgButtons buttons) {
   TUICall& call = Record(QStringLiteral("MessageDlg"));
   call.Owner = owner;
   call.Caption = caption;
@@ -102,9 +99,7 @@ int TRecorderUserInterface::MessageBox(const QString& text, const QString& capti
   return timeoutMs > 0 ? IDTIMEOUT : layout.DefaultButton;
 }
 
-void TRecorderUserInterface::ShowMessage(const QString& text) {
-  Record(QStringLiteral("ShowMessage")).Text = text;
-}
+void TRecorderUserInterface::ShowMessage(const QString& text) { Record(QStringLiteral("ShowMessage")).Text = text; }
 
 void TRecorderUserInterface::ShowException(const QString& className, const QString& message) {
   TUICall& call = Record(QStringLiteral("ShowException"));
@@ -114,8 +109,7 @@ void TRecorderUserInterface::ShowException(const QString& className, const QStri
   call.Buttons = mbOK;
 }
 
-bool TRecorderUserInterface::InputQuery(const QString& caption, const QString& prompt,
-                                        QString& value) {
+bool TRecorderUserInterface::InputQuery(const QString& caption, const QString& prompt, QString& value) {
   TUICall& call = Record(QStringLiteral("InputQuery"));
   call.Caption = caption;
   call.Text = prompt;
@@ -136,8 +130,8 @@ void KeepDialogOptions(TUICall& call, const TFileDialogOptions& options) {
 }
 }  // namespace
 
-bool TRecorderUserInterface::OpenFileDialog(const TFileDialogOptions& options,
-                                            QStringList& fileNames, int* filterIndex) {
+bool TRecorderUserInterface::OpenFileDialog(const TFileDialogOptions& options, QStringList& fileNames,
+                                            int* filterIndex) {
   TUICall& call = Record(QStringLiteral("OpenFileDialog"));
   KeepDialogOptions(call, options);
   auto answer = Take({TAnswerKind::Files, TAnswerKind::Cancel});
@@ -147,8 +141,7 @@ bool TRecorderUserInterface::OpenFileDialog(const TFileDialogOptions& options,
   return true;
 }
 
-bool TRecorderUserInterface::SaveFileDialog(const TFileDialogOptions& options, QString& fileName,
-                                            int* filterIndex) {
+bool TRecorderUserInterface::SaveFileDialog(const TFileDialogOptions& options, QString& fileName, int* filterIndex) {
   TUICall& call = Record(QStringLiteral("SaveFileDialog"));
   KeepDialogOptions(call, options);
   auto answer = Take({TAnswerKind::Files, TAnswerKind::Cancel});
@@ -180,8 +173,8 @@ bool TRecorderUserInterface::SelectFolder(const QString& caption, QString& folde
   return true;
 }
 
-void TRecorderUserInterface::BalloonHint(TControl* control, const QString& title,
-                                         const QString& text, TBalloonIcon icon, int durationMs) {
+void TRecorderUserInterface::BalloonHint(TControl* control, const QString& title, const QString& text,
+                                         TBalloonIcon icon, int durationMs) {
   TUICall& call = Record(QStringLiteral("BalloonHint"));
   call.Control = control;
   call.Caption = title;
@@ -220,17 +213,11 @@ void TRecorderUserInterface::SetClipboardText(const QString& text) {
   FClipboard = text;
 }
 
-double TRecorderUserInterface::Now() {
-  return FNow ? *FNow : SystemNow();
-}
+double TRecorderUserInterface::Now() { return FNow ? *FNow : SystemNow(); }
 
-std::uint64_t TRecorderUserInterface::TickCount() {
-  return FTicks ? *FTicks : SystemTickCount();
-}
+std::uint64_t TRecorderUserInterface::TickCount() { return FTicks ? *FTicks : SystemTickCount(); }
 
-void TRecorderUserInterface::Beep() {
-  Record(QStringLiteral("Beep"));
-}
+void TRecorderUserInterface::Beep() { Record(QStringLiteral("Beep")); }
 
 TScopedRecorder::TScopedRecorder() {
   auto recorder = std::make_unique<TRecorderUserInterface>();
@@ -238,6 +225,4 @@ TScopedRecorder::TScopedRecorder() {
   FPrevious = SetUserInterface(std::move(recorder));
 }
 
-TScopedRecorder::~TScopedRecorder() {
-  SetUserInterface(std::move(FPrevious));
-}
+TScopedRecorder::~TScopedRecorder() { SetUserInterface(std::move(FPrevious)); }

@@ -36,7 +36,7 @@ struct TUICall {
   TMsgDlgButtons Buttons = 0;
   TForm* Owner = nullptr;
   TControl* Control = nullptr;
-  QString Value;    // InputQuery's value on entry; the dialog's filter; the initial folder
+  QString Value;       // InputQuery's value on entry; the dialog's filter; the initial folder
   QString FileName;    // a file dialog's proposed name
   QString DefaultExt;  // a file dialog's default extension
   TBalloonIcon HintIcon = TBalloonIcon::biNone;
@@ -47,15 +47,15 @@ struct TUICall {
 class TRecorderUserInterface : public IUserInterface {
 public:
   // Answers, consumed in order by the calls they fit.
-  void AnswerResult(TModalResult result);              // next MessageDlg; next MessageBox: the button ID
-  void AnswerInput(const QString& text);               // next InputQuery/InputBox: confirmed
-  void AnswerCancel();                                 // next input, file or folder dialog: cancelled
-  void AnswerFile(const QString& fileName, int filterIndex = 1);  // next open/save dialog
-  void AnswerFiles(const QStringList& fileNames);      // next open dialog with several files
-  void AnswerFolder(const QString& folder);            // next SelectFolder
+  void AnswerResult(TModalResult result);                          // next MessageDlg; next MessageBox: the button ID
+  void AnswerInput(const QString& text);                           // next InputQuery/InputBox: confirmed
+  void AnswerCancel();                                             // next input, file or folder dialog: cancelled
+  void AnswerFile(const QString& fileName, int filterIndex = 1);   // next open/save dialog
+  void AnswerFiles(const QStringList& fileNames);                  // next open dialog with several files
+  void AnswerFolder(const QString& folder);                        // next SelectFolder
   void AnswerFont(const QString& name, int size, unsigned style);  // next FontDialog
-  void AnswerOpenDocument(bool opened);                // next OpenDocument
-  void AnswerPrint(const QString& outputFileName);     // next PrintDialog: print into that PDF file
+  void AnswerOpenDocument(bool opened);                            // next OpenDocument
+  void AnswerPrint(const QString& outputFileName);                 // next PrintDialog: print into that PDF file
 
   void SetNow(double now) { FNow = now; }
   void SetTickCount(std::uint64_t ticks) { FTicks = ticks; }
@@ -69,19 +69,17 @@ public:
   void Clear();
 
   int MessageBox(const QString& text, const QString& caption, unsigned flags, unsigned timeoutMs = 0) override;
-  TModalResult MessageDlg(TForm* owner, const QString& caption, const QString& text,
-                          TMsgDlgType icon, TMsgDlgButtons buttons) override;
+  TModalResult MessageDlg(TForm* owner, const QString& caption, const QString& text, TMsgDlgType icon,
+                          TMsgDlgButtons buttons) override;
   void ShowMessage(const QString& text) override;
   void ShowException(const QString& className, const QString& message) override;
   bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
-  bool OpenFileDialog(const TFileDialogOptions& options, QStringList& fileNames,
-                      int* filterIndex = nullptr) override;
-  bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName,
-                      int* filterIndex = nullptr) override;
+  bool OpenFileDialog(const TFileDialogOptions& options, QStringList& fileNames, int* filterIndex = nullptr) override;
+  bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName, int* filterIndex = nullptr) override;
   bool FontDialog(TFont& font) override;
   bool SelectFolder(const QString& caption, QString& folder) override;
-  void BalloonHint(TControl* control, const QString& title, const QString& text,
-                   TBalloonIcon icon, int durationMs) override;
+  void BalloonHint(TControl* control, const QString& title, const QString& text, TBalloonIcon icon,
+                   int durationMs) override;
   bool OpenDocument(const QString& fileOrUrl) override;
   bool PrintDialog(TPrintDialogOptions& options) override;
   QString ClipboardText() override { return FClipboard; }

@@ -10,8 +10,8 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,11 +19,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QTextCursor>
 
 namespace {
 
@@ -78,7 +78,9 @@ QString StripAccelerators(QString text) {
 namespace {
 
 // How a label's properties show on its QLabel.
-void PushLabelAlignment(const TLabel& c, QLabel& w) { w.setAlignment(ToQtAlignment(c.Alignment()) | ToQtLayout(c.Layout())); }
+void PushLabelAlignment(const TLabel& c, QLabel& w) {
+  w.setAlignment(ToQtAlignment(c.Alignment()) | ToQtLayout(c.Layout()));
+}
 void PushLabelWordWrap(const TLabel& c, QLabel& w) { w.setWordWrap(c.WordWrap()); }
 void PushLabelTransparent(const TLabel& c, QLabel& w) { w.setAutoFillBackground(!c.Transparent()); }
 void PushLabelCaption(const TLabel& c, QLabel& w) { w.setText(StripAccelerators(c.Caption())); }
@@ -223,9 +225,9 @@ const TClassInfo& TButton::StaticClassInfo() {
           .Creatable()
           .Boolean(QStringLiteral("Default"), &TButton::Default, &TButton::SetDefault)
           .Boolean(QStringLiteral("Cancel"), &TButton::Cancel, &TButton::SetCancel)
-          .Integer(QStringLiteral("ModalResult"), &TButton::ModalResult, &TButton::SetModalResult, QStringLiteral("TModalResult"))
-          .Script(TScriptMembersOf<TButton>()
-                      .Method(QStringLiteral("procedure Click"), &TButton::Click))
+          .Integer(QStringLiteral("ModalResult"), &TButton::ModalResult, &TButton::SetModalResult,
+                   QStringLiteral("TModalResult"))
+          .Script(TScriptMembersOf<TButton>().Method(QStringLiteral("procedure Click"), &TButton::Click))
           .Build();
   return info;
 }
@@ -302,14 +304,16 @@ void PushEditReadOnly(const TEdit& c, QLineEdit& w) { w.setReadOnly(c.ReadOnly()
 void PushEditPasswordChar(const TEdit& c, QLineEdit& w) {
   w.setEchoMode(c.PasswordChar().isNull() ? QLineEdit::Normal : QLineEdit::Password);
 }
-void PushEditAlignment(const TEdit& c, QLineEdit& w) { w.setAlignment(ToQtAlignment(c.Alignment()) | Qt::AlignVCenter); }
+void PushEditAlignment(const TEdit& c, QLineEdit& w) {
+  w.setAlignment(ToQtAlignment(c.Alignment()) | Qt::AlignVCenter);
+}
 void PushEditTextHint(const TEdit& c, QLineEdit& w) { w.setPlaceholderText(c.TextHint()); }
 void PushEditBorderStyle(const TEdit& c, QLineEdit& w) { w.setFrame(c.BorderStyle() != bsNone); }
 void PushEditText(const TEdit& c, QLineEdit& w) {
   if (w.text() != c.Text()) w.setText(c.Text());
 }
-const TWidgetPush<TEdit, QLineEdit> EditPushes[] = {PushEditMaxLength, PushEditReadOnly,   PushEditPasswordChar,
-                                                    PushEditAlignment, PushEditTextHint,   PushEditBorderStyle,
+const TWidgetPush<TEdit, QLineEdit> EditPushes[] = {PushEditMaxLength, PushEditReadOnly, PushEditPasswordChar,
+                                                    PushEditAlignment, PushEditTextHint, PushEditBorderStyle,
                                                     PushEditText};
 
 }  // namespace
@@ -323,20 +327,23 @@ const TClassInfo& TEdit::StaticClassInfo() {
           .String(QStringLiteral("Text"), &TEdit::Text, &TEdit::SetText)
           .Integer(QStringLiteral("MaxLength"), &TEdit::MaxLength, &TEdit::SetMaxLength)
           .Boolean(QStringLiteral("ReadOnly"), &TEdit::ReadOnly, &TEdit::SetReadOnly)
-          .String(QStringLiteral("PasswordChar"),
-                  [](const TEdit* e) { return e->PasswordChar().isNull() ? QString() : QString(e->PasswordChar()); },
-                  [](TEdit* e, const QString& v) { e->SetPasswordChar(v.isEmpty() ? QChar() : v.at(0)); })
+          .String(
+              QStringLiteral("PasswordChar"),
+              [](const TEdit* e) { return e->PasswordChar().isNull() ? QString() : QString(e->PasswordChar()); },
+              [](TEdit* e, const QString& v) { e->SetPasswordChar(v.isEmpty() ? QChar() : v.at(0)); })
           .Enumeration(QStringLiteral("CharCase"), EnumTypeOf<TEditCharCase>(), &TEdit::CharCase, &TEdit::SetCharCase)
           .Enumeration(QStringLiteral("Alignment"), EnumTypeOf<TAlignment>(), &TEdit::Alignment, &TEdit::SetAlignment)
           .String(QStringLiteral("TextHint"), &TEdit::TextHint, &TEdit::SetTextHint)
           .Boolean(QStringLiteral("AutoSelect"), &TEdit::AutoSelect, &TEdit::SetAutoSelect)
-          .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TEdit::BorderStyle, &TEdit::SetBorderStyle)
+          .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TEdit::BorderStyle,
+                       &TEdit::SetBorderStyle)
           .Boolean(QStringLiteral("NumbersOnly"), &TEdit::NumbersOnly, &TEdit::SetNumbersOnly)
           .Event(QStringLiteral("OnChange"), &TEdit::OnChange)
           .Script(TScriptMembersOf<TEdit>()
                       .Method(QStringLiteral("procedure Clear"), &TEdit::Clear)
                       .Method(QStringLiteral("procedure SelectAll"), &TEdit::SelectAll)
-                      .Property(QStringLiteral("SelStart"), QStringLiteral("Integer"), &TEdit::SelStart, &TEdit::SetSelStart)
+                      .Property(QStringLiteral("SelStart"), QStringLiteral("Integer"), &TEdit::SelStart,
+                                &TEdit::SetSelStart)
                       .Property(QStringLiteral("SelLength"), QStringLiteral("Integer"), &TEdit::SelLength,
                                 &TEdit::SetSelLength)
                       .Property(QStringLiteral("SelText"), QStringLiteral("string"), &TEdit::SelText, nullptr))
@@ -386,7 +393,8 @@ void TEdit::SetBorderStyle(TBorderStyle value) {
 }
 
 int TEdit::SelStart() const {
-  if (auto* e = qobject_cast<QLineEdit*>(Handle())) return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+  if (auto* e = qobject_cast<QLineEdit*>(Handle()))
+    return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
   return std::min(FSelStart, int(Text().size()));
 }
 
@@ -508,8 +516,8 @@ void PushMemoText(const TMemo& c, QPlainTextEdit& w) {
 void PushMemoBorderStyle(const TMemo& c, QPlainTextEdit& w) {
   w.setFrameShape(c.BorderStyle() == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
 }
-const TWidgetPush<TMemo, QPlainTextEdit> MemoPushes[] = {PushMemoReadOnly, PushMemoWantTabs, PushMemoWordWrap,
-                                                         PushMemoScrollBars, PushMemoText, PushMemoBorderStyle};
+const TWidgetPush<TMemo, QPlainTextEdit> MemoPushes[] = {PushMemoReadOnly,   PushMemoWantTabs, PushMemoWordWrap,
+                                                         PushMemoScrollBars, PushMemoText,     PushMemoBorderStyle};
 
 // Lines.Text ends with a line break; the memo's text does not carry the last one.
 QString WithoutLastBreak(QString text) {
@@ -533,10 +541,10 @@ const TClassInfo& TMemo::StaticClassInfo() {
           .Boolean(QStringLiteral("WantTabs"), &TMemo::WantTabs, &TMemo::SetWantTabs)
           .Integer(QStringLiteral("MaxLength"), &TMemo::MaxLength, &TMemo::SetMaxLength)
           .Enumeration(QStringLiteral("Alignment"), &TMemo::Alignment, &TMemo::SetAlignment)
-          .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TMemo::BorderStyle, &TMemo::SetBorderStyle)
+          .Enumeration(QStringLiteral("BorderStyle"), EnumTypeOf<TFormBorderStyle>(), &TMemo::BorderStyle,
+                       &TMemo::SetBorderStyle)
           .Event(QStringLiteral("OnChange"), &TMemo::OnChange)
-          .Script(TScriptMembersOf<TMemo>()
-                      .Method(QStringLiteral("procedure Clear"), &TMemo::Clear))
+          .Script(TScriptMembersOf<TMemo>().Method(QStringLiteral("procedure Clear"), &TMemo::Clear))
           .Build();
   return info;
 }
@@ -553,7 +561,8 @@ TMemo::~TMemo() {
 }
 
 void TMemo::SetLines(const TStringList* value) {
-  if (value) FLines->Assign(*value); else FLines->Clear();
+  if (value) FLines->Assign(*value);
+  else FLines->Clear();
 }
 
 void TMemo::SetText(const QString& value) {
@@ -853,7 +862,8 @@ void TRadioButton::TextChanged() {
     layout->setContentsMargins(indent, 0, 0, 0);
     layout->addWidget(label);
   }
-  label->setText(QString(Caption()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+  label->setText(QString(Caption())
+                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                      .replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
@@ -949,7 +959,8 @@ TComboBox::~TComboBox() {
 }
 
 void TComboBox::SetItems(const TStringList* value) {
-  if (value) FItems->Assign(*value); else FItems->Clear();
+  if (value) FItems->Assign(*value);
+  else FItems->Clear();
 }
 
 void TComboBox::ItemsChanged() {
@@ -1002,7 +1013,8 @@ bool TComboBox::DroppedDown() const {
 
 void TComboBox::SetDroppedDown(bool value) {
   if (auto* box = qobject_cast<QComboBox*>(Handle())) {
-    if (value) box->showPopup(); else box->hidePopup();
+    if (value) box->showPopup();
+    else box->hidePopup();
   }
 }
 
@@ -1045,7 +1057,8 @@ void TComboBox::Change() {
 }
 
 void TComboBox::Select() {
-  if (OnSelect) OnSelect(this); else Change();
+  if (OnSelect) OnSelect(this);
+  else Change();
 }
 
 void TComboBox::UserSelect(int index) {
@@ -1089,11 +1102,10 @@ void TComboBox::InitWidget() {
 
 KELVAT_REGISTER_CLASS(TGroupBox)
 const TClassInfo& TGroupBox::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TGroupBox>(QStringLiteral("TGroupBox"), &TWinControl::StaticClassInfo())
-          .Creatable()
-          .String(QStringLiteral("Caption"), &TGroupBox::Caption, &TGroupBox::SetCaption)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TGroupBox>(QStringLiteral("TGroupBox"), &TWinControl::StaticClassInfo())
+                                     .Creatable()
+                                     .String(QStringLiteral("Caption"), &TGroupBox::Caption, &TGroupBox::SetCaption)
+                                     .Build();
   return info;
 }
 

@@ -239,7 +239,7 @@ private:
   void TextTaken(const QString& text);
 
   TStringList* FLines;
-  QString FText;              // Lines' text as the widget and OnChange last saw it
+  QString FText;               // Lines' text as the widget and OnChange last saw it
   bool FWritingLines = false;  // the memo itself is writing Lines from its text
   bool FReadOnly = false;
   TScrollStyle FScrollBars = ssNone;

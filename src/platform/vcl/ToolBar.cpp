@@ -35,7 +35,7 @@ void PushToolLook(const TToolButton& c, QToolButton& w) {
   w.setFocusPolicy(Qt::NoFocus);
 }
 const TWidgetPush<TToolButton, QToolButton> ToolButtonPushes[] = {PushToolLook, PushToolDown, PushToolImage,
-                                                                 PushToolCaption};
+                                                                  PushToolCaption};
 
 }  // namespace
 
@@ -47,7 +47,8 @@ const TClassInfo& TToolButton::StaticClassInfo() {
       TClassBuilder<TToolButton>(QStringLiteral("TToolButton"), &TGraphicControl::StaticClassInfo())
           .Creatable()
           .String(QStringLiteral("Caption"), &TToolButton::Caption, &TToolButton::SetCaption)
-          .Integer(QStringLiteral("ImageIndex"), &TToolButton::ImageIndex, &TToolButton::SetImageIndex, QStringLiteral("TImageIndex"))
+          .Integer(QStringLiteral("ImageIndex"), &TToolButton::ImageIndex, &TToolButton::SetImageIndex,
+                   QStringLiteral("TImageIndex"))
           .Enumeration(QStringLiteral("Style"), &TToolButton::Style, &TToolButton::SetStyle)
           .Boolean(QStringLiteral("Down"), &TToolButton::Down, &TToolButton::SetDown)
           .Boolean(QStringLiteral("Grouped"), &TToolButton::Grouped, &TToolButton::SetGrouped)
@@ -158,7 +159,8 @@ QList<TToolButton*> TToolBar::Buttons() const {
   for (TControl* c : ControlList())
     if (auto* b = dynamic_cast<TToolButton*>(c)) buttons.append(b);
   // Left to right, as the user placed them; equal places keep the order they came in.
-  std::stable_sort(buttons.begin(), buttons.end(), [](TToolButton* a, TToolButton* b) { return a->Left() < b->Left(); });
+  std::stable_sort(buttons.begin(), buttons.end(),
+                   [](TToolButton* a, TToolButton* b) { return a->Left() < b->Left(); });
   return buttons;
 }
 

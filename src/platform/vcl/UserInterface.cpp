@@ -33,8 +33,7 @@ std::unique_ptr<IUserInterface> SetUserInterface(std::unique_ptr<IUserInterface>
   return previous;
 }
 
-QString IUserInterface::InputBox(const QString& caption, const QString& prompt,
-                                 const QString& defaultValue) {
+QString IUserInterface::InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
   QString value = defaultValue;
   return InputQuery(caption, prompt, value) ? value : defaultValue;
 }

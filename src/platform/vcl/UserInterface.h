@@ -59,8 +59,7 @@ inline constexpr TModalResult mrClose = 11;
 // four bits, the icon in the next four, the default button in the next four.
 inline constexpr unsigned MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
                           MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5, MB_CANCELTRYCONTINUE = 0x6;
-inline constexpr unsigned MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
-                          MB_ICONASTERISK = 0x40;
+inline constexpr unsigned MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONASTERISK = 0x40;
 inline constexpr unsigned MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200, MB_DEFBUTTON4 = 0x300;
 inline constexpr unsigned MB_SYSTEMMODAL = 0x1000, MB_SETFOREGROUND = 0x10000;
 // The IDs of its buttons, which it returns, and the answer of a box whose time ran out.
@@ -86,10 +85,10 @@ enum class TBalloonIcon { biNone, biInfo, biWarning, biError };
 struct TFileDialogOptions {
   QString Title;
   QString Filter;
-  int FilterIndex = 1;       // 1-based, as the class library counts
+  int FilterIndex = 1;  // 1-based, as the class library counts
   QString InitialDir;
-  QString FileName;          // proposed name
-  QString DefaultExt;        // appended to a typed name that has no extension, without a dot
+  QString FileName;    // proposed name
+  QString DefaultExt;  // appended to a typed name that has no extension, without a dot
   bool AllowMultiSelect = false;
   bool OverwritePrompt = true;  // save dialogs only
 };
@@ -107,13 +106,12 @@ public:
   virtual ~IUserInterface() = default;
 
   // A message box; Owner may be null (the active form is then the owner). Returns a TModalResult.
-  virtual TModalResult MessageDlg(TForm* owner, const QString& caption, const QString& text,
-                                  TMsgDlgType icon, TMsgDlgButtons buttons) = 0;
+  virtual TModalResult MessageDlg(TForm* owner, const QString& caption, const QString& text, TMsgDlgType icon,
+                                  TMsgDlgButtons buttons) = 0;
   // The application's system message box with the MB_ style flags above; returns the ID of the
   // button. With timeoutMs above 0 it closes itself once that time has passed and gives IDTIMEOUT.
   // MB_SYSTEMMODAL and MB_SETFOREGROUND put it above every other window of the program.
-  virtual int MessageBox(const QString& text, const QString& caption, unsigned flags,
-                         unsigned timeoutMs = 0) = 0;
+  virtual int MessageBox(const QString& text, const QString& caption, unsigned flags, unsigned timeoutMs = 0) = 0;
   // A plain message with an OK button and the application title as caption.
   virtual void ShowMessage(const QString& text) = 0;
   // What the default exception handler shows: the exception's message with an error icon.
@@ -128,16 +126,15 @@ public:
   // unless AllowMultiSelect. filterIndex (optional) receives the chosen filter, 1-based.
   virtual bool OpenFileDialog(const TFileDialogOptions& options, QStringList& fileNames,
                               int* filterIndex = nullptr) = 0;
-  virtual bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName,
-                              int* filterIndex = nullptr) = 0;
+  virtual bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName, int* filterIndex = nullptr) = 0;
   // Font dialog: true with the chosen name, size and style written into font (its colour kept).
   virtual bool FontDialog(TFont& font) = 0;
   // Folder dialog: true with the chosen folder in folder (which holds the initial folder on entry).
   virtual bool SelectFolder(const QString& caption, QString& folder) = 0;
 
   // A balloon hint pointing at a control; durationMs <= 0 means the platform default.
-  virtual void BalloonHint(TControl* control, const QString& title, const QString& text,
-                           TBalloonIcon icon, int durationMs) = 0;
+  virtual void BalloonHint(TControl* control, const QString& title, const QString& text, TBalloonIcon icon,
+                           int durationMs) = 0;
 
   // Opens a file, folder or address with the desktop's handler; never through a shell.
   // Returns false when nothing could open it.

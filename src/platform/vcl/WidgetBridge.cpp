@@ -15,10 +15,8 @@ QHash<const QWidget*, TControl*>& WidgetControls() {
 }  // namespace
 
 void RegisterWidgetControl(const QWidget* w, TControl* control) {
-  if (control)
-    WidgetControls().insert(w, control);
-  else
-    WidgetControls().remove(w);
+  if (control) WidgetControls().insert(w, control);
+  else WidgetControls().remove(w);
 }
 
 TControl* ControlOfWidget(const QWidget* w) {
@@ -52,18 +50,30 @@ QColor ToWidgetColor(TColor color) {
     QPalette::ColorRole Role;
   };
   static const TRole roles[] = {
-      {0, QPalette::Active, QPalette::Button},           {1, QPalette::Active, QPalette::Window},
-      {2, QPalette::Active, QPalette::Highlight},        {4, QPalette::Active, QPalette::Window},
-      {5, QPalette::Active, QPalette::Base},             {6, QPalette::Active, QPalette::Shadow},
-      {7, QPalette::Active, QPalette::WindowText},       {8, QPalette::Active, QPalette::Text},
-      {9, QPalette::Active, QPalette::HighlightedText},  {12, QPalette::Active, QPalette::Dark},
-      {13, QPalette::Active, QPalette::Highlight},       {14, QPalette::Active, QPalette::HighlightedText},
-      {15, QPalette::Active, QPalette::Button},          {16, QPalette::Active, QPalette::Dark},
-      {17, QPalette::Disabled, QPalette::Text},          {18, QPalette::Active, QPalette::ButtonText},
-      {20, QPalette::Active, QPalette::Light},           {21, QPalette::Active, QPalette::Shadow},
-      {22, QPalette::Active, QPalette::Midlight},        {23, QPalette::Active, QPalette::ToolTipText},
-      {24, QPalette::Active, QPalette::ToolTipBase},     {26, QPalette::Active, QPalette::Link},
-      {29, QPalette::Active, QPalette::Highlight},       {30, QPalette::Active, QPalette::Window},
+      {0, QPalette::Active, QPalette::Button},
+      {1, QPalette::Active, QPalette::Window},
+      {2, QPalette::Active, QPalette::Highlight},
+      {4, QPalette::Active, QPalette::Window},
+      {5, QPalette::Active, QPalette::Base},
+      {6, QPalette::Active, QPalette::Shadow},
+      {7, QPalette::Active, QPalette::WindowText},
+      {8, QPalette::Active, QPalette::Text},
+      {9, QPalette::Active, QPalette::HighlightedText},
+      {12, QPalette::Active, QPalette::Dark},
+      {13, QPalette::Active, QPalette::Highlight},
+      {14, QPalette::Active, QPalette::HighlightedText},
+      {15, QPalette::Active, QPalette::Button},
+      {16, QPalette::Active, QPalette::Dark},
+      {17, QPalette::Disabled, QPalette::Text},
+      {18, QPalette::Active, QPalette::ButtonText},
+      {20, QPalette::Active, QPalette::Light},
+      {21, QPalette::Active, QPalette::Shadow},
+      {22, QPalette::Active, QPalette::Midlight},
+      {23, QPalette::Active, QPalette::ToolTipText},
+      {24, QPalette::Active, QPalette::ToolTipBase},
+      {26, QPalette::Active, QPalette::Link},
+      {29, QPalette::Active, QPalette::Highlight},
+      {30, QPalette::Active, QPalette::Window},
   };
   const int index = color & 0xFF;
   for (const TRole& r : roles)
@@ -93,9 +103,12 @@ Qt::CursorShape ToQtCursor(TCursor cursor) {
     case crSizeNWSE: return Qt::SizeFDiagCursor;
     case crSizeWE: return Qt::SizeHorCursor;
     case crUpArrow: return Qt::UpArrowCursor;
-    case crHourGlass: case crSQLWait: return Qt::WaitCursor;
-    case crDrag: case crMultiDrag: return Qt::DragCopyCursor;
-    case crNoDrop: case crNo: return Qt::ForbiddenCursor;
+    case crHourGlass:
+    case crSQLWait: return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
     case crHSplit: return Qt::SplitHCursor;
     case crVSplit: return Qt::SplitVCursor;
     case crAppStart: return Qt::BusyCursor;
@@ -112,10 +125,10 @@ namespace {
 // layouts of other scripts (Cyrillic, Greek ...) put their virtual keys too.
 quint16 VirtualKeyAtPosition(quint32 keyCode) {
   static const char rows[][14] = {
-      "1234567890",     // 10..19
-      "QWERTYUIOP",     // 24..33
-      "ASDFGHJKL",      // 38..46
-      "ZXCVBNM",        // 52..58
+      "1234567890",  // 10..19
+      "QWERTYUIOP",  // 24..33
+      "ASDFGHJKL",   // 38..46
+      "ZXCVBNM",     // 52..58
   };
   static const int firstCodes[] = {10, 24, 38, 52};
   for (int row = 0; row < 4; ++row) {
@@ -152,12 +165,15 @@ quint16 VirtualKeyOf(const QKeyEvent* event) {
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return quint16(VK_F1 + (key - Qt::Key_F1));
   switch (key) {
     case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Clear: return VK_CLEAR;
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Shift: return VK_SHIFT;
     case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: case Qt::Key_AltGr: return VK_MENU;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr: return VK_MENU;
     case Qt::Key_Pause: return VK_PAUSE;
     case Qt::Key_CapsLock: return VK_CAPITAL;
     case Qt::Key_Escape: return VK_ESCAPE;
@@ -174,7 +190,8 @@ quint16 VirtualKeyOf(const QKeyEvent* event) {
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Help: return VK_HELP;
-    case Qt::Key_Meta: case Qt::Key_Super_L: return VK_LWIN;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L: return VK_LWIN;
     case Qt::Key_Super_R: return VK_RWIN;
     case Qt::Key_Menu: return VK_APPS;
     case Qt::Key_NumLock: return VK_NUMLOCK;
@@ -200,12 +217,18 @@ quint16 VirtualKeyOf(const QKeyEvent* event) {
     case Qt::Key_Comma: return keypad ? VK_DECIMAL : VK_OEM_COMMA;
     case Qt::Key_Less: return VK_OEM_COMMA;
     case Qt::Key_Equal: return VK_OEM_PLUS;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return VK_OEM_1;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return VK_OEM_3;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return VK_OEM_4;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return VK_OEM_5;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return VK_OEM_6;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return VK_OEM_7;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return VK_OEM_7;
     default: break;
   }
   // Letters of other scripts (Cyrillic ...) come as their own key codes: take the key's place on
@@ -247,10 +270,14 @@ int QtKeyOf(quint16 virtualKey) {
     case VK_DELETE: return Qt::Key_Delete;
     case VK_HELP: return Qt::Key_Help;
     case VK_MULTIPLY: return Qt::Key_Asterisk;
-    case VK_ADD: case VK_OEM_PLUS: return Qt::Key_Plus;
-    case VK_SUBTRACT: case VK_OEM_MINUS: return Qt::Key_Minus;
-    case VK_DECIMAL: case VK_OEM_PERIOD: return Qt::Key_Period;
-    case VK_DIVIDE: case VK_OEM_2: return Qt::Key_Slash;
+    case VK_ADD:
+    case VK_OEM_PLUS: return Qt::Key_Plus;
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS: return Qt::Key_Minus;
+    case VK_DECIMAL:
+    case VK_OEM_PERIOD: return Qt::Key_Period;
+    case VK_DIVIDE:
+    case VK_OEM_2: return Qt::Key_Slash;
     case VK_OEM_COMMA: return Qt::Key_Comma;
     case VK_OEM_1: return Qt::Key_Semicolon;
     case VK_OEM_3: return Qt::Key_QuoteLeft;

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <memory>
 #include <unistd.h>
+#include <memory>
 
 const char* const WebBrowserUserAgent =
     "Mozilla/5.0 (Windows NT 6.1) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/57.0.2987.133 Safari/537.36";
@@ -209,8 +209,8 @@ QString TWebBrowser::LocationName() const {
 QVariant TWebBrowser::RunDocumentScript(const char* function, const QVariantList& arguments) {
   if (FReadyState == READYSTATE_UNINITIALIZED) throw EWebBrowserError(QStringLiteral("No document is loaded"));
   const QByteArray json = QJsonDocument(QJsonArray::fromVariantList(arguments)).toJson(QJsonDocument::Compact);
-  const QString code = QString::fromLatin1(function) + QStringLiteral(".apply(null, ") + QString::fromUtf8(json) +
-                       QStringLiteral(");");
+  const QString code =
+      QString::fromLatin1(function) + QStringLiteral(".apply(null, ") + QString::fromUtf8(json) + QStringLiteral(");");
   // The answer may come after the wait gave up: it lands in this shared record.
   struct TAnswer {
     bool Done = false;

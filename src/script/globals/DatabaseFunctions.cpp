@@ -127,10 +127,10 @@ TVariant SaveFileFromDataBase(QList<TVariant>& args) {
   const QString table = StrictText(Arg(args, 0));
   const QString field = StrictText(Arg(args, 1));
   const int id = Arg(args, 2).ToInteger();
-  const QString sql = QStringLiteral("SELECT %1,%2 FROM %3 WHERE id=%4")
-                          .arg(QuoteIdentifier(field), QuoteIdentifier(field + QStringLiteral("_filename")),
-                               QuoteIdentifier(table))
-                          .arg(id);
+  const QString sql =
+      QStringLiteral("SELECT %1,%2 FROM %3 WHERE id=%4")
+          .arg(QuoteIdentifier(field), QuoteIdentifier(field + QStringLiteral("_filename")), QuoteIdentifier(table))
+          .arg(id);
   std::unique_ptr<TDataSet> rows = RunForRows(sql);
   if (!rows->Active() || rows->RecordCount() != 1) return TVariant(QString());
   rows->First();
@@ -199,8 +199,9 @@ bool RollBackScriptTransactions() {
     }
     delete transaction;
   }
-  UI().ShowMessage(QStringLiteral("The script stopped with an error inside a database transaction; "
-                                  "its changes were rolled back."));
+  UI().ShowMessage(
+      QStringLiteral("The script stopped with an error inside a database transaction; "
+                     "its changes were rolled back."));
   return true;
 }
 
@@ -219,21 +220,27 @@ std::function<void(TForm&, const QString&, int, QString&)> ShowRecordThroughButt
 
 void AddDatabaseFunctions(TScriptDispatcher& d, TGlobalsHost host) {
   const QString global;
-  d.AddMethod(global, QStringLiteral("SQLExecute"), [host](TObject*, QList<TVariant>& a) { return SQLExecute(host, a); });
+  d.AddMethod(global, QStringLiteral("SQLExecute"),
+              [host](TObject*, QList<TVariant>& a) { return SQLExecute(host, a); });
   d.AddMethod(global, QStringLiteral("SQLQuery"), [host](TObject*, QList<TVariant>& a) { return SQLQuery(host, a); });
   d.AddMethod(global, QStringLiteral("UpdateDatabase"), [host](TObject*, QList<TVariant>& a) {
     if (host.FillDictionaries) host.FillDictionaries(LenientText(Arg(a, 0)));
     return TVariant(0);
   });
-  d.AddMethod(global, QStringLiteral("SaveFileFromDataBase"), [](TObject*, QList<TVariant>& a) { return SaveFileFromDataBase(a); });
-  d.AddMethod(global, QStringLiteral("BeginSQLiteTransaction"), [](TObject*, QList<TVariant>&) { return BeginSQLiteTransaction(); });
-  d.AddMethod(global, QStringLiteral("CommitSQLiteTransaction"), [](TObject*, QList<TVariant>& a) { return CommitSQLiteTransaction(a); });
-  d.AddMethod(global, QStringLiteral("SQLDateTimeToDateTime"), [](TObject*, QList<TVariant>& a) { return SQLDateTimeToDateTime(a); });
+  d.AddMethod(global, QStringLiteral("SaveFileFromDataBase"),
+              [](TObject*, QList<TVariant>& a) { return SaveFileFromDataBase(a); });
+  d.AddMethod(global, QStringLiteral("BeginSQLiteTransaction"),
+              [](TObject*, QList<TVariant>&) { return BeginSQLiteTransaction(); });
+  d.AddMethod(global, QStringLiteral("CommitSQLiteTransaction"),
+              [](TObject*, QList<TVariant>& a) { return CommitSQLiteTransaction(a); });
+  d.AddMethod(global, QStringLiteral("SQLDateTimeToDateTime"),
+              [](TObject*, QList<TVariant>& a) { return SQLDateTimeToDateTime(a); });
   d.AddMethod(global, QStringLiteral("DataSetToXML"), [](TObject*, QList<TVariant>& a) {
     SaveDataPacket(RequiredObjectArg<TDataSet>(Arg(a, 0)), StoredPathToNative(StrictText(Arg(a, 1)), QString()));
     return TVariant(true);
   });
-  d.AddMethod(global, QStringLiteral("ShowRecord"), [host](TObject*, QList<TVariant>& a) { return ShowRecord(host, a); });
+  d.AddMethod(global, QStringLiteral("ShowRecord"),
+              [host](TObject*, QList<TVariant>& a) { return ShowRecord(host, a); });
 }
 
 }  // namespace kelvat

@@ -41,8 +41,8 @@ QRegularExpression NamePattern(const QString& pattern) {
 // Every file (or every folder) below folder whose name matches: a folder's files by name, then
 // each sub-folder's in turn. A linked folder is listed but not entered, so a link back up the
 // tree cannot make the walk endless.
-void Walk(const QString& native, const QString& shown, QChar separator, const QRegularExpression& pattern,
-          bool folders, QString& result) {
+void Walk(const QString& native, const QString& shown, QChar separator, const QRegularExpression& pattern, bool folders,
+          QString& result) {
   const QDir dir(native);
   const QFileInfoList entries =
       dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
@@ -50,7 +50,8 @@ void Walk(const QString& native, const QString& shown, QChar separator, const QR
     if (e.isDir() == folders && pattern.match(e.fileName()).hasMatch())
       result += shown + separator + e.fileName() + QStringLiteral("\r\n");
   for (const QFileInfo& e : entries)
-    if (e.isDir() && !e.isSymLink()) Walk(e.filePath(), shown + separator + e.fileName(), separator, pattern, folders, result);
+    if (e.isDir() && !e.isSymLink())
+      Walk(e.filePath(), shown + separator + e.fileName(), separator, pattern, folders, result);
 }
 
 QString List(QString path, const QString& pattern, bool folders) {
@@ -102,8 +103,8 @@ void CopyTree(const QString& source, const QString& target) {
   if (!QFileInfo(source).isDir())
     throw EInOutError(QStringLiteral("The specified path was not found: \"%1\"").arg(source));
   if (!QDir().mkpath(target)) throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(target));
-  const QFileInfoList entries =
-      QDir(source).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+  const QFileInfoList entries = QDir(source).entryInfoList(
+      QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
   for (const QFileInfo& e : entries) {
     const QString to = target + QLatin1Char('/') + e.fileName();
     if (e.isDir() && !e.isSymLink()) {
@@ -171,10 +172,10 @@ void AddFileFunctions(TScriptDispatcher& d) {
     OpenFile(LenientText(Arg(a, 0)), StrictText(Arg(a, 1).IsEmpty() ? TVariant(QString()) : Arg(a, 1)));
     return TVariant(0);
   });
-  add("FileExists", [](TObject*, QList<TVariant>& a) { return TVariant(::FileExists(Native(LenientText(Arg(a, 0))))); });
-  add("DirectoryExists", [](TObject*, QList<TVariant>& a) {
-    return TVariant(::DirectoryExists(Native(LenientText(Arg(a, 0)))));
-  });
+  add("FileExists",
+      [](TObject*, QList<TVariant>& a) { return TVariant(::FileExists(Native(LenientText(Arg(a, 0))))); });
+  add("DirectoryExists",
+      [](TObject*, QList<TVariant>& a) { return TVariant(::DirectoryExists(Native(LenientText(Arg(a, 0))))); });
   add("CopyFile", [](TObject*, QList<TVariant>& a) {
     const QString source = Native(LenientText(Arg(a, 0))), target = Native(LenientText(Arg(a, 1)));
     if (source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile()) return TVariant(false);
@@ -197,7 +198,8 @@ void AddFileFunctions(TScriptDispatcher& d) {
     const QString path = Native(StrictText(Arg(a, 0)));
     return TVariant(!path.isEmpty() && QDir().mkdir(path));
   });
-  add("ForceDirectories", [](TObject*, QList<TVariant>& a) { return TVariant(::ForceDirectories(Native(StrictText(Arg(a, 0))))); });
+  add("ForceDirectories",
+      [](TObject*, QList<TVariant>& a) { return TVariant(::ForceDirectories(Native(StrictText(Arg(a, 0))))); });
   add("RemoveDir", [](TObject*, QList<TVariant>& a) {
     const QString path = Native(LenientText(Arg(a, 0)));
     return TVariant(!path.isEmpty() && QDir().rmdir(path));
@@ -222,10 +224,12 @@ void AddFileFunctions(TScriptDispatcher& d) {
     return TVariant(0);
   });
   add("GetFilesList", [](TObject*, QList<TVariant>& a) {
-    return TVariant(List(StrictText(Arg(a, 0)), Arg(a, 1).IsEmpty() ? QStringLiteral("*.*") : StrictText(Arg(a, 1)), false));
+    return TVariant(
+        List(StrictText(Arg(a, 0)), Arg(a, 1).IsEmpty() ? QStringLiteral("*.*") : StrictText(Arg(a, 1)), false));
   });
   add("GetDirectories", [](TObject*, QList<TVariant>& a) {
-    return TVariant(List(StrictText(Arg(a, 0)), Arg(a, 1).IsEmpty() ? QStringLiteral("*") : StrictText(Arg(a, 1)), true));
+    return TVariant(
+        List(StrictText(Arg(a, 0)), Arg(a, 1).IsEmpty() ? QStringLiteral("*") : StrictText(Arg(a, 1)), true));
   });
 }
 

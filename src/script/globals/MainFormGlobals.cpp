@@ -13,8 +13,8 @@ void AddMainFormGlobals(TScriptDispatcher& dispatcher, TfrmMainKelvat& mainForm)
   TGlobalsHost host;
   host.MainForm = &mainForm;
   host.FillDictionaries = [&mainForm](const QString& table) { mainForm.FillDictionaries(table); };
-  host.ShowRecord = ShowRecordThroughButton(
-      &mainForm, [&mainForm](int id, TdbButton* button, const QString& table, QString& hint) {
+  host.ShowRecord =
+      ShowRecordThroughButton(&mainForm, [&mainForm](int id, TdbButton* button, const QString& table, QString& hint) {
         mainForm.FillForm(id, button, table, hint);
       });
   host.Evaluate = [&mainForm](const QString& expression) {

@@ -13,12 +13,12 @@
 #include "platform/vcl/UserInterface.h"
 #include "script/ScriptDispatcher.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QThread>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace kelvat {
 
@@ -69,9 +69,8 @@ void AddTextAndSystemFunctions(TScriptDispatcher& d, std::function<QStringList()
     return TVariant(QString::fromLatin1(
         QCryptographicHash::hash(LenientText(Arg(a, 0)).toUtf8(), QCryptographicHash::Md5).toHex().toUpper()));
   });
-  add("WeekOfTheYear", [](TObject*, QList<TVariant>& a) {
-    return TVariant(DateOf(Arg(a, 0).ToDouble()).weekNumber());
-  });
+  add("WeekOfTheYear",
+      [](TObject*, QList<TVariant>& a) { return TVariant(DateOf(Arg(a, 0).ToDouble()).weekNumber()); });
   add("WeekOfTheYear2", [](TObject*, QList<TVariant>& a) {
     int year = 0;
     const int week = DateOf(Arg(a, 0).ToDouble()).weekNumber(&year);
@@ -84,9 +83,8 @@ void AddTextAndSystemFunctions(TScriptDispatcher& d, std::function<QStringList()
     return TVariant(StrToCurrency(StrictText(Arg(a, 0)), SeparatorArg(Arg(a, 1), locale.DecimalSeparator),
                                   SeparatorArg(Arg(a, 2), locale.ThousandSeparator)));
   });
-  add("DecimalSeparator", [](TObject*, QList<TVariant>&) {
-    return TVariant(QString(TFormatSettings::Create().DecimalSeparator));
-  });
+  add("DecimalSeparator",
+      [](TObject*, QList<TVariant>&) { return TVariant(QString(TFormatSettings::Create().DecimalSeparator)); });
   add("RGB", [](TObject*, QList<TVariant>& a) {
     const unsigned r = unsigned(Arg(a, 0).ToInteger()) & 0xFF, g = unsigned(Arg(a, 1).ToInteger()) & 0xFF,
                    b = unsigned(Arg(a, 2).ToInteger()) & 0xFF;
@@ -103,18 +101,19 @@ void AddTextAndSystemFunctions(TScriptDispatcher& d, std::function<QStringList()
     UI().SetClipboardText(StrictText(Arg(a, 0)));
     return TVariant(0);
   });
-  add("GetHardDiskSerial", [](TObject*, QList<TVariant>& a) { return TVariant(HardDiskSerial(LenientText(Arg(a, 0)))); });
+  add("GetHardDiskSerial",
+      [](TObject*, QList<TVariant>& a) { return TVariant(HardDiskSerial(LenientText(Arg(a, 0)))); });
   add("MessageBox", [](TObject*, QList<TVariant>& a) {
     return TVariant(UI().MessageBox(LenientText(Arg(a, 0)), LenientText(Arg(a, 1)), unsigned(Arg(a, 2).ToInteger())));
   });
   // The box comes before every window and closes itself; a time-out of 0 waits for the user.
   add("MessageDlgTimeOut", [](TObject*, QList<TVariant>& a) {
     const unsigned flags = quint32(Arg(a, 2).ToInt64()) | MB_SYSTEMMODAL | MB_SETFOREGROUND;
-    return TVariant(UI().MessageBox(LenientText(Arg(a, 0)), LenientText(Arg(a, 1)), flags, quint32(Arg(a, 3).ToInt64())));
+    return TVariant(
+        UI().MessageBox(LenientText(Arg(a, 0)), LenientText(Arg(a, 1)), flags, quint32(Arg(a, 3).ToInt64())));
   });
-  add("ChangeKeyboardLayout", [](TObject*, QList<TVariant>& a) {
-    return TVariant(ChangeKeyboardLayout(Arg(a, 0).ToInteger()));
-  });
+  add("ChangeKeyboardLayout",
+      [](TObject*, QList<TVariant>& a) { return TVariant(ChangeKeyboardLayout(Arg(a, 0).ToInteger())); });
   // Window handles travel as integers; the X11 ids fit in 32 bits.
   auto handle = [](const TVariant& value) { return quint32(value.ToInt64()); };
   add("FindWindow", [](TObject*, QList<TVariant>& a) {

@@ -3,9 +3,9 @@
 
 #include "platform/rtl/Paths.h"
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
-#include <sys/stat.h>
 
 namespace kelvat::globals {
 

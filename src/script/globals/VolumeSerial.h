@@ -14,12 +14,10 @@ quint32 SerialOfUuid(const QString& uuid);
 
 // The UUID of the file system holding the native path, found among the links of uuidFolder to
 // block devices; empty when the path or its device has none.
-QString FileSystemUuid(const QString& nativePath,
-                       const QString& uuidFolder = QStringLiteral("/dev/disk/by-uuid"));
+QString FileSystemUuid(const QString& nativePath, const QString& uuidFolder = QStringLiteral("/dev/disk/by-uuid"));
 
 // GetHardDiskSerial: the drive's root ("Q:\" through the drive map) to its serial in decimal;
 // "0" when the letter is no letter or the volume cannot be read.
-QString HardDiskSerial(const QString& driveLetter,
-                       const QString& uuidFolder = QStringLiteral("/dev/disk/by-uuid"));
+QString HardDiskSerial(const QString& driveLetter, const QString& uuidFolder = QStringLiteral("/dev/disk/by-uuid"));
 
 }  // namespace kelvat::globals

@@ -12,8 +12,8 @@ namespace kelvat::globals {
 
 namespace {
 
-constexpr quint32 SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4, SWP_NOACTIVATE = 0x10,
-                  SWP_SHOWWINDOW = 0x40, SWP_HIDEWINDOW = 0x80;
+constexpr quint32 SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4, SWP_NOACTIVATE = 0x10, SWP_SHOWWINDOW = 0x40,
+                  SWP_HIDEWINDOW = 0x80;
 constexpr qint32 HWND_TOP = 0, HWND_BOTTOM = 1, HWND_TOPMOST = -1, HWND_NOTOPMOST = -2;
 
 // The window flags a top-level window had before it went into another, for its way back.
@@ -123,15 +123,12 @@ bool SetWindowPos(quint32 window, qint32 insertAfter, int x, int y, int cx, int 
   }
   if (!(flags & SWP_NOZORDER)) {
     switch (insertAfter) {
-      case HWND_TOP:
-        control ? control->BringToFront() : widget->raise();
-        break;
-      case HWND_BOTTOM:
-        control ? control->SendToBack() : widget->lower();
-        break;
+      case HWND_TOP: control ? control->BringToFront() : widget->raise(); break;
+      case HWND_BOTTOM: control ? control->SendToBack() : widget->lower(); break;
       case HWND_TOPMOST:
       case HWND_NOTOPMOST:
-        if (widget->isWindow() && widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != (insertAfter == HWND_TOPMOST)) {
+        if (widget->isWindow() &&
+            widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != (insertAfter == HWND_TOPMOST)) {
           const bool visible = widget->isVisible();
           widget->setWindowFlag(Qt::WindowStaysOnTopHint, insertAfter == HWND_TOPMOST);
           if (visible) widget->show();
@@ -139,8 +136,8 @@ bool SetWindowPos(quint32 window, qint32 insertAfter, int x, int y, int cx, int 
         widget->raise();
         break;
       default:
-        if (QWidget* above = WidgetOfHandle(quint32(insertAfter)); above && above != widget &&
-                                                                  above->parentWidget() == widget->parentWidget())
+        if (QWidget* above = WidgetOfHandle(quint32(insertAfter));
+            above && above != widget && above->parentWidget() == widget->parentWidget())
           widget->stackUnder(above);
         break;
     }

@@ -31,7 +31,7 @@ using scriptmembers_detail::TMemberTraits;
 
 template <class P>
 inline constexpr bool IsObjectPointer =
-    std::is_pointer_v<P> && std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<P>>>;
+    std::is_pointer_v<P>&& std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<P>>>;
 
 // Objects through ObjectArg (a reference cannot be nil), everything else as the type-info members.
 struct TCheckedArgs {
@@ -57,14 +57,18 @@ constexpr bool IsBoundResult() {
   else return typeinfo_detail::IsVariantValue<U> && (!std::is_pointer_v<U> || IsObjectPointer<U>);
 }
 
-template <class F> struct TFunctionTraits;
-template <class R, class... A> struct TFunctionTraits<R (*)(A...)> {
+template <class F>
+struct TFunctionTraits;
+template <class R, class... A>
+struct TFunctionTraits<R (*)(A...)> {
   using Result = R;
   using Args = std::tuple<A...>;
 };
 
-template <class F> struct TFieldTraits;
-template <class T, class K> struct TFieldTraits<T K::*> {
+template <class F>
+struct TFieldTraits;
+template <class T, class K>
+struct TFieldTraits<T K::*> {
   using Type = T;
   using Class = K;
 };
@@ -93,8 +97,7 @@ TVariant InvokeWith(F&& call, QList<TVariant>& args, std::tuple<A...>*, std::ind
 
 // A method row from a member function of the instance's class.
 template <auto M>
-  requires std::is_member_function_pointer_v<decltype(M)>
-TScriptDispatcher::TCall BoundCall() {
+requires std::is_member_function_pointer_v<decltype(M)> TScriptDispatcher::TCall BoundCall() {
   using Traits = boundcalls_detail::TMemberTraits<decltype(M)>;
   using C = typename Traits::Class;
   static_assert(boundcalls_detail::IsBoundResult<typename Traits::Result>(), "the result has no lasting variant form");
@@ -109,8 +112,7 @@ TScriptDispatcher::TCall BoundCall() {
 
 // A global function row (or a constructor's) from a free function; the instance is not used.
 template <auto F>
-  requires std::is_function_v<std::remove_pointer_t<decltype(F)>>
-TScriptDispatcher::TCall BoundFunction() {
+requires std::is_function_v<std::remove_pointer_t<decltype(F)>> TScriptDispatcher::TCall BoundFunction() {
   using Traits = boundcalls_detail::TFunctionTraits<decltype(F)>;
   static_assert(boundcalls_detail::IsBoundResult<typename Traits::Result>(), "the result has no lasting variant form");
   return [](TObject*, QList<TVariant>& args) -> TVariant {

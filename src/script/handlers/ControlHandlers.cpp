@@ -111,8 +111,7 @@ void AddPickers(TScriptDispatcher& d) {
     const TVariant list = a.value(0);
     if (list.IsArray())
       for (const TVariant& day : list.ArrayItems()) days << quint32(day.ToInt64());
-    else if (!list.IsEmpty() && !list.IsNull())
-      days << quint32(list.ToInt64());
+    else if (!list.IsEmpty() && !list.IsNull()) days << quint32(list.ToInt64());
     quint32 info = quint32(a.value(1).ToInt64());
     TMonthCalendar::BoldDays(days, info);
     if (a.size() > 1) a[1] = TVariant(qint64(info));

@@ -101,15 +101,33 @@ void AddMySQL(TScriptDispatcher& d) {
 // in the database layer's terms.
 TFieldType FieldTypeOf(int ordinal) {
   switch (ordinal) {
-    case 1: case 23: case 24: return ftString;
-    case 2: case 3: case 4: case 5: case 14: return ftInteger;
+    case 1:
+    case 23:
+    case 24: return ftString;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 14: return ftInteger;
     case 25: return ftLargeint;
-    case 6: case 7: case 8: case 37: return ftFloat;
+    case 6:
+    case 7:
+    case 8:
+    case 37: return ftFloat;
     case 9: return ftDate;
     case 10: return ftTime;
-    case 11: case 36: return ftDateTime;
-    case 16: case 18: case 39: return ftMemo;
-    case 12: case 13: case 15: case 17: case 21: case 30: case 31: return ftBlob;
+    case 11:
+    case 36: return ftDateTime;
+    case 16:
+    case 18:
+    case 39: return ftMemo;
+    case 12:
+    case 13:
+    case 15:
+    case 17:
+    case 21:
+    case 30:
+    case 31: return ftBlob;
     default: return ftUnknown;
   }
 }

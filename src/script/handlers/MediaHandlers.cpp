@@ -3,9 +3,9 @@
 
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/Sounds.h"
+#include "platform/vcl/Forms.h"
 #include "script/ScriptDispatcher.h"
 #include "script/globals/ArgumentConversion.h"
-#include "platform/vcl/Forms.h"
 
 namespace kelvat {
 
@@ -21,9 +21,8 @@ TMediaPlayer* MainFormMediaPlayer() {
 
 void AddMediaHandlers(TScriptDispatcher& d, std::function<TMediaPlayer*()> mainPlayer) {
   const QString g;
-  d.AddMethod(g, QStringLiteral("PlaySound"), [](TObject*, TArgs& a) {
-    return TVariant(PlaySoundFile(globals::LenientText(Arg(a, 0))));
-  });
+  d.AddMethod(g, QStringLiteral("PlaySound"),
+              [](TObject*, TArgs& a) { return TVariant(PlaySoundFile(globals::LenientText(Arg(a, 0)))); });
   d.AddMethod(g, QStringLiteral("MessageBeep"), [](TObject*, TArgs& a) {
     PlayMessageSound(Arg(a, 0).ToInteger());
     return TVariant(0);

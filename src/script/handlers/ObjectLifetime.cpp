@@ -12,8 +12,8 @@ namespace kelvat {
 void FreeScriptObject(TObject* object) {
   if (!object) return;
   if (!pascal::MadeByScript(object) && !dynamic_cast<TControl*>(object))
-    throw EInvalidOperation(QStringLiteral("%1 belongs to another object and cannot be freed")
-                                .arg(packs::ScriptClassName(object)));
+    throw EInvalidOperation(
+        QStringLiteral("%1 belongs to another object and cannot be freed").arg(packs::ScriptClassName(object)));
   // References to it read nil before its destruction starts.
   if (auto* component = dynamic_cast<TComponent*>(object)) return TComponent::Free(component);
   object->ReleaseReferences();

@@ -2,9 +2,9 @@
 // TComponent, with the class library's exception classes that scripts catch by name. String
 // lists, lists and streams have no type information (they are no components), so their members
 // are bound here; TPersistent's and TComponent's come with their type information.
+#include "script/handlers/ObjectLifetime.h"
 #include "script/packs/PackSupport.h"
 #include "script/packs/Packs.h"
-#include "script/handlers/ObjectLifetime.h"
 
 #include "platform/rtl/Component.h"
 #include "platform/rtl/List.h"
@@ -62,13 +62,13 @@ TScriptMembersOf<TList> ListMembers() {
 void AddFileMembers(TScriptMembersOf<TStringList>& m) {
   using L = TStringList;
   m.Method(QStringLiteral("procedure LoadFromFile(const FileName: string)"), On<L>([](L& self, TVariant* a, int) {
-     self.LoadFromFile(NativeFileName(a[0].ToString()));
-     return TVariant();
-   }))
+             self.LoadFromFile(NativeFileName(a[0].ToString()));
+             return TVariant();
+           }))
       .Method(QStringLiteral("procedure SaveToFile(const FileName: string)"), On<L>([](L& self, TVariant* a, int) {
-        SaveToFileUTF8(self, a[0].ToString());
-        return TVariant();
-      }));
+                SaveToFileUTF8(self, a[0].ToString());
+                return TVariant();
+              }));
 }
 
 // TStrings is what controls' Lines and Items are; every string list here is a TStringList.
@@ -166,8 +166,9 @@ TScriptMembersOf<TStream> StreamMembers() {
                 return TVariant(int(bytes.size()));
               }))
       .Method(QStringLiteral("function Seek(Offset: Int64; Origin: Word): Int64"), &S::Seek)
-      .Method(QStringLiteral("function CopyFrom(Source: TStream; Count: Int64): Int64"),
-              On<S>([](S& self, TVariant* a, int) { return TVariant(self.CopyFrom(*StreamArg(a[0]), a[1].ToInt64())); }))
+      .Method(
+          QStringLiteral("function CopyFrom(Source: TStream; Count: Int64): Int64"),
+          On<S>([](S& self, TVariant* a, int) { return TVariant(self.CopyFrom(*StreamArg(a[0]), a[1].ToInt64())); }))
       .Property(QStringLiteral("Position"), QStringLiteral("Int64"), &S::Position, &S::SetPosition)
       .Property(QStringLiteral("Size"), QStringLiteral("Int64"), &S::Size, &S::SetSize);
   return m;
@@ -187,8 +188,9 @@ TScriptMembersOf<TFileStream> FileStreamMembers() {
 TScriptMembersOf<TMemoryStream> MemoryStreamMembers() {
   using S = TMemoryStream;
   TScriptMembersOf<S> m;
-  m.Constructor(QStringLiteral("constructor Create"),
-                [](TObject*, TVariant*, int) -> TVariant { return TVariant(static_cast<TObject*>(new TMemoryStream)); });
+  m.Constructor(QStringLiteral("constructor Create"), [](TObject*, TVariant*, int) -> TVariant {
+    return TVariant(static_cast<TObject*>(new TMemoryStream));
+  });
   m.Method(QStringLiteral("procedure Clear"), &S::Clear)
       .Method(QStringLiteral("procedure LoadFromStream(Stream: TStream)"), On<S>([](S& self, TVariant* a, int) {
                 self.LoadFromStream(*StreamArg(a[0]));
@@ -226,12 +228,18 @@ TScriptMembersOf<TStringStream> StringStreamMembers() {
 
 void RegisterClassesPack(THostInterface& host) {
   host.AddEnum(QStringLiteral("TDuplicates"), QStringLiteral("dupIgnore, dupAccept, dupError"));
-  for (auto [name, value] : std::initializer_list<std::pair<const char*, int>>{
-           {"fmCreate", fmCreate}, {"fmOpenRead", fmOpenRead}, {"fmOpenWrite", fmOpenWrite},
-           {"fmOpenReadWrite", fmOpenReadWrite}, {"fmShareCompat", fmShareCompat},
-           {"fmShareExclusive", fmShareExclusive}, {"fmShareDenyWrite", fmShareDenyWrite},
-           {"fmShareDenyRead", fmShareDenyRead}, {"fmShareDenyNone", fmShareDenyNone},
-           {"soFromBeginning", soFromBeginning}, {"soFromCurrent", soFromCurrent}, {"soFromEnd", soFromEnd}})
+  for (auto [name, value] : std::initializer_list<std::pair<const char*, int>>{{"fmCreate", fmCreate},
+                                                                               {"fmOpenRead", fmOpenRead},
+                                                                               {"fmOpenWrite", fmOpenWrite},
+                                                                               {"fmOpenReadWrite", fmOpenReadWrite},
+                                                                               {"fmShareCompat", fmShareCompat},
+                                                                               {"fmShareExclusive", fmShareExclusive},
+                                                                               {"fmShareDenyWrite", fmShareDenyWrite},
+                                                                               {"fmShareDenyRead", fmShareDenyRead},
+                                                                               {"fmShareDenyNone", fmShareDenyNone},
+                                                                               {"soFromBeginning", soFromBeginning},
+                                                                               {"soFromCurrent", soFromCurrent},
+                                                                               {"soFromEnd", soFromEnd}})
     host.AddConst(QString::fromLatin1(name), QStringLiteral("Integer"), TVariant(value));
 
   AddPlainClass(host, QStringLiteral("TObject"), QString(), ObjectMembers());
@@ -249,10 +257,13 @@ void RegisterClassesPack(THostInterface& host) {
 
   // The library's exceptions the engine does not know itself; raised by the classes above and
   // by the component model.
-  for (auto [name, ancestor] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"EComponentError", "Exception"}, {"EPropertyError", "Exception"},
-           {"EPropertyConvertError", "Exception"}, {"EClassNotFound", "Exception"},
-           {"EIniFileException", "Exception"}, {"ERegistryException", "Exception"}})
+  for (auto [name, ancestor] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"EComponentError", "Exception"},
+                                                                  {"EPropertyError", "Exception"},
+                                                                  {"EPropertyConvertError", "Exception"},
+                                                                  {"EClassNotFound", "Exception"},
+                                                                  {"EIniFileException", "Exception"},
+                                                                  {"ERegistryException", "Exception"}})
     host.AddClass(QString::fromLatin1(name), QString::fromLatin1(ancestor));
 }
 

@@ -21,18 +21,35 @@ void RegisterControlsPack(pascal::THostInterface& host) {
     host.AddEnum(e->Name, e->MembersText());
   for (const TEnumTypeInfo* e : {&SetTypeOf<TAnchorKind>(), &SetTypeOf<TBorderIcon>()})
     host.AddEnumSet(e->Name, e->MembersText());
-  for (auto [name, value] : std::initializer_list<std::pair<const char*, int>>{
-           {"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel}, {"mrAbort", mrAbort}, {"mrRetry", mrRetry},
-           {"mrIgnore", mrIgnore}, {"mrYes", mrYes}, {"mrNo", mrNo}, {"mrAll", mrAll}, {"mrNoToAll", mrNoToAll},
-           {"mrYesToAll", mrYesToAll}, {"mrClose", mrClose}})
+  for (auto [name, value] : std::initializer_list<std::pair<const char*, int>>{{"mrNone", mrNone},
+                                                                               {"mrOk", mrOk},
+                                                                               {"mrCancel", mrCancel},
+                                                                               {"mrAbort", mrAbort},
+                                                                               {"mrRetry", mrRetry},
+                                                                               {"mrIgnore", mrIgnore},
+                                                                               {"mrYes", mrYes},
+                                                                               {"mrNo", mrNo},
+                                                                               {"mrAll", mrAll},
+                                                                               {"mrNoToAll", mrNoToAll},
+                                                                               {"mrYesToAll", mrYesToAll},
+                                                                               {"mrClose", mrClose}})
     host.AddConst(QString::fromLatin1(name), QStringLiteral("Integer"), TVariant(value));
 
-  for (auto [name, ancestor] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"TControl", "TComponent"}, {"TGraphicControl", "TControl"}, {"TWinControl", "TControl"},
-           {"TLabel", "TGraphicControl"}, {"TButtonControl", "TWinControl"}, {"TButton", "TButtonControl"},
-           {"TCheckBox", "TButtonControl"}, {"TRadioButton", "TButtonControl"}, {"TEdit", "TWinControl"},
-           {"TMemo", "TWinControl"}, {"TComboBox", "TWinControl"}, {"TGroupBox", "TWinControl"},
-           {"TForm", "TWinControl"}, {"TApplication", "TComponent"}})
+  for (auto [name, ancestor] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"TControl", "TComponent"},
+                                                                  {"TGraphicControl", "TControl"},
+                                                                  {"TWinControl", "TControl"},
+                                                                  {"TLabel", "TGraphicControl"},
+                                                                  {"TButtonControl", "TWinControl"},
+                                                                  {"TButton", "TButtonControl"},
+                                                                  {"TCheckBox", "TButtonControl"},
+                                                                  {"TRadioButton", "TButtonControl"},
+                                                                  {"TEdit", "TWinControl"},
+                                                                  {"TMemo", "TWinControl"},
+                                                                  {"TComboBox", "TWinControl"},
+                                                                  {"TGroupBox", "TWinControl"},
+                                                                  {"TForm", "TWinControl"},
+                                                                  {"TApplication", "TComponent"}})
     AddComponentClass(host, QString::fromLatin1(name), QString::fromLatin1(ancestor));
   // The library's base for controls that paint themselves; the runtime's own such classes name it.
   host.AddClass(QStringLiteral("TCustomControl"), QStringLiteral("TWinControl"));

@@ -60,12 +60,14 @@ TScriptMembersOf<TParam> ParamMembers() {
 void RegisterDataSetsPack(pascal::THostInterface& host) {
   // The class library's field and parameter types by their ordinals, as integer constants: a
   // blob load takes its type as an integer, a parameter list's CreateParam as a field type.
-  const QStringList fieldTypes = QStringLiteral(
-      "ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate, ftTime, "
-      "ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo, ftParadoxOle, ftDBaseOle, "
-      "ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint, ftADT, ftArray, ftReference, ftDataSet, "
-      "ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd, ftFixedWideChar, "
-      "ftWideMemo").split(QStringLiteral(", "));
+  const QStringList fieldTypes =
+      QStringLiteral(
+          "ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate, ftTime, "
+          "ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo, ftParadoxOle, ftDBaseOle, "
+          "ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint, ftADT, ftArray, ftReference, ftDataSet, "
+          "ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd, ftFixedWideChar, "
+          "ftWideMemo")
+          .split(QStringLiteral(", "));
   for (int i = 0; i < fieldTypes.size(); ++i) host.AddConst(fieldTypes[i], QStringLiteral("Integer"), TVariant(i));
   const QStringList paramTypes = {QStringLiteral("ptUnknown"), QStringLiteral("ptInput"), QStringLiteral("ptOutput"),
                                   QStringLiteral("ptInputOutput"), QStringLiteral("ptResult")};

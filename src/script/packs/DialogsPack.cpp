@@ -49,14 +49,27 @@ TVariant MessageDlg(TObject*, TVariant* a, int) {
 }  // namespace
 
 void RegisterDialogsPack(pascal::THostInterface& host) {
-  host.AddEnum(QStringLiteral("TMsgDlgType"), QStringLiteral("mtWarning, mtError, mtInformation, mtConfirmation, mtCustom"));
+  host.AddEnum(QStringLiteral("TMsgDlgType"),
+               QStringLiteral("mtWarning, mtError, mtInformation, mtConfirmation, mtCustom"));
   // The buttons are a set a script writes as a bracket ([mbYes, mbNo]) or as one of the
   // combinations below, so the functions take it as a Variant.
-  for (auto [name, value] : std::initializer_list<std::pair<const char*, unsigned>>{
-           {"mbYes", mbYes}, {"mbNo", mbNo}, {"mbOK", mbOK}, {"mbCancel", mbCancel}, {"mbAbort", mbAbort},
-           {"mbRetry", mbRetry}, {"mbIgnore", mbIgnore}, {"mbAll", mbAll}, {"mbNoToAll", mbNoToAll},
-           {"mbYesToAll", mbYesToAll}, {"mbHelp", mbHelp}, {"mbClose", mbClose}, {"mbYesNo", mbYesNo},
-           {"mbYesNoCancel", mbYesNoCancel}, {"mbOKCancel", mbOKCancel}, {"mbAbortRetryIgnore", mbAbortRetryIgnore}})
+  for (auto [name, value] :
+       std::initializer_list<std::pair<const char*, unsigned>>{{"mbYes", mbYes},
+                                                               {"mbNo", mbNo},
+                                                               {"mbOK", mbOK},
+                                                               {"mbCancel", mbCancel},
+                                                               {"mbAbort", mbAbort},
+                                                               {"mbRetry", mbRetry},
+                                                               {"mbIgnore", mbIgnore},
+                                                               {"mbAll", mbAll},
+                                                               {"mbNoToAll", mbNoToAll},
+                                                               {"mbYesToAll", mbYesToAll},
+                                                               {"mbHelp", mbHelp},
+                                                               {"mbClose", mbClose},
+                                                               {"mbYesNo", mbYesNo},
+                                                               {"mbYesNoCancel", mbYesNoCancel},
+                                                               {"mbOKCancel", mbOKCancel},
+                                                               {"mbAbortRetryIgnore", mbAbortRetryIgnore}})
     host.AddConst(QString::fromLatin1(name), QStringLiteral("Integer"), TVariant(int(value)));
 
   host.AddMethod(QStringLiteral("function MessageDlg(const Msg: string; DlgType: TMsgDlgType; Buttons: Variant; "

@@ -18,10 +18,15 @@ void RegisterGraphicsPack(pascal::THostInterface& host) {
                  [](TObject*, TVariant* a, int) -> TVariant { return TVariant(int(ColorToRGB(a[0].ToInteger()))); });
 
   for (auto [name, ancestor] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"TGraphicsObject", "TPersistent"}, {"TFont", "TGraphicsObject"}, {"TPen", "TGraphicsObject"},
-           {"TBrush", "TGraphicsObject"}, {"TCanvas", "TPersistent"}, {"TGraphic", "TPersistent"},
+           {"TGraphicsObject", "TPersistent"},
+           {"TFont", "TGraphicsObject"},
+           {"TPen", "TGraphicsObject"},
+           {"TBrush", "TGraphicsObject"},
+           {"TCanvas", "TPersistent"},
+           {"TGraphic", "TPersistent"},
            // Every picture here is a graphic too, so a TPicture or TBitmap passes where one is asked.
-           {"TPicture", "TGraphic"}, {"TBitmap", "TPicture"}})
+           {"TPicture", "TGraphic"},
+           {"TBitmap", "TPicture"}})
     AddComponentClass(host, QString::fromLatin1(name), QString::fromLatin1(ancestor));
   host.AddClass(QStringLiteral("EInvalidGraphic"), QStringLiteral("Exception"));
 }

@@ -27,7 +27,8 @@ TScriptMembersOf<TCustomIniFile> IniMembers() {
       .Method(QStringLiteral("procedure WriteInteger(const Section, Ident: string; Value: Longint)"), &I::WriteInteger)
       .Method(QStringLiteral("function ReadInt64(const Section, Ident: string; Default: Int64): Int64"), &I::ReadInt64)
       .Method(QStringLiteral("procedure WriteInt64(const Section, Ident: string; Value: Int64)"), &I::WriteInt64)
-      .Method(QStringLiteral("function ReadBool(const Section, Ident: string; Default: Boolean): Boolean"), &I::ReadBool)
+      .Method(QStringLiteral("function ReadBool(const Section, Ident: string; Default: Boolean): Boolean"),
+              &I::ReadBool)
       .Method(QStringLiteral("procedure WriteBool(const Section, Ident: string; Value: Boolean)"), &I::WriteBool)
       .Method(QStringLiteral("function ReadFloat(const Section, Name: string; Default: Double): Double"), &I::ReadFloat)
       .Method(QStringLiteral("procedure WriteFloat(const Section, Name: string; Value: Double)"), &I::WriteFloat)
@@ -67,9 +68,10 @@ TScriptMembersOf<TCustomIniFile> IniMembers() {
 template <class C>
 TScriptMembersOf<C> IniConstructor() {
   TScriptMembersOf<C> m;
-  m.Constructor(QStringLiteral("constructor Create(const FileName: string)"), [](TObject*, TVariant* a, int) -> TVariant {
-    return TVariant(static_cast<TObject*>(new C(NativeFileName(a[0].ToString()))));
-  });
+  m.Constructor(QStringLiteral("constructor Create(const FileName: string)"),
+                [](TObject*, TVariant* a, int) -> TVariant {
+                  return TVariant(static_cast<TObject*>(new C(NativeFileName(a[0].ToString()))));
+                });
   return m;
 }
 

@@ -7,8 +7,8 @@
 namespace kelvat::packs {
 
 void RegisterMenusPack(pascal::THostInterface& host) {
-  for (auto [name, value] : std::initializer_list<std::pair<const char*, int>>{
-           {"scShift", scShift}, {"scCtrl", scCtrl}, {"scAlt", scAlt}})
+  for (auto [name, value] :
+       std::initializer_list<std::pair<const char*, int>>{{"scShift", scShift}, {"scCtrl", scCtrl}, {"scAlt", scAlt}})
     host.AddConst(QString::fromLatin1(name), QStringLiteral("Integer"), TVariant(value));
   host.AddMethod(QStringLiteral("function ShortCutToText(ShortCut: TShortCut): string"),
                  [](TObject*, TVariant* a, int) -> TVariant { return ShortCutToText(a[0].ToInteger()); });

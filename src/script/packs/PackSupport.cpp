@@ -8,9 +8,9 @@
 #include "platform/rtl/TypeInfo.h"
 
 #include <QHash>
-#include <QScopeGuard>
 #include <QList>
 #include <QPair>
+#include <QScopeGuard>
 
 namespace kelvat::packs {
 
@@ -72,8 +72,7 @@ pascal::THostClassEntry AddComponentClass(pascal::THostInterface& host, const QS
   if (info)
     for (const TPropInfo* p : info->Properties())
       if (p->Kind == TTypeKind::tkMethod && p->EventType)
-        if (const QString params = EventParams(p->EventType->Name); !params.isEmpty())
-          entry.AddEvent(p->Name, params);
+        if (const QString params = EventParams(p->EventType->Name); !params.isEmpty()) entry.AddEvent(p->Name, params);
   return entry;
 }
 

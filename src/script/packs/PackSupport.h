@@ -29,9 +29,7 @@ QString ScriptClassName(const TObject* object);
 // variant for a procedure). The engine has checked the object's class before the call.
 template <class C, class F>
 TScriptMethod On(F f) {
-  return [f](TObject* self, TVariant* args, int count) -> TVariant {
-    return f(*static_cast<C*>(self), args, count);
-  };
+  return [f](TObject* self, TVariant* args, int count) -> TVariant { return f(*static_cast<C*>(self), args, count); };
 }
 
 // A file name as a script gives it ("C:\Data\list.txt", "sub\list.txt"), on the file system.

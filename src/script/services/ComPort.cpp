@@ -86,8 +86,7 @@ const TClassInfo& TComPort::StaticClassInfo() {
           .Integer(QStringLiteral("OutBufSize"), &TComPort::OutBufSize, &TComPort::SetOutBufSize)
           .Enumeration(QStringLiteral("Parity"), ParityType(), &TComPort::Parity, &TComPort::SetParity)
           .String(QStringLiteral("Port"), &TComPort::Port, &TComPort::SetPort)
-          .Enumeration(QStringLiteral("SyncMethod"), SyncMethodType(), &TComPort::SyncMethod,
-                       &TComPort::SetSyncMethod)
+          .Enumeration(QStringLiteral("SyncMethod"), SyncMethodType(), &TComPort::SyncMethod, &TComPort::SetSyncMethod)
           .Enumeration(QStringLiteral("StopBits"), StopBitsType(), &TComPort::StopBits, &TComPort::SetStopBits)
           .Object<TComTimeouts>(QStringLiteral("Timeouts"), &TComPort::Timeouts)
           .Event(QStringLiteral("OnError"), &TComPort::OnError)
@@ -115,13 +114,9 @@ TComPort::~TComPort() {
   QObject::disconnect(FSerial.get(), nullptr, nullptr, nullptr);
 }
 
-void TComPort::Raise(TComPortMessage message) const {
-  throw EComPort(ComPortMessage(message, FRussian));
-}
+void TComPort::Raise(TComPortMessage message) const { throw EComPort(ComPortMessage(message, FRussian)); }
 
-QByteArray TComPort::AnsiBytes(const QString& text) {
-  return AnsiEncode(text);
-}
+QByteArray TComPort::AnsiBytes(const QString& text) { return AnsiEncode(text); }
 
 bool TComPort::Open() {
   if (FPort.isEmpty()) Raise(CError_NoPort);
@@ -185,14 +180,11 @@ void TComPort::ApplyBufferSizes() {
 
 void TComPort::ApplyCommState() {
   if (!Applying()) return;
-  static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
-                                                 QSerialPort::EvenParity, QSerialPort::MarkParity,
-                                                 QSerialPort::SpaceParity};
+  static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity, QSerialPort::EvenParity,
+                                                 QSerialPort::MarkParity, QSerialPort::SpaceParity};
   // Linux has no one-and-a-half stop bits.
-  if (FParity < paNone || FParity > paSpace || (FStopBits != sb1 && FStopBits != sb2))
-    Raise(CError_SetStateFailed);
-  const bool ok = FSerial->setBaudRate(FBaudRate) &&
-                  FSerial->setDataBits(QSerialPort::DataBits(FByteSize)) &&
+  if (FParity < paNone || FParity > paSpace || (FStopBits != sb1 && FStopBits != sb2)) Raise(CError_SetStateFailed);
+  const bool ok = FSerial->setBaudRate(FBaudRate) && FSerial->setDataBits(QSerialPort::DataBits(FByteSize)) &&
                   FSerial->setParity(parities[FParity]) &&
                   FSerial->setStopBits(FStopBits == sb1 ? QSerialPort::OneStop : QSerialPort::TwoStop) &&
                   FSerial->setFlowControl(QSerialPort::NoFlowControl);
@@ -360,8 +352,8 @@ int TComPort::ReadStr(QByteArray& str, int count) {
   const bool immediate = t.ReadInterval() < 0 && t.ReadTotalMultiplier() == 0 && t.ReadTotalConstant() == 0;
   // Interval and multiplier at "no limit" with a constant: wait that long for the first byte only.
   const bool firstByte = t.ReadInterval() < 0 && t.ReadTotalMultiplier() < 0 && t.ReadTotalConstant() > 0;
-  const qint64 total = firstByte ? t.ReadTotalConstant()
-                                 : TotalLimit(t.ReadTotalMultiplier(), t.ReadTotalConstant(), wanted);
+  const qint64 total =
+      firstByte ? t.ReadTotalConstant() : TotalLimit(t.ReadTotalMultiplier(), t.ReadTotalConstant(), wanted);
   const qint64 interval = t.ReadInterval() > 0 ? t.ReadInterval() : NoLimit;
   QElapsedTimer clock, gap;
   clock.start();

@@ -38,7 +38,7 @@ const TEnumTypeInfo& SyncMethodType();
 
 // The port's messages by number.
 enum TComPortMessage {
-  CError_OpenFailed,         // the port does not exist
+  CError_OpenFailed,  // the port does not exist
   CError_PortInUse,
   CError_WriteFailed,
   CError_ReadFailed,

@@ -39,8 +39,7 @@ QString HTTPGet(TIdHTTP& http, const QString& url, bool enableException) {
   return QString();
 }
 
-bool HTTPGetFile(TIdHTTP& http, const QString& url, const QString& saveToFile,
-                 bool enableException) {
+bool HTTPGetFile(TIdHTTP& http, const QString& url, const QString& saveToFile, bool enableException) {
   SetTimeouts(http);
   QByteArray buffer;
   try {
@@ -87,15 +86,14 @@ QString HTTPEncode(const QString& text) {
 
 bool OpenURL(const QString& url) {
   const QString scheme = QUrl(url.trimmed(), QUrl::TolerantMode).scheme().toLower();
-  if (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
-      scheme != QLatin1String("mailto"))
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto"))
     return false;
   return UI().OpenDocument(url.trimmed());
 }
 
 bool SendMail(const QString& host, const QString& userName, const QString& password, int port,
-              const QString& fromAddress, const QString& recipient, const QString& subject,
-              const QString& msg, const QString& fileName) {
+              const QString& fromAddress, const QString& recipient, const QString& subject, const QString& msg,
+              const QString& fileName) {
   TOutgoingMail mail;
   mail.From = fromAddress.trimmed();
   mail.Recipient = recipient.trimmed();

@@ -13,8 +13,7 @@ class TStringList;
 QString HTTPGet(TIdHTTP& http, const QString& url, bool enableException = false);
 // A GET into saveToFile, replacing it; True when the file was written. A failed request is shown
 // or raised as HTTPGet does it and leaves the file alone; a failed write raises EFCreateError.
-bool HTTPGetFile(TIdHTTP& http, const QString& url, const QString& saveToFile,
-                 bool enableException = false);
+bool HTTPGetFile(TIdHTTP& http, const QString& url, const QString& saveToFile, bool enableException = false);
 // A POST of the lines of source (name=value each) as a form; the body as text, or '' after a
 // failure, which is shown in the "Error" box.
 QString HTTPPost(TIdHTTP& http, const QString& url, const TStringList& source);
@@ -25,10 +24,9 @@ QString HTTPEncode(const QString& text);
 // True when the desktop took it.
 bool OpenURL(const QString& url);
 
-
 // Sends one e-mail over SMTP with STARTTLS required; fileName lists attachment files, one per
 // line. False after any failure, whose message is shown in the "Error" box: a server without
 // STARTTLS, a refused login, a header field holding a line break, a file that cannot be attached.
 bool SendMail(const QString& host, const QString& userName, const QString& password, int port,
-              const QString& fromAddress, const QString& recipient, const QString& subject,
-              const QString& msg, const QString& fileName = QString());
+              const QString& fromAddress, const QString& recipient, const QString& subject, const QString& msg,
+              const QString& fileName = QString());

@@ -31,7 +31,8 @@ void TPrinter::Refresh() {
 
 void TPrinter::RequirePrinting(bool printing) const {
   if (FPrinting == printing) return;
-  throw EPrinter(printing ? QStringLiteral("Printer is not currently printing") : QStringLiteral("Printing in progress"));
+  throw EPrinter(printing ? QStringLiteral("Printer is not currently printing")
+                          : QStringLiteral("Printing in progress"));
 }
 
 void TPrinter::Configure(QPrinter& printer) const {

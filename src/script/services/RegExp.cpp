@@ -63,9 +63,8 @@ TRegExp::~TRegExp() = default;
 
 bool TRegExp::Find(qsizetype start, bool notEmptyAtStart) {
   const uint32_t options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
-  const int rc = pcre2_match(FRegEx->Code, reinterpret_cast<PCRE2_SPTR>(FSubject.utf16()),
-                             PCRE2_SIZE(FSubject.size()), PCRE2_SIZE(start), options, FRegEx->Data,
-                             FRegEx->Context);
+  const int rc = pcre2_match(FRegEx->Code, reinterpret_cast<PCRE2_SPTR>(FSubject.utf16()), PCRE2_SIZE(FSubject.size()),
+                             PCRE2_SIZE(start), options, FRegEx->Data, FRegEx->Context);
   if (rc == PCRE2_ERROR_NOMATCH) return false;
   if (rc < 0) throw ERegularExpressionError(QStringLiteral("Error in regular expression: %1").arg(ErrorText(rc)));
   FRegEx->LastResult = rc;
@@ -81,9 +80,9 @@ void TRegExp::FillMatch() {
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(FRegEx->Data);
   for (uint32_t group = 0; group <= FRegEx->GroupCount; ++group) {
     const bool set = int(group) < FRegEx->LastResult && ovector[2 * group] != PCRE2_UNSET;
-    FMatchList.Add(set ? FSubject.mid(qsizetype(ovector[2 * group]),
-                                      qsizetype(ovector[2 * group + 1] - ovector[2 * group]))
-                       : QString());
+    FMatchList.Add(
+        set ? FSubject.mid(qsizetype(ovector[2 * group]), qsizetype(ovector[2 * group + 1] - ovector[2 * group]))
+            : QString());
   }
 }
 

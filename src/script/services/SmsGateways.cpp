@@ -51,8 +51,8 @@ QString TTurboSmsUa::Auth(const QString& login, const QString& password) {
   FConnected = false;
   return Guarded(QStringLiteral("Ошибка авторизации: \"%1\"."), [&] {
     FServiceSoap = std::make_unique<TSoapClient>(NetSettings().TurboSmsEndpoint, NetSettings().TurboSmsNamespace);
-    const QStringList answer =
-        FServiceSoap->Call(QStringLiteral("Auth"), {{QStringLiteral("login"), login}, {QStringLiteral("password"), password}});
+    const QStringList answer = FServiceSoap->Call(
+        QStringLiteral("Auth"), {{QStringLiteral("login"), login}, {QStringLiteral("password"), password}});
     const QString result = answer.value(0);
     FConnected = result == AuthSuccess;
     return result;
@@ -80,9 +80,8 @@ QString TTurboSmsUa::SendSMS(const QString& sender, const QString& phoneNumber, 
 }
 
 QString TTurboSmsUa::GetBalance() {
-  return Guarded(QStringLiteral("Ошибка получения баланса. \"%1\"."), [&] {
-    return Service(FServiceSoap).Call(QStringLiteral("GetCreditBalance")).value(0);
-  });
+  return Guarded(QStringLiteral("Ошибка получения баланса. \"%1\"."),
+                 [&] { return Service(FServiceSoap).Call(QStringLiteral("GetCreditBalance")).value(0); });
 }
 
 QString TTurboSmsUa::GetMessageStatus(const QString& messageId) {

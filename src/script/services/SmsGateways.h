@@ -36,9 +36,8 @@ private:
 class TClickatellCom : public TPersistent {
   KELVAT_CLASS(TClickatellCom)
 public:
-  QString SendSMS(const QString& login, const QString& password, const QString& apiId,
-                  const QString& phoneNumber, const QString& textMessage,
-                  const QString& sender = QString());
+  QString SendSMS(const QString& login, const QString& password, const QString& apiId, const QString& phoneNumber,
+                  const QString& textMessage, const QString& sender = QString());
   QString GetBalance(const QString& login, const QString& password, const QString& apiId);
   QString GetMessageStatus(const QString& login, const QString& password, const QString& apiId,
                            const QString& messageId);

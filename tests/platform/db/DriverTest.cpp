@@ -9,11 +9,11 @@
 #include "platform/db/Params.h"
 #include "platform/db/Transaction.h"
 
-#include <QElapsedTimer>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QElapsedTimer>
 
 using namespace kelvat::test;
 
@@ -58,14 +58,13 @@ protected:
       }
       FMySQL = std::make_unique<TTestMySQL>(*server);
       Db = &FMySQL->Connection;
-      Db->Execute(QStringLiteral(
-          "CREATE TABLE t (id INTEGER PRIMARY KEY AUTO_INCREMENT, i BIGINT, f DOUBLE, "
-          "s TEXT, b LONGBLOB, d DATETIME(3))"));
+      Db->Execute(
+          QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTO_INCREMENT, i BIGINT, f DOUBLE, "
+                         "s TEXT, b LONGBLOB, d DATETIME(3))"));
     } else {
       FSQLite = std::make_unique<TTestSQLite>();
       Db = &FSQLite->Connection;
-      Db->Execute(QStringLiteral(
-          "CREATE TABLE t (id INTEGER PRIMARY KEY, i INTEGER, f REAL, s TEXT, b BLOB, d TEXT)"));
+      Db->Execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, i INTEGER, f REAL, s TEXT, b BLOB, d TEXT)"));
     }
   }
   bool IsMySQL() const { return GetParam(); }
@@ -87,9 +86,7 @@ TEST_P(DriverTest, TypedValuesAndBlobsRoundTripThroughNamedParameters) {
   params.SetValue(QStringLiteral("s"), TDbValue::Text(QStringLiteral("Привет, 'мир' \\ \"x\"")));
   params.SetValue(QStringLiteral("b"), TDbValue::Blob(blob));
   params.SetValue(QStringLiteral("d"), TDbValue::DateTime(stamp));
-  EXPECT_EQ(Db->Execute(QStringLiteral("INSERT INTO t (i, f, s, b, d) VALUES (:i, :f, :s, :b, :d)"),
-                        &params),
-            1);
+  EXPECT_EQ(Db->Execute(QStringLiteral("INSERT INTO t (i, f, s, b, d) VALUES (:i, :f, :s, :b, :d)"), &params), 1);
   const qint64 id = Db->LastInsertId();
   EXPECT_EQ(id, 1);
   TParams empty;
@@ -134,14 +131,12 @@ TEST_P(DriverTest, LiteralsThatLookLikeMarkersStayLiterals) {
   EXPECT_EQ(rows->Fields(0).AsString(), QStringLiteral("12:30:00"));
   EXPECT_EQ(rows->Fields(1).AsString(), QStringLiteral("x"));
   // A marker with no value is the caller's mistake, reported before anything runs.
-  EXPECT_THROW(Db->Execute(QStringLiteral("INSERT INTO t (s) VALUES (:missing)"), &params),
-               EDatabaseError);
+  EXPECT_THROW(Db->Execute(QStringLiteral("INSERT INTO t (s) VALUES (:missing)"), &params), EDatabaseError);
   EXPECT_TRUE(Db->Query(QStringLiteral("SELECT id FROM t"))->IsEmpty());
 }
 
 TEST_P(DriverTest, ResultsAreReadInFullSoOtherStatementsCanRun) {
-  for (int i = 0; i < 5; ++i)
-    Db->Execute(QStringLiteral("INSERT INTO t (i) VALUES (%1)").arg(i));
+  for (int i = 0; i < 5; ++i) Db->Execute(QStringLiteral("INSERT INTO t (i) VALUES (%1)").arg(i));
   auto rows = Db->Query(QStringLiteral("SELECT id, i FROM t ORDER BY id"));
   int seen = 0;
   for (rows->First(); !rows->Eof(); rows->Next()) {
@@ -166,8 +161,7 @@ TEST_P(DriverTest, ErrorsCarryTheDriversMessageAndTheStatementIsKept) {
     Db->Query(bad);
     FAIL() << "no error";
   } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("syntax")) ||
-                e.Message().contains(QStringLiteral("SELEC")))
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("syntax")) || e.Message().contains(QStringLiteral("SELEC")))
         << e.Message().toStdString();
   }
   EXPECT_EQ(Db->LastSQL(), bad);
@@ -213,14 +207,11 @@ TEST(SQLiteDriver, OpensWithForeignKeysDoubleQuotedLiteralsAndCreatesTheFile) {
   EXPECT_FALSE(QFile::exists(db.Path()));
   db.Connection.Execute(QStringLiteral("CREATE TABLE p (id INTEGER PRIMARY KEY)"));
   EXPECT_TRUE(QFile::exists(db.Path()));
-  db.Connection.Execute(
-      QStringLiteral("CREATE TABLE c (id INTEGER PRIMARY KEY, id_p INTEGER REFERENCES p(id))"));
-  EXPECT_THROW(db.Connection.Execute(QStringLiteral("INSERT INTO c (id_p) VALUES (5)")),
-               EDatabaseError);
+  db.Connection.Execute(QStringLiteral("CREATE TABLE c (id INTEGER PRIMARY KEY, id_p INTEGER REFERENCES p(id))"));
+  EXPECT_THROW(db.Connection.Execute(QStringLiteral("INSERT INTO c (id_p) VALUES (5)")), EDatabaseError);
   auto text = db.Connection.Query(QStringLiteral("SELECT \"not a column\" AS v"));
   EXPECT_EQ(text->Fields(0).AsString(), QStringLiteral("not a column"));
-  EXPECT_EQ(db.Connection.Query(QStringLiteral("PRAGMA busy_timeout"))->Fields(0).AsInteger(),
-            3000);
+  EXPECT_EQ(db.Connection.Query(QStringLiteral("PRAGMA busy_timeout"))->Fields(0).AsInteger(), 3000);
 }
 
 TEST(SQLiteDriver, FailIfMissingAndFilesThatAreNoDatabase) {
@@ -251,8 +242,7 @@ TEST(SQLiteDriver, FailIfMissingAndFilesThatAreNoDatabase) {
 TEST(SQLiteDriver, ExecuteOneRunsOneStatementOnly) {
   TTestSQLite db;
   db.Connection.Execute(QStringLiteral("CREATE TABLE keep (v TEXT); INSERT INTO keep VALUES ('x')"));
-  EXPECT_THROW(db.Connection.ExecuteOne(QStringLiteral("CREATE TABLE a (v TEXT); DROP TABLE keep")),
-               EDatabaseError);
+  EXPECT_THROW(db.Connection.ExecuteOne(QStringLiteral("CREATE TABLE a (v TEXT); DROP TABLE keep")), EDatabaseError);
   EXPECT_THROW(db.Connection.ExecuteOne(QStringLiteral("CREATE TABLE b (v TEXT); junk")), EDatabaseError);
   db.Connection.ExecuteOne(QStringLiteral("CREATE TABLE c (v TEXT); -- a closing comment\n"));
   auto tables = db.Connection.Query(QStringLiteral("SELECT group_concat(name) FROM sqlite_master"));
@@ -272,18 +262,18 @@ TEST(MySQLDriver, DateKindsZeroDatesAndTypes) {
   KELVAT_REQUIRE_MYSQL(server);
   TTestMySQL db(server);
   db.Connection.ExecSQL(QStringLiteral("SET SESSION sql_mode = ''"));
-  db.Connection.ExecSQL(QStringLiteral(
-      "CREATE TABLE d (a DATE, b DATETIME, c TIME, y YEAR, n DECIMAL(10,2), v VARBINARY(4), "
-      "e ENUM('x','y'))"));
-  db.Connection.ExecSQL(QStringLiteral(
-      "INSERT INTO d VALUES ('0000-00-00', '2023-12-31 23:59:58', '-26:30:00', 2024, 12.50, "
-      "'ab', 'y')"));
+  db.Connection.ExecSQL(
+      QStringLiteral("CREATE TABLE d (a DATE, b DATETIME, c TIME, y YEAR, n DECIMAL(10,2), v VARBINARY(4), "
+                     "e ENUM('x','y'))"));
+  db.Connection.ExecSQL(
+      QStringLiteral("INSERT INTO d VALUES ('0000-00-00', '2023-12-31 23:59:58', '-26:30:00', 2024, 12.50, "
+                     "'ab', 'y')"));
   for (bool prepared : {false, true}) {
     TParams params;
     params.SetValue(QStringLiteral("one"), TDbValue::Integer(1));
-    auto rows = db.Connection.Query(prepared ? QStringLiteral("SELECT * FROM d WHERE :one = 1")
-                                             : QStringLiteral("SELECT * FROM d"),
-                                    prepared ? &params : nullptr);
+    auto rows = db.Connection.Query(
+        prepared ? QStringLiteral("SELECT * FROM d WHERE :one = 1") : QStringLiteral("SELECT * FROM d"),
+        prepared ? &params : nullptr);
     ASSERT_EQ(rows->RecordCount(), 1);
     EXPECT_EQ(rows->Fields(0).DataType(), ftDate);
     EXPECT_EQ(rows->Fields(0).Value(), TDbValue::DateTime(0));
@@ -302,11 +292,8 @@ TEST(MySQLDriver, ConnectionSettingsDatabasesAndRefusedLogins) {
   KELVAT_REQUIRE_MYSQL(server);
   TTestMySQL db(server);
   EXPECT_TRUE(db.Connection.GetDatabaseNames().contains(db.Name));
-  EXPECT_EQ(db.Connection.Query(QStringLiteral("SELECT DATABASE()"))->Fields(0).AsString(),
-            db.Name);
-  EXPECT_EQ(db.Connection.Query(QStringLiteral("SELECT @@character_set_client"))
-                ->Fields(0)
-                .AsString(),
+  EXPECT_EQ(db.Connection.Query(QStringLiteral("SELECT DATABASE()"))->Fields(0).AsString(), db.Name);
+  EXPECT_EQ(db.Connection.Query(QStringLiteral("SELECT @@character_set_client"))->Fields(0).AsString(),
             QStringLiteral("utf8mb4"));
 
   TMySQLConnection wrong;

@@ -10,10 +10,9 @@ TEST(MariaDbPath, ConnectsAndQueries) {
   ASSERT_NE(db, nullptr);
   unsigned int timeout = 5;
   mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-  const QByteArray host = server.Host.toUtf8(), user = server.User.toUtf8(),
-                   password = server.Password.toUtf8();
-  ASSERT_NE(mysql_real_connect(db, host.constData(), user.constData(), password.constData(),
-                               nullptr, static_cast<unsigned>(server.Port), nullptr, 0),
+  const QByteArray host = server.Host.toUtf8(), user = server.User.toUtf8(), password = server.Password.toUtf8();
+  ASSERT_NE(mysql_real_connect(db, host.constData(), user.constData(), password.constData(), nullptr,
+                               static_cast<unsigned>(server.Port), nullptr, 0),
             nullptr)
       << mysql_error(db);
   ASSERT_EQ(mysql_query(db, "SELECT 6 * 7, DATABASE() IS NULL"), 0) << mysql_error(db);

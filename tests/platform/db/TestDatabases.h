@@ -31,15 +31,13 @@ public:
     Connection.SetPassword(server.Password);
     Connection.Connect();
     Connection.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Name));
-    Connection.ExecSQL(
-        QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET utf8mb4").arg(Name));
+    Connection.ExecSQL(QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET utf8mb4").arg(Name));
     Connection.SetDatabase(Name);
   }
   ~TTestMySQL() {
     try {
       Connection.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Name));
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   QString Name;
   TMySQLConnection Connection;

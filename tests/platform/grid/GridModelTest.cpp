@@ -3,14 +3,14 @@
 // the text files it writes and reads.
 #include "platform/db/DataSet.h"
 #include "platform/grid/NextGrid.h"
-#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -33,8 +33,9 @@ struct TModelSpy {
   explicit TModelSpy(QAbstractItemModel* model) {
     QObject::connect(model, &QAbstractItemModel::modelReset, [this] { ++Resets; });
     QObject::connect(model, &QAbstractItemModel::rowsInserted, [this] { ++Inserts; });
-    QObject::connect(model, &QAbstractItemModel::dataChanged,
-                     [this](const QModelIndex& a, const QModelIndex& b) { Changes.push_back({a, b}); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [this](const QModelIndex& a, const QModelIndex& b) {
+      Changes.push_back({a, b});
+    });
   }
   int Resets = 0, Inserts = 0;
   std::vector<std::pair<QModelIndex, QModelIndex>> Changes;
@@ -72,11 +73,12 @@ TEST_F(TGridModelTest, LoadsTypedCellsFromAResultSetInOneReset) {
     for (TDbValue* v : {&a, &b, &c, &d, &e}) data.AppendValue(std::move(*v));
     data.EndRow();
   };
-  row(TDbValue::Text(QStringLiteral("one")), TDbValue::Float(0), TDbValue::Text(QStringLiteral("2024-03-05 00:00:00.000")),
-      TDbValue::Integer(1), TDbValue::Integer(1));
+  row(TDbValue::Text(QStringLiteral("one")), TDbValue::Float(0),
+      TDbValue::Text(QStringLiteral("2024-03-05 00:00:00.000")), TDbValue::Integer(1), TDbValue::Integer(1));
   row(TDbValue::Text(QString()), TDbValue::Null(), TDbValue::Text(QStringLiteral("2024-03-05 14:30:00")),
       TDbValue::Null(), TDbValue::Integer(0));
-  row(TDbValue::Null(), TDbValue::Text(QStringLiteral("12.5")), TDbValue::Null(), TDbValue::Integer(7), TDbValue::Null());
+  row(TDbValue::Null(), TDbValue::Text(QStringLiteral("12.5")), TDbValue::Null(), TDbValue::Integer(7),
+      TDbValue::Null());
 
   TNextGrid grid(nullptr);
   grid.Columns()->Add(ckIncrement, QStringLiteral("#"));
@@ -169,10 +171,15 @@ struct TSortCase {
 TEST_F(TGridModelTest, SortsEachKindByItsValuesWithEmptyCellsFirst) {
   const TSortCase cases[] = {
       {"numbers as numbers", ckNumber, {"10", "9", "", "2.5", "-1"}, {"", "-1", "2.5", "9", "10"}},
-      {"dates as dates", ckDate, {"01.02.2024", "", "15.01.2024", "01.01.2023"},
+      {"dates as dates",
+       ckDate,
+       {"01.02.2024", "", "15.01.2024", "01.01.2023"},
        {"", "01.01.2023", "15.01.2024", "01.02.2024"}},
       {"times as times", ckTime, {"10:00:00", "9:30:00", ""}, {"", "09:30:00", "10:00:00"}},
-      {"texts without case", ckText, {"beta", "", "Alpha", "gamma", "Ёж", "Ель"}, {"", "Alpha", "beta", "gamma", "Ёж", "Ель"}},
+      {"texts without case",
+       ckText,
+       {"beta", "", "Alpha", "gamma", "Ёж", "Ель"},
+       {"", "Alpha", "beta", "gamma", "Ёж", "Ель"}},
       {"list items by their text", ckList, {"0", "1", "", "2"}, {"", "Apple", "fig", "pear"}},
       {"check boxes", ckCheckBox, {"True", "", "False"}, {"", "", ""}},
   };
@@ -257,7 +264,7 @@ struct TFooterCase {
 
 TEST_F(TGridModelTest, FootersOfEachKind) {
   const TFooterCase cases[] = {
-      {fkSum, "= 7.50 pcs"}, {fkCount, "= 4.00 pcs"}, {fkAverage, "= 1.88 pcs"},
+      {fkSum, "= 7.50 pcs"},     {fkCount, "= 4.00 pcs"},   {fkAverage, "= 1.88 pcs"},
       {fkMaximum, "= 4.00 pcs"}, {fkMinimum, "= 0.00 pcs"}, {fkDistinct, "= 3.00 pcs"},
   };
   for (const TFooterCase& c : cases) {
@@ -343,7 +350,9 @@ TEST_F(TGridModelTest, CellEditIsAskedAndARefusalLeavesTheCell) {
     EXPECT_EQ(value, QStringLiteral("7.5"));
     accept = answer;
   };
-  grid->OnAfterEdit = [&](TObject*, int, int row, const QString& value) { after << QStringLiteral("%1:%2").arg(row).arg(value); };
+  grid->OnAfterEdit = [&](TObject*, int, int row, const QString& value) {
+    after << QStringLiteral("%1:%2").arg(row).arg(value);
+  };
   EXPECT_FALSE(grid->ApplyCellEdit(0, 1, QStringLiteral("7.5")));
   EXPECT_EQ(asked, 0);
 
@@ -438,7 +447,8 @@ QString RowsOf(const TNextGrid& grid) {
   QStringList rows;
   for (int r = 0; r < grid.RowCount(); ++r) {
     QStringList cells;
-    for (int c = 0; c < grid.ColumnCount(); ++c) cells << QString(grid.Cells(c, r)).replace(QStringLiteral("\r\n"), QStringLiteral("/"));
+    for (int c = 0; c < grid.ColumnCount(); ++c)
+      cells << QString(grid.Cells(c, r)).replace(QStringLiteral("\r\n"), QStringLiteral("/"));
     rows << cells.join(u'|');
   }
   return rows.join(u'\n');
@@ -480,9 +490,10 @@ TEST_F(TGridModelTest, TextFilesOfOtherProgramsReadAsRows) {
 
 // What the grid writes it reads back cell for cell, whatever the cells hold.
 TEST_F(TGridModelTest, TextFileRoundTripKeepsEveryCell) {
-  const QStringList texts = {QStringLiteral("plain"), QStringLiteral("a,b"), QStringLiteral("x|y"),
-                             QStringLiteral("q\"uote"), QStringLiteral("two\r\nlines"),
-                             QStringLiteral("both,\r\nkinds|"), QStringLiteral("Привет"), QString()};
+  const QStringList texts = {QStringLiteral("plain"),        QStringLiteral("a,b"),
+                             QStringLiteral("x|y"),          QStringLiteral("q\"uote"),
+                             QStringLiteral("two\r\nlines"), QStringLiteral("both,\r\nkinds|"),
+                             QStringLiteral("Привет"),       QString()};
   TNextGrid grid(nullptr);
   grid.Columns()->Add(ckText);
   grid.Columns()->Add(ckNumber);

@@ -8,6 +8,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WidgetBridge.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
@@ -16,7 +17,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -59,9 +59,11 @@ protected:
   void Click(int row, int col, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QRect r = View->visualRect(View->model()->index(row, col));
     const QPoint p = r.center();
-    QMouseEvent press(QEvent::MouseButtonPress, p, View->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, modifiers);
+    QMouseEvent press(QEvent::MouseButtonPress, p, View->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                      modifiers);
     QApplication::sendEvent(View->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, View->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, modifiers);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, View->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                        modifiers);
     QApplication::sendEvent(View->viewport(), &release);
   }
   TForm* Form = nullptr;
@@ -186,7 +188,9 @@ TEST_F(TGridWidgetTest, KeysGoThroughTheClassLibraryFirst) {
 
 namespace {
 
-QKeyEvent Key(int key, const QString& text = QString()) { return QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text); }
+QKeyEvent Key(int key, const QString& text = QString()) {
+  return QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text);
+}
 
 TEST_F(TGridWidgetTest, CellEditorAsksBeforeTheCellChanges) {
   TNxCustomColumn* column = Grid->Columns()->Item(1);

@@ -26,7 +26,9 @@ protected:
     TMediaTest::TearDown();
   }
   // Lets the event loop run for a while.
-  static void Spin(int ms) { WaitWithoutInput([] { return false; }, ms); }
+  static void Spin(int ms) {
+    WaitWithoutInput([] { return false; }, ms);
+  }
   std::unique_ptr<TMediaPlayer> Player;
   std::vector<TMPNotifyValues> Told;
 };
@@ -114,12 +116,43 @@ TEST_F(MediaPlayerTest, ANotificationTellsHowTheCommandEnded) {
   };
   auto notify = [](TMediaPlayer& p) { p.SetNotify(true); };
   const std::vector<TCase> cases = {
-      {"open", [&](TMediaPlayer& p) { notify(p); p.Open(); }, {nvSuccessful}},
-      {"nothing asked", [&](TMediaPlayer& p) { p.Open(); p.Play(); p.Stop(); }, {}},
-      {"play stopped", [&](TMediaPlayer& p) { p.Open(); notify(p); p.Play(); p.Stop(); }, {nvAborted}},
-      {"play closed", [&](TMediaPlayer& p) { p.Open(); notify(p); p.Play(); p.Close(); }, {nvAborted}},
+      {"open",
+       [&](TMediaPlayer& p) {
+         notify(p);
+         p.Open();
+       },
+       {nvSuccessful}},
+      {"nothing asked",
+       [&](TMediaPlayer& p) {
+         p.Open();
+         p.Play();
+         p.Stop();
+       },
+       {}},
+      {"play stopped",
+       [&](TMediaPlayer& p) {
+         p.Open();
+         notify(p);
+         p.Play();
+         p.Stop();
+       },
+       {nvAborted}},
+      {"play closed",
+       [&](TMediaPlayer& p) {
+         p.Open();
+         notify(p);
+         p.Play();
+         p.Close();
+       },
+       {nvAborted}},
       {"play superseded by a pause that asks too",
-       [&](TMediaPlayer& p) { p.Open(); notify(p); p.Play(); notify(p); p.Pause(); },
+       [&](TMediaPlayer& p) {
+         p.Open();
+         notify(p);
+         p.Play();
+         notify(p);
+         p.Pause();
+       },
        {nvSuperseded, nvSuccessful}},
       {"failed open",
        [&](TMediaPlayer& p) {

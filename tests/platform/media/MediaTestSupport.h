@@ -4,13 +4,13 @@
 
 #include "platform/vcl/RecorderUserInterface.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
-#include <gtest/gtest.h>
 
 inline QApplication& MediaTestApp() {
   static int argc = 1;
@@ -24,8 +24,16 @@ inline QApplication& MediaTestApp() {
 inline void WriteWave(const QString& path, int durationMs) {
   const int rate = 8000, count = rate * durationMs / 1000;
   QByteArray data;
-  auto put32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); data.append(b, 4); };
-  auto put16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); data.append(b, 2); };
+  auto put32 = [&](quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    data.append(b, 4);
+  };
+  auto put16 = [&](quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    data.append(b, 2);
+  };
   data.append("RIFF");
   put32(36 + count * 2);
   data.append("WAVEfmt ");

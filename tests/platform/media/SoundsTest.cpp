@@ -4,8 +4,8 @@
 
 #include "MediaTestSupport.h"
 
-#include <QDir>
 #include <QAudioDevice>
+#include <QDir>
 #include <QMediaDevices>
 
 namespace {

@@ -25,8 +25,7 @@ protected:
   // A peer in plain HTTP, or with TLS on the given server certificate.
   std::unique_ptr<TPeerProcess> StartPeer(const QString& certificate = QString()) {
     QStringList arguments;
-    if (!certificate.isEmpty())
-      arguments = {Certificates().CertFile(certificate), Certificates().KeyFile(certificate)};
+    if (!certificate.isEmpty()) arguments = {Certificates().CertFile(certificate), Certificates().KeyFile(certificate)};
     auto peer = std::make_unique<TPeerProcess>(NetPeer("http_peer.py"), arguments);
     EXPECT_NE(peer->Port(), 0) << peer->Error().toStdString();
     return peer;

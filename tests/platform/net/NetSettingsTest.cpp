@@ -2,9 +2,9 @@
 #include "platform/net/NetSettings.h"
 #include "platform/rtl/IniFile.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 TEST(NetSettingsTest, TheInternetSectionOverridesOnlyWhatItNames) {
   const TNetSettings saved = NetSettings();
@@ -12,8 +12,9 @@ TEST(NetSettingsTest, TheInternetSectionOverridesOnlyWhatItNames) {
   const QString fileName = folder.filePath(QStringLiteral("settings.ini"));
   QFile file(fileName);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[Options]\r\nDBMS=sqlite\r\n[Internet]\r\nCAFile=/etc/kelvat/ca.pem\r\n"
-             "ClickatellAddress=https://sms.example.test\r\nAllowHttpGateways=1\r\n");
+  file.write(
+      "[Options]\r\nDBMS=sqlite\r\n[Internet]\r\nCAFile=/etc/kelvat/ca.pem\r\n"
+      "ClickatellAddress=https://sms.example.test\r\nAllowHttpGateways=1\r\n");
   file.close();
   ReadNetSettings(TIniFile(fileName));
   EXPECT_EQ(NetSettings().CAFile, QStringLiteral("/etc/kelvat/ca.pem"));

@@ -22,9 +22,9 @@ protected:
   void SetUp() override {
     TNetTest::SetUp();
     Peer = std::make_unique<TPeerProcess>(
-        NetPeer("pop3_peer.py"), QStringList{Certificates().CertFile(QStringLiteral("good")),
-                                             Certificates().KeyFile(QStringLiteral("good")),
-                                             QStringLiteral("ivan"), QStringLiteral("секрет")});
+        NetPeer("pop3_peer.py"),
+        QStringList{Certificates().CertFile(QStringLiteral("good")), Certificates().KeyFile(QStringLiteral("good")),
+                    QStringLiteral("ivan"), QStringLiteral("секрет")});
     ASSERT_NE(Peer->Port(), 0) << Peer->Error().toStdString();
     Pop3.SetHost(QStringLiteral("127.0.0.1"));
     Pop3.SetPort(Peer->Port());
@@ -145,9 +145,10 @@ TEST_F(Pop3ClientTest, AServerWithoutStlsIsLeftBeforeTheLogin) {
 }
 
 TEST_F(Pop3ClientTest, ImplicitTlsSpeaksTlsFromTheStart) {
-  TPeerProcess implicit(NetPeer("pop3_peer.py"),
-                        {Certificates().CertFile(QStringLiteral("good")), Certificates().KeyFile(QStringLiteral("good")),
-                         QStringLiteral("ivan"), QStringLiteral("секрет"), QStringLiteral("implicit")});
+  TPeerProcess implicit(
+      NetPeer("pop3_peer.py"),
+      {Certificates().CertFile(QStringLiteral("good")), Certificates().KeyFile(QStringLiteral("good")),
+       QStringLiteral("ivan"), QStringLiteral("секрет"), QStringLiteral("implicit")});
   ASSERT_NE(implicit.Port(), 0) << implicit.Error().toStdString();
   Pop3.SetPort(implicit.Port());
   Pop3.SetImplicitTLS(true);

@@ -29,8 +29,11 @@ protected:
   TOfficeHelperCommand Command(const QString& mode = QStringLiteral("answer"), const QString& on = QString()) {
     TOfficeHelperCommand command;
     command.Program = kelvat::test::DebianPython();
-    command.Arguments = {QStringLiteral("-u"), QStringLiteral(KELVAT_SOURCE_DIR "/tests/platform/office/fake_word_helper.py"),
-                         QStringLiteral("--log"), LogFile(), QStringLiteral("--mode"), mode, QStringLiteral("--on"), on};
+    command.Arguments = {
+        QStringLiteral("-u"),     QStringLiteral(KELVAT_SOURCE_DIR "/tests/platform/office/fake_word_helper.py"),
+        QStringLiteral("--log"),  LogFile(),
+        QStringLiteral("--mode"), mode,
+        QStringLiteral("--on"),   on};
     command.StartTimeoutMs = 15000;
     command.CallTimeoutMs = 5000;
     command.StopTimeoutMs = 5000;
@@ -64,39 +67,69 @@ TEST_F(WordPipeTest, EachOperationSendsItsRequest) {
   };
   const QString ansi = QString::number(AnsiCodePage());
   const std::vector<TCase> cases = {
-      {"open writable by default", [](TWord& w) { w.Open(QStringLiteral("a.docx")); }, "open",
+      {"open writable by default",
+       [](TWord& w) { w.Open(QStringLiteral("a.docx")); },
+       "open",
        {{"file", cwd + QStringLiteral("/a.docx")}, {"readOnly", false}, {"ansi", ansi}}},
-      {"open read-only, a drive path mapped", [](TWord& w) { w.Open(QStringLiteral("C:\\docs\\b.odt"), true); },
-       "open", {{"file", QStringLiteral("/docs/b.odt")}, {"readOnly", true}}},
+      {"open read-only, a drive path mapped",
+       [](TWord& w) { w.Open(QStringLiteral("C:\\docs\\b.odt"), true); },
+       "open",
+       {{"file", QStringLiteral("/docs/b.odt")}, {"readOnly", true}}},
       {"new document", [](TWord& w) { w.AddDocument(); }, "add", {}},
-      {"from a template", [](TWord& w) { w.AddTemplate(QStringLiteral("/t/letter.dotx")); }, "addTemplate",
+      {"from a template",
+       [](TWord& w) { w.AddTemplate(QStringLiteral("/t/letter.dotx")); },
+       "addTemplate",
        {{"file", QStringLiteral("/t/letter.dotx")}}},
       {"activate", [](TWord& w) { w.ActivateDocument(2); }, "activate", {{"index", 2}}},
-      {"insert at a position", [](TWord& w) { w.Insert(QStringLiteral("x"), 5); }, "insert",
+      {"insert at a position",
+       [](TWord& w) { w.Insert(QStringLiteral("x"), 5); },
+       "insert",
        {{"text", QStringLiteral("x")}, {"pos", 5}}},
-      {"insert before the document", [](TWord& w) { w.InsertBefore(QStringLiteral("head")); }, "insert",
+      {"insert before the document",
+       [](TWord& w) { w.InsertBefore(QStringLiteral("head")); },
+       "insert",
        {{"text", QStringLiteral("head")}, {"pos", 0}}},
-      {"insert after the document", [](TWord& w) { w.InsertAfter(QStringLiteral("tail")); }, "append",
+      {"insert after the document",
+       [](TWord& w) { w.InsertAfter(QStringLiteral("tail")); },
+       "append",
        {{"text", QStringLiteral("tail")}}},
-      {"range insert before any SetRange", [](TWord& w) { w.RangeInsertBefore(QStringLiteral("r")); }, "insert",
+      {"range insert before any SetRange",
+       [](TWord& w) { w.RangeInsertBefore(QStringLiteral("r")); },
+       "insert",
        {{"pos", 0}}},
-      {"range insert before", [](TWord& w) {
+      {"range insert before",
+       [](TWord& w) {
          w.SetRange(3, 7);
          w.RangeInsertBefore(QStringLiteral("b"));
-       }, "insert", {{"text", QStringLiteral("b")}, {"pos", 3}}},
-      {"range insert after", [](TWord& w) { w.RangeInsertAfter(QStringLiteral("a")); }, "insert",
+       },
+       "insert",
+       {{"text", QStringLiteral("b")}, {"pos", 3}}},
+      {"range insert after",
+       [](TWord& w) { w.RangeInsertAfter(QStringLiteral("a")); },
+       "insert",
        {{"text", QStringLiteral("a")}, {"pos", 7}}},
-      {"range given end first", [](TWord& w) {
+      {"range given end first",
+       [](TWord& w) {
          w.SetRange(9, 4);
          w.RangeInsertBefore(QStringLiteral("c"));
-       }, "insert", {{"pos", 4}}},
-      {"insert a file", [](TWord& w) { w.InsertFile(QStringLiteral("/f/part.rtf")); }, "insertFile",
+       },
+       "insert",
+       {{"pos", 4}}},
+      {"insert a file",
+       [](TWord& w) { w.InsertFile(QStringLiteral("/f/part.rtf")); },
+       "insertFile",
        {{"file", QStringLiteral("/f/part.rtf")}}},
-      {"replace all by default", [](TWord& w) { w.FindAndReplace(QStringLiteral("a"), QStringLiteral("b")); },
-       "replace", {{"find", QStringLiteral("a")}, {"replace", QStringLiteral("b")}, {"all", true}}},
-      {"replace one", [](TWord& w) { w.FindAndReplace(QStringLiteral("a"), QStringLiteral("b"), false); },
-       "replace", {{"all", false}}},
-      {"save as", [](TWord& w) { w.SaveAs(QStringLiteral("out/x.pdf")); }, "saveAs",
+      {"replace all by default",
+       [](TWord& w) { w.FindAndReplace(QStringLiteral("a"), QStringLiteral("b")); },
+       "replace",
+       {{"find", QStringLiteral("a")}, {"replace", QStringLiteral("b")}, {"all", true}}},
+      {"replace one",
+       [](TWord& w) { w.FindAndReplace(QStringLiteral("a"), QStringLiteral("b"), false); },
+       "replace",
+       {{"all", false}}},
+      {"save as",
+       [](TWord& w) { w.SaveAs(QStringLiteral("out/x.pdf")); },
+       "saveAs",
        {{"file", cwd + QStringLiteral("/out/x.pdf")}}},
       {"close", [](TWord& w) { w.ActiveDocumentClose(); }, "close", {}},
   };

@@ -9,13 +9,13 @@
 #include "platform/rtl/CodePage.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <pugixml.hpp>
 
 using namespace kelvat;
 using kelvat::test::GroupEnds;
@@ -33,14 +33,16 @@ QString RunTool(const QString& program, const QStringList& arguments) {
 }
 
 QStringList DocxParagraphs(const QString& file) {
-  return RunTool(kelvat::test::DebianPython(),
+  return RunTool(
+             kelvat::test::DebianPython(),
              {QStringLiteral("-c"),
               QStringLiteral("import docx, sys\nfor p in docx.Document(sys.argv[1]).paragraphs: print(p.text)"), file})
       .split(u'\n', Qt::SkipEmptyParts);
 }
 
 QStringList OdtParagraphs(const QString& file) {
-  const QByteArray content = RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")}).toUtf8();
+  const QByteArray content =
+      RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")}).toUtf8();
   pugi::xml_document xml;
   EXPECT_TRUE(xml.load_buffer(content.data(), size_t(content.size())));
   QStringList paragraphs;
@@ -64,7 +66,7 @@ protected:
   static void SetUpTestSuite() {
     FDir = new QTemporaryDir;
     RunTool(kelvat::test::DebianPython(),
-        {QStringLiteral(KELVAT_SOURCE_DIR "/tests/platform/office/make_documents.py"), FDir->path()});
+            {QStringLiteral(KELVAT_SOURCE_DIR "/tests/platform/office/make_documents.py"), FDir->path()});
     FWord = new TWord;
   }
   static void TearDownTestSuite() {
@@ -100,8 +102,8 @@ TEST_F(WordWriterTest, ADocxIsFilledAndSavedInEveryFormat) {
   w.RangeInsertAfter(QStringLiteral("]"));
   w.RangeInsertBefore(QStringLiteral("["));
   w.Insert(QStringLiteral(" (end)"), 100000);
-  const QString text = QStringLiteral(
-      "Order\rDear Anna,\rYour order No. 42 is ready.\rThank you, [Anna].\rBest regards (end)\r");
+  const QString text =
+      QStringLiteral("Order\rDear Anna,\rYour order No. 42 is ready.\rThank you, [Anna].\rBest regards (end)\r");
   EXPECT_EQ(w.ActiveDocumentText(), text);
 
   const QStringList paragraphs = text.split(u'\r', Qt::SkipEmptyParts);
@@ -128,7 +130,10 @@ TEST_F(WordWriterTest, TheExtensionChoosesTheFormat) {
       {"f.doc", QByteArray("\xD0\xCF\x11\xE0"), true},
       {"f.rtf", QByteArray("{\\rtf"), true},
       {"f.html", QByteArray("<!DOCTYPE html>"), true},
-      {"f.txt", QByteArray("\xEF\xBB\xBF" "Alpha\r\nBeta\r\n"), true},
+      {"f.txt",
+       QByteArray("\xEF\xBB\xBF"
+                  "Alpha\r\nBeta\r\n"),
+       true},
       {"f.pdf", QByteArray("%PDF"), false},
       {"f.dat", QByteArray("PK\x03\x04"), false},
   };
@@ -170,8 +175,9 @@ TEST_F(WordWriterTest, AnOdtOpenedReadOnlyIsSavedElsewhere) {
   EXPECT_TRUE(w.FindAndReplace(QStringLiteral("NAME"), QStringLiteral("Boris")));
   w.InsertAfter(QStringLiteral("\rThird line"));
   w.SaveAs(File("note-copy.docx"));
-  EXPECT_EQ(DocxParagraphs(File("note-copy.docx")),
-            (QStringList{QStringLiteral("Note for Boris"), QStringLiteral("Second line"), QStringLiteral("Third line")}));
+  EXPECT_EQ(
+      DocxParagraphs(File("note-copy.docx")),
+      (QStringList{QStringLiteral("Note for Boris"), QStringLiteral("Second line"), QStringLiteral("Third line")}));
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
   EXPECT_EQ(original.readAll(), bytes);
 }
@@ -274,14 +280,15 @@ TEST_F(WordWriterTest, ARuntimeThatDiesTakesItsOfficeProgramAlong) {
   QTemporaryDir profile;
   const TOfficeHelperCommand helper = TWord::DefaultWordCommand(profile.path());
   QProcess parent;
-  parent.start(kelvat::test::DebianPython(),
-               QStringList{QStringLiteral("-c"),
-                           QStringLiteral("import subprocess, sys, time\n"
-                                          "p = subprocess.Popen(sys.argv[1:], stdin=subprocess.PIPE, stdout=subprocess.PIPE)\n"
-                                          "print(p.stdout.readline().decode().strip(), flush=True)\n"
-                                          "time.sleep(600)\n"),
-                           helper.Program} +
-                   helper.Arguments);
+  parent.start(
+      kelvat::test::DebianPython(),
+      QStringList{QStringLiteral("-c"),
+                  QStringLiteral("import subprocess, sys, time\n"
+                                 "p = subprocess.Popen(sys.argv[1:], stdin=subprocess.PIPE, stdout=subprocess.PIPE)\n"
+                                 "print(p.stdout.readline().decode().strip(), flush=True)\n"
+                                 "time.sleep(600)\n"),
+                  helper.Program} +
+          helper.Arguments);
   ASSERT_TRUE(parent.waitForReadyRead(90000));
   const QJsonObject ready = QJsonDocument::fromJson(parent.readLine()).object();
   const qint64 group = qint64(ready.value(QStringLiteral("officeGroup")).toDouble());

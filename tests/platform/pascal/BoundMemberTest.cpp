@@ -24,7 +24,8 @@ public:
             .String(QStringLiteral("Text"), &TEditBox::Text, &TEditBox::SetText)
             .Script(TScriptMembersOf<TEditBox>()
                         .Constructor(QStringLiteral("constructor Create(AOwner: TComponent)"))
-                        .Method(QStringLiteral("function Find(const S: string; var At: Integer; From: Integer = 1): Boolean"),
+                        .Method(QStringLiteral(
+                                    "function Find(const S: string; var At: Integer; From: Integer = 1): Boolean"),
                                 &TEditBox::Find)
                         .Method(QStringLiteral("procedure Clear"), &TEditBox::Clear)
                         .Property(QStringLiteral("SelStart"), QStringLiteral("Integer"), &TEditBox::SelStart,
@@ -106,7 +107,9 @@ struct PascalBoundMembers : ::testing::Test {
         [this](TObject*, const QString&, const QString&, const TVariant&) { ++DispatcherCalls; });
     E.AddForm(&Form);
     // A member routed by name on purpose: the stranger arrives typed as an edit box.
-    E.Host().FindClass(QStringLiteral("TEditBox")).AddProperty(QStringLiteral("Buddy"), QStringLiteral("TEditBox"), true);
+    E.Host()
+        .FindClass(QStringLiteral("TEditBox"))
+        .AddProperty(QStringLiteral("Buddy"), QStringLiteral("TEditBox"), true);
   }
 
   void Run(const QString& source) {
@@ -118,15 +121,16 @@ struct PascalBoundMembers : ::testing::Test {
 
 TEST_F(PascalBoundMembers, MembersRunTheirCodeWithoutTheDispatchers) {
   Edit->SetText(QStringLiteral("one\ntwo"));
-  Run(QStringLiteral("var at: Integer; e: TEditBox; begin\n"
-                     "  if Form1.Edit1.Find('two', at) then WriteLn(at);\n"
-                     "  WriteLn(Form1.Edit1.Find('one', at, 3), ' ', at);\n"
-                     "  Form1.Edit1.SelStart := Form1.Edit1.SelStart + 4; WriteLn(Form1.Edit1.SelStart, ' ', Form1.Edit1.TextLen);\n"
-                     "  WriteLn(Form1.Edit1.Lines[1], Form1.Edit1[0], Form1.Edit1.Chars[2]);\n"
-                     "  Form1.Edit1[3] := 'four';\n"
-                     "  e := TEditBox.Create(Form1); e.Text := 'made'; WriteLn(e.TextLen);\n"
-                     "  Form1.Upper1.SelStart := 9; Form1.Upper1.Clear;\n"
-                     "end."));
+  Run(QStringLiteral(
+      "var at: Integer; e: TEditBox; begin\n"
+      "  if Form1.Edit1.Find('two', at) then WriteLn(at);\n"
+      "  WriteLn(Form1.Edit1.Find('one', at, 3), ' ', at);\n"
+      "  Form1.Edit1.SelStart := Form1.Edit1.SelStart + 4; WriteLn(Form1.Edit1.SelStart, ' ', Form1.Edit1.TextLen);\n"
+      "  WriteLn(Form1.Edit1.Lines[1], Form1.Edit1[0], Form1.Edit1.Chars[2]);\n"
+      "  Form1.Edit1[3] := 'four';\n"
+      "  e := TEditBox.Create(Form1); e.Text := 'made'; WriteLn(e.TextLen);\n"
+      "  Form1.Upper1.SelStart := 9; Form1.Upper1.Clear;\n"
+      "end."));
   EXPECT_EQ(Out, QStringLiteral("5\nFALSE 0\n4 7\ntwoonen\n4\n"));
   auto* made = dynamic_cast<TEditBox*>(Form.ComponentList().last());
   ASSERT_TRUE(made);
@@ -144,7 +148,8 @@ TEST_F(PascalBoundMembers, MembersWithoutWriteCodeAreReadOnly) {
     EXPECT_EQ(E.ErrorMsg(), QStringLiteral("Cannot assign to a read-only property")) << source;
   }
   // Handed on as a var argument, the write-back is a script error, not a call of missing code.
-  Run(QStringLiteral("procedure Bump(var n: Integer); begin n := n + 1; end;\n"
+  Run(
+      QStringLiteral("procedure Bump(var n: Integer); begin n := n + 1; end;\n"
                      "procedure Put(var s: string); begin s := 'x'; end;\n"
                      "begin try Bump(Form1.Edit1.TextLen); except on E: Exception do WriteLn(E.Message); end;\n"
                      "  try Put(Form1.Edit1.Chars[1]); except on E: Exception do WriteLn(E.Message); end; end."));
@@ -153,9 +158,9 @@ TEST_F(PascalBoundMembers, MembersWithoutWriteCodeAreReadOnly) {
 
 TEST_F(PascalBoundMembers, AnObjectOfAnotherClassNeverReachesTheCode) {
   // Each kind of bound member, called on the stranger, is a script error the script can catch.
-  for (const char* call : {"Form1.Edit1.Buddy.Clear", "WriteLn(Form1.Edit1.Buddy.SelStart)",
-                           "Form1.Edit1.Buddy.SelStart := 1", "WriteLn(Form1.Edit1.Buddy.Lines[0])",
-                           "Form1.Edit1.Buddy[0] := 'x'"}) {
+  for (const char* call :
+       {"Form1.Edit1.Buddy.Clear", "WriteLn(Form1.Edit1.Buddy.SelStart)", "Form1.Edit1.Buddy.SelStart := 1",
+        "WriteLn(Form1.Edit1.Buddy.Lines[0])", "Form1.Edit1.Buddy[0] := 'x'"}) {
     Out.clear();
     Run(QStringLiteral("begin try %1; except on E: Exception do WriteLn(E.ClassName); end; end.")
             .arg(QLatin1String(call)));
@@ -168,7 +173,8 @@ TEST_F(PascalBoundMembers, APublishedPropertyFollowsTheInstancesClass) {
   // object without the property.
   Edit->SetText(QStringLiteral("plain"));
   Upper->SetText(QStringLiteral("shout"));
-  Run(QStringLiteral("procedure Show(b: TEditBox); begin WriteLn(b.Text); end;\n"
+  Run(
+      QStringLiteral("procedure Show(b: TEditBox); begin WriteLn(b.Text); end;\n"
                      "begin Show(Form1.Edit1); Show(Form1.Upper1); Show(Form1.Edit1);\n"
                      "  try Show(Form1.Edit1.Buddy); except on E: Exception do WriteLn(E.Message); end; end."));
   EXPECT_EQ(Out, QStringLiteral("plain\nSHOUT\nplain\nUnknown property: 'Text'\n"));
@@ -214,16 +220,18 @@ struct PascalNumberMembers : ::testing::Test {
     E.SetWriter([this](const QString& s) { Out += s; });
     // Half of the members name their C++ code as template arguments, half as values: both forms
     // must reach the same code.
-    E.Host().AddClass(QStringLiteral("TGauge"), QString())
-        .AddMembers(TScriptMembersOf<TGauge>()
-                        .Property<&TGauge::Level, &TGauge::SetLevel>(QStringLiteral("Level"), QStringLiteral("Integer"))
-                        .Property(QStringLiteral("Active"), QStringLiteral("Boolean"), &TGauge::Active, &TGauge::SetActive)
-                        .Property<&TGauge::Ratio, &TGauge::SetRatio>(QStringLiteral("Ratio"), QStringLiteral("Double"))
-                        .Property(QStringLiteral("Wide"), QStringLiteral("Int64"), &TGauge::Level, &TGauge::SetLevel)
-                        .Method<&TGauge::Scale>(QStringLiteral("function Scale(By: Double; Times: Integer = 2): Double"))
-                        .Method(QStringLiteral("function Between(Low, High: Integer): Boolean"), &TGauge::Between)
-                        .Method<&TGauge::Check>(QStringLiteral("function Check(Code: Integer): Integer"))
-                        .Method(QStringLiteral("procedure Reset"), &TGauge::Reset));
+    E.Host()
+        .AddClass(QStringLiteral("TGauge"), QString())
+        .AddMembers(
+            TScriptMembersOf<TGauge>()
+                .Property<&TGauge::Level, &TGauge::SetLevel>(QStringLiteral("Level"), QStringLiteral("Integer"))
+                .Property(QStringLiteral("Active"), QStringLiteral("Boolean"), &TGauge::Active, &TGauge::SetActive)
+                .Property<&TGauge::Ratio, &TGauge::SetRatio>(QStringLiteral("Ratio"), QStringLiteral("Double"))
+                .Property(QStringLiteral("Wide"), QStringLiteral("Int64"), &TGauge::Level, &TGauge::SetLevel)
+                .Method<&TGauge::Scale>(QStringLiteral("function Scale(By: Double; Times: Integer = 2): Double"))
+                .Method(QStringLiteral("function Between(Low, High: Integer): Boolean"), &TGauge::Between)
+                .Method<&TGauge::Check>(QStringLiteral("function Check(Code: Integer): Integer"))
+                .Method(QStringLiteral("procedure Reset"), &TGauge::Reset));
     E.Host().AddObject(QStringLiteral("G"), &Gauge, QStringLiteral("TGauge"));
   }
 
@@ -239,12 +247,14 @@ struct PascalNumberMembers : ::testing::Test {
 };
 
 TEST_F(PascalNumberMembers, ReadWriteAndCallInEveryKindOfUse) {
-  Run(QStringLiteral("procedure Bump(var n: Integer); begin n := n + 1; end;\n"
+  Run(
+      QStringLiteral("procedure Bump(var n: Integer); begin n := n + 1; end;\n"
                      "var v: Variant; d: Double; other: TGauge; begin\n"
                      "  G.Level := 7; G.Level := G.Level * 3 - 1; WriteLn(G.Level);\n"
                      "  G.Active := G.Level > 10; WriteLn(G.Active, ' ', not G.Active);\n"
                      "  G.Ratio := 1.5; G.Ratio := G.Ratio / 2; WriteLn(FloatToStr(G.Ratio));\n"
-                     "  WriteLn(FloatToStr(G.Scale(2, 3)), ' ', FloatToStr(G.Scale(1)), ' ', G.Between(10, 30), ' ', G.Between(21, 30));\n"
+                     "  WriteLn(FloatToStr(G.Scale(2, 3)), ' ', FloatToStr(G.Scale(1)), ' ', G.Between(10, 30), ' ', "
+                     "G.Between(21, 30));\n"
                      "  v := 5; G.Level := v; d := G.Level; G.Ratio := G.Level; WriteLn(FloatToStr(d + G.Ratio));\n"
                      "  v := G.Active; WriteLn(v); v := G.Scale(0.5); WriteLn(FloatToStr(v));\n"
                      "  if G.Active and G.Between(5, 5) then WriteLn('both');\n"
@@ -256,7 +266,8 @@ TEST_F(PascalNumberMembers, ReadWriteAndCallInEveryKindOfUse) {
 }
 
 TEST_F(PascalNumberMembers, ErrorsOfTheCodeAndOfTheObjectReachTheScript) {
-  Run(QStringLiteral("var none: TGauge; begin\n"
+  Run(
+      QStringLiteral("var none: TGauge; begin\n"
                      "  try G.Check(3); except on E: EConvertError do WriteLn(E.ClassName, ': ', E.Message); end;\n"
                      "  try none.Level := 1; except on E: Exception do WriteLn(E.ClassName); end;\n"
                      "  try WriteLn(none.Between(1, 2)); except on E: Exception do WriteLn(E.ClassName); end;\n"
@@ -302,11 +313,12 @@ TEST(PascalNumberCode, DirectCodeServesOnlyWhereTheDeclaredTypesAreItsOwn) {
   TGauge gauge;
   e.Host().AddClass(QStringLiteral("TChoice"), QString()).AddMembers(m);
   e.Host().AddObject(QStringLiteral("C"), &gauge, QStringLiteral("TChoice"));
-  e.SetText(QStringLiteral("var n: Integer; begin\n"
-                           "  WriteLn(C.AsInteger, C.AsInt64, Trunc(C.AsDouble), C.AsVariant, C.AsWord);\n"
-                           "  WriteLn(C.Pick(0), C.PickDefault, C.PickWide(0), C.PickVar(n), Trunc(C.PickDouble(0)), C.PickTwo(0, 0));\n"
-                           "  C.PickNothing(0); C.AsInteger := 9; C.AsInt64 := 8; WriteLn(C.AsInteger);\n"
-                           "end."));
+  e.SetText(QStringLiteral(
+      "var n: Integer; begin\n"
+      "  WriteLn(C.AsInteger, C.AsInt64, Trunc(C.AsDouble), C.AsVariant, C.AsWord);\n"
+      "  WriteLn(C.Pick(0), C.PickDefault, C.PickWide(0), C.PickVar(n), Trunc(C.PickDouble(0)), C.PickTwo(0, 0));\n"
+      "  C.PickNothing(0); C.AsInteger := 9; C.AsInt64 := 8; WriteLn(C.AsInteger);\n"
+      "end."));
   ASSERT_TRUE(e.Compile()) << e.ErrorMsg().toStdString();
   e.Execute();
   // Direct Check(0) answers 0 where it is taken.

@@ -2,12 +2,12 @@
 // machine, and requires the same output: the reference for what the language means.
 #include "TestServers.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,7 +16,8 @@ QString Runner() { return QStringLiteral(KELVAT_BINARY_DIR "/src/platform/pascal
 std::vector<std::string> CorpusPrograms() {
   QDir dir(QStringLiteral(KELVAT_FIXTURES "/pascal/corpus"));
   std::vector<std::string> out;
-  for (const QString& f : dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name)) out.push_back(dir.filePath(f).toStdString());
+  for (const QString& f : dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name))
+    out.push_back(dir.filePath(f).toStdString());
   return out;
 }
 
@@ -30,7 +31,8 @@ TRun RunProcess(const QString& program, const QStringList& args, const QString& 
   if (!dir.isEmpty()) p.setWorkingDirectory(dir);
   p.start(program, args);
   p.waitForFinished(120000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+          p.readAllStandardError()};
 }
 
 class PascalCorpus : public ::testing::TestWithParam<std::string> {};
@@ -50,11 +52,15 @@ TEST_P(PascalCorpus, PrintsWhatFreePascalPrints) {
   QString ref = tmp.filePath(QStringLiteral("corpus_reference.pas"));
   QFile out(ref);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write("{$mode delphiunicode}{$H+}\nprogram corpus;\nuses cwstring, SysUtils, Variants, Math, StrUtils, DateUtils, Types;\n");
+  out.write(
+      "{$mode delphiunicode}{$H+}\nprogram corpus;\nuses cwstring, SysUtils, Variants, Math, StrUtils, DateUtils, "
+      "Types;\n");
   out.write(body);
   out.close();
-  TRun built = RunProcess(fpc, {QStringLiteral("-Mdelphiunicode"), QStringLiteral("-O1"), QStringLiteral("-FU") + tmp.path(),
-                         QStringLiteral("-o") + tmp.filePath(QStringLiteral("reference")), ref}, tmp.path());
+  TRun built = RunProcess(fpc,
+                          {QStringLiteral("-Mdelphiunicode"), QStringLiteral("-O1"), QStringLiteral("-FU") + tmp.path(),
+                           QStringLiteral("-o") + tmp.filePath(QStringLiteral("reference")), ref},
+                          tmp.path());
   ASSERT_EQ(built.Code, 0) << built.Out.toStdString();
   TRun expected = RunProcess(tmp.filePath(QStringLiteral("reference")), {});
   ASSERT_EQ(expected.Code, 0);

@@ -3,9 +3,9 @@
 #include "platform/pascal/Engine.h"
 #include "platform/pascal/Routine.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 using kelvat::pascal::TPascalEngine;
 using kelvat::pascal::TScriptError;

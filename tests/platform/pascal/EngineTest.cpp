@@ -2,10 +2,10 @@
 // program, include files and units, and the console hooks.
 #include "platform/pascal/Engine.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using kelvat::pascal::TPascalEngine;
 using kelvat::pascal::TScriptError;
@@ -15,7 +15,9 @@ namespace {
 struct PascalEngine : ::testing::Test {
   TPascalEngine E;
   QString Out;
-  void SetUp() override { E.SetWriter([this](const QString& s) { Out += s; }); }
+  void SetUp() override {
+    E.SetWriter([this](const QString& s) { Out += s; });
+  }
   void Run(const char* source) {
     E.SetText(QString::fromUtf8(source));
     ASSERT_TRUE(E.Compile()) << E.ErrorMsg().toStdString() << " at " << E.ErrorPos().toStdString();
@@ -32,7 +34,8 @@ TEST_F(PascalEngine, CallsScriptRoutinesByNameIgnoringCase) {
   EXPECT_EQ(E.CallFunction(QStringLiteral("TWICE"), {TVariant(21)}).ToInteger(), 42);
   // Arguments convert to the parameter types: text to a number, a number to text.
   EXPECT_EQ(E.CallFunction(QStringLiteral("twice"), {TVariant(QStringLiteral("5"))}).ToInteger(), 10);
-  EXPECT_EQ(E.CallFunction(QStringLiteral("Joined"), {TVariant(7), TVariant(QStringLiteral("1.5"))}).ToString(), QStringLiteral("71.5"));
+  EXPECT_EQ(E.CallFunction(QStringLiteral("Joined"), {TVariant(7), TVariant(QStringLiteral("1.5"))}).ToString(),
+            QStringLiteral("71.5"));
   // Globals keep their values between calls; a procedure gives Unassigned.
   EXPECT_TRUE(E.CallFunction(QStringLiteral("Bump"), {TVariant(QStringLiteral("a")), TVariant(5)}).IsEmpty());
   E.CallFunction(QStringLiteral("Bump"), {TVariant(QStringLiteral("b")), TVariant(1)});
@@ -125,9 +128,12 @@ TEST_F(PascalEngine, IncludesAndUnitsFromTheIncludePath) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
   };
-  write("consts.inc", "\xEF\xBB\xBF" "const Greeting = 'hi';\n");
-  write("helpers.pas", "function Shout(const s: String): String; begin Result := UpperCase(s) + '!'; end;\n"
-                       "begin WriteLn('unit main'); end.");
+  write("consts.inc",
+        "\xEF\xBB\xBF"
+        "const Greeting = 'hi';\n");
+  write("helpers.pas",
+        "function Shout(const s: String): String; begin Result := UpperCase(s) + '!'; end;\n"
+        "begin WriteLn('unit main'); end.");
   write("loop.inc", "{$INCLUDE loop.inc}");
   E.IncludePath() << dir.path();
   Run("uses 'helpers.pas';\n{$I consts.inc}\nbegin WriteLn(Shout(Greeting)); end.");
@@ -141,7 +147,9 @@ TEST_F(PascalEngine, LoadsUtf8FilesSkippingTheByteOrderMark) {
   QTemporaryDir dir;
   QFile f(dir.filePath(QStringLiteral("s.pas")));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("\xEF\xBB\xBF" "begin WriteLn(Length('\xD0\x96\xD0\xB8\xD0\xB2'), ' ', '\xD0\x96\xD0\xB8\xD0\xB2'); end.");
+  f.write(
+      "\xEF\xBB\xBF"
+      "begin WriteLn(Length('\xD0\x96\xD0\xB8\xD0\xB2'), ' ', '\xD0\x96\xD0\xB8\xD0\xB2'); end.");
   f.close();
   ASSERT_TRUE(E.LoadFromFile(f.fileName()));
   ASSERT_TRUE(E.Compile()) << E.ErrorMsg().toStdString();
@@ -152,7 +160,8 @@ TEST_F(PascalEngine, LoadsUtf8FilesSkippingTheByteOrderMark) {
 TEST_F(PascalEngine, ShowMessageAndExceptionMessageReachTheHost) {
   QStringList shown;
   E.SetMessageHandler([&](const QString& s) { shown << s; });
-  Run("begin\n  try raise EConvertError.Create('bad'); except ShowMessage(ExceptionMessage); end;\n  ShowMessage('done');\nend.");
+  Run("begin\n  try raise EConvertError.Create('bad'); except ShowMessage(ExceptionMessage); end;\n  "
+      "ShowMessage('done');\nend.");
   EXPECT_EQ(shown, (QStringList{QStringLiteral("bad"), QStringLiteral("done")}));
 }
 

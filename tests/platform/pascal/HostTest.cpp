@@ -30,9 +30,10 @@ namespace {
 class TTestFont : public TPersistent {
 public:
   static const TClassInfo& StaticClassInfo() {
-    static const TClassInfo info = TClassBuilder<TTestFont>(QStringLiteral("TTestFont"), &TPersistent::StaticClassInfo())
-                                       .Integer(QStringLiteral("Color"), &TTestFont::Color, &TTestFont::SetColor)
-                                       .Build();
+    static const TClassInfo info =
+        TClassBuilder<TTestFont>(QStringLiteral("TTestFont"), &TPersistent::StaticClassInfo())
+            .Integer(QStringLiteral("Color"), &TTestFont::Color, &TTestFont::SetColor)
+            .Build();
     return info;
   }
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
@@ -44,7 +45,8 @@ private:
 };
 
 const TEnumTypeInfo& GridOptionsType() {
-  static const TEnumTypeInfo info{QStringLiteral("TGridOptions"), {QStringLiteral("goA"), QStringLiteral("goB"), QStringLiteral("goC")}};
+  static const TEnumTypeInfo info{QStringLiteral("TGridOptions"),
+                                  {QStringLiteral("goA"), QStringLiteral("goB"), QStringLiteral("goC")}};
   return info;
 }
 
@@ -128,25 +130,36 @@ struct PascalHost : ::testing::Test {
         .AddProperty(QStringLiteral("Caption"), QStringLiteral("string"));
     h.AddClass(QStringLiteral("TTestGrid"), QStringLiteral("TBase"))
         .AddConstructor(QStringLiteral("constructor Create(AOwner: TComponent)"))
-        .AddMethod(QStringLiteral("function Find(Text: string; var Row: Integer; Mode: TBestFitMode = bfCells): Boolean"))
+        .AddMethod(
+            QStringLiteral("function Find(Text: string; var Row: Integer; Mode: TBestFitMode = bfCells): Boolean"))
         .AddMethod(QStringLiteral("procedure BestFit (Mode: TBestFitMode);"))
         .AddProperty(QStringLiteral("RowCount"), QStringLiteral("Integer"), true)
         .AddIndexProperty(QStringLiteral("Cell"), QStringLiteral("Integer, Integer"), QStringLiteral("string"))
         .AddDefaultProperty(QStringLiteral("Rows"), QStringLiteral("Integer"), QStringLiteral("TTestGrid"))
         .AddEvent(QStringLiteral("OnCellClick"), QStringLiteral("Sender: TObject; ACol, ARow: Integer"))
-        .AddEvent(QStringLiteral("OnRowMove"), QStringLiteral("Sender: TObject; FromPos, ToPos: Integer; var Accept: Boolean"))
+        .AddEvent(QStringLiteral("OnRowMove"),
+                  QStringLiteral("Sender: TObject; FromPos, ToPos: Integer; var Accept: Boolean"))
         .AddEvent(QStringLiteral("OnMouseWheel"),
-                  QStringLiteral("Sender: TObject; Shift, Alt, Ctrl: Boolean; WheelDelta, X, Y: Integer; var Handled: Boolean"),
+                  QStringLiteral(
+                      "Sender: TObject; Shift, Alt, Ctrl: Boolean; WheelDelta, X, Y: Integer; var Handled: Boolean"),
                   {[](const QList<TVariant>& n) {
                      const int shift = n[1].ToInteger();
-                     return QList<TVariant>{n[0], TVariant(bool(shift & 1)), TVariant(bool(shift & 2)),
-                                            TVariant(bool(shift & 4)), n[2], n[3], n[4], n[5]};
+                     return QList<TVariant>{n[0],
+                                            TVariant(bool(shift & 1)),
+                                            TVariant(bool(shift & 2)),
+                                            TVariant(bool(shift & 4)),
+                                            n[2],
+                                            n[3],
+                                            n[4],
+                                            n[5]};
                    },
                    [](const QList<TVariant>& script, QList<TVariant>& n) { n[5] = script[7]; }});
     // A later registration of the same class merges its members.
     h.AddClass(QStringLiteral("TTestGrid"), QStringLiteral("TBase"))
         .AddMethod(QStringLiteral("function Sum(a, b: Integer): Integer"));
-    h.AddMethod(QStringLiteral("function ToWords(value: real; currencyName: string = 'usd'; qDec: integer = 2; Fraction: boolean = false): string"));
+    h.AddMethod(
+        QStringLiteral("function ToWords(value: real; currencyName: string = 'usd'; qDec: integer = 2; Fraction: "
+                       "boolean = false): string"));
     h.AddMethod(QStringLiteral("function IntToStr(v: Integer): string"));  // hides the standard one
     E.AddForm(&Form);
   }
@@ -159,7 +172,8 @@ struct PascalHost : ::testing::Test {
 };
 
 TEST_F(PascalHost, EnumerationsSetsAndConstants) {
-  Run(QStringLiteral("begin WriteLn(goA, ' ', goC, ' ', goA or goC, ' ', bfHeader, ' ', Ord(bfCells), ' ',"
+  Run(
+      QStringLiteral("begin WriteLn(goA, ' ', goC, ' ', goA or goC, ' ', bfHeader, ' ', Ord(bfCells), ' ',"
                      " Ord(roNone), ' ', Ord(roIgnoreCase), ' ', MB_HELP); end."));
   // The enumeration TRegExOption registered after the set hides the set's 1, 2.
   EXPECT_EQ(Out, QStringLiteral("1 4 5 bfHeader 1 0 1 16384\n"));
@@ -167,13 +181,19 @@ TEST_F(PascalHost, EnumerationsSetsAndConstants) {
 
 TEST_F(PascalHost, MethodsReachTheDispatcherWithDefaultsAndVarWriteBack) {
   OnCall = [](TCallRecord& c, QList<TVariant>& args) -> TVariant {
-    if (c.Name == u"FIND") { args[1] = TVariant(7); return TVariant(true); }
+    if (c.Name == u"FIND") {
+      args[1] = TVariant(7);
+      return TVariant(true);
+    }
     if (c.Name == u"SUM") return TVariant(args[0].ToInteger() + args[1].ToInteger());
-    if (c.Name == u"TOWORDS") return TVariant(QStringLiteral("%1|%2|%3|%4").arg(args[0].ToString(), args[1].ToString(), args[2].ToString(), args[3].ToString()));
+    if (c.Name == u"TOWORDS")
+      return TVariant(QStringLiteral("%1|%2|%3|%4")
+                          .arg(args[0].ToString(), args[1].ToString(), args[2].ToString(), args[3].ToString()));
     if (c.Name == u"INTTOSTR") return TVariant(QStringLiteral("host"));
     return TVariant();
   };
-  Run(QStringLiteral("var r: Integer; begin\n"
+  Run(
+      QStringLiteral("var r: Integer; begin\n"
                      "  if Form1.Grid1.Find('x', r) then WriteLn(r);\n"
                      "  WriteLn(Form1.Grid1.Sum(2, 3));\n"
                      "  Form1.Grid1.Hello; Form1.Grid1.BestFit(bfHeader);\n"
@@ -205,11 +225,13 @@ TEST_F(PascalHost, AnIntegerMethodsAnswerOfAnyKindArrivesAsTheNumber) {
 TEST_F(PascalHost, PropertiesIndexedAndDefault) {
   Props.insert(QStringLiteral("ROWCOUNT"), TVariant(12));
   OnCall = [this](TCallRecord& c, QList<TVariant>& args) -> TVariant {
-    if (c.Name == u"CELL.GET") return TVariant(QStringLiteral("%1,%2").arg(args[0].ToInteger()).arg(args[1].ToInteger()));
+    if (c.Name == u"CELL.GET")
+      return TVariant(QStringLiteral("%1,%2").arg(args[0].ToInteger()).arg(args[1].ToInteger()));
     if (c.Name == u"ROWS.GET") return TVariant(static_cast<TObject*>(Grid));
     return TVariant();
   };
-  Run(QStringLiteral("var g: TTestGrid; begin\n"
+  Run(
+      QStringLiteral("var g: TTestGrid; begin\n"
                      "  g := Form1.Grid1; g.Caption := 'c'; WriteLn(g.Caption, g.RowCount);\n"
                      "  g.Cell[1, 2] := 'v'; WriteLn(g.Cell[3, 4]);\n"
                      "  WriteLn(g[5].Cell[0, 0]);\n"
@@ -229,7 +251,8 @@ TEST_F(PascalHost, PropertiesIndexedAndDefault) {
 }
 
 TEST_F(PascalHost, PublishedPropertiesWithoutTheDispatchers) {
-  Run(QStringLiteral("begin Form1.Grid1.Text := 'abc'; Form1.Grid1.Font.Color := 255;"
+  Run(
+      QStringLiteral("begin Form1.Grid1.Text := 'abc'; Form1.Grid1.Font.Color := 255;"
                      " WriteLn(Form1.Grid1.Text, Form1.Grid1.Font.Color); end."));
   EXPECT_EQ(Out, QStringLiteral("abc255\n"));
   EXPECT_EQ(Grid->Text(), QStringLiteral("abc"));
@@ -251,8 +274,7 @@ TEST_F(PascalHost, PublishedPropertiesWithoutTheDispatchers) {
   Run(QStringLiteral("begin with Form1 do with Grid1 do begin Text := 'w'; WriteLn(Text, Font.Color); end; end."));
   EXPECT_EQ(Out, QStringLiteral("w0\n"));
   // A set by its members' list, by their sum, or by name.
-  const std::pair<const char*, unsigned> sets[] = {
-      {"[goA, goC]", 5u}, {"[]", 0u}, {"goB + goC", 6u}, {"'[goB]'", 2u}};
+  const std::pair<const char*, unsigned> sets[] = {{"[goA, goC]", 5u}, {"[]", 0u}, {"goB + goC", 6u}, {"'[goB]'", 2u}};
   for (const auto& [text, mask] : sets) {
     Run(QStringLiteral("begin Form1.Grid1.Options := %1; end.").arg(QLatin1String(text)));
     EXPECT_EQ(Grid->Options(), mask) << text;
@@ -281,11 +303,14 @@ TEST_F(PascalHost, HostExceptionsAreCaughtInTheScript) {
     if (c.Name == u"HELLO") throw Exception(QStringLiteral("EHostFailure"), QStringLiteral("host says no"));
     return TVariant();
   };
-  Run(QStringLiteral("begin try Form1.Grid1.Hello('x'); except on E: Exception do WriteLn(E.ClassName, ': ', E.Message); end; end."));
+  Run(QStringLiteral(
+      "begin try Form1.Grid1.Hello('x'); except on E: Exception do WriteLn(E.ClassName, ': ', E.Message); end; end."));
   EXPECT_EQ(Out, QStringLiteral("EHostFailure: host says no\n"));
   Out.clear();
   OnCall = [](TCallRecord&, QList<TVariant>&) -> TVariant { throw EConvertError(QStringLiteral("bad value")); };
-  Run(QStringLiteral("begin try Form1.Grid1.BestFit(bfBoth); except on E: EConvertError do WriteLn(E.ClassName, ': ', E.Message); end; end."));
+  Run(
+      QStringLiteral("begin try Form1.Grid1.BestFit(bfBoth); except on E: EConvertError do WriteLn(E.ClassName, ': ', "
+                     "E.Message); end; end."));
   EXPECT_EQ(Out, QStringLiteral("EConvertError: bad value\n"));
   // Uncaught, it leaves Execute as the engine's one error type, with the position.
   auto uncaught = [this]() -> TScriptError {
@@ -305,7 +330,9 @@ TEST_F(PascalHost, HostExceptionsAreCaughtInTheScript) {
   // Running out of memory in the host is the script's EOutOfMemory, caught or not.
   Out.clear();
   OnCall = [](TCallRecord&, QList<TVariant>&) -> TVariant { throw std::bad_alloc(); };
-  Run(QStringLiteral("begin try Form1.Grid1.BestFit(bfBoth); except on E: EOutOfMemory do WriteLn(E.ClassName, ': ', E.Message); end; end."));
+  Run(
+      QStringLiteral("begin try Form1.Grid1.BestFit(bfBoth); except on E: EOutOfMemory do WriteLn(E.ClassName, ': ', "
+                     "E.Message); end; end."));
   EXPECT_EQ(Out, QStringLiteral("EOutOfMemory: Out of memory\n"));
   EXPECT_EQ(uncaught().ClassName, QStringLiteral("EOutOfMemory"));
 }
@@ -316,7 +343,8 @@ TEST_F(PascalHost, EventsCallTheAssignedProcedure) {
     if (c.Name == u"BESTFIT") Grid->OnCellClick(Grid, 9, 9);
     return TVariant();
   };
-  Run(QStringLiteral("var Hits: Integer;\n"
+  Run(
+      QStringLiteral("var Hits: Integer;\n"
                      "procedure Click(Sender: TObject; ACol, ARow: Integer);\n"
                      "begin Hits := Hits + 1; WriteLn(ACol, ':', ARow);\n"
                      "  if Hits = 1 then Form1.Grid1.BestFit(bfBoth); end;\n"
@@ -345,7 +373,8 @@ TEST_F(PascalHost, AnEventIsSkippedWhileTheScriptItselfIsInsideItsProcedure) {
     if (c.Name == u"BESTFIT") Grid->OnCellClick(Grid, 9, 9);
     return TVariant();
   };
-  Run(QStringLiteral("var Fail: Boolean;\n"
+  Run(
+      QStringLiteral("var Fail: Boolean;\n"
                      "procedure Click(Sender: TObject; ACol, ARow: Integer);\n"
                      "begin WriteLn('click ', ACol); Form1.Grid1.BestFit(bfBoth);\n"
                      "  if Fail then raise EConvertError.Create('stop'); end;\n"
@@ -366,11 +395,12 @@ TEST_F(PascalHost, ASkippedEventLeavesItsVarArgumentsAsTheComponentPassedThem) {
     if (c.Name == u"HELLO") Grid->OnMouseWheel(Grid, 0, 120, 0, 0, innerHandled);
     return TVariant();
   };
-  Run(QStringLiteral("procedure Move(Sender: TObject; FromPos, ToPos: Integer; var Accept: Boolean);\n"
-                     "begin Accept := False; Form1.Grid1.BestFit(bfBoth); end;\n"
-                     "procedure Wheel(Sender: TObject; Shift, Alt, Ctrl: Boolean; WheelDelta, X, Y: Integer; var Handled: Boolean);\n"
-                     "begin Handled := True; Form1.Grid1.Hello; end;\n"
-                     "begin Form1.Grid1.OnRowMove := @Move; Form1.Grid1.OnMouseWheel := @Wheel; end."));
+  Run(QStringLiteral(
+      "procedure Move(Sender: TObject; FromPos, ToPos: Integer; var Accept: Boolean);\n"
+      "begin Accept := False; Form1.Grid1.BestFit(bfBoth); end;\n"
+      "procedure Wheel(Sender: TObject; Shift, Alt, Ctrl: Boolean; WheelDelta, X, Y: Integer; var Handled: Boolean);\n"
+      "begin Handled := True; Form1.Grid1.Hello; end;\n"
+      "begin Form1.Grid1.OnRowMove := @Move; Form1.Grid1.OnMouseWheel := @Wheel; end."));
   bool accept = true, handled = false;
   Grid->OnRowMove(Grid, 3, 4, accept);
   Grid->OnMouseWheel(Grid, 0, -120, 0, 0, handled);
@@ -381,9 +411,10 @@ TEST_F(PascalHost, ASkippedEventLeavesItsVarArgumentsAsTheComponentPassedThem) {
 }
 
 TEST_F(PascalHost, AnAdapterReshapesTheEventsArguments) {
-  Run(QStringLiteral("procedure Wheel(Sender: TObject; Shift, Alt, Ctrl: Boolean; WheelDelta, X, Y: Integer; var Handled: Boolean);\n"
-                     "begin WriteLn(Shift, ' ', Alt, ' ', Ctrl, ' ', WheelDelta, ' ', X, ',', Y); Handled := Ctrl; end;\n"
-                     "begin Form1.Grid1.OnMouseWheel := @Wheel; end."));
+  Run(QStringLiteral(
+      "procedure Wheel(Sender: TObject; Shift, Alt, Ctrl: Boolean; WheelDelta, X, Y: Integer; var Handled: Boolean);\n"
+      "begin WriteLn(Shift, ' ', Alt, ' ', Ctrl, ' ', WheelDelta, ' ', X, ',', Y); Handled := Ctrl; end;\n"
+      "begin Form1.Grid1.OnMouseWheel := @Wheel; end."));
   bool handled = false;
   Grid->OnMouseWheel(Grid, 4, -120, 10, 20, handled);
   EXPECT_TRUE(handled);
@@ -408,9 +439,10 @@ TEST_F(PascalHost, AnErrorInAnEventReachesTheScriptThatCalledTheHost) {
     if (c.Name == u"BESTFIT") Grid->OnCellClick(Grid, 1, 1);
     return TVariant();
   };
-  Run(QStringLiteral("procedure Click(Sender: TObject; ACol, ARow: Integer); begin raise EConvertError.Create('inner'); end;\n"
-                     "begin Form1.Grid1.OnCellClick := @Click;\n"
-                     "  try Form1.Grid1.BestFit(bfBoth); except on E: EConvertError do WriteLn('caught ', E.Message); end; end."));
+  Run(QStringLiteral(
+      "procedure Click(Sender: TObject; ACol, ARow: Integer); begin raise EConvertError.Create('inner'); end;\n"
+      "begin Form1.Grid1.OnCellClick := @Click;\n"
+      "  try Form1.Grid1.BestFit(bfBoth); except on E: EConvertError do WriteLn('caught ', E.Message); end; end."));
   EXPECT_EQ(Out, QStringLiteral("caught inner\n"));
   // Raised outside any script (by Qt's event), it leaves the event as the class library's
   // exception, of the script's class and message, for the default handler to show.
@@ -447,9 +479,10 @@ TEST_F(PascalHost, EventsByNameAndClearedByZero) {
 TEST_F(PascalHost, ReentranceIsBoundedWithAClearError) {
   // Each host call calls the script again, which calls the host again ...
   OnCall = [this](TCallRecord&, QList<TVariant>&) -> TVariant { return E.CallFunction(QStringLiteral("Again"), {}); };
-  Run(QStringLiteral("var Depth: Integer;\n"
-                     "function Again: Integer; begin Depth := Depth + 1; Form1.Grid1.BestFit(bfBoth); Result := 0; end;\n"
-                     "begin end."));
+  Run(QStringLiteral(
+      "var Depth: Integer;\n"
+      "function Again: Integer; begin Depth := Depth + 1; Form1.Grid1.BestFit(bfBoth); Result := 0; end;\n"
+      "begin end."));
   try {
     E.CallFunction(QStringLiteral("Again"), {});
     FAIL() << "no error";
@@ -494,7 +527,8 @@ TEST(PascalHostNames, DispatchersReceiveEachNameWithItsInternedKey) {
         [&](TObject*, const THostName& c, const THostName& n, QList<TVariant>&) { return record(c, n), TVariant(1); },
         [&](TObject*, const THostName& c, const THostName& n) { return record(c, n), TVariant(2); },
         [&](TObject*, const THostName& c, const THostName& n, const TVariant&) { record(c, n); });
-    e.Host().AddClass(QStringLiteral("TKeyed"), QString())
+    e.Host()
+        .AddClass(QStringLiteral("TKeyed"), QString())
         .AddMethod(QStringLiteral("function Run(n: Integer): Integer"))
         .AddProperty(QStringLiteral("Level"), QStringLiteral("Integer"))
         .AddIndexProperty(QStringLiteral("Items"), QStringLiteral("Integer"), QStringLiteral("Integer"));

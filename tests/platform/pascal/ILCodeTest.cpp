@@ -3,11 +3,11 @@
 // truncated, foreign or other-version bytes load nothing.
 #include "platform/pascal/Engine.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <gtest/gtest.h>
 
 using kelvat::pascal::TPascalEngine;
 
@@ -16,9 +16,10 @@ namespace {
 QByteArray Saved(const QString& dir) {
   TPascalEngine e;
   e.IncludePath().append(dir);
-  e.SetText(QStringLiteral("var Count: Integer;\n{$I consts.inc}\n"
-                           "function Twice(x: Integer): Integer; begin Result := x * 2; end;\n"
-                           "begin Count := Base; WriteLn('main ', Count); end."));
+  e.SetText(
+      QStringLiteral("var Count: Integer;\n{$I consts.inc}\n"
+                     "function Twice(x: Integer): Integer; begin Result := x * 2; end;\n"
+                     "begin Count := Base; WriteLn('main ', Count); end."));
   EXPECT_TRUE(e.Compile()) << e.ErrorMsg().toStdString();
   QByteArray code;
   EXPECT_TRUE(e.GetILCode(code));
@@ -73,11 +74,17 @@ TEST_F(PascalILCode, DamagedOrForeignBytesLoadNothing) {
       {"empty", QByteArray()},
       {"foreign", QByteArray("<?xml version=\"1.0\"?><program/>")},
       {"truncated", Code.left(Code.size() - 1)},
-      {"a flipped byte", [&] { QByteArray b = Code; b[Code.size() / 2] = char(b[Code.size() / 2] ^ 1); return b; }()},
+      {"a flipped byte",
+       [&] {
+         QByteArray b = Code;
+         b[Code.size() / 2] = char(b[Code.size() / 2] ^ 1);
+         return b;
+       }()},
       {"another version", resigned(otherVersion)},
       {"a length past the end", resigned(badLength)},
       {"a count past the end", resigned(badCount)},
-      {"a program that does not compile", [&] {
+      {"a program that does not compile",
+       [&] {
          QByteArray b = Code;
          qsizetype at = b.indexOf("Result");
          b[at] = '%';

@@ -33,7 +33,8 @@ QString RunProgram(const char* source) {
 TEST(PascalLanguage, ProgramsPrintWhatTheClassLibraryRulesGive) {
   const TCase cases[] = {
       {"case on strings and ranges of strings",
-       "procedure P(const s: String);\nbegin\n  case s of 'one': Write(1); 'a'..'f': Write('af'); else Write('?'); end;\nend;\n"
+       "procedure P(const s: String);\nbegin\n  case s of 'one': Write(1); 'a'..'f': Write('af'); else Write('?'); "
+       "end;\nend;\n"
        "begin P('one'); P('b'); P('zz'); end.",
        "1af?"},
       {"variant codes",
@@ -43,7 +44,8 @@ TEST(PascalLanguage, ProgramsPrintWhatTheClassLibraryRulesGive) {
        "v := d; Write(VarType(v), ' '); v := c; Write(VarType(v), ' '); v := Null; Write(VarType(v)); end.",
        "3 20 258 7 6 1"},
       {"null propagates and compares",
-       "var v, w: Variant;\nbegin v := Null; w := v + 1; Write(VarIsNull(w), ' ', v = Null, ' ', VarIsNull(v * 'a')); end.",
+       "var v, w: Variant;\nbegin v := Null; w := v + 1; Write(VarIsNull(w), ' ', v = Null, ' ', VarIsNull(v * 'a')); "
+       "end.",
        "TRUE TRUE TRUE"},
       {"variant integers widen instead of wrapping",
        "var v: Variant;\nbegin v := 2147483647; v := v + 1; Write(VarToStr(v), ' ', VarType(v)); end.",
@@ -83,41 +85,47 @@ TEST(PascalLanguage, ProgramsPrintWhatTheClassLibraryRulesGive) {
        "begin SetLength(a, 2); with a[1] do begin A := 3; S := 'x'; end; Write(a[1].A, a[1].S, a[0].A); end.",
        "3x0"},
       {"exception objects",
-       "begin\n  try raise EConvertError.Create('m1'); except on E: Exception do Write(E.ClassName, ' ', E.Message, ' ', ExceptionMessage); end;\n"
+       "begin\n  try raise EConvertError.Create('m1'); except on E: Exception do Write(E.ClassName, ' ', E.Message, ' "
+       "', ExceptionMessage); end;\n"
        "  try StrToInt('q'); except on E: EConvertError do Write(' ', E is EConvertError); end;\nend.",
        "EConvertError m1 m1 TRUE"},
       {"strings are 1-based and writable in place",
        "var s, t: String;\nbegin s := 'abc'; t := s; s[2] := 'X'; Write(s, ' ', t, ' ', s[1], Length(s)); end.",
        "aXc abc a3"},
       {"currency keeps four decimals",
-       "var c: Currency;\nbegin c := 1 / 3; Write(CurrToStr(c), ' ', CurrToStr(c * 3)); end.",
-       "0.3333 0.9999"},
-      {"banker's rounding",
-       "begin Write(Round(0.5), Round(1.5), Round(2.5), Round(-0.5), Round(-1.5)); end.",
+       "var c: Currency;\nbegin c := 1 / 3; Write(CurrToStr(c), ' ', CurrToStr(c * 3)); end.", "0.3333 0.9999"},
+      {"banker's rounding", "begin Write(Round(0.5), Round(1.5), Round(2.5), Round(-0.5), Round(-1.5)); end.",
        "0220-2"},
       {"nested routines see the enclosing frame, also recursively",
-       "function Count(n: Integer): Integer;\nvar total: Integer;\n  procedure Walk(k: Integer); begin if k > 0 then begin Inc(total); Walk(k - 1); end; end;\n"
+       "function Count(n: Integer): Integer;\nvar total: Integer;\n  procedure Walk(k: Integer); begin if k > 0 then "
+       "begin Inc(total); Walk(k - 1); end; end;\n"
        "begin total := 0; Walk(n); Result := total; end;\nbegin Write(Count(5), Count(3)); end.",
        "53"},
       {"exit inside try finally runs the finally part",
-       "function F: Integer;\nbegin try Result := 1; Exit; finally Write('f'); end; Result := 2; end;\nbegin Write(F); end.",
+       "function F: Integer;\nbegin try Result := 1; Exit; finally Write('f'); end; Result := 2; end;\nbegin Write(F); "
+       "end.",
        "f1"},
       {"include and exclude, sets of enumerations",
-       "type TD = (dMon, dTue, dWed); var s: set of TD;\nbegin s := []; Include(s, dWed); Write(dWed in s, dMon in s, s = [dWed]); end.",
+       "type TD = (dMon, dTue, dWed); var s: set of TD;\nbegin s := []; Include(s, dWed); Write(dWed in s, dMon in s, "
+       "s = [dWed]); end.",
        "TRUEFALSETRUE"},
       {"case mapping keeps one character for one",
-       "var s: String;\nbegin s := AnsiUpperCase('stra\u00dfe'); Write(s, ' ', Length(s), ' ', WideLowerCase('\u00c4B'), ' ', Pos('\u00df', s)); end.",
+       "var s: String;\nbegin s := AnsiUpperCase('stra\u00dfe'); Write(s, ' ', Length(s), ' ', "
+       "WideLowerCase('\u00c4B'), ' ', Pos('\u00df', s)); end.",
        "STRA\u00dfE 6 \u00e4b 5"},
       {"SplitString splits at each delimiter character, nothing for an empty text",
-       "var p: TStringDynArray; i: Integer;\nbegin p := SplitString('a,b;;c', ',;'); for i := 0 to High(p) do Write('[', p[i], ']');\n"
+       "var p: TStringDynArray; i: Integer;\nbegin p := SplitString('a,b;;c', ',;'); for i := 0 to High(p) do "
+       "Write('[', p[i], ']');\n"
        "Write(' ', Length(SplitString('', ','))); end.",
        "[a][b][][c] 0"},
       {"constant integer expressions keep their operands' width too",
-       "const K = -16 shr 28; H = 1 shl 31;\nbegin Write(K, ' ', H, ' ', IntToHex(-1, 8), ' ', not 0, ' ', Int64(1) shl 40, ' ', IntToHex(1 shl 31, 1)); end.",
+       "const K = -16 shr 28; H = 1 shl 31;\nbegin Write(K, ' ', H, ' ', IntToHex(-1, 8), ' ', not 0, ' ', Int64(1) "
+       "shl 40, ' ', IntToHex(1 shl 31, 1)); end.",
        "15 -2147483648 FFFFFFFF -1 1099511627776 80000000"},
       {"sets of Char hold the first 256 characters",
        "var cs: set of Char; c: Char; n: Integer;\nbegin cs := ['a'..'z', '_']; Include(cs, #255); n := 0;\n"
-       "for c := #0 to #300 do if c in cs then Inc(n); Write(n, ' ', #255 in cs, ' ', #256 in cs, ' ', cs - ['b'..'z'] = ['a', '_', #255]); end.",
+       "for c := #0 to #300 do if c in cs then Inc(n); Write(n, ' ', #255 in cs, ' ', #256 in cs, ' ', cs - ['b'..'z'] "
+       "= ['a', '_', #255]); end.",
        "28 TRUE FALSE TRUE"},
       {"overloads are picked by the arguments' types",
        "procedure Show(i: Integer); overload; begin Write('int ', i, ' '); end;\n"
@@ -125,7 +133,8 @@ TEST(PascalLanguage, ProgramsPrintWhatTheClassLibraryRulesGive) {
        "procedure Show(d: Double; n: Integer = 1); overload; begin Write('dbl ', d:0:n, ' '); end;\n"
        "function Twice(i: Int64): Int64; overload; begin Result := i * 2; end;\n"
        "function Twice(const s: String): String; overload; begin Result := s + s; end;\n"
-       "var b: Byte;\nbegin b := 7; Show(b); Show('x'); Show('c'); Show(2.5); Show(2.25, 2); Write(Twice(21), ' ', Twice('ab')); end.",
+       "var b: Byte;\nbegin b := 7; Show(b); Show('x'); Show('c'); Show(2.5); Show(2.25, 2); Write(Twice(21), ' ', "
+       "Twice('ab')); end.",
        "int 7 str x str c dbl 2.5 dbl 2.25 42 abab"},
       // A const open array is handed to the callee without a reference of its own only when the
       // callee cannot reach the variable it came from: here the owner is cleared, kept, or left
@@ -156,10 +165,10 @@ TEST(PascalLanguage, ProgramsPrintWhatTheClassLibraryRulesGive) {
 TEST(PascalLanguage, DeclarationsThatCannotBeCompiled) {
   const TCase cases[] = {
       {"no version fits",
-       "procedure P(i: Integer); overload; begin end;\nprocedure P(const s: String); overload; begin end;\nbegin P(1.5); end.",
+       "procedure P(i: Integer); overload; begin end;\nprocedure P(const s: String); overload; begin end;\nbegin "
+       "P(1.5); end.",
        "compile error: There is no overloaded version of 'P' that can be called with these arguments at 3:7"},
-      {"a set past 256 elements",
-       "var s: set of 0..300;\nbegin end.",
+      {"a set past 256 elements", "var s: set of 0..300;\nbegin end.",
        "compile error: Sets of more than 256 elements are not supported at 1:8"},
       {"the same parameters twice",
        "procedure P(i: Integer); overload; begin end;\nprocedure P(j: Integer); overload; begin end;\nbegin end.",
@@ -171,7 +180,8 @@ TEST(PascalLanguage, DeclarationsThatCannotBeCompiled) {
 TEST(PascalLanguage, ADynamicArrayOfIntegersStaysUnboxed) {
   // Eight bytes an element: the 1,000,000-element bound of 8 MB holds when the elements are
   // kept raw, which the engine does for every ordinal and float element type.
-  EXPECT_EQ(RunProgram("var a: array of Integer; i: Integer;\nbegin SetLength(a, 1000000); for i := 0 to High(a) do a[i] := i; Write(a[999999]); end."),
+  EXPECT_EQ(RunProgram("var a: array of Integer; i: Integer;\nbegin SetLength(a, 1000000); for i := 0 to High(a) do "
+                       "a[i] := i; Write(a[999999]); end."),
             QStringLiteral("999999"));
 }
 

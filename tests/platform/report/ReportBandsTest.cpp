@@ -29,8 +29,10 @@ protected:
 };
 
 QString Escape(QString text) {
-  return text.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;"))
-      .replace(QLatin1Char('>'), QLatin1String("&gt;")).replace(QLatin1Char('"'), QLatin1String("&quot;"));
+  return text.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+      .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+      .replace(QLatin1Char('>'), QLatin1String("&gt;"))
+      .replace(QLatin1Char('"'), QLatin1String("&quot;"));
 }
 
 TEST_F(ReportBands, ExpressionsInMemos) {
@@ -54,10 +56,11 @@ TEST_F(ReportBands, ExpressionsInMemos) {
       {"a < b", QStringLiteral("a < b")},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
-        "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Height=\"20\" DataSetName=\"Report\">"
-        "<TfrxMemoView Name=\"Memo1\" Width=\"700\" Height=\"20\" Text=\"%1\"/></TfrxMasterData></TfrxReportPage></TfrxReport>")
-                                              .arg(Escape(QString::fromUtf8(c.text)))));
+    ASSERT_TRUE(Report->LoadFromString(QStringLiteral("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData "
+                                                      "Name=\"MasterData1\" Height=\"20\" DataSetName=\"Report\">"
+                                                      "<TfrxMemoView Name=\"Memo1\" Width=\"700\" Height=\"20\" "
+                                                      "Text=\"%1\"/></TfrxMasterData></TfrxReportPage></TfrxReport>")
+                                           .arg(Escape(QString::fromUtf8(c.text)))));
     ASSERT_TRUE(Report->PrepareReport()) << c.text << ": " << Report->ErrorText().toStdString();
     const QList<QStringList> pages = Texts();
     ASSERT_EQ(pages.size(), 1) << c.text;
@@ -65,34 +68,46 @@ TEST_F(ReportBands, ExpressionsInMemos) {
     EXPECT_EQ(pages[0][0], c.row1) << c.text;
   }
   // Running aggregates and lines go on row by row.
-  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
-      "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Height=\"20\" DataSetName=\"Report\">"
-      "<TfrxMemoView Name=\"Memo1\" Width=\"700\" Height=\"20\" Text=\"[Line]:[SUM(&lt;Report.&quot;amount&quot;&gt;)]\"/>"
-      "</TfrxMasterData></TfrxReportPage></TfrxReport>")));
+  ASSERT_TRUE(
+      Report->LoadFromString(QStringLiteral("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData "
+                                            "Name=\"MasterData1\" Height=\"20\" DataSetName=\"Report\">"
+                                            "<TfrxMemoView Name=\"Memo1\" Width=\"700\" Height=\"20\" "
+                                            "Text=\"[Line]:[SUM(&lt;Report.&quot;amount&quot;&gt;)]\"/>"
+                                            "</TfrxMasterData></TfrxReportPage></TfrxReport>")));
   ASSERT_TRUE(Report->PrepareReport());
-  EXPECT_EQ(Texts().value(0), (QStringList{QStringLiteral("1:10"), QStringLiteral("2:12.5"), QStringLiteral("3:19.5")}));
+  EXPECT_EQ(Texts().value(0),
+            (QStringList{QStringLiteral("1:10"), QStringLiteral("2:12.5"), QStringLiteral("3:19.5")}));
 }
 
 TEST_F(ReportBands, HeadersRepeatChildrenFollowAndColumnsFrameThePage) {
   // Rows 300 pixels high: two fit a page, so the three rows need two pages.
   ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
       "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperHeight=\"200\" TopMargin=\"0\" BottomMargin=\"0\">"
-      "<TfrxPageHeader Name=\"PH\" Top=\"0\" Height=\"20\" PrintOnFirstPage=\"False\"><TfrxMemoView Name=\"PHm\" Width=\"200\" Height=\"20\" Text=\"page head [Page]\"/></TfrxPageHeader>"
-      "<TfrxColumnHeader Name=\"CH\" Top=\"30\" Height=\"20\"><TfrxMemoView Name=\"CHm\" Width=\"200\" Height=\"20\" Text=\"column head\"/></TfrxColumnHeader>"
-      "<TfrxHeader Name=\"DH\" Top=\"60\" Height=\"20\" ReprintOnNewPage=\"True\"><TfrxMemoView Name=\"DHm\" Width=\"200\" Height=\"20\" Text=\"data head\"/></TfrxHeader>"
-      "<TfrxMasterData Name=\"MasterData1\" Top=\"90\" Height=\"300\" DataSetName=\"Report\" Child=\"Child1\"><TfrxMemoView Name=\"Row\" Width=\"200\" Height=\"20\" Text=\"row [Report.&quot;id&quot;]\"/></TfrxMasterData>"
-      "<TfrxChild Name=\"Child1\" Top=\"400\" Height=\"20\"><TfrxMemoView Name=\"Ch\" Width=\"200\" Height=\"20\" Text=\"child [Report.&quot;id&quot;]\"/></TfrxChild>"
-      "<TfrxFooter Name=\"DF\" Top=\"430\" Height=\"20\"><TfrxMemoView Name=\"DFm\" Width=\"200\" Height=\"20\" Text=\"data foot [COUNT(MasterData1)]\"/></TfrxFooter>"
-      "<TfrxColumnFooter Name=\"CF\" Top=\"460\" Height=\"20\"><TfrxMemoView Name=\"CFm\" Width=\"200\" Height=\"20\" Text=\"column foot\"/></TfrxColumnFooter>"
-      "<TfrxPageFooter Name=\"PF\" Top=\"490\" Height=\"20\" PrintOnLastPage=\"False\"><TfrxMemoView Name=\"PFm\" Width=\"200\" Height=\"20\" Text=\"page foot [Page]\"/></TfrxPageFooter>"
+      "<TfrxPageHeader Name=\"PH\" Top=\"0\" Height=\"20\" PrintOnFirstPage=\"False\"><TfrxMemoView Name=\"PHm\" "
+      "Width=\"200\" Height=\"20\" Text=\"page head [Page]\"/></TfrxPageHeader>"
+      "<TfrxColumnHeader Name=\"CH\" Top=\"30\" Height=\"20\"><TfrxMemoView Name=\"CHm\" Width=\"200\" Height=\"20\" "
+      "Text=\"column head\"/></TfrxColumnHeader>"
+      "<TfrxHeader Name=\"DH\" Top=\"60\" Height=\"20\" ReprintOnNewPage=\"True\"><TfrxMemoView Name=\"DHm\" "
+      "Width=\"200\" Height=\"20\" Text=\"data head\"/></TfrxHeader>"
+      "<TfrxMasterData Name=\"MasterData1\" Top=\"90\" Height=\"300\" DataSetName=\"Report\" "
+      "Child=\"Child1\"><TfrxMemoView Name=\"Row\" Width=\"200\" Height=\"20\" Text=\"row "
+      "[Report.&quot;id&quot;]\"/></TfrxMasterData>"
+      "<TfrxChild Name=\"Child1\" Top=\"400\" Height=\"20\"><TfrxMemoView Name=\"Ch\" Width=\"200\" Height=\"20\" "
+      "Text=\"child [Report.&quot;id&quot;]\"/></TfrxChild>"
+      "<TfrxFooter Name=\"DF\" Top=\"430\" Height=\"20\"><TfrxMemoView Name=\"DFm\" Width=\"200\" Height=\"20\" "
+      "Text=\"data foot [COUNT(MasterData1)]\"/></TfrxFooter>"
+      "<TfrxColumnFooter Name=\"CF\" Top=\"460\" Height=\"20\"><TfrxMemoView Name=\"CFm\" Width=\"200\" Height=\"20\" "
+      "Text=\"column foot\"/></TfrxColumnFooter>"
+      "<TfrxPageFooter Name=\"PF\" Top=\"490\" Height=\"20\" PrintOnLastPage=\"False\"><TfrxMemoView Name=\"PFm\" "
+      "Width=\"200\" Height=\"20\" Text=\"page foot [Page]\"/></TfrxPageFooter>"
       "</TfrxReportPage></TfrxReport>")));
   ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
   const QList<QStringList> pages = Texts();
   ASSERT_EQ(pages.size(), 2);
   EXPECT_EQ(pages[0], (QStringList{"column head", "data head", "row 1", "child 1", "row 2", "child 2", "column foot",
                                    "page foot 1"}));
-  EXPECT_EQ(pages[1], (QStringList{"page head 2", "column head", "data head", "row 3", "child 3", "data foot 3",
-                                   "column foot"}));
+  EXPECT_EQ(pages[1],
+            (QStringList{"page head 2", "column head", "data head", "row 3", "child 3", "data foot 3", "column foot"}));
   // The page footer sits at the bottom of the page, whatever the data above it.
   const TPreparedPage& first = Report->PreparedPages().Pages[0];
   const double pageHeight = 200 * 96 / 25.4;
@@ -107,13 +122,17 @@ TEST_F(ReportBands, ABandWithoutADataSetPrintsItsRowCountAndAnEmptySetPrintsNoth
   ds->SetUserName(QStringLiteral("Nothing"));
   ds->SetDataSet(none.get());
   Report->DataSets().Add(ds);
-  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
-      "<TfrxReport><TfrxReportPage Name=\"Page1\">"
-      "<TfrxMasterData Name=\"Counted\" Top=\"0\" Height=\"20\" RowCount=\"2\"><TfrxMemoView Name=\"A\" Width=\"200\" Height=\"20\" Text=\"line [Line]\"/></TfrxMasterData>"
-      "<TfrxHeader Name=\"H\" Top=\"30\" Height=\"20\"><TfrxMemoView Name=\"Hm\" Width=\"200\" Height=\"20\" Text=\"empty head\"/></TfrxHeader>"
-      "<TfrxMasterData Name=\"Empty\" Top=\"60\" Height=\"20\" DataSetName=\"Nothing\"><TfrxMemoView Name=\"B\" Width=\"200\" Height=\"20\" Text=\"never\"/></TfrxMasterData>"
-      "<TfrxReportSummary Name=\"S\" Top=\"90\" Height=\"20\"><TfrxMemoView Name=\"Sm\" Width=\"200\" Height=\"20\" Text=\"end\"/></TfrxReportSummary>"
-      "</TfrxReportPage></TfrxReport>")));
+  ASSERT_TRUE(Report->LoadFromString(
+      QStringLiteral("<TfrxReport><TfrxReportPage Name=\"Page1\">"
+                     "<TfrxMasterData Name=\"Counted\" Top=\"0\" Height=\"20\" RowCount=\"2\"><TfrxMemoView Name=\"A\" "
+                     "Width=\"200\" Height=\"20\" Text=\"line [Line]\"/></TfrxMasterData>"
+                     "<TfrxHeader Name=\"H\" Top=\"30\" Height=\"20\"><TfrxMemoView Name=\"Hm\" Width=\"200\" "
+                     "Height=\"20\" Text=\"empty head\"/></TfrxHeader>"
+                     "<TfrxMasterData Name=\"Empty\" Top=\"60\" Height=\"20\" DataSetName=\"Nothing\"><TfrxMemoView "
+                     "Name=\"B\" Width=\"200\" Height=\"20\" Text=\"never\"/></TfrxMasterData>"
+                     "<TfrxReportSummary Name=\"S\" Top=\"90\" Height=\"20\"><TfrxMemoView Name=\"Sm\" Width=\"200\" "
+                     "Height=\"20\" Text=\"end\"/></TfrxReportSummary>"
+                     "</TfrxReportPage></TfrxReport>")));
   ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
   EXPECT_EQ(Texts().value(0), (QStringList{"line 1", "line 2", "end"}));
   // A result set freed while the report still names it reads as no rows.
@@ -125,24 +144,30 @@ TEST_F(ReportBands, ABandWithoutADataSetPrintsItsRowCountAndAnEmptySetPrintsNoth
 TEST_F(ReportBands, GroupsKeptTogetherChildrenKeptWithTheirBandAndSubreportsInPlace) {
   Db.Execute(QStringLiteral("CREATE TABLE g (grp TEXT, n INTEGER)"));
   // Group A: 2 rows; group B: 6 rows. 100-pixel rows on a page with room for about 7.
-  Db.Execute(QStringLiteral("INSERT INTO g VALUES ('A', 1), ('A', 2), ('B', 3), ('B', 4), ('B', 5), ('B', 6), ('B', 7), ('B', 8)"));
+  Db.Execute(QStringLiteral(
+      "INSERT INTO g VALUES ('A', 1), ('A', 2), ('B', 3), ('B', 4), ('B', 5), ('B', 6), ('B', 7), ('B', 8)"));
   std::unique_ptr<TDataSet> rows = Db.Query(QStringLiteral("SELECT * FROM g ORDER BY grp, n"));
   auto* ds = new TfrxDBDataset(&Owner);
   ds->SetUserName(QStringLiteral("G"));
   ds->SetDataSet(rows.get());
   Report->DataSets().Add(ds);
   const QString xml = QStringLiteral(
-      "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperSize=\"11\" Orientation=\"poLandscape\" TopMargin=\"0\" BottomMargin=\"0\">"
+      "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperSize=\"11\" Orientation=\"poLandscape\" TopMargin=\"0\" "
+      "BottomMargin=\"0\">"
       "<TfrxGroupHeader Name=\"GH\" Top=\"0\" Height=\"20\" Condition=\"G.&quot;grp&quot;\" KeepTogether=\"%1\">"
       "<TfrxMemoView Name=\"GHm\" Width=\"200\" Height=\"20\" Text=\"group [G.&quot;grp&quot;]\"/></TfrxGroupHeader>"
       "<TfrxMasterData Name=\"MD\" Top=\"30\" Height=\"70\" DataSetName=\"G\" Child=\"CB\" KeepChild=\"True\">"
       "<TfrxMemoView Name=\"R\" Width=\"200\" Height=\"20\" Text=\"row [G.&quot;n&quot;]\"/></TfrxMasterData>"
-      "<TfrxChild Name=\"CB\" Top=\"110\" Height=\"30\"><TfrxMemoView Name=\"C\" Width=\"200\" Height=\"20\" Text=\"child [G.&quot;n&quot;]\"/></TfrxChild>"
-      "<TfrxGroupFooter Name=\"GF\" Top=\"150\" Height=\"20\"><TfrxMemoView Name=\"GFm\" Width=\"200\" Height=\"20\" Text=\"end [G.&quot;grp&quot;]\"/></TfrxGroupFooter>"
-      "<TfrxReportSummary Name=\"S\" Top=\"180\" Height=\"40\"><TfrxSubreport Name=\"Sub\" Width=\"100\" Height=\"20\" Page=\"Page2\"/></TfrxReportSummary>"
+      "<TfrxChild Name=\"CB\" Top=\"110\" Height=\"30\"><TfrxMemoView Name=\"C\" Width=\"200\" Height=\"20\" "
+      "Text=\"child [G.&quot;n&quot;]\"/></TfrxChild>"
+      "<TfrxGroupFooter Name=\"GF\" Top=\"150\" Height=\"20\"><TfrxMemoView Name=\"GFm\" Width=\"200\" Height=\"20\" "
+      "Text=\"end [G.&quot;grp&quot;]\"/></TfrxGroupFooter>"
+      "<TfrxReportSummary Name=\"S\" Top=\"180\" Height=\"40\"><TfrxSubreport Name=\"Sub\" Width=\"100\" Height=\"20\" "
+      "Page=\"Page2\"/></TfrxReportSummary>"
       "</TfrxReportPage>"
       "<TfrxReportPage Name=\"Page2\"><TfrxMasterData Name=\"Inner\" Height=\"20\" RowCount=\"2\">"
-      "<TfrxMemoView Name=\"I\" Width=\"200\" Height=\"20\" Text=\"inner [Line]\"/></TfrxMasterData></TfrxReportPage></TfrxReport>");
+      "<TfrxMemoView Name=\"I\" Width=\"200\" Height=\"20\" Text=\"inner "
+      "[Line]\"/></TfrxMasterData></TfrxReportPage></TfrxReport>");
   // A5 landscape: 148 mm high, about 559 pixels.
   ASSERT_TRUE(Report->LoadFromString(xml.arg(QStringLiteral("False"))));
   ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
@@ -170,12 +195,14 @@ TEST_F(ReportBands, GroupsKeptTogetherChildrenKeptWithTheirBandAndSubreportsInPl
 
 TEST_F(ReportBands, ABandThatCannotFitAnywhereStillPrintsOnce) {
   // A line taller than the page in a band that may split, and a band taller than the page.
-  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
-      "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperHeight=\"50\" TopMargin=\"0\" BottomMargin=\"0\">"
-      "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"20\" Stretched=\"True\" AllowSplit=\"True\">"
-      "<TfrxMemoView Name=\"Huge\" Width=\"300\" Height=\"20\" StretchMode=\"smActualHeight\" Font.Size=\"300\" Text=\"W\"/></TfrxReportTitle>"
-      "<TfrxMasterData Name=\"Tall\" Top=\"30\" Height=\"400\" RowCount=\"2\"><TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" Text=\"tall [Line]\"/></TfrxMasterData>"
-      "</TfrxReportPage></TfrxReport>")));
+  ASSERT_TRUE(Report->LoadFromString(
+      QStringLiteral("<TfrxReport><TfrxReportPage Name=\"Page1\" PaperHeight=\"50\" TopMargin=\"0\" BottomMargin=\"0\">"
+                     "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"20\" Stretched=\"True\" AllowSplit=\"True\">"
+                     "<TfrxMemoView Name=\"Huge\" Width=\"300\" Height=\"20\" StretchMode=\"smActualHeight\" "
+                     "Font.Size=\"300\" Text=\"W\"/></TfrxReportTitle>"
+                     "<TfrxMasterData Name=\"Tall\" Top=\"30\" Height=\"400\" RowCount=\"2\"><TfrxMemoView Name=\"M\" "
+                     "Width=\"100\" Height=\"20\" Text=\"tall [Line]\"/></TfrxMasterData>"
+                     "</TfrxReportPage></TfrxReport>")));
   ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
   QStringList all;
   for (const QStringList& page : Texts()) all += page;
@@ -187,8 +214,10 @@ TEST_F(ReportBands, AHeaderKeptWithItsDataMovesToTheNextPageWithIt) {
   // The title leaves room for the header but not for the header and a row.
   const QString xml = QStringLiteral(
       "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperHeight=\"100\" TopMargin=\"0\" BottomMargin=\"0\">"
-      "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"300\"><TfrxMemoView Name=\"Tm\" Width=\"100\" Height=\"20\" Text=\"title\"/></TfrxReportTitle>"
-      "<TfrxHeader Name=\"H\" Top=\"310\" Height=\"40\"><TfrxMemoView Name=\"Hm\" Width=\"100\" Height=\"20\" Text=\"head\"/></TfrxHeader>"
+      "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"300\"><TfrxMemoView Name=\"Tm\" Width=\"100\" Height=\"20\" "
+      "Text=\"title\"/></TfrxReportTitle>"
+      "<TfrxHeader Name=\"H\" Top=\"310\" Height=\"40\"><TfrxMemoView Name=\"Hm\" Width=\"100\" Height=\"20\" "
+      "Text=\"head\"/></TfrxHeader>"
       "<TfrxMasterData Name=\"MD\" Top=\"360\" Height=\"60\" DataSetName=\"Report\" KeepHeader=\"%1\">"
       "<TfrxMemoView Name=\"R\" Width=\"100\" Height=\"20\" Text=\"row [Line]\"/></TfrxMasterData>"
       "</TfrxReportPage></TfrxReport>");
@@ -209,8 +238,10 @@ TEST_F(ReportBands, AHeaderKeptWithItsDataMovesToTheNextPageWithIt) {
 TEST_F(ReportBands, StretchedMemosTakeTheirTextsHeightOrTheBands) {
   ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
       "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\" Stretched=\"True\">"
-      "<TfrxMemoView Name=\"Long\" Width=\"100\" Height=\"20\" StretchMode=\"smActualHeight\" Text=\"one two three four five six seven eight nine ten\"/>"
-      "<TfrxMemoView Name=\"Side\" Left=\"110\" Top=\"5\" Width=\"100\" Height=\"10\" StretchMode=\"smMaxHeight\" Text=\"x\"/>"
+      "<TfrxMemoView Name=\"Long\" Width=\"100\" Height=\"20\" StretchMode=\"smActualHeight\" Text=\"one two three "
+      "four five six seven eight nine ten\"/>"
+      "<TfrxMemoView Name=\"Side\" Left=\"110\" Top=\"5\" Width=\"100\" Height=\"10\" StretchMode=\"smMaxHeight\" "
+      "Text=\"x\"/>"
       "<TfrxMemoView Name=\"Fixed\" Left=\"220\" Width=\"100\" Height=\"20\" Text=\"y\"/>"
       "</TfrxReportTitle></TfrxReportPage></TfrxReport>")));
   ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
@@ -224,11 +255,14 @@ TEST_F(ReportBands, StretchedMemosTakeTheirTextsHeightOrTheBands) {
 }
 
 TEST_F(ReportBands, JustifiedTextFillsEveryLineButTheLast) {
-  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
-      "<TfrxReport><TfrxReportPage Name=\"Page1\" LeftMargin=\"0\" TopMargin=\"0\"><TfrxReportTitle Name=\"T\" Height=\"200\">"
-      "<TfrxMemoView Name=\"J\" Left=\"0\" Width=\"300\" Height=\"200\" HAlign=\"haBlock\" Font.Name=\"Arial\" Font.Size=\"12\""
-      " Text=\"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma tau end\"/>"
-      "</TfrxReportTitle></TfrxReportPage></TfrxReport>")));
+  ASSERT_TRUE(
+      Report->LoadFromString(QStringLiteral("<TfrxReport><TfrxReportPage Name=\"Page1\" LeftMargin=\"0\" "
+                                            "TopMargin=\"0\"><TfrxReportTitle Name=\"T\" Height=\"200\">"
+                                            "<TfrxMemoView Name=\"J\" Left=\"0\" Width=\"300\" Height=\"200\" "
+                                            "HAlign=\"haBlock\" Font.Name=\"Arial\" Font.Size=\"12\""
+                                            " Text=\"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda "
+                                            "mu nu xi omicron pi rho sigma tau end\"/>"
+                                            "</TfrxReportTitle></TfrxReportPage></TfrxReport>")));
   ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
   const TPreparedItem& item = Report->PreparedPages().Pages[0].Items[0];
   ASSERT_GE(item.Lines.size(), 3);

@@ -70,8 +70,8 @@ TEST_F(ReportDesigner, ANewReportMadeByItsOperationsPrints) {
   const QString path = Dir.filePath(QStringLiteral("made.fr3"));
   ASSERT_TRUE(design.Save(path));
   EXPECT_FALSE(design.Modified());
-  EXPECT_TRUE(InOrder(Printed(path), {QStringLiteral("Made in the designer!"), QStringLiteral("Names:"), QStringLiteral("Ann"),
-                                      QStringLiteral("Bob"), QStringLiteral("Cid")}));
+  EXPECT_TRUE(InOrder(Printed(path), {QStringLiteral("Made in the designer!"), QStringLiteral("Names:"),
+                                      QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cid")}));
   // The template names the data set the way the engine finds it again.
   TComponent owner(nullptr);
   TfrxReport reread(&owner);
@@ -89,10 +89,12 @@ TEST_F(ReportDesigner, ANewReportMadeByItsOperationsPrints) {
   pugi::xml_attribute x = a.first_attribute(), y = b.first_attribute();
   for (; x && y; x = x.next_attribute(), y = y.next_attribute())
     if (std::string_view(x.name()) != y.name() || std::string_view(x.value()) != y.value())
-      return ::testing::AssertionFailure() << here << ": " << x.name() << "=\"" << x.value() << "\" became " << y.name() << "=\""
-                                           << y.value() << "\"";
-  if (x || y) return ::testing::AssertionFailure() << here << ": attribute " << (x ? x.name() : y.name()) << " lost or added";
-  if (std::string_view(a.child_value()) != b.child_value()) return ::testing::AssertionFailure() << here << ": text changed";
+      return ::testing::AssertionFailure() << here << ": " << x.name() << "=\"" << x.value() << "\" became " << y.name()
+                                           << "=\"" << y.value() << "\"";
+  if (x || y)
+    return ::testing::AssertionFailure() << here << ": attribute " << (x ? x.name() : y.name()) << " lost or added";
+  if (std::string_view(a.child_value()) != b.child_value())
+    return ::testing::AssertionFailure() << here << ": text changed";
   pugi::xml_node c = a.first_child(), d = b.first_child();
   for (; c && d; c = c.next_sibling(), d = d.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
@@ -103,7 +105,8 @@ TEST_F(ReportDesigner, ANewReportMadeByItsOperationsPrints) {
 }
 
 TEST_F(ReportDesigner, ATemplateLoadedAndSavedUnchangedKeepsEveryAttribute) {
-  for (const char* name : {"list.fr3", "groups.fr3", "formats.fr3", "script.fr3", "shapes.fr3", "stretch.fr3", "export.fr3", "qr.fr3"}) {
+  for (const char* name :
+       {"list.fr3", "groups.fr3", "formats.fr3", "script.fr3", "shapes.fr3", "stretch.fr3", "export.fr3", "qr.fr3"}) {
     SCOPED_TRACE(name);
     TReportDesignerForm form(*Report, &Settings);
     ASSERT_TRUE(form.Design().Load(FixturePath(QString::fromLatin1(name))));
@@ -227,9 +230,9 @@ TEST_F(ReportDesigner, TheWindowPlacesViewsByMouseAndByTheirProperties) {
 TEST_F(ReportDesigner, OpensModallyAndAsksBeforeDroppingChanges) {
   Report->OnDesignReport = [this](TfrxReport* r) { ShowReportDesigner(*r, &Settings); };
   TScopedRecorder ui;
-  ui->AnswerCancel();                       // the open dialog
-  ui->AnswerResult(mrCancel);               // "Save changes?" on the first close: stay
-  ui->AnswerResult(mrNo);                   // the second close: drop them
+  ui->AnswerCancel();          // the open dialog
+  ui->AnswerResult(mrCancel);  // "Save changes?" on the first close: stay
+  ui->AnswerResult(mrNo);      // the second close: drop them
   bool seen = false;
   QTimer::singleShot(0, [&] {
     auto* form = dynamic_cast<TReportDesignerForm*>(QApplication::activeModalWidget());

@@ -10,21 +10,22 @@
 #include "platform/report/export/ReportExports.h"
 #include "platform/vcl/RecorderUserInterface.h"
 
+#include <zip.h>
 #include <QFile>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <pugixml.hpp>
-#include <zip.h>
 
 namespace {
 
 class ReportExport : public TReportTest {
 protected:
   void SetUp() override {
-    QStringList fill = {QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, name TEXT, city TEXT, amount REAL, day TEXT)"),
-                        QStringLiteral("BEGIN")};
+    QStringList fill = {
+        QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, name TEXT, city TEXT, amount REAL, day TEXT)"),
+        QStringLiteral("BEGIN")};
     for (int i = 1; i <= 60; ++i)
       fill << QStringLiteral("INSERT INTO orders VALUES (%1, '%2', 'City %1', %3, '2024-03-%4')")
                   .arg(i)
@@ -56,9 +57,10 @@ protected:
   // The texts of a document as LibreOffice reads them, converted to plain text.
   QString AsText(const QString& file) {
     const QString out = Dir.filePath(QStringLiteral("txt"));
-    RunTool(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=file://") + Dir.filePath(QStringLiteral("lo")),
-                                        QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
-                                        QStringLiteral("--outdir"), out, file});
+    RunTool(QStringLiteral("soffice"),
+            {QStringLiteral("-env:UserInstallation=file://") + Dir.filePath(QStringLiteral("lo")),
+             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
+             QStringLiteral("--outdir"), out, file});
     QFile txt(out + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QStringLiteral(".txt"));
     EXPECT_TRUE(txt.open(QIODevice::ReadOnly)) << txt.fileName().toStdString();
     return QString::fromUtf8(txt.readAll());
@@ -67,11 +69,19 @@ protected:
 
 // What a reader takes from every document export, in its order: title, header, the rows with the
 // second's Cyrillic name, the first page's footer, the last row, the total, the last footer.
-const QStringList ReadingOrder = {
-    QStringLiteral("Orders & <totals>"), QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("Amount"),
-    QStringLiteral("Date"), QStringLiteral("Customer 1"), QStringLiteral("1.25"),
-    QStringLiteral("02.03.2024"), QStringLiteral("Ольга & Co"), QStringLiteral("Page 1 of 2"),
-    QStringLiteral("Customer 60"), QStringLiteral("Total: 2287.5"), QStringLiteral("Page 2 of 2")};
+const QStringList ReadingOrder = {QStringLiteral("Orders & <totals>"),
+                                  QStringLiteral("No."),
+                                  QStringLiteral("Name"),
+                                  QStringLiteral("Amount"),
+                                  QStringLiteral("Date"),
+                                  QStringLiteral("Customer 1"),
+                                  QStringLiteral("1.25"),
+                                  QStringLiteral("02.03.2024"),
+                                  QStringLiteral("Ольга & Co"),
+                                  QStringLiteral("Page 1 of 2"),
+                                  QStringLiteral("Customer 60"),
+                                  QStringLiteral("Total: 2287.5"),
+                                  QStringLiteral("Page 2 of 2")};
 
 QByteArray ZipPart(const QString& file, const char* part) {
   int error = 0;
@@ -93,8 +103,11 @@ QByteArray ZipPart(const QString& file, const char* part) {
 TEST_F(ReportExport, WorkbookHoldsTypedCellsAndMergesWhereViewsSpan) {
   TfrxXLSExport filter(nullptr);
   const QString file = Export(filter, QStringLiteral("report.xlsx"));
-  const QJsonObject book = QJsonDocument::fromJson(
-      RunTool(kelvat::test::DebianPython(), {QStringLiteral(KELVAT_SOURCE_DIR "/tests/shell/workbook_peer.py"), file}).toUtf8()).object();
+  const QJsonObject book =
+      QJsonDocument::fromJson(RunTool(kelvat::test::DebianPython(),
+                                      {QStringLiteral(KELVAT_SOURCE_DIR "/tests/shell/workbook_peer.py"), file})
+                                  .toUtf8())
+          .object();
   const QJsonArray rows = book[QStringLiteral("cells")].toArray();
   QStringList merged;
   for (const QJsonValue& m : book[QStringLiteral("merged")].toArray()) merged << m.toString();
@@ -164,7 +177,8 @@ TEST_F(ReportExport, OpenDocumentSpreadsheetHoldsTypedCellsAndSpans) {
   // The cell whose first paragraph reads text.
   auto cell = [&](const char* text) {
     return doc.find_node([&](const pugi::xml_node& n) {
-      return std::string_view(n.name()) == "table:table-cell" && std::string_view(n.child("text:p").child_value()) == text;
+      return std::string_view(n.name()) == "table:table-cell" &&
+             std::string_view(n.child("text:p").child_value()) == text;
     });
   };
   EXPECT_EQ(cell("Orders & <totals>").attribute("table:number-columns-spanned").as_int(), 4);
@@ -203,7 +217,8 @@ TEST_F(ReportExport, OpenDocumentSpreadsheetHoldsTypedCellsAndSpans) {
 TEST_F(ReportExport, TextDocumentAndRichTextKeepTheTextsInReadingOrder) {
   TfrxODTExport odt(nullptr);
   TfrxRTFExport rtf(nullptr);
-  for (TfrxCustomExportFilter* filter : {static_cast<TfrxCustomExportFilter*>(&odt), static_cast<TfrxCustomExportFilter*>(&rtf)}) {
+  for (TfrxCustomExportFilter* filter :
+       {static_cast<TfrxCustomExportFilter*>(&odt), static_cast<TfrxCustomExportFilter*>(&rtf)}) {
     SCOPED_TRACE(filter->DefaultExt().toStdString());
     const QString text = AsText(Export(*filter, QStringLiteral("report") + filter->DefaultExt()));
     EXPECT_TRUE(InOrder(text, ReadingOrder));
@@ -221,10 +236,12 @@ TEST_F(ReportExport, HtmlPlacesEveryViewOnItsPage) {
   TfrxHTMLExport filter(nullptr);
   const QString file = Export(filter, QStringLiteral("report.html"));
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_file(QFile::encodeName(file).constData(), pugi::parse_default | pugi::parse_doctype)) << "not well formed";
+  ASSERT_TRUE(doc.load_file(QFile::encodeName(file).constData(), pugi::parse_default | pugi::parse_doctype))
+      << "not well formed";
   const pugi::xpath_node_set pages = doc.select_nodes("//div[@class='page']");
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_NE(std::string(pages[0].node().attribute("style").value()).find("width:793.70px;height:1122.52px"), std::string::npos);
+  EXPECT_NE(std::string(pages[0].node().attribute("style").value()).find("width:793.70px;height:1122.52px"),
+            std::string::npos);
   QString all;
   for (const pugi::xpath_node& v : doc.select_nodes("//div[@class='view']")) {
     QString text;
@@ -233,11 +250,13 @@ TEST_F(ReportExport, HtmlPlacesEveryViewOnItsPage) {
     all += text + QLatin1Char('\n');
   }
   EXPECT_TRUE(InOrder(all, ReadingOrder));
-  const pugi::xml_node title = doc.find_node([](const pugi::xml_node& n) { return std::string_view(n.child_value()) == "Orders & <totals>"; });
+  const pugi::xml_node title =
+      doc.find_node([](const pugi::xml_node& n) { return std::string_view(n.child_value()) == "Orders & <totals>"; });
   ASSERT_TRUE(title);
   const std::string style = title.attribute("style").value();
-  for (const char* part : {"left:37.80px;top:37.80px;width:480.00px;height:24.00px", "font-family:'Arial'", "font-size:14.0pt",
-                           "font-weight:bold", "text-align:center", "background:#c0c0c0", "border-top:1.00px solid #000000"})
+  for (const char* part :
+       {"left:37.80px;top:37.80px;width:480.00px;height:24.00px", "font-family:'Arial'", "font-size:14.0pt",
+        "font-weight:bold", "text-align:center", "background:#c0c0c0", "border-top:1.00px solid #000000"})
     EXPECT_NE(style.find(part), std::string::npos) << part << " in " << style;
   // The line is a picture at its place.
   const pugi::xml_node line = doc.select_node("//img[@alt='FooterLine']").node();
@@ -259,7 +278,8 @@ TEST(ReportHtmlExport, AFontNameCannotAddMarkup) {
   filter.SetFileName(dir.filePath(QStringLiteral("font.html")));
   ASSERT_TRUE(filter.WritePages(pages));
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_file(QFile::encodeName(filter.FileName()).constData(), pugi::parse_default | pugi::parse_doctype));
+  ASSERT_TRUE(
+      doc.load_file(QFile::encodeName(filter.FileName()).constData(), pugi::parse_default | pugi::parse_doctype));
   const pugi::xml_node view = doc.select_node("//div[@class='view']").node();
   ASSERT_TRUE(view);
   EXPECT_FALSE(view.attribute("onmouseover"));
@@ -296,7 +316,8 @@ TEST_F(ReportExport, AFileThatCannotBeWrittenIsAFailureAndOpensNothing) {
   TfrxRTFExport rtf(nullptr);
   TfrxHTMLExport html(nullptr);
   TfrxJPEGExport jpeg(nullptr);
-  for (TfrxCustomExportFilter* f : std::initializer_list<TfrxCustomExportFilter*>{&xls, &ods, &odt, &rtf, &html, &jpeg}) {
+  for (TfrxCustomExportFilter* f :
+       std::initializer_list<TfrxCustomExportFilter*>{&xls, &ods, &odt, &rtf, &html, &jpeg}) {
     TScopedRecorder ui;
     f->SetShowDialog(false);
     f->SetOpenAfterExport(true);

@@ -29,7 +29,6 @@ protected:
     fill << QStringLiteral("COMMIT");
     OpenRows(fill, QStringLiteral("SELECT id, name, amount FROM customers ORDER BY id"));
   }
-
 };
 
 QAction* FindAction(QWidget* w, const char* name) {
@@ -101,7 +100,8 @@ TEST_F(ReportOutput, PreviewShowsThePagesWithTheButtonsAskedFor) {
       workbook->trigger();
       EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("from-preview.xlsx"))));
       EXPECT_EQ(ui->CallsOf(QStringLiteral("SaveFileDialog")).size(), 1);
-      for (const char* ext : {"Export.pdf", "Export.ods", "Export.odt", "Export.rtf", "Export.html", "Export.jpg", "Export.tif"})
+      for (const char* ext :
+           {"Export.pdf", "Export.ods", "Export.odt", "Export.rtf", "Export.html", "Export.jpg", "Export.tif"})
         EXPECT_NE(FindAction(dialog, ext), nullptr) << ext;
     }
     checked = true;
@@ -130,13 +130,14 @@ TEST_F(ReportOutput, ExportAsksForTheFileAndOpensItWhenTheFilterSaysSo) {
   EXPECT_EQ(recorder->Calls().last().Kind, QStringLiteral("OpenDocument"));
   EXPECT_EQ(recorder->Calls().last().Text, path + QStringLiteral(".pdf"));
   // A preparation that fails says why when the preview was asked for.
-  ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
-      "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
-      "<TfrxMemoView Name=\"M\" Text=\"[1 +]\"/></TfrxReportTitle></TfrxReportPage></TfrxReport>")));
+  ASSERT_TRUE(Report->LoadFromString(
+      QStringLiteral("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
+                     "<TfrxMemoView Name=\"M\" Text=\"[1 +]\"/></TfrxReportTitle></TfrxReportPage></TfrxReport>")));
   Report->ShowReport();
   ASSERT_FALSE(recorder->Calls().isEmpty());
   EXPECT_EQ(recorder->Calls().last().Kind, QStringLiteral("ShowMessage"));
-  EXPECT_TRUE(recorder->Calls().last().Text.startsWith(QStringLiteral("M: "))) << recorder->Calls().last().Text.toStdString();
+  EXPECT_TRUE(recorder->Calls().last().Text.startsWith(QStringLiteral("M: ")))
+      << recorder->Calls().last().Text.toStdString();
 }
 
 TEST_F(ReportOutput, PreparedPagesSavedAndLoadedPrintTheSame) {
@@ -236,24 +237,27 @@ TEST_F(ReportOutput, ACustomViewGetsItsDataAndPaintsItself) {
   ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
       "<TfrxReport><TfrxReportPage Name=\"Page1\" LeftMargin=\"0\" TopMargin=\"0\">"
       "<TfrxMasterData Name=\"MasterData1\" Height=\"40\" DataSet=\"x\" DataSetName=\"Report\" RowCount=\"0\">"
-      "<TTestMarkView Name=\"Mark1\" Left=\"10\" Top=\"5\" Width=\"30\" Height=\"30\" DataField=\"id\" DataSetName=\"Report\"/>"
+      "<TTestMarkView Name=\"Mark1\" Left=\"10\" Top=\"5\" Width=\"30\" Height=\"30\" DataField=\"id\" "
+      "DataSetName=\"Report\"/>"
       "</TfrxMasterData></TfrxReportPage></TfrxReport>")));
   UnregisterReportView(QStringLiteral("TTestMarkView"));
   ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
   ASSERT_GE(TTestMarkView::Seen.size(), 3);
-  EXPECT_EQ(TTestMarkView::Seen.mid(0, 3), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+  EXPECT_EQ(TTestMarkView::Seen.mid(0, 3),
+            (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
   const QString pdf = Dir.filePath(QStringLiteral("marks.pdf"));
   TfrxPDFExport filter(nullptr);
   filter.SetShowDialog(false);
   filter.SetFileName(pdf);
   ASSERT_TRUE(Report->Export(&filter));
-  RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-f"),
-                                        QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, Dir.filePath(QStringLiteral("marks"))});
+  RunTool(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-f"),
+           QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, Dir.filePath(QStringLiteral("marks"))});
   const QImage page(Dir.filePath(QStringLiteral("marks.png")));
   ASSERT_FALSE(page.isNull());
-  EXPECT_EQ(page.pixelColor(25, 20), QColor(0, 200, 200));       // row 1
-  EXPECT_EQ(page.pixelColor(25, 60), QColor(0, 0, 0));           // row 2
-  EXPECT_EQ(page.pixelColor(5, 20), QColor(255, 255, 255));      // beside it
+  EXPECT_EQ(page.pixelColor(25, 20), QColor(0, 200, 200));   // row 1
+  EXPECT_EQ(page.pixelColor(25, 60), QColor(0, 0, 0));       // row 2
+  EXPECT_EQ(page.pixelColor(5, 20), QColor(255, 255, 255));  // beside it
   // Saved again, the view keeps its element and attributes.
   EXPECT_TRUE(Report->SaveToString().contains(QStringLiteral("<TTestMarkView Name=\"Mark1\"")));
 }

@@ -16,7 +16,8 @@ class ReportQRCode : public TReportTest {
 protected:
   void SetUp() override {
     OpenRows({QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"),
-              QStringLiteral("INSERT INTO t VALUES (1, 'First record'), (2, 'Вторая запись'), (3, NULL), (4, 'Fourth 4444')")},
+              QStringLiteral(
+                  "INSERT INTO t VALUES (1, 'First record'), (2, 'Вторая запись'), (3, NULL), (4, 'Fourth 4444')")},
              QStringLiteral("SELECT * FROM t ORDER BY id"));
   }
 
@@ -35,8 +36,9 @@ protected:
 
   // Every code zbarimg finds in a picture.
   QSet<QString> Decoded(const QString& png) {
-    const QString out = RunTool(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"),
-                                                             QStringLiteral("-Sdisable"), QStringLiteral("-Sqrcode.enable"), png});
+    const QString out =
+        RunTool(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                                            QStringLiteral("-Sdisable"), QStringLiteral("-Sqrcode.enable"), png});
     QSet<QString> codes;
     for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) codes.insert(line);
     return codes;
@@ -80,7 +82,8 @@ TEST_F(ReportQRCode, CodesScanAtTwoZoomsAndKeepTheirSizeInReportUnits) {
   // The script's code is sized by the module size it set.
   const TPreparedItem* scripted = Item(QStringLiteral("ScriptCode"));
   ASSERT_NE(scripted, nullptr);
-  EXPECT_EQ(scripted->Rect.width(), std::trunc(EncodeQRCode(QStringLiteral("Set by the script"), qrAuto, 2).Size * 3.0));
+  EXPECT_EQ(scripted->Rect.width(),
+            std::trunc(EncodeQRCode(QStringLiteral("Set by the script"), qrAuto, 2).Size * 3.0));
 }
 
 TEST(QRcodeView, SizeIsModulesTimesModuleSizeTruncated) {
@@ -90,10 +93,9 @@ TEST(QRcodeView, SizeIsModulesTimesModuleSizeTruncated) {
     const char* PixelSize;
     double Side;
   } cases[] = {
-      {"2", "2", 25 * 2},     // a version 1 code (21 modules) with its quiet zone of 2
-      {"2", "2.5", 62},       // 25 x 2.5 = 62.5, cut
-      {"0", "1", 21},
-      {"-1", "2", 29 * 2},    // out of range: the encoder's quiet zone of 4
+      {"2", "2", 25 * 2},                         // a version 1 code (21 modules) with its quiet zone of 2
+      {"2", "2.5", 62},                           // 25 x 2.5 = 62.5, cut
+      {"0", "1", 21},       {"-1", "2", 29 * 2},  // out of range: the encoder's quiet zone of 4
       {"101", "2", 29 * 2},
   };
   for (const auto& c : cases) {
@@ -112,7 +114,8 @@ TEST(QRcodeView, SizeIsModulesTimesModuleSizeTruncated) {
   EXPECT_EQ(fresh.CodeParams()->PixelSize(), 2.0);
   EXPECT_EQ(fresh.CodeParams()->Encoding(), qrAuto);
   const QList<TfrxObjectItem> objects = ReportObjectList();
-  const auto qr = std::find_if(objects.begin(), objects.end(), [](const TfrxObjectItem& i) { return i.ElementName == u"TfrxQRcode"; });
+  const auto qr = std::find_if(objects.begin(), objects.end(),
+                               [](const TfrxObjectItem& i) { return i.ElementName == u"TfrxQRcode"; });
   ASSERT_NE(qr, objects.end());
   EXPECT_EQ(qr->Description, u"QR code");
   EXPECT_EQ(qr->ToolBitmap.size(), QSize(16, 16));
@@ -131,10 +134,13 @@ TEST_F(ReportQRCode, ATextItCannotEncodeDrawsTheFrameAndIsToldOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Encoding);
-    ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
-        "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"Data\" Height=\"100\" DataSetName=\"Report\">"
-        "<TfrxQRcode Name=\"Code\" Left=\"0\" Top=\"0\" Width=\"90\" Height=\"80\" Frame.Typ=\"15\" Text=\"%1\" "
-        "CodeParams.Encoding=\"%2\"/></TfrxMasterData></TfrxReportPage></TfrxReport>").arg(c.Text, QLatin1String(c.Encoding))));
+    ASSERT_TRUE(Report->LoadFromString(
+        QStringLiteral(
+            "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"Data\" Height=\"100\" "
+            "DataSetName=\"Report\">"
+            "<TfrxQRcode Name=\"Code\" Left=\"0\" Top=\"0\" Width=\"90\" Height=\"80\" Frame.Typ=\"15\" Text=\"%1\" "
+            "CodeParams.Encoding=\"%2\"/></TfrxMasterData></TfrxReportPage></TfrxReport>")
+            .arg(c.Text, QLatin1String(c.Encoding))));
     TScopedRecorder ui;
     for (int run = 1; run <= 2; ++run) {
       ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();

@@ -100,9 +100,10 @@ TEST_F(ReportEngine, TemplateKeepsWhatItReadsThroughSaveAndLoad) {
   // A template in the Windows Cyrillic code page, as its declaration says.
   QFile cyrillic(Dir.filePath(QStringLiteral("cp1251.fr3")));
   ASSERT_TRUE(cyrillic.open(QIODevice::WriteOnly));
-  cyrillic.write("<?xml version=\"1.0\" encoding=\"windows-1251\"?><TfrxReport><TfrxReportPage Name=\"Page1\">"
-                 "<TfrxReportTitle Name=\"T\" Height=\"20\"><TfrxMemoView Name=\"M\" Text=\"\xD1\xF7\xE5\xF2\"/>"
-                 "</TfrxReportTitle></TfrxReportPage></TfrxReport>");
+  cyrillic.write(
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?><TfrxReport><TfrxReportPage Name=\"Page1\">"
+      "<TfrxReportTitle Name=\"T\" Height=\"20\"><TfrxMemoView Name=\"M\" Text=\"\xD1\xF7\xE5\xF2\"/>"
+      "</TfrxReportTitle></TfrxReportPage></TfrxReport>");
   cyrillic.close();
   TfrxReport third(nullptr);
   ASSERT_TRUE(third.LoadFromFile(cyrillic.fileName()));
@@ -110,10 +111,11 @@ TEST_F(ReportEngine, TemplateKeepsWhatItReadsThroughSaveAndLoad) {
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->Text(), QStringLiteral("Счет"));
   // The text kept the older ways: UTF-8 bytes one character each, or wide characters.
-  ASSERT_TRUE(third.LoadFromString(QStringLiteral(
-      "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
-      "<TfrxMemoView Name=\"A\" Memo.UTF8=\"%1\"/><TfrxMemoView Name=\"B\" Memo.UTF8W=\"Счет [Page]\"/>"
-      "</TfrxReportTitle></TfrxReportPage></TfrxReport>").arg(QString::fromLatin1(QStringLiteral("Счет").toUtf8()))));
+  ASSERT_TRUE(third.LoadFromString(
+      QStringLiteral("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
+                     "<TfrxMemoView Name=\"A\" Memo.UTF8=\"%1\"/><TfrxMemoView Name=\"B\" Memo.UTF8W=\"Счет [Page]\"/>"
+                     "</TfrxReportTitle></TfrxReportPage></TfrxReport>")
+          .arg(QString::fromLatin1(QStringLiteral("Счет").toUtf8()))));
   EXPECT_EQ(dynamic_cast<TfrxMemoView*>(third.FindObject(QStringLiteral("A")))->Text(), QStringLiteral("Счет"));
   EXPECT_EQ(dynamic_cast<TfrxMemoView*>(third.FindObject(QStringLiteral("B")))->Text(), QStringLiteral("Счет [Page]"));
 
@@ -136,9 +138,10 @@ TEST_F(ReportEngine, ListWithHeadersFootersAndTotalsOverThreePages) {
   const QString pdf = ExportPdf(QStringLiteral("list.pdf"));
   const QStringList pages = PdfPages(pdf);
   ASSERT_EQ(pages.size(), 3);
-  EXPECT_TRUE(InOrder(pages[0], {QStringLiteral("Customer list"), QStringLiteral("No."), QStringLiteral("Name"),
-                                 QStringLiteral("Amount"), QStringLiteral("Customer 1 "), QStringLiteral("1.50"),
-                                 QStringLiteral("Customer 2 "), QStringLiteral("3.00"), QStringLiteral("Page 1 of 3")}));
+  EXPECT_TRUE(
+      InOrder(pages[0], {QStringLiteral("Customer list"), QStringLiteral("No."), QStringLiteral("Name"),
+                         QStringLiteral("Amount"), QStringLiteral("Customer 1 "), QStringLiteral("1.50"),
+                         QStringLiteral("Customer 2 "), QStringLiteral("3.00"), QStringLiteral("Page 1 of 3")}));
   // The title only on the first page, the page header on every page.
   EXPECT_FALSE(pages[1].contains(QStringLiteral("Customer list")));
   EXPECT_TRUE(InOrder(pages[1], {QStringLiteral("Amount"), QStringLiteral("Page 2 of 3")}));
@@ -180,24 +183,41 @@ TEST_F(ReportEngine, ListWithHeadersFootersAndTotalsOverThreePages) {
 
 TEST_F(ReportEngine, MasterDetailWithGroupHeadersAndFooters) {
   Db.Execute(QStringLiteral("CREATE TABLE c (id INTEGER, name TEXT, region TEXT)"));
-  Db.Execute(QStringLiteral("INSERT INTO c VALUES (1, 'Ann', 'North'), (2, 'Bob', 'North'), (3, 'Cid', 'South'), (4, 'Dan', 'South')"));
+  Db.Execute(QStringLiteral(
+      "INSERT INTO c VALUES (1, 'Ann', 'North'), (2, 'Bob', 'North'), (3, 'Cid', 'South'), (4, 'Dan', 'South')"));
   Db.Execute(QStringLiteral("CREATE TABLE o (customer_id INTEGER, item TEXT, amount REAL)"));
-  Db.Execute(QStringLiteral("INSERT INTO o VALUES (1, 'Apples', 10), (1, 'Pears', 2.5), (2, 'Plums', 4),"
-                            " (3, 'Figs', 7), (3, 'Kiwis', 1), (3, 'Limes', 0.25)"));
+  Db.Execute(
+      QStringLiteral("INSERT INTO o VALUES (1, 'Apples', 10), (1, 'Pears', 2.5), (2, 'Plums', 4),"
+                     " (3, 'Figs', 7), (3, 'Kiwis', 1), (3, 'Limes', 0.25)"));
   AddDataSet(QStringLiteral("Customers"), QStringLiteral("SELECT id, name, region FROM c ORDER BY region, id"));
   AddDataSet(QStringLiteral("Orders"), QStringLiteral("SELECT customer_id, item, amount FROM o"));
   ASSERT_TRUE(Report->LoadFromFile(FixturePath(QStringLiteral("groups.fr3"))));
   ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
   const QStringList pages = PdfPages(ExportPdf(QStringLiteral("groups.pdf")));
   ASSERT_EQ(pages.size(), 1);
-  EXPECT_TRUE(InOrder(pages[0], {
-      QStringLiteral("Region North (group 1)"), QStringLiteral("Customer Ann"), QStringLiteral("1."),
-      QStringLiteral("Apples"), QStringLiteral("10.00"), QStringLiteral("2."), QStringLiteral("Pears"),
-      QStringLiteral("2.50"), QStringLiteral("Customer total 12.50"), QStringLiteral("Customer Bob"),
-      QStringLiteral("Plums"), QStringLiteral("Customer total 4.00"), QStringLiteral("Customers in North: 2"),
-      QStringLiteral("Region South (group 2)"), QStringLiteral("Customer Cid"), QStringLiteral("Figs"),
-      QStringLiteral("Kiwis"), QStringLiteral("Limes"), QStringLiteral("0.25"), QStringLiteral("Customer total 8.25"),
-      QStringLiteral("Customer Dan"), QStringLiteral("Customers in South: 2"), QStringLiteral("Grand total 24.75")}));
+  EXPECT_TRUE(InOrder(pages[0], {QStringLiteral("Region North (group 1)"),
+                                 QStringLiteral("Customer Ann"),
+                                 QStringLiteral("1."),
+                                 QStringLiteral("Apples"),
+                                 QStringLiteral("10.00"),
+                                 QStringLiteral("2."),
+                                 QStringLiteral("Pears"),
+                                 QStringLiteral("2.50"),
+                                 QStringLiteral("Customer total 12.50"),
+                                 QStringLiteral("Customer Bob"),
+                                 QStringLiteral("Plums"),
+                                 QStringLiteral("Customer total 4.00"),
+                                 QStringLiteral("Customers in North: 2"),
+                                 QStringLiteral("Region South (group 2)"),
+                                 QStringLiteral("Customer Cid"),
+                                 QStringLiteral("Figs"),
+                                 QStringLiteral("Kiwis"),
+                                 QStringLiteral("Limes"),
+                                 QStringLiteral("0.25"),
+                                 QStringLiteral("Customer total 8.25"),
+                                 QStringLiteral("Customer Dan"),
+                                 QStringLiteral("Customers in South: 2"),
+                                 QStringLiteral("Grand total 24.75")}));
   EXPECT_FALSE(pages[0].contains(QStringLiteral("Region North (group 3)")));
   // A customer without orders has no order lines and no total of them.
   EXPECT_EQ(pages[0].count(QStringLiteral("Customer total")), 3);
@@ -267,12 +287,16 @@ TEST_F(ReportEngine, PicturesLinesAndShapesAreDrawnWhereTheTemplatePutsThem) {
   EXPECT_TRUE(InOrder(PdfPages(pdf).value(0), {QStringLiteral("Shapes and pictures"), QStringLiteral("Photo of Ann")}));
   // The page at 96 DPI, so a template pixel is an image pixel.
   RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-                                        QStringLiteral("-singlefile"), pdf, Dir.filePath(QStringLiteral("shapes"))});
+                                       QStringLiteral("-singlefile"), pdf, Dir.filePath(QStringLiteral("shapes"))});
   const QImage page(Dir.filePath(QStringLiteral("shapes.png")));
   ASSERT_FALSE(page.isNull());
   const double m = 10 * 96 / 25.4;
   const double title = m + 0, data = m + 180;  // the title band, then the data band below it
-  struct TSpot { const char* what; double x, y; QColor colour; } spots[] = {
+  struct TSpot {
+    const char* what;
+    double x, y;
+    QColor colour;
+  } spots[] = {
       {"red box", m + 50, title + 30, QColor(255, 0, 0)},
       {"blue ellipse", m + 170, title + 30, QColor(0, 0, 255)},
       {"outside the ellipse's curve", m + 122, title + 2, QColor(255, 255, 255)},
@@ -286,15 +310,18 @@ TEST_F(ReportEngine, PicturesLinesAndShapesAreDrawnWhereTheTemplatePutsThem) {
   for (const TSpot& s : spots) {
     const QColor got = page.pixelColor(int(s.x), int(s.y));
     EXPECT_LE(std::abs(got.red() - s.colour.red()) + std::abs(got.green() - s.colour.green()) +
-                  std::abs(got.blue() - s.colour.blue()), 30)
+                  std::abs(got.blue() - s.colour.blue()),
+              30)
         << s.what << ": " << got.name().toStdString();
   }
 }
 
 TEST_F(ReportEngine, DisplayFormatsHighlightsAndTotalPages) {
-  Db.Execute(QStringLiteral("CREATE TABLE v (amount REAL, day TEXT, stamp TEXT, flag INTEGER, zero INTEGER, missing TEXT)"));
-  Db.Execute(QStringLiteral("INSERT INTO v VALUES (1234.5, '2024-03-05', '2024-03-05 14:07:00', 1, 0, NULL),"
-                            " (-7.25, '2023-12-31', '2023-12-31 09:30:00', 0, 0, NULL)"));
+  Db.Execute(
+      QStringLiteral("CREATE TABLE v (amount REAL, day TEXT, stamp TEXT, flag INTEGER, zero INTEGER, missing TEXT)"));
+  Db.Execute(
+      QStringLiteral("INSERT INTO v VALUES (1234.5, '2024-03-05', '2024-03-05 14:07:00', 1, 0, NULL),"
+                     " (-7.25, '2023-12-31', '2023-12-31 09:30:00', 0, 0, NULL)"));
   AddDataSet(QStringLiteral("Report"), QStringLiteral("SELECT * FROM v"));
   ASSERT_TRUE(Report->LoadFromFile(FixturePath(QStringLiteral("formats.fr3"))));
   ASSERT_TRUE(Report->PrepareReport()) << Report->ErrorText().toStdString();
@@ -328,7 +355,8 @@ TEST_F(ReportEngine, ReportScriptEventsFunctionsAndTheBeforePrintHook) {
   Db.Execute(QStringLiteral("CREATE TABLE s (name TEXT, amount REAL)"));
   Db.Execute(QStringLiteral("INSERT INTO s VALUES ('ann', 50), ('bob', 150), ('cid', 12.5)"));
   AddDataSet(QStringLiteral("Report"), QStringLiteral("SELECT * FROM s"));
-  Report->AddFunction(QStringLiteral("function ToWords(value: real; currencyName: string = 'usd'; qDec: integer = 2; Fraction: boolean = false): string"),
+  Report->AddFunction(QStringLiteral("function ToWords(value: real; currencyName: string = 'usd'; qDec: integer = 2; "
+                                     "Fraction: boolean = false): string"),
                       QStringLiteral("ctString"), QStringLiteral("Converts the specified currency value to words."));
   QStringList calls;
   Report->OnUserFunction = [&](const QString& name, QList<TVariant>& params) -> TVariant {
@@ -381,8 +409,10 @@ TEST_F(ReportEngine, FaultsStopThePreparationWithTheirPlace) {
   };
   for (const auto& c : cases) {
     const QString xml = QStringLiteral(
-        "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Height=\"20\" DataSet=\"x\" DataSetName=\"Report\">"
-        "<TfrxMemoView Name=\"Memo1\" Width=\"100\" Height=\"20\" Text=\"%1\"/></TfrxMasterData></TfrxReportPage></TfrxReport>")
+                            "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" "
+                            "Height=\"20\" DataSet=\"x\" DataSetName=\"Report\">"
+                            "<TfrxMemoView Name=\"Memo1\" Width=\"100\" Height=\"20\" "
+                            "Text=\"%1\"/></TfrxMasterData></TfrxReportPage></TfrxReport>")
                             .arg(QLatin1String(c.memoText));
     ASSERT_TRUE(Report->LoadFromString(xml)) << c.memoText;
     EXPECT_FALSE(Report->PrepareReport()) << c.memoText;
@@ -392,7 +422,8 @@ TEST_F(ReportEngine, FaultsStopThePreparationWithTheirPlace) {
   EXPECT_FALSE(TfrxReport(nullptr).PrepareReport());
   // An error in the report script gives the script's own row.
   ASSERT_TRUE(Report->LoadFromString(QStringLiteral(
-      "<TfrxReport ScriptText.Text=\"var x: Integer;&#10;procedure P;&#10;begin&#10;  x := nosuch;&#10;end;&#10;begin&#10;end.\">"
+      "<TfrxReport ScriptText.Text=\"var x: Integer;&#10;procedure P;&#10;begin&#10;  x := "
+      "nosuch;&#10;end;&#10;begin&#10;end.\">"
       "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\"><TfrxMemoView Name=\"M\" Text=\"[1]\"/>"
       "</TfrxReportTitle></TfrxReportPage></TfrxReport>")));
   EXPECT_FALSE(Report->PrepareReport());

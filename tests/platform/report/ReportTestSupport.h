@@ -6,11 +6,11 @@
 #include "platform/db/SQLiteConnection.h"
 #include "platform/report/Report.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 inline void EnsureApplication() {
@@ -20,9 +20,7 @@ inline void EnsureApplication() {
   if (!qApp) new QApplication(argc, argv);
 }
 
-inline QString FixturePath(const QString& name) {
-  return QStringLiteral(KELVAT_FIXTURES "/report/") + name;
-}
+inline QString FixturePath(const QString& name) { return QStringLiteral(KELVAT_FIXTURES "/report/") + name; }
 
 // A poppler tool's standard output; the test fails when the tool does not run.
 inline QString RunTool(const QString& tool, const QStringList& args) {
@@ -46,7 +44,9 @@ inline ::testing::AssertionResult InOrder(const QString& haystack, const QString
   qsizetype at = 0;
   for (const QString& t : texts) {
     const qsizetype found = haystack.indexOf(t, at);
-    if (found < 0) return ::testing::AssertionFailure() << "\"" << t.toStdString() << "\" missing after offset " << at << " in:\n" << haystack.toStdString();
+    if (found < 0)
+      return ::testing::AssertionFailure() << "\"" << t.toStdString() << "\" missing after offset " << at << " in:\n"
+                                           << haystack.toStdString();
     at = found + t.size();
   }
   return ::testing::AssertionSuccess();
@@ -59,9 +59,9 @@ struct TWordBox {
 
 // The words of one page (1-based) with their boxes, from pdftotext -bbox.
 inline QList<TWordBox> PdfWords(const QString& pdf, int page) {
-  const QString html = RunTool(QStringLiteral("pdftotext"),
-                               {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+  const QString html =
+      RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                            QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
   static const QRegularExpression word(QStringLiteral(
       "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
   QList<TWordBox> words;

@@ -19,11 +19,13 @@ TEST(CodePage, FromTheLocale) {
 TEST(CodePage, ConvertsBothWays) {
   const QString russian = QString::fromUtf8("Привет, Ёжик! №5");
   QByteArray cp1251 = EncodeCodePage(russian, 1251);
-  EXPECT_EQ(cp1251, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6\xE8\xEA! \xB9" "5"));
+  EXPECT_EQ(cp1251, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6\xE8\xEA! \xB9"
+                               "5"));
   EXPECT_EQ(DecodeCodePage(cp1251, 1251), russian);
   const QString western = QString::fromUtf8("Café €5 – “ok”");
   QByteArray cp1252 = EncodeCodePage(western, 1252);
-  EXPECT_EQ(cp1252, QByteArray("Caf\xE9 \x80" "5 \x96 \x93ok\x94"));
+  EXPECT_EQ(cp1252, QByteArray("Caf\xE9 \x80"
+                               "5 \x96 \x93ok\x94"));
   EXPECT_EQ(DecodeCodePage(cp1252, 1252), western);
   EXPECT_EQ(EncodeCodePage(QString::fromUtf8("Ж€"), 1252), QByteArray("?\x80"));
   EXPECT_EQ(DecodeCodePage(QByteArray("\x81"), 1252), QString(QChar(0x81)));

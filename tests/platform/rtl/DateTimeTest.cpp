@@ -84,7 +84,10 @@ TEST(DateTime, BetweenCountsWholeUnits) {
 TEST(FormatDateTime, EveryToken) {
   TFormatSettings fs = Russian();
   TDateTime d = EncodeDateTime(2024, 3, 5, 7, 8, 9, 45);
-  struct TCase { const char* Format; const char* Expected; } cases[] = {
+  struct TCase {
+    const char* Format;
+    const char* Expected;
+  } cases[] = {
       {"d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz",
        "5 05 Tue Tuesday 3 03 Mar March 24 2024 7 07 8 08 9 09 45 045"},
       {"h:m am/pm hh:mm AMPM a/p \"q\"'r'", "7:8 am 07:08 AM a qr"},
@@ -98,12 +101,17 @@ TEST(FormatDateTime, EveryToken) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatDateTime(QString::fromLatin1(c.Format), d, fs), QString::fromLatin1(c.Expected)) << c.Format;
-  struct THourCase { int Hour; const char* Format; const char* Expected; } hours[] = {
-      {0, "h am/pm", "12 am"}, {12, "h AM/PM", "12 PM"}, {13, "hh ampm", "01 PM"},
+  struct THourCase {
+    int Hour;
+    const char* Format;
+    const char* Expected;
+  } hours[] = {
+      {0, "h am/pm", "12 am"},     {12, "h AM/PM", "12 PM"}, {13, "hh ampm", "01 PM"},
       {23, "h:nn a/p", "11:00 p"}, {13, "hh", "13"},
   };
   for (const auto& c : hours)
-    EXPECT_EQ(FormatDateTime(QString::fromLatin1(c.Format), EncodeTime(c.Hour, 0, 0, 0), fs), QString::fromLatin1(c.Expected))
+    EXPECT_EQ(FormatDateTime(QString::fromLatin1(c.Format), EncodeTime(c.Hour, 0, 0, 0), fs),
+              QString::fromLatin1(c.Expected))
         << c.Format;
   // The ":" and "/" are the settings' separators.
   fs.TimeSeparator = QLatin1Char('.');
@@ -127,7 +135,10 @@ TEST(StrToDateTime, WithAndWithoutTime) {
   TFormatSettings fs = TFormatSettings::Invariant();
   fs.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
   fs.DateSeparator = QLatin1Char('/');
-  struct TCase { const char* Text; const char* Expected; } good[] = {
+  struct TCase {
+    const char* Text;
+    const char* Expected;
+  } good[] = {
       {"05/03/2024 14:30:15", "2024-03-05 14:30:15.000"},
       {"05/03/2024", "2024-03-05 00:00:00.000"},
       {" 5/3/2024  2:05 PM ", "2024-03-05 14:05:00.000"},

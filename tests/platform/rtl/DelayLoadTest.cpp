@@ -4,8 +4,8 @@
 
 #include "platform/rtl/Exceptions.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 QByteArray ReadBytes(const QString& path) {
@@ -38,15 +37,19 @@ protected:
 
 TEST_F(IniFileTest, ReadsWithWindowsSemantics) {
   TIniFile ini(Copy("windows.ini"));
-  EXPECT_EQ(ini.ReadString(QStringLiteral("DATABASE"), QStringLiteral("path"), QString()), QStringLiteral("data\\app.db"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("DATABASE"), QStringLiteral("path"), QString()),
+            QStringLiteral("data\\app.db"));
   // The first of two same-named sections wins; keys only the second has are still found.
   EXPECT_EQ(ini.ReadString(QStringLiteral("database"), QStringLiteral("Port"), QString()), QStringLiteral("3306"));
   EXPECT_EQ(ini.ReadString(QString::fromUtf8("общие"), QString::fromUtf8("НАЗВАНИЕ"), QString()),
             QString::fromUtf8("Склад №1"));
-  EXPECT_EQ(ini.ReadString(QString::fromUtf8("Общие"), QStringLiteral("Quoted"), QString()), QStringLiteral("  padded  "));
+  EXPECT_EQ(ini.ReadString(QString::fromUtf8("Общие"), QStringLiteral("Quoted"), QString()),
+            QStringLiteral("  padded  "));
   EXPECT_TRUE(ini.ValueExists(QStringLiteral("Database"), QStringLiteral("KeyWithoutEquals")));
-  EXPECT_EQ(ini.ReadString(QStringLiteral("Database"), QStringLiteral("KeyWithoutEquals"), QStringLiteral("d")), QString());
-  EXPECT_EQ(ini.ReadString(QStringLiteral("Database"), QStringLiteral("Missing"), QStringLiteral("d")), QStringLiteral("d"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Database"), QStringLiteral("KeyWithoutEquals"), QStringLiteral("d")),
+            QString());
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Database"), QStringLiteral("Missing"), QStringLiteral("d")),
+            QStringLiteral("d"));
   EXPECT_EQ(ini.ReadSections(), QStringList({"Database", QString::fromUtf8("Общие")}));
   EXPECT_EQ(ini.ReadSection(QStringLiteral("database")), QStringList({"Path", "KeyWithoutEquals", "Port"}));
   TStringList values;
@@ -73,7 +76,10 @@ TEST_F(IniFileTest, TypedReadsGiveTheDefaultForBadText) {
 }
 
 TEST_F(IniFileTest, ChangesKeepTheRestOfTheFileAsWritten) {
-  struct TCase { const char* Fixture; const char* Break; } cases[] = {{"windows.ini", "\r\n"}, {"unix.ini", "\n"}};
+  struct TCase {
+    const char* Fixture;
+    const char* Break;
+  } cases[] = {{"windows.ini", "\r\n"}, {"unix.ini", "\n"}};
   for (const auto& c : cases) {
     QString path = Copy(c.Fixture);
     QByteArray before = ReadBytes(path);
@@ -93,7 +99,7 @@ TEST_F(IniFileTest, ChangesKeepTheRestOfTheFileAsWritten) {
   QString path = Copy("windows.ini");
   TIniFile ini(path);
   ini.WriteString(QStringLiteral("database"), QStringLiteral("PORT"), QStringLiteral("3307"));  // in the second section
-  ini.WriteString(QStringLiteral("Database"), QStringLiteral("New"), QStringLiteral("n"));       // into the first
+  ini.WriteString(QStringLiteral("Database"), QStringLiteral("New"), QStringLiteral("n"));      // into the first
   EXPECT_EQ(ReadBytes(path),
             QString::fromUtf8("; settings of the sample application\r\n[Database]\r\nPath=data\\app.db\r\n"
                               "KeyWithoutEquals\r\nNew=n\r\n\r\n[Общие]\r\nНазвание = Склад №1 \r\n"
@@ -107,7 +113,8 @@ TEST_F(IniFileTest, ByteOrderMarkIsAcceptedAndKept) {
   EXPECT_EQ(mem.ReadString(QStringLiteral("table"), QStringLiteral("name"), QString()), QString::fromUtf8("Товары"));
   TIniFile ini(path);
   ini.WriteString(QStringLiteral("Table"), QStringLiteral("Id"), QStringLiteral("1"));
-  EXPECT_EQ(ReadBytes(path), QByteArray("\xEF\xBB\xBF[Table]\nName=") + QString::fromUtf8("Товары").toUtf8() + "\nId=1\n");
+  EXPECT_EQ(ReadBytes(path),
+            QByteArray("\xEF\xBB\xBF[Table]\nName=") + QString::fromUtf8("Товары").toUtf8() + "\nId=1\n");
 }
 
 TEST_F(IniFileTest, IniFileSeesChangesMadeByOthers) {
@@ -178,7 +185,8 @@ TEST_F(IniFileTest, FailedWriteReportsAndLeavesTheOldFileWhole) {
   }
   EXPECT_EQ(ReadBytes(path), before);
   // What a later read sees is what the file holds.
-  EXPECT_EQ(ini.ReadString(QStringLiteral("Database"), QStringLiteral("Path"), QString()), QStringLiteral("data\\app.db"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Database"), QStringLiteral("Path"), QString()),
+            QStringLiteral("data\\app.db"));
   TMemIniFile mem(path);
   mem.WriteString(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"));
   EXPECT_THROW(mem.UpdateFile(), EIniFileException);

@@ -148,11 +148,14 @@ TEST(FloatToStrF, EachForm) {
 }
 
 TEST(StrToFloat, ReadsTheSettingsDecimalSeparatorOnly) {
-  struct TCase { const char* Text; bool Ok; double Value; } cases[] = {
-      {"1.5", true, 1.5}, {" -2.25 ", true, -2.25}, {"+3", true, 3}, {"1e3", true, 1000},
-      {"1.5E-2", true, 0.015}, {".5", true, 0.5}, {"5.", true, 5},
-      {"1,5", false, 0}, {"1,000.5", false, 0}, {"", false, 0}, {"abc", false, 0}, {"1e", false, 0},
-      {"1.2.3", false, 0}, {"1e999", false, 0},
+  struct TCase {
+    const char* Text;
+    bool Ok;
+    double Value;
+  } cases[] = {
+      {"1.5", true, 1.5}, {" -2.25 ", true, -2.25}, {"+3", true, 3},     {"1e3", true, 1000},   {"1.5E-2", true, 0.015},
+      {".5", true, 0.5},  {"5.", true, 5},          {"1,5", false, 0},   {"1,000.5", false, 0}, {"", false, 0},
+      {"abc", false, 0},  {"1e", false, 0},         {"1.2.3", false, 0}, {"1e999", false, 0},
   };
   for (const auto& c : cases) {
     double v = -1;
@@ -175,11 +178,18 @@ TEST(IntConversions, DecimalHexAndErrors) {
   EXPECT_EQ(IntToStr(-2147483647 - 1), QStringLiteral("-2147483648"));
   EXPECT_EQ(IntToStr(qint64(9007199254740993)), QStringLiteral("9007199254740993"));
   EXPECT_EQ(IntToHex(255, 4), QStringLiteral("00FF"));
-  struct TCase { const char* Text; bool Ok; int Value; } cases[] = {
-      {"42", true, 42}, {" -7", true, -7}, {"$FF", true, 255}, {"0x10", true, 16},
-      {"$FFFFFFFF", true, -1}, {"2147483647", true, 2147483647}, {"2147483648", false, 0},
-      {"-2147483648", true, -2147483647 - 1}, {"12 ", false, 0}, {"1.5", false, 0}, {"", false, 0},
-      {"-", false, 0}, {"$", false, 0},
+  struct TCase {
+    const char* Text;
+    bool Ok;
+    int Value;
+  } cases[] = {
+      {"42", true, 42},         {" -7", true, -7},
+      {"$FF", true, 255},       {"0x10", true, 16},
+      {"$FFFFFFFF", true, -1},  {"2147483647", true, 2147483647},
+      {"2147483648", false, 0}, {"-2147483648", true, -2147483647 - 1},
+      {"12 ", false, 0},        {"1.5", false, 0},
+      {"", false, 0},           {"-", false, 0},
+      {"$", false, 0},
   };
   for (const auto& c : cases) {
     int v = 0;
@@ -237,7 +247,11 @@ TEST(Currency, TextForms) {
 
 TEST(Format, Directives) {
   TFormatSettings fs = Dot();
-  struct TCase { const char* Format; QList<TVariant> Args; const char* Expected; } cases[] = {
+  struct TCase {
+    const char* Format;
+    QList<TVariant> Args;
+    const char* Expected;
+  } cases[] = {
       {"%d|%5d|%-5d|%.3d", {42, 42, 42, 7}, "42|   42|42   |007"},
       {"%s|%10s|%-10s|%.1s", {"ab", "ab", "ab", "ab"}, "ab|        ab|ab        |a"},
       {"%.2f|%e|%g|%n", {3.14159, 3.14159, 3.14159, 1234567.891}, "3.14|3.14159000000000E+000|3.14159|1,234,567.89"},
@@ -258,7 +272,8 @@ TEST(Format, Directives) {
       Format(QString::fromLatin1(bad[i]), args[i], fs);
       ADD_FAILURE() << bad[i];
     } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Format '%1' invalid or incompatible with argument").arg(QString::fromLatin1(bad[i])));
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("Format '%1' invalid or incompatible with argument").arg(QString::fromLatin1(bad[i])));
     }
   }
   EXPECT_THROW(Format(QStringLiteral("%d %d"), {1}, fs), EConvertError);

@@ -11,7 +11,13 @@
 namespace {
 
 TEST(Paths, FileNameHelpersAcceptBothSeparators) {
-  struct TCase { const char* Path; const char* Name; const char* FilePath; const char* Dir; const char* Ext; } cases[] = {
+  struct TCase {
+    const char* Path;
+    const char* Name;
+    const char* FilePath;
+    const char* Dir;
+    const char* Ext;
+  } cases[] = {
       {"C:\\dir\\file.txt", "file.txt", "C:\\dir\\", "C:\\dir", ".txt"},
       {"C:\\file.txt", "file.txt", "C:\\", "C:\\", ".txt"},
       {"/home/u/a.b.c", "a.b.c", "/home/u/", "/home/u", ".c"},
@@ -46,22 +52,28 @@ TEST(Paths, StoredToNativeAndBack) {
   f.close();
 
   // A leading backslash is below the base folder; the letter case of the stored name is forgiven.
-  EXPECT_EQ(StoredPathToNative(QStringLiteral("\\photos\\img01.jpg"), base), base + QStringLiteral("/Photos/Img01.JPG"));
+  EXPECT_EQ(StoredPathToNative(QStringLiteral("\\photos\\img01.jpg"), base),
+            base + QStringLiteral("/Photos/Img01.JPG"));
   EXPECT_EQ(StoredPathToNative(QStringLiteral("Photos\\new.jpg"), base), base + QStringLiteral("/Photos/new.jpg"));
   EXPECT_EQ(StoredPathToNative(QStringLiteral("/etc/hosts"), base), QStringLiteral("/etc/hosts"));
   EXPECT_EQ(StoredPathToNative(QStringLiteral("C:\\Apps\\x.db"), base), QStringLiteral("/Apps/x.db"));
   EXPECT_EQ(StoredPathToNative(QString(), base), QString());
   SetPathMapping(QStringLiteral("d:"), base);
   SetPathMapping(QStringLiteral("\\\\srv\\Share"), base + QStringLiteral("/Photos"));
-  EXPECT_EQ(StoredPathToNative(QStringLiteral("D:\\PHOTOS\\img01.jpg"), QString()), base + QStringLiteral("/Photos/Img01.JPG"));
-  EXPECT_EQ(StoredPathToNative(QStringLiteral("\\\\SRV\\share\\img01.jpg"), QString()), base + QStringLiteral("/Photos/Img01.JPG"));
+  EXPECT_EQ(StoredPathToNative(QStringLiteral("D:\\PHOTOS\\img01.jpg"), QString()),
+            base + QStringLiteral("/Photos/Img01.JPG"));
+  EXPECT_EQ(StoredPathToNative(QStringLiteral("\\\\SRV\\share\\img01.jpg"), QString()),
+            base + QStringLiteral("/Photos/Img01.JPG"));
   EXPECT_EQ(StoredPathToNative(QStringLiteral("\\\\other\\s\\f"), QString()), QStringLiteral("/other/s/f"));
 
-  EXPECT_EQ(NativePathToStored(base + QStringLiteral("/Photos/Img01.JPG"), base), QStringLiteral("\\Photos\\Img01.JPG"));
-  EXPECT_EQ(NativePathToStored(base + QStringLiteral("/Photos/a.png"), QString()), QStringLiteral("\\\\SRV\\SHARE\\a.png"));
+  EXPECT_EQ(NativePathToStored(base + QStringLiteral("/Photos/Img01.JPG"), base),
+            QStringLiteral("\\Photos\\Img01.JPG"));
+  EXPECT_EQ(NativePathToStored(base + QStringLiteral("/Photos/a.png"), QString()),
+            QStringLiteral("\\\\SRV\\SHARE\\a.png"));
   ClearPathMappings();
   EXPECT_EQ(NativePathToStored(QStringLiteral("/var/data/a.png"), base), QStringLiteral("Z:\\var\\data\\a.png"));
-  EXPECT_EQ(StoredPathToNative(NativePathToStored(QStringLiteral("/var/data/a.png"), base), base), QStringLiteral("/var/data/a.png"));
+  EXPECT_EQ(StoredPathToNative(NativePathToStored(QStringLiteral("/var/data/a.png"), base), base),
+            QStringLiteral("/var/data/a.png"));
   EXPECT_TRUE(IsStoredAbsolute(QStringLiteral("\\x")));
   EXPECT_TRUE(IsStoredAbsolute(QStringLiteral("c:\\x")));
   EXPECT_FALSE(IsStoredAbsolute(QStringLiteral("x\\y")));
@@ -79,7 +91,10 @@ TEST(Paths, FindFileNoCaseMatchesEachPartWithoutRegardToCase) {
     QFile f(app + QString::fromLatin1(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  const struct { const char* asked; const char* found; } cases[] = {
+  const struct {
+    const char* asked;
+    const char* found;
+  } cases[] = {
       {"Script/script.pas", "script/Script.pas"},
       {"forms.xml", "Forms.XML"},
       {"tables.ini", "TABLES.ini"},  // of two that differ only in case, the first by name

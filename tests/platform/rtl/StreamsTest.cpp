@@ -4,8 +4,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 TEST(Streams, MemoryStreamPositionsAndSizes) {
   TMemoryStream s;

@@ -6,8 +6,8 @@
 #include "platform/rtl/StringList.h"
 
 #include <QFile>
-#include <functional>
 #include <QTemporaryDir>
+#include <functional>
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,10 @@ TEST(StringList, TextUsesCrLfAndReadsEveryLineBreak) {
 }
 
 TEST(StringList, CommaAndDelimitedText) {
-  struct TCase { const char* Text; QStringList Expected; } cases[] = {
+  struct TCase {
+    const char* Text;
+    QStringList Expected;
+  } cases[] = {
       {"a,b,c", {"a", "b", "c"}},
       {"a b,c", {"a", "b", "c"}},  // blanks split unless the delimiter is strict
       {"\"a b\",\"c\"\"d\",", {"a b", "c\"d", ""}},
@@ -200,7 +203,11 @@ TEST(StringList, EveryChangeIsAnnouncedOnceAndABracketOnlyAtItsEnds) {
 TEST(StringList, FilesWithAndWithoutByteOrderMark) {
   QTemporaryDir dir;
   const QString text = QString::fromUtf8("\u041F\u0440\u0438\u0432\u0435\u0442\r\nz\u00E9\r\n");
-  struct TCase { const char* Name; QByteArray Bytes; bool Bom; } cases[] = {
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+    bool Bom;
+  } cases[] = {
       {"bom.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), true},
       {"plain.txt", text.toUtf8(), false},
   };

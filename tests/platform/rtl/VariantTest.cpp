@@ -40,18 +40,22 @@ TEST_F(VariantTest, KindsAndCodes) {
 
 TEST_F(VariantTest, StrictConversionsRaiseOnNull) {
   TVariant null = TVariant::Null();
-  struct TCase { std::function<void()> Convert; const char* Target; } cases[] = {
-      {[&] { (void)null.ToInteger(); }, "Integer"}, {[&] { (void)null.ToDouble(); }, "Double"},
+  struct TCase {
+    std::function<void()> Convert;
+    const char* Target;
+  } cases[] = {
+      {[&] { (void)null.ToInteger(); }, "Integer"},      {[&] { (void)null.ToDouble(); }, "Double"},
       {[&] { (void)null.ToString(); }, "UnicodeString"}, {[&] { (void)null.ToBoolean(); }, "Boolean"},
-      {[&] { (void)null.ToDateTime(); }, "Date"}, {[&] { (void)null.ToCurrency(); }, "Currency"},
+      {[&] { (void)null.ToDateTime(); }, "Date"},        {[&] { (void)null.ToCurrency(); }, "Currency"},
   };
   for (const auto& c : cases) {
     try {
       c.Convert();
       ADD_FAILURE() << c.Target;
     } catch (const EVariantError& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Could not convert variant of type (Null) into type (%1)")
-                                 .arg(QString::fromLatin1(c.Target)));
+      EXPECT_EQ(
+          e.Message(),
+          QStringLiteral("Could not convert variant of type (Null) into type (%1)").arg(QString::fromLatin1(c.Target)));
     }
   }
   // Unassigned converts to the empty value of each kind.
@@ -92,7 +96,8 @@ TEST_F(VariantTest, ConversionsBetweenKinds) {
   // An integer is never taken for an address; 0 stands for nil.
   EXPECT_THROW(TVariant(qint64(reinterpret_cast<quintptr>(&object))).ToObject(), EVariantError);
   EXPECT_EQ(TVariant(0).ToObject(), nullptr);
-  struct TDerived : TObject {} derived;
+  struct TDerived : TObject {
+  } derived;
   EXPECT_EQ(TVariant(&derived).VarType(), varObject);
   EXPECT_EQ(TVariant(&derived).ToObject(), &derived);
   EXPECT_EQ(TVariant(qsizetype(5)).VarType(), varInt64);

@@ -70,8 +70,10 @@ TEST_F(Forms, SizesAreClampedToWhatAScreenCanShow) {
   auto* form = new TForm(Application);
   auto* button = new TButton(form);
   button->SetParent(form);
-  const struct { int asked; int client; } cases[] = {
-      {0, 1}, {-20, 1}, {2147483647, MaxControlExtent - form->FrameLeft() - form->FrameRight()}, {400, 400}};
+  const struct {
+    int asked;
+    int client;
+  } cases[] = {{0, 1}, {-20, 1}, {2147483647, MaxControlExtent - form->FrameLeft() - form->FrameRight()}, {400, 400}};
   for (const auto& c : cases) {
     form->SetClientWidth(c.asked);
     EXPECT_EQ(form->ClientWidth(), c.client) << c.asked;

@@ -18,26 +18,42 @@ TEST(VirtualKeys, QtKeysMapToWindowsCodes) {
     quint16 Expected;
     quint32 ScanCode = 0;  // the X11 key code, where the key's place decides
   } cases[] = {
-      {Qt::Key_A, Qt::NoModifier, 'A'},         {Qt::Key_Z, Qt::ShiftModifier, 'Z'},
-      {Qt::Key_5, Qt::NoModifier, '5'},         {Qt::Key_5, Qt::KeypadModifier, VK_NUMPAD0 + 5},
-      {Qt::Key_Return, Qt::NoModifier, VK_RETURN}, {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
-      {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE}, {Qt::Key_F5, Qt::NoModifier, VK_F5},
-      {Qt::Key_F12, Qt::NoModifier, VK_F12},    {Qt::Key_Delete, Qt::NoModifier, VK_DELETE},
-      {Qt::Key_Down, Qt::NoModifier, VK_DOWN},  {Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR},
-      {Qt::Key_Backtab, Qt::ShiftModifier, VK_TAB}, {Qt::Key_Plus, Qt::KeypadModifier, VK_ADD},
-      {Qt::Key_Minus, Qt::NoModifier, VK_OEM_MINUS}, {Qt::Key_Control, Qt::ControlModifier, VK_CONTROL},
+      {Qt::Key_A, Qt::NoModifier, 'A'},
+      {Qt::Key_Z, Qt::ShiftModifier, 'Z'},
+      {Qt::Key_5, Qt::NoModifier, '5'},
+      {Qt::Key_5, Qt::KeypadModifier, VK_NUMPAD0 + 5},
+      {Qt::Key_Return, Qt::NoModifier, VK_RETURN},
+      {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
+      {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE},
+      {Qt::Key_F5, Qt::NoModifier, VK_F5},
+      {Qt::Key_F12, Qt::NoModifier, VK_F12},
+      {Qt::Key_Delete, Qt::NoModifier, VK_DELETE},
+      {Qt::Key_Down, Qt::NoModifier, VK_DOWN},
+      {Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR},
+      {Qt::Key_Backtab, Qt::ShiftModifier, VK_TAB},
+      {Qt::Key_Plus, Qt::KeypadModifier, VK_ADD},
+      {Qt::Key_Minus, Qt::NoModifier, VK_OEM_MINUS},
+      {Qt::Key_Control, Qt::ControlModifier, VK_CONTROL},
       // Shifted punctuation comes from its key, the pad's keys are the pad's.
-      {Qt::Key_Exclam, Qt::ShiftModifier, '1'}, {Qt::Key_ParenRight, Qt::ShiftModifier, '0'},
-      {Qt::Key_Underscore, Qt::ShiftModifier, VK_OEM_MINUS}, {Qt::Key_Less, Qt::ShiftModifier, VK_OEM_COMMA},
-      {Qt::Key_Question, Qt::ShiftModifier, VK_OEM_2}, {Qt::Key_BraceRight, Qt::ShiftModifier, VK_OEM_6},
-      {Qt::Key_Comma, Qt::KeypadModifier, VK_DECIMAL}, {Qt::Key_Slash, Qt::KeypadModifier, VK_DIVIDE},
-      {Qt::Key_Clear, Qt::KeypadModifier, VK_CLEAR}, {Qt::Key_Home, Qt::KeypadModifier, VK_HOME},
-      {Qt::Key_AltGr, Qt::GroupSwitchModifier, VK_MENU}, {Qt::Key_F20, Qt::NoModifier, VK_F1 + 19},
+      {Qt::Key_Exclam, Qt::ShiftModifier, '1'},
+      {Qt::Key_ParenRight, Qt::ShiftModifier, '0'},
+      {Qt::Key_Underscore, Qt::ShiftModifier, VK_OEM_MINUS},
+      {Qt::Key_Less, Qt::ShiftModifier, VK_OEM_COMMA},
+      {Qt::Key_Question, Qt::ShiftModifier, VK_OEM_2},
+      {Qt::Key_BraceRight, Qt::ShiftModifier, VK_OEM_6},
+      {Qt::Key_Comma, Qt::KeypadModifier, VK_DECIMAL},
+      {Qt::Key_Slash, Qt::KeypadModifier, VK_DIVIDE},
+      {Qt::Key_Clear, Qt::KeypadModifier, VK_CLEAR},
+      {Qt::Key_Home, Qt::KeypadModifier, VK_HOME},
+      {Qt::Key_AltGr, Qt::GroupSwitchModifier, VK_MENU},
+      {Qt::Key_F20, Qt::NoModifier, VK_F1 + 19},
       // Letters of other scripts (Qt's key is the capital letter) by their place on the keyboard.
-      {0x0419, Qt::NoModifier, 'Q', 24}, {0x042F, Qt::NoModifier, 'Z', 52},
+      {0x0419, Qt::NoModifier, 'Q', 24},
+      {0x042F, Qt::NoModifier, 'Z', 52},
       {0x0425, Qt::NoModifier, VK_OEM_4, 34},
       // The extra key of European keyboards, whatever it types.
-      {Qt::Key_Less, Qt::NoModifier, VK_OEM_102, 94}, {Qt::Key_Bar, Qt::ShiftModifier, VK_OEM_102, 94},
+      {Qt::Key_Less, Qt::NoModifier, VK_OEM_102, 94},
+      {Qt::Key_Bar, Qt::ShiftModifier, VK_OEM_102, 94},
   };
   for (const TCase& c : cases) {
     QKeyEvent event(QEvent::KeyPress, c.QtKey, c.Modifiers, c.ScanCode, 0, 0);
@@ -56,15 +72,22 @@ TEST(VirtualKeys, KeyPressesCarryTheControlCodes) {
     const char* Text;
     int Expected;  // the character code; 0 for no key press
   } cases[] = {
-      {Qt::Key_A, Qt::ControlModifier, "", 1},          {Qt::Key_F, Qt::ControlModifier, "\x06", 6},
+      {Qt::Key_A, Qt::ControlModifier, "", 1},
+      {Qt::Key_F, Qt::ControlModifier, "\x06", 6},
       {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "", 26},
-      {Qt::Key_Return, Qt::NoModifier, "", 13},          {Qt::Key_Enter, Qt::KeypadModifier, "\r", 13},
-      {Qt::Key_Escape, Qt::NoModifier, "", 27},          {Qt::Key_Backspace, Qt::NoModifier, "", 8},
-      {Qt::Key_Tab, Qt::NoModifier, "", 9},              {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0},
-      {Qt::Key_A, Qt::NoModifier, "a", 'a'},             {Qt::Key_A, Qt::AltModifier, "a", 0},
-      {Qt::Key_1, Qt::ControlModifier, "1", 0},          {Qt::Key_F5, Qt::NoModifier, "", 0},
+      {Qt::Key_Return, Qt::NoModifier, "", 13},
+      {Qt::Key_Enter, Qt::KeypadModifier, "\r", 13},
+      {Qt::Key_Escape, Qt::NoModifier, "", 27},
+      {Qt::Key_Backspace, Qt::NoModifier, "", 8},
+      {Qt::Key_Tab, Qt::NoModifier, "", 9},
+      {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0},
+      {Qt::Key_A, Qt::NoModifier, "a", 'a'},
+      {Qt::Key_A, Qt::AltModifier, "a", 0},
+      {Qt::Key_1, Qt::ControlModifier, "1", 0},
+      {Qt::Key_F5, Qt::NoModifier, "", 0},
       // AltGr's characters, also when they come as Ctrl+Alt.
-      {Qt::Key_At, Qt::GroupSwitchModifier, "@", '@'},   {Qt::Key_At, Qt::ControlModifier | Qt::AltModifier, "@", '@'},
+      {Qt::Key_At, Qt::GroupSwitchModifier, "@", '@'},
+      {Qt::Key_At, Qt::ControlModifier | Qt::AltModifier, "@", '@'},
       {Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, "", 0},
   };
   for (const auto& c : cases) {
@@ -118,8 +141,8 @@ TEST_F(Keyboard, HandlersSeeKeysAndMayChangeOrDropThem) {
   qobject_cast<QLineEdit*>(WidgetOf(Edit))->setCursorPosition(0);
   Type(Qt::Key_Delete, QString());
   EXPECT_EQ(Edit->Text(), QStringLiteral("bC"));
-  EXPECT_EQ(log, (QStringList{"down 65 0", "press a", "up 65", "down 88 0", "press x", "up 88",
-                              "down 67 1", "press C", "up 67", "down 46 0", "up 46"}));
+  EXPECT_EQ(log, (QStringList{"down 65 0", "press a", "up 65", "down 88 0", "press x", "up 88", "down 67 1", "press C",
+                              "up 67", "down 46 0", "up 46"}));
 }
 
 TEST_F(Keyboard, AChangedKeyReachesTheWidgetAsTheNewKey) {

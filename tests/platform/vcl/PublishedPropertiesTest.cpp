@@ -59,48 +59,74 @@ class TRelayForm : public TForm {
 public:
   using TForm::TForm;
   void RelayNotify(TObject*) { ++Calls; }
-  void RelayKey(TObject*, quint16& key, TShiftState) { key = 0; ++Calls; }
-  void RelayKeyPress(TObject*, QChar& key) { key = QLatin1Char('x'); ++Calls; }
+  void RelayKey(TObject*, quint16& key, TShiftState) {
+    key = 0;
+    ++Calls;
+  }
+  void RelayKeyPress(TObject*, QChar& key) {
+    key = QLatin1Char('x');
+    ++Calls;
+  }
   void RelayMouse(TObject*, TMouseButton, TShiftState, int, int) { ++Calls; }
   void RelayMouseMove(TObject*, TShiftState, int, int) { ++Calls; }
-  void RelayCloseQuery(TObject*, bool& canClose) { canClose = false; ++Calls; }
-  void RelayClose(TObject*, TCloseAction& action) { action = caNone; ++Calls; }
+  void RelayCloseQuery(TObject*, bool& canClose) {
+    canClose = false;
+    ++Calls;
+  }
+  void RelayClose(TObject*, TCloseAction& action) {
+    action = caNone;
+    ++Calls;
+  }
   void RelayException(TObject*, Exception&) { ++Calls; }
   void RelayLink(TObject*, const QString&, TSysLinkType) { ++Calls; }
-  void RelayWheel(TObject*, TShiftState, int, TPoint, bool& handled) { handled = true; ++Calls; }
-  void RelayMonthInfo(TObject*, quint32, quint32& bold) { bold = 5; ++Calls; }
-  void RelayExpanding(TObject*, TTreeNode*, bool& allow) { allow = false; ++Calls; }
+  void RelayWheel(TObject*, TShiftState, int, TPoint, bool& handled) {
+    handled = true;
+    ++Calls;
+  }
+  void RelayMonthInfo(TObject*, quint32, quint32& bold) {
+    bold = 5;
+    ++Calls;
+  }
+  void RelayExpanding(TObject*, TTreeNode*, bool& allow) {
+    allow = false;
+    ++Calls;
+  }
   int Calls = 0;
 };
 
 const TClassInfo& TRelayForm::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TRelayForm>(QStringLiteral("TRelayForm"), &TForm::StaticClassInfo())
-          .Method(QStringLiteral("RelayNotify"), &TRelayForm::RelayNotify)
-          .Method(QStringLiteral("RelayKey"), &TRelayForm::RelayKey)
-          .Method(QStringLiteral("RelayKeyPress"), &TRelayForm::RelayKeyPress)
-          .Method(QStringLiteral("RelayMouse"), &TRelayForm::RelayMouse)
-          .Method(QStringLiteral("RelayMouseMove"), &TRelayForm::RelayMouseMove)
-          .Method(QStringLiteral("RelayCloseQuery"), &TRelayForm::RelayCloseQuery)
-          .Method(QStringLiteral("RelayClose"), &TRelayForm::RelayClose)
-          .Method(QStringLiteral("RelayException"), &TRelayForm::RelayException)
-          .Method(QStringLiteral("RelayLink"), &TRelayForm::RelayLink)
-          .Method(QStringLiteral("RelayWheel"), &TRelayForm::RelayWheel)
-          .Method(QStringLiteral("RelayMonthInfo"), &TRelayForm::RelayMonthInfo)
-          .Method(QStringLiteral("RelayExpanding"), &TRelayForm::RelayExpanding)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TRelayForm>(QStringLiteral("TRelayForm"), &TForm::StaticClassInfo())
+                                     .Method(QStringLiteral("RelayNotify"), &TRelayForm::RelayNotify)
+                                     .Method(QStringLiteral("RelayKey"), &TRelayForm::RelayKey)
+                                     .Method(QStringLiteral("RelayKeyPress"), &TRelayForm::RelayKeyPress)
+                                     .Method(QStringLiteral("RelayMouse"), &TRelayForm::RelayMouse)
+                                     .Method(QStringLiteral("RelayMouseMove"), &TRelayForm::RelayMouseMove)
+                                     .Method(QStringLiteral("RelayCloseQuery"), &TRelayForm::RelayCloseQuery)
+                                     .Method(QStringLiteral("RelayClose"), &TRelayForm::RelayClose)
+                                     .Method(QStringLiteral("RelayException"), &TRelayForm::RelayException)
+                                     .Method(QStringLiteral("RelayLink"), &TRelayForm::RelayLink)
+                                     .Method(QStringLiteral("RelayWheel"), &TRelayForm::RelayWheel)
+                                     .Method(QStringLiteral("RelayMonthInfo"), &TRelayForm::RelayMonthInfo)
+                                     .Method(QStringLiteral("RelayExpanding"), &TRelayForm::RelayExpanding)
+                                     .Build();
   return info;
 }
 
 // The relay method of each event type.
 QString RelayFor(const QString& eventType) {
   static const QHash<QString, QString> relays{
-      {"TNotifyEvent", "RelayNotify"},         {"TKeyEvent", "RelayKey"},
-      {"TKeyPressEvent", "RelayKeyPress"},     {"TMouseEvent", "RelayMouse"},
-      {"TMouseMoveEvent", "RelayMouseMove"},   {"TCloseQueryEvent", "RelayCloseQuery"},
-      {"TCloseEvent", "RelayClose"},           {"TExceptionEvent", "RelayException"},
-      {"TSysLinkEvent", "RelayLink"},         {"TMouseWheelEvent", "RelayWheel"},
-      {"TOnGetMonthInfoEvent", "RelayMonthInfo"}, {"TTVExpandingEvent", "RelayExpanding"},
+      {"TNotifyEvent", "RelayNotify"},
+      {"TKeyEvent", "RelayKey"},
+      {"TKeyPressEvent", "RelayKeyPress"},
+      {"TMouseEvent", "RelayMouse"},
+      {"TMouseMoveEvent", "RelayMouseMove"},
+      {"TCloseQueryEvent", "RelayCloseQuery"},
+      {"TCloseEvent", "RelayClose"},
+      {"TExceptionEvent", "RelayException"},
+      {"TSysLinkEvent", "RelayLink"},
+      {"TMouseWheelEvent", "RelayWheel"},
+      {"TOnGetMonthInfoEvent", "RelayMonthInfo"},
+      {"TTVExpandingEvent", "RelayExpanding"},
   };
   return relays.value(eventType);
 }
@@ -112,12 +138,15 @@ struct TOverride {
   const char* Text;
 };
 const TOverride Overrides[] = {
-    {"Name", "Renamed1"},           {"PasswordChar", "*"},      {"ActivePageIndex", "2"},
-    {"TabIndex", "1"},              {"PageIndex", "0"},         {"TabOrder", "1"},
-    {"PopupMenu", "Popup1"},        {"Menu", "MainMenu1"},      {"FocusControl", "Target1"},
-    {"ActiveControl", "Target1"},   {"PageControl", "Pages2"},  {"ActivePage", "Sheet3"},
-    {"ModalResult", "6"},           {"ShortCut", "Ctrl+S"},     {"Lines", "one\r\ntwo\r\n"},
-    {"Items", "a\r\nb\r\nc\r\n"}, {"Images", "Images1"}, {"ParentChart", "Chart1"},
+    {"Name", "Renamed1"},        {"PasswordChar", "*"},
+    {"ActivePageIndex", "2"},    {"TabIndex", "1"},
+    {"PageIndex", "0"},          {"TabOrder", "1"},
+    {"PopupMenu", "Popup1"},     {"Menu", "MainMenu1"},
+    {"FocusControl", "Target1"}, {"ActiveControl", "Target1"},
+    {"PageControl", "Pages2"},   {"ActivePage", "Sheet3"},
+    {"ModalResult", "6"},        {"ShortCut", "Ctrl+S"},
+    {"Lines", "one\r\ntwo\r\n"}, {"Items", "a\r\nb\r\nc\r\n"},
+    {"Images", "Images1"},       {"ParentChart", "Chart1"},
 };
 
 QString OverrideFor(const QString& property) {
@@ -132,7 +161,8 @@ QString NextText(const TPersistent* instance, const TPropInfo* p) {
   switch (p->Kind) {
     case TTypeKind::tkInteger:
       if (p->TypeName == QLatin1String("TColor")) return current == QLatin1String("clRed") ? "clBlue" : "clRed";
-      if (p->TypeName == QLatin1String("TCursor")) return current == QLatin1String("crHandPoint") ? "crIBeam" : "crHandPoint";
+      if (p->TypeName == QLatin1String("TCursor"))
+        return current == QLatin1String("crHandPoint") ? "crIBeam" : "crHandPoint";
       return QString::number(current.toInt() + 3);
     case TTypeKind::tkInt64: return QString::number(current.toLongLong() + 1234567890123LL);
     case TTypeKind::tkFloat:
@@ -178,7 +208,8 @@ protected:
     sheet3->SetName(QStringLiteral("Sheet3"));
     sheet3->SetPageControl(pages2);
     // A chart for the series to draw on, where the chart classes are linked in.
-    if (const TClassInfo* chart = GetClass(QStringLiteral("TChart"))) chart->Create(Form)->SetName(QStringLiteral("Chart1"));
+    if (const TClassInfo* chart = GetClass(QStringLiteral("TChart")))
+      chart->Create(Form)->SetName(QStringLiteral("Chart1"));
   }
 
   // Puts a fresh instance of the class where its properties make sense.
@@ -195,7 +226,8 @@ protected:
       for (int i = 0; i < 3; ++i) (new TTabSheet(Form))->SetPageControl(pages);
       pages->Pages(2)->SetName(QStringLiteral("Sheet3"));
     }
-    if (auto* sheet = dynamic_cast<TTabSheet*>(c)) sheet->SetPageControl(static_cast<TPageControl*>(Form->FindComponent(QStringLiteral("Pages2"))));
+    if (auto* sheet = dynamic_cast<TTabSheet*>(c))
+      sheet->SetPageControl(static_cast<TPageControl*>(Form->FindComponent(QStringLiteral("Pages2"))));
     if (auto* combo = dynamic_cast<TComboBox*>(c)) combo->Items()->SetCommaText(QStringLiteral("a,b,c"));
     if (auto* speed = dynamic_cast<TSpeedButton*>(c)) speed->SetGroupIndex(1);
     return c;
@@ -210,8 +242,7 @@ TEST_F(PublishedProperties, EveryPropertyOfEveryClassWritesAndReadsBackByName) {
   TFont font;  // not a component, reached through Font properties
   QList<QPair<TPersistent*, const TClassInfo*>> instances{{&font, &TFont::StaticClassInfo()}};
   for (const TClassInfo* info : RegisteredClasses())
-    if (info->IsCreatable() && !info->InheritsFrom(QStringLiteral("TApplication")))
-      instances.append({nullptr, info});
+    if (info->IsCreatable() && !info->InheritsFrom(QStringLiteral("TApplication"))) instances.append({nullptr, info});
   for (auto [instance, info] : instances) {
     if (!instance) instance = Place(*info);
     const bool isForm = dynamic_cast<TForm*>(instance) != nullptr;
@@ -293,7 +324,7 @@ TEST_F(PublishedProperties, VariantFormsFollowTheKinds) {
     TVariant Read;
   } cases[] = {
       {"Left", TVariant(12), TVariant(12)},
-      {"Left", TVariant("34"), TVariant(34)},           // numbers arrive as text from scripts too
+      {"Left", TVariant("34"), TVariant(34)},  // numbers arrive as text from scripts too
       {"Visible", TVariant(false), TVariant(false)},
       {"Align", TVariant("alClient"), TVariant(int(alClient))},
       {"Align", TVariant(int(alTop)), TVariant(int(alTop))},

@@ -5,8 +5,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/RecorderUserInterface.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 inline QApplication& TestApp() {
   static int argc = 1;

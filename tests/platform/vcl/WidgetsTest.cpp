@@ -11,8 +11,8 @@
 #include "platform/vcl/ToolBar.h"
 #include "platform/vcl/WidgetBridge.h"
 
-#include <QElapsedTimer>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -197,11 +197,9 @@ TEST_F(Widgets, ImagesArePlacedByStretchProportionalAndCenter) {
     bool Stretch, Proportional, Center;
     QRect Expected;
   } cases[] = {
-      {false, false, false, QRect(0, 0, 200, 50)},
-      {true, false, false, QRect(0, 0, 100, 50)},
-      {false, true, false, QRect(0, 0, 100, 25)},   // Proportional alone only shrinks
-      {true, true, true, QRect(0, 12, 100, 25)},
-      {false, false, true, QRect(-50, 0, 200, 50)},
+      {false, false, false, QRect(0, 0, 200, 50)}, {true, false, false, QRect(0, 0, 100, 50)},
+      {false, true, false, QRect(0, 0, 100, 25)},  // Proportional alone only shrinks
+      {true, true, true, QRect(0, 12, 100, 25)},   {false, false, true, QRect(-50, 0, 200, 50)},
   };
   for (const TCase& c : cases) {
     image->SetStretch(c.Stretch);

@@ -9,8 +9,8 @@
 
 #include "PeerProcess.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <memory>
 
 inline QApplication& WebTestApp() {

@@ -42,7 +42,8 @@ public:
   void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
     const QRectF r = rect();
     if (View->Color() != clNone) p->fillRect(r, ToQColor(View->Color()));
-    p->setPen(QPen(isSelected() ? QColor(0, 90, 220) : QColor(160, 160, 160), 0, isSelected() ? Qt::SolidLine : Qt::DotLine));
+    p->setPen(
+        QPen(isSelected() ? QColor(0, 90, 220) : QColor(160, 160, 160), 0, isSelected() ? Qt::SolidLine : Qt::DotLine));
     p->drawRect(r);
     if (auto* memo = dynamic_cast<TfrxMemoView*>(View)) {
       QFont font(memo->Font()->Name());
@@ -51,14 +52,19 @@ public:
       font.setItalic(memo->Font()->Style() & 2);
       p->setFont(font);
       p->setPen(ToQColor(memo->Font()->Color()));
-      const int align = (memo->HAlign() == haRight ? Qt::AlignRight : memo->HAlign() == haCenter ? Qt::AlignHCenter : Qt::AlignLeft) |
-                        (memo->VAlign() == vaBottom ? Qt::AlignBottom : memo->VAlign() == vaCenter ? Qt::AlignVCenter : Qt::AlignTop);
+      const int align = (memo->HAlign() == haRight    ? Qt::AlignRight
+                         : memo->HAlign() == haCenter ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft) |
+                        (memo->VAlign() == vaBottom   ? Qt::AlignBottom
+                         : memo->VAlign() == vaCenter ? Qt::AlignVCenter
+                                                      : Qt::AlignTop);
       p->drawText(r.adjusted(2, 1, -2, -1), align | (memo->WordWrap() ? Qt::TextWordWrap : 0), memo->Text());
     } else {
       p->setPen(QColor(90, 90, 90));
       p->drawText(r, Qt::AlignCenter, ViewCaption(View));
     }
-    if (isSelected()) p->fillRect(QRectF(r.bottomRight() - QPointF(Grip, Grip), QSizeF(Grip, Grip)), QColor(0, 90, 220));
+    if (isSelected())
+      p->fillRect(QRectF(r.bottomRight() - QPointF(Grip, Grip), QSizeF(Grip, Grip)), QColor(0, 90, 220));
   }
   TfrxView* View;
 };
@@ -98,12 +104,14 @@ void TDesignScene::Rebuild() {
     if (auto* b = dynamic_cast<TfrxBand*>(c)) height = std::max(height, BandOrigin(b).y() + b->Height() + 40);
   addRect(QRectF(0, 0, width, height), QPen(Qt::black, 0), Qt::white);
   const QRectF margins(FPage->LeftMargin() * frxPixelsPerMM, FPage->TopMargin() * frxPixelsPerMM,
-                       TReportDesign::PageWidth(FPage), (FPage->PaperHeight() - FPage->TopMargin() - FPage->BottomMargin()) * frxPixelsPerMM);
+                       TReportDesign::PageWidth(FPage),
+                       (FPage->PaperHeight() - FPage->TopMargin() - FPage->BottomMargin()) * frxPixelsPerMM);
   addRect(margins, QPen(QColor(200, 200, 200), 0, Qt::DashLine));
   for (TfrxComponent* c : FPage->Objects()) {
     auto* band = dynamic_cast<TfrxBand*>(c);
     if (!band) continue;
-    auto* item = new TBandItem(band, QRectF(BandOrigin(band), QSizeF(TReportDesign::PageWidth(FPage), std::max(1.0, band->Height()))));
+    auto* item = new TBandItem(
+        band, QRectF(BandOrigin(band), QSizeF(TReportDesign::PageWidth(FPage), std::max(1.0, band->Height()))));
     addItem(item);
     FBands.append(item);
     for (TfrxComponent* v : band->Objects())
@@ -126,7 +134,8 @@ TfrxBand* TDesignScene::BandAt(const QPointF& p, QPointF* inBand) const {
 void TDesignScene::Highlight(const TfrxComponent* object) {
   const QSignalBlocker block(this);
   for (QGraphicsItem* item : items())
-    item->setSelected(object && item->data(0).value<void*>() == object && (item->flags() & QGraphicsItem::ItemIsSelectable));
+    item->setSelected(object && item->data(0).value<void*>() == object &&
+                      (item->flags() & QGraphicsItem::ItemIsSelectable));
   update();
 }
 
@@ -179,7 +188,8 @@ void TDesignScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
   const QPointF inBand = bandItem->mapFromScene(p);
   if (FResizing) {
     const QPointF grow = FDragged->mapFromScene(p) - FDragOffset;
-    FDragRect.setSize(QSizeF(std::max(1.0, FDragRect.width() + grow.x()), std::max(1.0, FDragRect.height() + grow.y())));
+    FDragRect.setSize(
+        QSizeF(std::max(1.0, FDragRect.width() + grow.x()), std::max(1.0, FDragRect.height() + grow.y())));
     FDragOffset = FDragged->mapFromScene(p);
     FDragged->setRect(QRectF(QPointF(0, 0), FDragRect.size()));
   } else {
@@ -231,7 +241,8 @@ void TDesignScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event) {
 void TDesignScene::dropEvent(QGraphicsSceneDragDropEvent* event) {
   QPointF at;
   TfrxBand* band = BandAt(event->scenePos(), &at);
-  const QStringList parts = QString::fromUtf8(event->mimeData()->data(QLatin1String(FieldMimeType))).split(QLatin1Char('\n'));
+  const QStringList parts =
+      QString::fromUtf8(event->mimeData()->data(QLatin1String(FieldMimeType))).split(QLatin1Char('\n'));
   if (!band || parts.size() != 2) return;
   event->acceptProposedAction();
   if (OnDropField) OnDropField(band, parts[0], parts[1], at);

@@ -73,12 +73,14 @@ void TReportDesign::NewReport() {
   R.Clear();
   R.ClearAttributes();
   R.AddAttribute(QStringLiteral("Version"), QStringLiteral("6.0"));
-  R.AddAttribute(QStringLiteral("ScriptLanguage"), FSettings ? FSettings->DefaultScriptLanguage() : QStringLiteral("PascalScript"));
+  R.AddAttribute(QStringLiteral("ScriptLanguage"),
+                 FSettings ? FSettings->DefaultScriptLanguage() : QStringLiteral("PascalScript"));
   R.AddAttribute(QStringLiteral("ScriptText.Text"), QStringLiteral("begin\r\n\r\nend."));
   R.ReadAttributes();
   TfrxComponent* list = R.CreateObject(QStringLiteral("Datasets"), &R);
   for (TfrxDataSet* ds : DataSets())
-    R.CreateObject(QStringLiteral("item"), list, {{QStringLiteral("DataSet"), ds->Name()}, {QStringLiteral("DataSetName"), ds->UserName()}});
+    R.CreateObject(QStringLiteral("item"), list,
+                   {{QStringLiteral("DataSet"), ds->Name()}, {QStringLiteral("DataSetName"), ds->UserName()}});
   R.CreateObject(QStringLiteral("Variables"), &R);
   R.CreateObject(QStringLiteral("Style"), &R);
   AddPage();
@@ -129,10 +131,10 @@ double TReportDesign::PageWidth(const TfrxReportPage* page) {
 }
 
 QString TReportDesign::BandElementName(TfrxBandKind kind) {
-  static const char* const names[] = {"TfrxReportTitle", "TfrxReportSummary", "TfrxPageHeader", "TfrxPageFooter",
-                                      "TfrxColumnHeader", "TfrxColumnFooter", "TfrxMasterData", "TfrxDetailData",
-                                      "TfrxSubdetailData", "TfrxGroupHeader", "TfrxGroupFooter", "TfrxHeader",
-                                      "TfrxFooter", "TfrxChild", "TfrxOverlay"};
+  static const char* const names[] = {"TfrxReportTitle",   "TfrxReportSummary", "TfrxPageHeader",  "TfrxPageFooter",
+                                      "TfrxColumnHeader",  "TfrxColumnFooter",  "TfrxMasterData",  "TfrxDetailData",
+                                      "TfrxSubdetailData", "TfrxGroupHeader",   "TfrxGroupFooter", "TfrxHeader",
+                                      "TfrxFooter",        "TfrxChild",         "TfrxOverlay"};
   return QLatin1String(names[kind]);
 }
 
@@ -235,7 +237,8 @@ TfrxView* TReportDesign::AddView(TfrxBand* band, const QString& elementName, con
   return view;
 }
 
-TfrxMemoView* TReportDesign::AddFieldMemo(TfrxBand* band, const QString& dataSet, const QString& field, const QPointF& at) {
+TfrxMemoView* TReportDesign::AddFieldMemo(TfrxBand* band, const QString& dataSet, const QString& field,
+                                          const QPointF& at) {
   auto* memo = static_cast<TfrxMemoView*>(AddView(band, QStringLiteral("TfrxMemoView"), QRectF(at, QSizeF(100, 18))));
   QString component = dataSet;
   for (TfrxDataSet* ds : DataSets())
@@ -304,6 +307,7 @@ QList<TfrxDataSet*> TReportDesign::DataSets() const {
 QList<QPair<QString, QStringList>> TReportDesign::DataFields() const {
   QList<QPair<QString, QStringList>> out;
   for (TfrxDataSet* ds : DataSets())
-    out.append({ds->UserName().isEmpty() ? ds->Name() : ds->UserName(), ds->Rows() ? ds->Rows()->FieldNames() : QStringList()});
+    out.append({ds->UserName().isEmpty() ? ds->Name() : ds->UserName(),
+                ds->Rows() ? ds->Rows()->FieldNames() : QStringList()});
   return out;
 }

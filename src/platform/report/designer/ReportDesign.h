@@ -66,4 +66,3 @@ private:
   bool FModified = false;
   QString Font(const char* what) const;
 };
-

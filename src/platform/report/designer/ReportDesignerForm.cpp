@@ -32,7 +32,8 @@ protected:
   QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
     if (items.isEmpty() || !items[0]->parent()) return nullptr;
     auto* data = new QMimeData;
-    data->setData(QLatin1String(FieldMimeType), (items[0]->parent()->text(0) + QLatin1Char('\n') + items[0]->text(0)).toUtf8());
+    data->setData(QLatin1String(FieldMimeType),
+                  (items[0]->parent()->text(0) + QLatin1Char('\n') + items[0]->text(0)).toUtf8());
     return data;
   }
 };
@@ -40,37 +41,42 @@ protected:
 // The properties the list offers for an object even when its template does not set them yet.
 QStringList KnownProperties(const TfrxComponent* c) {
   if (dynamic_cast<const TfrxReportPage*>(c))
-    return {QStringLiteral("Name"), QStringLiteral("PaperWidth"), QStringLiteral("PaperHeight"), QStringLiteral("PaperSize"),
-            QStringLiteral("Orientation"), QStringLiteral("LeftMargin"), QStringLiteral("TopMargin"),
-            QStringLiteral("RightMargin"), QStringLiteral("BottomMargin")};
+    return {QStringLiteral("Name"),      QStringLiteral("PaperWidth"),  QStringLiteral("PaperHeight"),
+            QStringLiteral("PaperSize"), QStringLiteral("Orientation"), QStringLiteral("LeftMargin"),
+            QStringLiteral("TopMargin"), QStringLiteral("RightMargin"), QStringLiteral("BottomMargin")};
   if (auto* band = dynamic_cast<const TfrxBand*>(c)) {
-    QStringList names = {QStringLiteral("Name"), QStringLiteral("Height"), QStringLiteral("Visible"), QStringLiteral("Stretched"),
-                         QStringLiteral("StartNewPage"), QStringLiteral("Child"), QStringLiteral("KeepChild"),
-                         QStringLiteral("PrintOnFirstPage"), QStringLiteral("PrintOnLastPage"), QStringLiteral("OnBeforePrint")};
+    QStringList names = {
+        QStringLiteral("Name"),         QStringLiteral("Height"),           QStringLiteral("Visible"),
+        QStringLiteral("Stretched"),    QStringLiteral("StartNewPage"),     QStringLiteral("Child"),
+        QStringLiteral("KeepChild"),    QStringLiteral("PrintOnFirstPage"), QStringLiteral("PrintOnLastPage"),
+        QStringLiteral("OnBeforePrint")};
     if (band->IsData())
-      names << QStringLiteral("DataSet") << QStringLiteral("DataSetName") << QStringLiteral("RowCount") << QStringLiteral("Filter")
-            << QStringLiteral("PrintIfDetailEmpty") << QStringLiteral("AllowSplit") << QStringLiteral("KeepTogether");
+      names << QStringLiteral("DataSet") << QStringLiteral("DataSetName") << QStringLiteral("RowCount")
+            << QStringLiteral("Filter") << QStringLiteral("PrintIfDetailEmpty") << QStringLiteral("AllowSplit")
+            << QStringLiteral("KeepTogether");
     if (band->Kind() == bkGroupHeader) names << QStringLiteral("Condition") << QStringLiteral("KeepTogether");
     if (band->Kind() == bkHeader || band->Kind() == bkGroupHeader) names << QStringLiteral("ReprintOnNewPage");
     return names;
   }
-  if (dynamic_cast<const TfrxReport*>(c)) return {QStringLiteral("ReportOptions.Name"), QStringLiteral("ScriptLanguage")};
-  QStringList names = {QStringLiteral("Name"), QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
-                       QStringLiteral("Height"), QStringLiteral("Visible"), QStringLiteral("Color"), QStringLiteral("Frame.Typ"),
-                       QStringLiteral("Frame.Width"), QStringLiteral("Frame.Color"), QStringLiteral("OnBeforePrint")};
+  if (dynamic_cast<const TfrxReport*>(c))
+    return {QStringLiteral("ReportOptions.Name"), QStringLiteral("ScriptLanguage")};
+  QStringList names = {QStringLiteral("Name"),        QStringLiteral("Left"),         QStringLiteral("Top"),
+                       QStringLiteral("Width"),       QStringLiteral("Height"),       QStringLiteral("Visible"),
+                       QStringLiteral("Color"),       QStringLiteral("Frame.Typ"),    QStringLiteral("Frame.Width"),
+                       QStringLiteral("Frame.Color"), QStringLiteral("OnBeforePrint")};
   if (dynamic_cast<const TfrxMemoView*>(c))
-    names << QStringLiteral("Text") << QStringLiteral("Font.Name") << QStringLiteral("Font.Height") << QStringLiteral("Font.Style")
-          << QStringLiteral("Font.Color") << QStringLiteral("HAlign") << QStringLiteral("VAlign") << QStringLiteral("WordWrap")
-          << QStringLiteral("StretchMode") << QStringLiteral("DisplayFormat.Kind") << QStringLiteral("DisplayFormat.FormatStr")
-          << QStringLiteral("HideZeros") << QStringLiteral("Rotation") << QStringLiteral("DataSet") << QStringLiteral("DataSetName")
-          << QStringLiteral("DataField");
+    names << QStringLiteral("Text") << QStringLiteral("Font.Name") << QStringLiteral("Font.Height")
+          << QStringLiteral("Font.Style") << QStringLiteral("Font.Color") << QStringLiteral("HAlign")
+          << QStringLiteral("VAlign") << QStringLiteral("WordWrap") << QStringLiteral("StretchMode")
+          << QStringLiteral("DisplayFormat.Kind") << QStringLiteral("DisplayFormat.FormatStr")
+          << QStringLiteral("HideZeros") << QStringLiteral("Rotation") << QStringLiteral("DataSet")
+          << QStringLiteral("DataSetName") << QStringLiteral("DataField");
   else if (dynamic_cast<const TfrxPictureView*>(c))
-    names << QStringLiteral("FileLink") << QStringLiteral("Stretched") << QStringLiteral("KeepAspectRatio") << QStringLiteral("Center")
-          << QStringLiteral("DataSet") << QStringLiteral("DataSetName") << QStringLiteral("DataField");
-  else if (dynamic_cast<const TfrxShapeView*>(c))
-    names << QStringLiteral("Shape") << QStringLiteral("Curve");
-  else if (dynamic_cast<const TfrxSubreport*>(c))
-    names << QStringLiteral("Page");
+    names << QStringLiteral("FileLink") << QStringLiteral("Stretched") << QStringLiteral("KeepAspectRatio")
+          << QStringLiteral("Center") << QStringLiteral("DataSet") << QStringLiteral("DataSetName")
+          << QStringLiteral("DataField");
+  else if (dynamic_cast<const TfrxShapeView*>(c)) names << QStringLiteral("Shape") << QStringLiteral("Curve");
+  else if (dynamic_cast<const TfrxSubreport*>(c)) names << QStringLiteral("Page");
   else if (c->ElementName().compare(QLatin1String("TfrxQRcode"), Qt::CaseInsensitive) == 0)
     names << QStringLiteral("Text") << QStringLiteral("CodeParams.Margin") << QStringLiteral("CodeParams.PixelSize")
           << QStringLiteral("CodeParams.Encoding") << QStringLiteral("DataSet") << QStringLiteral("DataSetName")
@@ -190,7 +196,8 @@ void TReportDesignerForm::BuildToolBar() {
     a->setObjectName(QStringLiteral("Tool_") + element);
     a->setCheckable(true);
     for (const TfrxObjectItem& item : ReportObjectList())
-      if (item.ElementName == element && !item.ToolBitmap.isNull()) a->setIcon(QIcon(QPixmap::fromImage(item.ToolBitmap)));
+      if (item.ElementName == element && !item.ToolBitmap.isNull())
+        a->setIcon(QIcon(QPixmap::fromImage(item.ToolBitmap)));
     connect(a, &QAction::triggered, this, [this, element = element] { SetTool(element); });
     tools->addAction(a);
   }
@@ -209,7 +216,9 @@ void TReportDesignerForm::SetTool(const QString& elementName) {
   FTool = elementName;
   for (TDesignScene* s : FScenes) s->SetTool(elementName);
   for (QAction* a : FBar->actions())
-    if (a->isCheckable()) a->setChecked(a->objectName() == (elementName.isEmpty() ? QStringLiteral("Tool_Select") : QStringLiteral("Tool_") + elementName));
+    if (a->isCheckable())
+      a->setChecked(a->objectName() ==
+                    (elementName.isEmpty() ? QStringLiteral("Tool_Select") : QStringLiteral("Tool_") + elementName));
 }
 
 QGraphicsView* TReportDesignerForm::PageView(int index) const { return FViews.value(index); }
@@ -244,8 +253,9 @@ void TReportDesignerForm::Refresh() {
   if (FScript->toPlainText() != FDesign.ScriptText()) FScript->setPlainText(FDesign.ScriptText());
   FFilling = false;
   Select(FSelected);
-  setWindowTitle(QStringLiteral("Report designer") +
-                 (FDesign.Report().FileName().isEmpty() ? QString() : QStringLiteral(" - ") + FDesign.Report().FileName()));
+  setWindowTitle(QStringLiteral("Report designer") + (FDesign.Report().FileName().isEmpty()
+                                                          ? QString()
+                                                          : QStringLiteral(" - ") + FDesign.Report().FileName()));
 }
 
 void TReportDesignerForm::FillPages() {
@@ -310,7 +320,8 @@ void TReportDesignerForm::FillTree() {
   std::function<void(TfrxComponent*, QTreeWidgetItem*)> add = [&](TfrxComponent* c, QTreeWidgetItem* parent) {
     for (TfrxComponent* child : c->Objects()) {
       // The objects the designer edits: pages, bands and views.
-      if (!dynamic_cast<TfrxReportPage*>(child) && !dynamic_cast<TfrxBand*>(child) && !dynamic_cast<TfrxView*>(child)) continue;
+      if (!dynamic_cast<TfrxReportPage*>(child) && !dynamic_cast<TfrxBand*>(child) && !dynamic_cast<TfrxView*>(child))
+        continue;
       auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FObjects);
       item->setText(0, Describe(child));
       item->setData(0, Qt::UserRole, QVariant::fromValue<void*>(child));
@@ -361,7 +372,8 @@ void TReportDesignerForm::PropertyEdited(int row) {
   if (!FDesign.SetProperty(FSelected, name, value))
     UI().ShowMessage(QStringLiteral("\"%1\" cannot be the name of %2.").arg(value, Describe(FSelected)));
   // The surface and tree show the change; the list is filled again after the edit that made it.
-  QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Refresh(); }, Qt::QueuedConnection);
 }
 
 void TReportDesignerForm::NewReport() {
@@ -404,8 +416,9 @@ void TReportDesignerForm::Preview() { FDesign.Report().ShowReport(); }
 
 bool TReportDesignerForm::CanClose() {
   if (!FDesign.Modified()) return true;
-  const TModalResult answer = UI().MessageDlg(nullptr, QStringLiteral("Report designer"), QStringLiteral("Save changes to the report?"),
-                                              TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
+  const TModalResult answer =
+      UI().MessageDlg(nullptr, QStringLiteral("Report designer"), QStringLiteral("Save changes to the report?"),
+                      TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
   if (answer == mrCancel) return false;
   if (answer == mrYes) return SaveReport(false);
   FDesign.SetModified(false);

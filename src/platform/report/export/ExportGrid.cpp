@@ -29,7 +29,8 @@ int Nearest(const QList<double>& edges, double v) {
 // Texts, pictures and views that paint themselves take cells; lines and shapes, which mostly lie
 // under or between texts, would only take the cells the texts need.
 bool InGrid(const TPreparedItem& item) {
-  return (item.Kind == pkText || item.Kind == pkPicture || item.Kind == pkCustom) && item.Rect.width() > 0 && item.Rect.height() > 0;
+  return (item.Kind == pkText || item.Kind == pkPicture || item.Kind == pkCustom) && item.Rect.width() > 0 &&
+         item.Rect.height() > 0;
 }
 
 }  // namespace
@@ -75,7 +76,8 @@ TExportGrid BuildExportGrid(const QList<const TPreparedPage*>& pages, bool fromO
   const int rowCount = grid.RowCount(), colCount = grid.ColCount();
   grid.FStarts.fill(-1, qsizetype(rowCount) * colCount);
   grid.FCover.fill(-1, qsizetype(rowCount) * colCount);
-  for (double top : pageTops) grid.PageFirstRows.append(rowCount ? std::min(Nearest(grid.RowEdges, top), rowCount - 1) : 0);
+  for (double top : pageTops)
+    grid.PageFirstRows.append(rowCount ? std::min(Nearest(grid.RowEdges, top), rowCount - 1) : 0);
   // Top to bottom, left to right: the order a reader takes the texts in.
   std::stable_sort(placed.begin(), placed.end(), [](const TPlaced& a, const TPlaced& b) {
     if (a.Top != b.Top) return a.Top < b.Top;

@@ -20,9 +20,9 @@ struct TExportCell {
 };
 
 struct TExportGrid {
-  QList<double> ColEdges, RowEdges;     // template pixels; column c runs from ColEdges[c] to [c + 1]
-  QList<TExportCell> Cells;             // by row, then column
-  QList<int> PageFirstRows;             // the first row of each page
+  QList<double> ColEdges, RowEdges;  // template pixels; column c runs from ColEdges[c] to [c + 1]
+  QList<TExportCell> Cells;          // by row, then column
+  QList<int> PageFirstRows;          // the first row of each page
   int RowCount() const { return RowEdges.size() > 1 ? int(RowEdges.size()) - 1 : 0; }
   int ColCount() const { return ColEdges.size() > 1 ? int(ColEdges.size()) - 1 : 0; }
   double ColWidth(int c) const { return ColEdges[c + 1] - ColEdges[c]; }
@@ -32,7 +32,7 @@ struct TExportGrid {
   const TExportCell* CellAt(int row, int col) const;
   const TExportCell* CoveredBy(int row, int col) const;
 
-  QList<int> FStarts, FCover;           // per position: index into Cells or -1
+  QList<int> FStarts, FCover;  // per position: index into Cells or -1
 };
 
 // The text and picture views of the pages stacked one under the other (each page's rows after the last

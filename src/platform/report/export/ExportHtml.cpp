@@ -16,7 +16,8 @@ QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
 
 // The item alone, drawn at twice the screen's density so it stays sharp when zoomed.
 QString PictureOf(const TPreparedItem& item, QRectF& box) {
-  return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(ExportPicturePng(item, 2, true, &box).toBase64());
+  return QStringLiteral("data:image/png;base64,") +
+         QString::fromLatin1(ExportPicturePng(item, 2, true, &box).toBase64());
 }
 
 QString TextStyle(const TPreparedItem& item) {
@@ -29,7 +30,8 @@ QString TextStyle(const TPreparedItem& item) {
   if (item.Font.bold()) s += QStringLiteral("font-weight:bold;");
   if (item.Font.italic()) s += QStringLiteral("font-style:italic;");
   if (item.Font.underline() || item.Font.strikeOut())
-    s += QStringLiteral("text-decoration:%1;").arg(item.Font.underline() ? QStringLiteral("underline") : QStringLiteral("line-through"));
+    s += QStringLiteral("text-decoration:%1;")
+             .arg(item.Font.underline() ? QStringLiteral("underline") : QStringLiteral("line-through"));
   const char* align[] = {"left", "right", "center", "justify"};
   s += QStringLiteral("text-align:%1;").arg(QLatin1String(align[item.HAlign]));
   if (item.VAlign != vaTop)
@@ -53,20 +55,25 @@ QString Html(const TPreparedReport& pages) {
       "</style>\n</head>\n<body>\n");
   for (int p = 0; p < pages.Count(); ++p) {
     const TPreparedPage& page = pages.Pages[p];
-    out += QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;\">\n").arg(p + 1).arg(Px(page.Width), Px(page.Height));
+    out += QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;\">\n")
+               .arg(p + 1)
+               .arg(Px(page.Width), Px(page.Height));
     for (const TPreparedItem& item : page.Items) {
       if (item.Kind == pkText) {
         // Lines as they were broken when the page was prepared, so the page looks as in the preview.
         QString lines;
-        for (int i = 0; i < item.Lines.size(); ++i) lines += (i ? QStringLiteral("<br/>") : QString()) + Escaped(item.Lines[i]);
+        for (int i = 0; i < item.Lines.size(); ++i)
+          lines += (i ? QStringLiteral("<br/>") : QString()) + Escaped(item.Lines[i]);
         out += QStringLiteral("<div class=\"view\" style=\"left:%1;top:%2;width:%3;height:%4;%5\">%6</div>\n")
-                   .arg(Px(item.Rect.x()), Px(item.Rect.y()), Px(item.Rect.width()), Px(item.Rect.height()), Escaped(TextStyle(item)), lines);
+                   .arg(Px(item.Rect.x()), Px(item.Rect.y()), Px(item.Rect.width()), Px(item.Rect.height()),
+                        Escaped(TextStyle(item)), lines);
         continue;
       }
       QRectF box;
       const QString src = PictureOf(item, box);
-      out += QStringLiteral("<img class=\"view\" alt=\"%1\" src=\"%2\" style=\"left:%3;top:%4;width:%5;height:%6;\"/>\n")
-                 .arg(Escaped(item.Name), src, Px(box.x()), Px(box.y()), Px(box.width()), Px(box.height()));
+      out +=
+          QStringLiteral("<img class=\"view\" alt=\"%1\" src=\"%2\" style=\"left:%3;top:%4;width:%5;height:%6;\"/>\n")
+              .arg(Escaped(item.Name), src, Px(box.x()), Px(box.y()), Px(box.width()), Px(box.height()));
     }
     out += QStringLiteral("</div>\n");
   }

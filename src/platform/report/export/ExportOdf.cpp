@@ -28,7 +28,9 @@ const char* const Namespaces[][2] = {
 };
 
 QByteArray Utf8(const QString& s) { return s.toUtf8(); }
-void Attr(pugi::xml_node n, const char* name, const QString& value) { n.append_attribute(name).set_value(Utf8(value).constData()); }
+void Attr(pugi::xml_node n, const char* name, const QString& value) {
+  n.append_attribute(name).set_value(Utf8(value).constData());
+}
 QString Inches(double pixels) { return QString::number(pixels / 96.0, 'f', 4) + QStringLiteral("in"); }
 
 pugi::xml_node Root(pugi::xml_document& doc, const char* name) {
@@ -96,11 +98,14 @@ void ParagraphProperties(pugi::xml_node style, const TPreparedItem& item) {
 
 void CellProperties(pugi::xml_node style, const TPreparedItem& item) {
   pugi::xml_node c = style.append_child("style:table-cell-properties");
-  const QString border = QStringLiteral("%1pt solid %2").arg(item.Frame.Width * 0.75).arg(ExportColorName(item.Frame.Color));
+  const QString border =
+      QStringLiteral("%1pt solid %2").arg(item.Frame.Width * 0.75).arg(ExportColorName(item.Frame.Color));
   const char* sides[] = {"fo:border-left", "fo:border-right", "fo:border-top", "fo:border-bottom"};
   for (int i = 0; i < 4; ++i) Attr(c, sides[i], (item.Frame.Typ & (1u << i)) ? border : QStringLiteral("none"));
   Attr(c, "fo:background-color", item.Fill == clNone ? QStringLiteral("transparent") : ExportColorName(item.Fill));
-  c.append_attribute("style:vertical-align") = item.VAlign == vaTop ? "top" : item.VAlign == vaBottom ? "bottom" : "middle";
+  c.append_attribute("style:vertical-align") = item.VAlign == vaTop      ? "top"
+                                               : item.VAlign == vaBottom ? "bottom"
+                                                                         : "middle";
   Attr(c, "fo:padding-left", Inches(item.GapX));
   Attr(c, "fo:padding-right", Inches(item.GapX));
   c.append_attribute("fo:padding-top") = "0in";
@@ -187,25 +192,32 @@ class TOdfStyles {
 public:
   explicit TOdfStyles(pugi::xml_node automatic, bool textDocument) : FAutomatic(automatic), FText(textDocument) {}
 
-  QString Column(double width) { return Named(QStringLiteral("co"), Inches(width), [&](pugi::xml_node s) {
-    s.append_attribute("style:family") = "table-column";
-    Attr(s.append_child("style:table-column-properties"), "style:column-width", Inches(width));
-  }); }
+  QString Column(double width) {
+    return Named(QStringLiteral("co"), Inches(width), [&](pugi::xml_node s) {
+      s.append_attribute("style:family") = "table-column";
+      Attr(s.append_child("style:table-column-properties"), "style:column-width", Inches(width));
+    });
+  }
 
-  QString Row(double height) { return Named(QStringLiteral("ro"), Inches(height), [&](pugi::xml_node s) {
-    s.append_attribute("style:family") = "table-row";
-    pugi::xml_node p = s.append_child("style:table-row-properties");
-    Attr(p, "style:row-height", Inches(height));
-    p.append_attribute("style:use-optimal-row-height") = "false";
-  }); }
+  QString Row(double height) {
+    return Named(QStringLiteral("ro"), Inches(height), [&](pugi::xml_node s) {
+      s.append_attribute("style:family") = "table-row";
+      pugi::xml_node p = s.append_child("style:table-row-properties");
+      Attr(p, "style:row-height", Inches(height));
+      p.append_attribute("style:use-optimal-row-height") = "false";
+    });
+  }
 
-  QString Table(double width, bool pageBreak) { return Named(QStringLiteral("ta"), Inches(width) + (pageBreak ? QStringLiteral("b") : QStringLiteral("-")), [&](pugi::xml_node s) {
-    s.append_attribute("style:family") = "table";
-    pugi::xml_node p = s.append_child("style:table-properties");
-    Attr(p, "style:width", Inches(width));
-    p.append_attribute("table:align") = "left";
-    if (pageBreak) p.append_attribute("fo:break-before") = "page";
-  }); }
+  QString Table(double width, bool pageBreak) {
+    return Named(QStringLiteral("ta"), Inches(width) + (pageBreak ? QStringLiteral("b") : QStringLiteral("-")),
+                 [&](pugi::xml_node s) {
+                   s.append_attribute("style:family") = "table";
+                   pugi::xml_node p = s.append_child("style:table-properties");
+                   Attr(p, "style:width", Inches(width));
+                   p.append_attribute("table:align") = "left";
+                   if (pageBreak) p.append_attribute("fo:break-before") = "page";
+                 });
+  }
 
   // The cell style of a view (and, in a spreadsheet, the data style of its value).
   QString Cell(const TPreparedItem& item, const TExportValue& value) {
@@ -227,11 +239,13 @@ public:
   }
 
   // The paragraph style of a view's text in the text document.
-  QString Paragraph(const TPreparedItem& item) { return Named(QStringLiteral("P"), LookKey(item), [&](pugi::xml_node s) {
-    s.append_attribute("style:family") = "paragraph";
-    ParagraphProperties(s, item);
-    TextProperties(s, item);
-  }); }
+  QString Paragraph(const TPreparedItem& item) {
+    return Named(QStringLiteral("P"), LookKey(item), [&](pugi::xml_node s) {
+      s.append_attribute("style:family") = "paragraph";
+      ParagraphProperties(s, item);
+      TextProperties(s, item);
+    });
+  }
 
 private:
   pugi::xml_node FAutomatic;
@@ -242,8 +256,15 @@ private:
 
   static QString LookKey(const TPreparedItem& item) {
     return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-        .arg(item.Font.toString()).arg(item.FontColor).arg(int(item.HAlign)).arg(int(item.VAlign)).arg(item.Frame.Typ)
-        .arg(item.Frame.Width).arg(item.Frame.Color).arg(item.Fill).arg(item.GapX);
+        .arg(item.Font.toString())
+        .arg(item.FontColor)
+        .arg(int(item.HAlign))
+        .arg(int(item.VAlign))
+        .arg(item.Frame.Typ)
+        .arg(item.Frame.Width)
+        .arg(item.Frame.Color)
+        .arg(item.Fill)
+        .arg(item.GapX);
   }
 
   template <class F>
@@ -291,7 +312,8 @@ void PictureFrame(pugi::xml_node parent, const TPreparedItem& item, bool textDoc
 
 // One table of the grid: its columns, then its rows with a cell at every position (a view's cell,
 // a position its span covers, or an empty cell).
-void WriteTable(pugi::xml_node table, const TExportGrid& grid, TOdfStyles& styles, bool textDocument, TParts& pictures) {
+void WriteTable(pugi::xml_node table, const TExportGrid& grid, TOdfStyles& styles, bool textDocument,
+                TParts& pictures) {
   for (int c = 0; c < grid.ColCount(); ++c)
     Attr(table.append_child("table:table-column"), "table:style-name", styles.Column(grid.ColWidth(c)));
   for (int r = 0; r < grid.RowCount(); ++r) {
@@ -339,7 +361,8 @@ QByteArray Styles(const TPreparedReport& pages) {
   Attr(p, "fo:page-width", QString::number(w) + QStringLiteral("mm"));
   Attr(p, "fo:page-height", QString::number(h) + QStringLiteral("mm"));
   p.append_attribute("style:print-orientation") = first && first->Landscape ? "landscape" : "portrait";
-  for (const char* m : {"fo:margin-top", "fo:margin-bottom", "fo:margin-left", "fo:margin-right"}) p.append_attribute(m) = "0mm";
+  for (const char* m : {"fo:margin-top", "fo:margin-bottom", "fo:margin-left", "fo:margin-right"})
+    p.append_attribute(m) = "0mm";
   pugi::xml_node master = root.append_child("office:master-styles").append_child("style:master-page");
   master.append_attribute("style:name") = "Standard";
   master.append_attribute("style:page-layout-name") = "pm1";

@@ -92,8 +92,8 @@ private:
     const int colour = Color(item.Frame.Color);
     for (int i = 0; i < 4; ++i)
       if (item.Frame.Typ & (1u << i))
-        out += QByteArray(sides[i]) + "\\brdrs\\brdrw" + QByteArray::number(std::max(1, Twips(item.Frame.Width))) + "\\brdrcf" +
-               QByteArray::number(colour);
+        out += QByteArray(sides[i]) + "\\brdrs\\brdrw" + QByteArray::number(std::max(1, Twips(item.Frame.Width))) +
+               "\\brdrcf" + QByteArray::number(colour);
     if (item.Fill != clNone) out += "\\clcbpat" + QByteArray::number(Color(item.Fill));
     out += item.VAlign == vaTop ? "\\clvertalt" : item.VAlign == vaBottom ? "\\clvertalb" : "\\clvertalc";
     return out;
@@ -103,15 +103,19 @@ private:
   static QByteArray Picture(const TPreparedItem& item) {
     const QByteArray png = ExportPicturePng(item, 2, false);
     return "\\pard\\intbl\\plain{\\pict\\pngblip\\picw" + QByteArray::number(qRound(item.Rect.width() * 2)) + "\\pich" +
-           QByteArray::number(qRound(item.Rect.height() * 2)) + "\\picwgoal" + QByteArray::number(Twips(item.Rect.width())) +
-           "\\pichgoal" + QByteArray::number(Twips(item.Rect.height())) + "\n" + png.toHex() + "}\\cell\n";
+           QByteArray::number(qRound(item.Rect.height() * 2)) + "\\picwgoal" +
+           QByteArray::number(Twips(item.Rect.width())) + "\\pichgoal" + QByteArray::number(Twips(item.Rect.height())) +
+           "\n" + png.toHex() + "}\\cell\n";
   }
 
   QByteArray Text(const TExportCell& cell) {
     const TPreparedItem& item = *cell.Item;
     if (ExportAsPicture(item)) return Picture(item);
     QByteArray out = "\\pard\\intbl";
-    out += item.HAlign == haRight ? "\\qr" : item.HAlign == haCenter ? "\\qc" : item.HAlign == haBlock ? "\\qj" : "\\ql";
+    out += item.HAlign == haRight    ? "\\qr"
+           : item.HAlign == haCenter ? "\\qc"
+           : item.HAlign == haBlock  ? "\\qj"
+                                     : "\\ql";
     out += "\\plain\\f" + QByteArray::number(Font(item.Font.family())) + "\\fs" +
            QByteArray::number(qRound(ExportFontPoints(item) * 2)) + "\\cf" + QByteArray::number(Color(item.FontColor));
     if (item.Font.bold()) out += "\\b";
@@ -123,8 +127,10 @@ private:
 
   // One table row: its cells' definitions (borders, merges, right edges), then their texts.
   QByteArray Row(const TExportGrid& grid, int r) {
-    QByteArray defs = "\\trowd\\trgaph0\\trleft0\\trpaddl0\\trpaddr0\\trpaddt0\\trpaddb0\\trpaddfl3\\trpaddfr3\\trpaddft3\\trpaddfb3\\trrh-" +
-                      QByteArray::number(std::max(1, Twips(grid.RowHeight(r)))) + "\n";
+    QByteArray defs =
+        "\\trowd\\trgaph0\\trleft0\\trpaddl0\\trpaddr0\\trpaddt0\\trpaddb0\\trpaddfl3\\trpaddfr3\\trpaddft3\\trpaddfb3"
+        "\\trrh-" +
+        QByteArray::number(std::max(1, Twips(grid.RowHeight(r)))) + "\n";
     QByteArray texts;
     for (int c = 0; c < grid.ColCount();) {
       const TExportCell* start = grid.CellAt(r, c);

@@ -21,7 +21,8 @@ constexpr double FirstSharedDay = 61;
 
 // A Format-style number format ("%2.2f", "%n", "$%d") as a workbook format.
 QString PercentFormat(const QString& f) {
-  static const QRegularExpression pattern(QStringLiteral("%-?\\d*(?:\\.(\\d+))?([dfnmeg])"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression pattern(QStringLiteral("%-?\\d*(?:\\.(\\d+))?([dfnmeg])"),
+                                          QRegularExpression::CaseInsensitiveOption);
   const auto m = pattern.match(f);
   if (!m.hasMatch()) return QString();
   const QString before = f.left(m.capturedStart()), after = f.mid(m.capturedEnd());
@@ -30,9 +31,13 @@ QString PercentFormat(const QString& f) {
   QString mask;
   switch (kind.unicode()) {
     case 'd': mask = QStringLiteral("0"); break;
-    case 'f': mask = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0"); break;
+    case 'f':
+      mask = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+      break;
     case 'n':
-    case 'm': mask = decimals > 0 ? QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("#,##0"); break;
+    case 'm':
+      mask = decimals > 0 ? QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("#,##0");
+      break;
     default: break;  // e, g: the general format
   }
   return NumberMaskToWorkbookFormat(mask, before, after);
@@ -58,7 +63,8 @@ TExportValue ExportValueOf(const TPreparedItem& item, const QString& text, bool 
     if (mask.isEmpty()) {
       const bool hasTime = date != std::floor(date);
       mask = date < 1 ? FormatSettings.LongTimeFormat
-                      : FormatSettings.ShortDateFormat + (hasTime ? QLatin1Char(' ') + FormatSettings.LongTimeFormat : QString());
+                      : FormatSettings.ShortDateFormat +
+                            (hasTime ? QLatin1Char(' ') + FormatSettings.LongTimeFormat : QString());
     }
     v.WorkbookFormat = DateMaskToWorkbookFormat(mask);
     return v;
@@ -70,8 +76,9 @@ TExportValue ExportValueOf(const TPreparedItem& item, const QString& text, bool 
     v.Kind = evNumber;
     v.Number = number;
     if (f.Kind == fkNumeric && !f.FormatStr.isEmpty())
-      v.WorkbookFormat = f.FormatStr.contains(QLatin1Char('%')) ? PercentFormat(f.FormatStr)
-                                                                 : NumberMaskToWorkbookFormat(f.FormatStr, QString(), QString());
+      v.WorkbookFormat = f.FormatStr.contains(QLatin1Char('%'))
+                             ? PercentFormat(f.FormatStr)
+                             : NumberMaskToWorkbookFormat(f.FormatStr, QString(), QString());
   }
   return v;
 }

@@ -27,7 +27,8 @@ public:
     FGrid = BuildExportGrid(list);
     const TExportGrid& grid = FGrid;
     if (grid.RowCount() > LXW_ROW_MAX || grid.ColCount() > LXW_COL_MAX) {
-      FError = QStringLiteral("Cannot write file \"%1\". The report has more rows or columns than a worksheet holds.").arg(FPath);
+      FError = QStringLiteral("Cannot write file \"%1\". The report has more rows or columns than a worksheet holds.")
+                   .arg(FPath);
       return false;
     }
     const QByteArray temp = QFile::encodeName(PrivateTempFolder());
@@ -41,7 +42,8 @@ public:
     FSheet = workbook_add_worksheet(FBook, nullptr);
     bool ok = FSheet != nullptr;
     for (int c = 0; ok && c < grid.ColCount(); ++c)
-      ok = Check(worksheet_set_column_pixels(FSheet, lxw_col_t(c), lxw_col_t(c), std::max(1, qRound(grid.ColWidth(c))), nullptr));
+      ok = Check(worksheet_set_column_pixels(FSheet, lxw_col_t(c), lxw_col_t(c), std::max(1, qRound(grid.ColWidth(c))),
+                                             nullptr));
     for (int r = 0; ok && r < grid.RowCount(); ++r)
       ok = Check(worksheet_set_row_pixels(FSheet, lxw_row_t(r), std::max(1, qRound(grid.RowHeight(r))), nullptr));
     for (const TExportCell& cell : grid.Cells) {
@@ -82,12 +84,17 @@ private:
   }
 
   lxw_format* FormatOf(const TPreparedItem& item, const QString& numberFormat, bool wrap) {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-                            .arg(item.Font.family()).arg(ExportFontPoints(item)).arg(item.Font.bold() * 1 + item.Font.italic() * 2 +
-                                                                                     item.Font.underline() * 4 + item.Font.strikeOut() * 8)
-                            .arg(item.FontColor).arg(int(item.HAlign) * 10 + int(item.VAlign))
-                            .arg(QStringLiteral("%1/%2/%3").arg(item.Frame.Typ).arg(item.Frame.Width).arg(item.Frame.Color))
-                            .arg(item.Fill).arg(numberFormat).arg(wrap);
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+            .arg(item.Font.family())
+            .arg(ExportFontPoints(item))
+            .arg(item.Font.bold() * 1 + item.Font.italic() * 2 + item.Font.underline() * 4 + item.Font.strikeOut() * 8)
+            .arg(item.FontColor)
+            .arg(int(item.HAlign) * 10 + int(item.VAlign))
+            .arg(QStringLiteral("%1/%2/%3").arg(item.Frame.Typ).arg(item.Frame.Width).arg(item.Frame.Color))
+            .arg(item.Fill)
+            .arg(numberFormat)
+            .arg(wrap);
     if (auto found = FFormats.constFind(key); found != FFormats.constEnd()) return *found;
     lxw_format* f = workbook_add_format(FBook);
     format_set_font_name(f, item.Font.family().toUtf8().constData());
@@ -103,15 +110,28 @@ private:
       case haCenter: format_set_align(f, LXW_ALIGN_CENTER); break;
       case haBlock: format_set_align(f, LXW_ALIGN_JUSTIFY); break;
     }
-    format_set_align(f, item.VAlign == vaTop ? LXW_ALIGN_VERTICAL_TOP
-                        : item.VAlign == vaBottom ? LXW_ALIGN_VERTICAL_BOTTOM : LXW_ALIGN_VERTICAL_CENTER);
+    format_set_align(f, item.VAlign == vaTop      ? LXW_ALIGN_VERTICAL_TOP
+                        : item.VAlign == vaBottom ? LXW_ALIGN_VERTICAL_BOTTOM
+                                                  : LXW_ALIGN_VERTICAL_CENTER);
     if (wrap) format_set_text_wrap(f);
     const lxw_color_t frameColor = lxw_color_t(ExportColor(item.Frame.Color).rgb() & 0xFFFFFF);
     const uint8_t style = Border(item.Frame.Width);
-    if (item.Frame.Typ & 1) { format_set_left(f, style); format_set_left_color(f, frameColor); }
-    if (item.Frame.Typ & 2) { format_set_right(f, style); format_set_right_color(f, frameColor); }
-    if (item.Frame.Typ & 4) { format_set_top(f, style); format_set_top_color(f, frameColor); }
-    if (item.Frame.Typ & 8) { format_set_bottom(f, style); format_set_bottom_color(f, frameColor); }
+    if (item.Frame.Typ & 1) {
+      format_set_left(f, style);
+      format_set_left_color(f, frameColor);
+    }
+    if (item.Frame.Typ & 2) {
+      format_set_right(f, style);
+      format_set_right_color(f, frameColor);
+    }
+    if (item.Frame.Typ & 4) {
+      format_set_top(f, style);
+      format_set_top_color(f, frameColor);
+    }
+    if (item.Frame.Typ & 8) {
+      format_set_bottom(f, style);
+      format_set_bottom_color(f, frameColor);
+    }
     if (item.Fill != clNone) {
       format_set_pattern(f, LXW_PATTERN_SOLID);
       format_set_bg_color(f, lxw_color_t(ExportColor(item.Fill).rgb() & 0xFFFFFF));
@@ -142,8 +162,9 @@ private:
       FNames.push_back(cell.Item->Name.toUtf8());
       options.description = FNames.back().data();
       FPictures.push_back(png);  // kept until the workbook is closed
-      return Check(worksheet_insert_image_buffer_opt(FSheet, r, c, reinterpret_cast<const unsigned char*>(FPictures.back().constData()),
-                                                     size_t(FPictures.back().size()), &options));
+      return Check(worksheet_insert_image_buffer_opt(
+          FSheet, r, c, reinterpret_cast<const unsigned char*>(FPictures.back().constData()),
+          size_t(FPictures.back().size()), &options));
     }
     switch (value.Kind) {
       case evNumber:

@@ -9,13 +9,12 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#define KELVAT_EXPORT_FILTER(T, Parent)                                                             \
-  KELVAT_REGISTER_CLASS(T)                                                                          \
-  const TClassInfo& T::StaticClassInfo() {                                                          \
-    static const TClassInfo info = TClassBuilder<T>(QStringLiteral(#T), &Parent::StaticClassInfo()) \
-                                       .Creatable()                                                 \
-                                       .Build();                                                    \
-    return info;                                                                                    \
+#define KELVAT_EXPORT_FILTER(T, Parent)                                                       \
+  KELVAT_REGISTER_CLASS(T)                                                                    \
+  const TClassInfo& T::StaticClassInfo() {                                                    \
+    static const TClassInfo info =                                                            \
+        TClassBuilder<T>(QStringLiteral(#T), &Parent::StaticClassInfo()).Creatable().Build(); \
+    return info;                                                                              \
   }
 
 KELVAT_EXPORT_FILTER(TfrxRTFExport, TfrxCustomExportFilter)
@@ -28,7 +27,8 @@ const TClassInfo& TfrxXLSExport::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TfrxXLSExport>(QStringLiteral("TfrxXLSExport"), &TfrxCustomExportFilter::StaticClassInfo())
           .Creatable()
-          .Boolean(QStringLiteral("OpenExcelAfterExport"), &TfrxXLSExport::OpenAfterExport, &TfrxXLSExport::SetOpenAfterExport)
+          .Boolean(QStringLiteral("OpenExcelAfterExport"), &TfrxXLSExport::OpenAfterExport,
+                   &TfrxXLSExport::SetOpenAfterExport)
           .Build();
   return info;
 }

@@ -34,7 +34,8 @@ TDelayLoadedLibrary& XlsxWriterLibrary();
 #define workbook_add_worksheet(...) KELVAT_DELAYED(XlsxWriterLibrary(), workbook_add_worksheet)(__VA_ARGS__)
 #define workbook_close(...) KELVAT_DELAYED(XlsxWriterLibrary(), workbook_close)(__VA_ARGS__)
 #define workbook_new_opt(...) KELVAT_DELAYED(XlsxWriterLibrary(), workbook_new_opt)(__VA_ARGS__)
-#define worksheet_insert_image_buffer_opt(...) KELVAT_DELAYED(XlsxWriterLibrary(), worksheet_insert_image_buffer_opt)(__VA_ARGS__)
+#define worksheet_insert_image_buffer_opt(...) \
+  KELVAT_DELAYED(XlsxWriterLibrary(), worksheet_insert_image_buffer_opt)(__VA_ARGS__)
 #define worksheet_merge_range(...) KELVAT_DELAYED(XlsxWriterLibrary(), worksheet_merge_range)(__VA_ARGS__)
 #define worksheet_set_column_pixels(...) KELVAT_DELAYED(XlsxWriterLibrary(), worksheet_set_column_pixels)(__VA_ARGS__)
 #define worksheet_set_h_pagebreaks(...) KELVAT_DELAYED(XlsxWriterLibrary(), worksheet_set_h_pagebreaks)(__VA_ARGS__)
