@@ -175,8 +175,8 @@ TEST_F(FormsEndToEnd, ContactsShowsItsControlsAndTabFollowsTheTabOrder) {
   // follows the tab order.
   const QString id = QString::number(window);
   ASSERT_TRUE(XDoTool(FDisplayName, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}));
-  // Sent to the window itself: another test's window on the shared display may take the input
-  // focus meanwhile.
+  // Sent to the window itself, although the test runs alone on the display: a window left over by
+  // a test that ended must not take the keys.
   const auto type = [&](const char* text) {
     return XDoTool(FDisplayName, {QStringLiteral("type"), QStringLiteral("--window"), id, QStringLiteral("--delay"),
                                   QStringLiteral("20"), QString::fromLatin1(text)});
