@@ -699,7 +699,7 @@ void LoadStringGridAttributes(TdbStringGridEx& grid, TWinControl* parent, const 
   grid.SetGridStyle(GridEnum<TGridStyle>(GridStyleType(), StrToGridStyle(text("GridStyle")), {}, gsReport));
   grid.SetHeaderSize(integer("HeaderSize", 18));
   grid.SetHeaderStyle(GridEnum<THeaderStyle>(HeaderStyleType(), StrToHeaderStyle(text("HeaderStyle")),
-                                             {{"hsFlatBorders", hsFlat}}, hsAuto));
+                                             {}, hsAuto));
   grid.SetHideScrollBar(boolean("HideScrollBar", true));
   grid.SetHighlightedTextColor(colour("HighlightedTextColor", clWindowText));
   grid.SetHomeEndBehaviour(GridEnum<THomeEndBehaviour>(

@@ -207,7 +207,9 @@ TEST_F(FormsEndToEnd, ContactsShowsItsControlsAndTabFollowsTheTabOrder) {
     ASSERT_FALSE(c.isEmpty()) << e.Name << " missing from the dump";
     EXPECT_EQ(c.value(QStringLiteral("class")).toString(), QString::fromLatin1(e.Class)) << e.Name;
     EXPECT_EQ(c.value(QStringLiteral("parent")).toString(), QStringLiteral("frmContacts")) << e.Name;
-    if (e.TabOrder >= 0) EXPECT_EQ(c.value(QStringLiteral("tabOrder")).toInt(), e.TabOrder) << e.Name;
+    if (e.TabOrder >= 0) {
+      EXPECT_EQ(c.value(QStringLiteral("tabOrder")).toInt(), e.TabOrder) << e.Name;
+    }
   }
   EXPECT_EQ(controls.value(QStringLiteral("edtName")).value(QStringLiteral("text")).toString(),
             QStringLiteral("Smith"));

@@ -179,4 +179,29 @@ TEST_F(DispatcherCoverage, EveryRowIsServedOrAKnownGap) {
   EXPECT_TRUE(stale.isEmpty()) << "Listed, but no row declares them: " << stale.join(u", ").toStdString();
 }
 
+// A script passes an enumeration's or set's members as their ordinals, so every type it declares
+// whose name the runtime's type information knows must have the runtime's members in its order:
+// otherwise a property would take another member than the one the script named, or refuse it.
+TEST(ScriptInterfaceEnumerations, TheRuntimesTypesHaveTheScriptsMembersInItsOrder) {
+  QMap<QString, QStringList> declared;
+  for (const TInterfaceRow& row : ScriptInterfaceRows()) {
+    if (row.Kind != TInterfaceEntry::Enum && row.Kind != TInterfaceEntry::Set) continue;
+    QStringList members = QString::fromLatin1(row.Text).split(QLatin1Char(','));
+    for (QString& m : members) m = m.trimmed();
+    declared.insert(QString::fromLatin1(row.Name), members);
+  }
+  QStringList differing;
+  int compared = 0;
+  for (const TEnumTypeInfo* type : RegisteredEnumTypes()) {
+    const auto script = declared.constFind(type->Name);
+    if (script == declared.constEnd()) continue;
+    ++compared;
+    const QStringList& own = type->IsSet() ? type->Element->Names : type->Names;
+    if (own != *script) differing << type->Name + QStringLiteral(": ") + own.join(QStringLiteral(", ")) + QStringLiteral("; the script: ") +
+                     script->join(QStringLiteral(", "));
+  }
+  EXPECT_GT(compared, 0) << "no declared type matched by name: the comparison proves nothing";
+  EXPECT_TRUE(differing.isEmpty()) << differing.join(u'\n').toStdString();
+}
+
 }  // namespace

@@ -194,8 +194,23 @@ const TClassInfo& TNxCustomColumn::StaticClassInfo() {
   return info;
 }
 
+TSortType DefaultSortType(TColumnKind kind) {
+  switch (kind) {
+    case ckNumber:
+    case ckIncrement:
+    case ckGraphic: return stNumeric;
+    case ckDate:
+    case ckTime: return stDate;
+    case ckCheckBox: return stBoolean;
+    case ckText:
+    case ckList: break;
+  }
+  return stAlphabetic;
+}
+
 TNxCustomColumn::TNxCustomColumn(TColumnKind kind)
     : FKind(kind), FHeader(new TNxColumnHeader(this)), FFooter(new TColumnFooter(this)), FFont(new TFont) {
+  FSortType = DefaultSortType(kind);
   FFont->OnChange = [this](TObject*) { Changed(gaColumns); };
 }
 

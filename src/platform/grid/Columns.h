@@ -19,6 +19,9 @@ class TNxCustomColumn;
 
 enum TColumnKind { ckText, ckNumber, ckDate, ckTime, ckList, ckCheckBox, ckIncrement, ckGraphic };
 
+// The sort type a column of the kind starts with: its cells ordered by what they hold.
+TSortType DefaultSortType(TColumnKind kind);
+
 class TNxColumnHeader : public TPersistent {
   KELVAT_CLASS(TNxColumnHeader)
 public:
@@ -153,7 +156,7 @@ private:
   TColumnOptions FOptions = DefaultColumnOptions;
   QString FInputValue, FInputCaption;
   TSortKind FSortKind = skAscending;
-  TSortType FSortType = stAuto;
+  TSortType FSortType;
   QString FFormatMask;
 };
 

@@ -79,7 +79,9 @@ using TNumberEditOptions = unsigned;
 // Grid lines on every row (lsNormal), only on rows that hold data (lsActiveRows), or one direction.
 KELVAT_ENUM(TGridLinesStyle, lsNormal, lsActiveRows, lsHorizontalOnly, lsVerticalOnly)
 KELVAT_ENUM(TGridStyle, gsReport, gsSlides)
-KELVAT_ENUM(THeaderStyle, hsAuto, hsFlat, hsOldStyle)
+// The header's look, in the script's order: hsFlatBorders draws sections without borders, the
+// others the desktop's own header.
+KELVAT_ENUM(THeaderStyle, hsAuto, hsFlatBorders, hsOffice2007, hsOffice2010, hsOldStyle, hsOutlook, hsVista)
 // Home and End: first and last row, or first and last column.
 KELVAT_ENUM(THomeEndBehaviour, hebTopBottom, hebLeftRight)
 // Where the selection goes after Enter has applied an edit.
@@ -92,9 +94,11 @@ KELVAT_ENUM(TFormulaKind, fkNone, fkAverage, fkCount, fkDistinct, fkMaximum, fkM
 KELVAT_ENUM(TFormatMaskKind, mkText, mkFloat)
 KELVAT_ENUM(TBestFitMode, bfBoth, bfCells, bfHeader)
 KELVAT_ENUM(TSortKind, skAscending, skDescending)
-// How a column orders its cells: by each cell's own kind (stAuto), as text, or reading texts as
-// numbers or dates.
-KELVAT_ENUM(TSortType, stAuto, stAlphabetic, stNumeric, stDate)
+// How a column orders its cells, in the script's order. A column starts with the type of its kind
+// (DefaultSortType); stNumeric and stDate read texts as numbers or dates, stBoolean orders values,
+// the rest order every cell by the text it shows.
+KELVAT_ENUM(TSortType, stAlphabetic, stBoolean, stCaseInsensitive, stCustom, stNumeric, stDate, stIP,
+            stUnicodeAlphabetic)
 
 // What SaveToHtml writes besides the shown rows' cells (the script's TNxHtmlSaveSettings, bits in
 // its order).

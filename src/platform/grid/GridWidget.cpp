@@ -664,7 +664,7 @@ void TGridWidget::Apply(TGridAspect aspect) {
       p.setColor(QPalette::Active, QPalette::HighlightedText, ToQColor(Grid->HighlightedTextColor()));
       p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  hide ? ToQColor(Grid->Font()->Color()) : ToQColor(Grid->HighlightedTextColor()));
-      const QString headerStyle = Grid->HeaderStyle() == hsFlat
+      const QString headerStyle = Grid->HeaderStyle() == hsFlatBorders
                                       ? QStringLiteral("QHeaderView::section { border: 0px; padding: 2px; }")
                                       : QString();
       for (QTableView* view : Views()) {

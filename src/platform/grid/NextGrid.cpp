@@ -520,7 +520,7 @@ void TNextGrid::SortColumn(TNxCustomColumn* AColumn, bool Ascending) {
         texts.push_back(collator.sortKey(cell.RawText()));
         key = {2, 0, int(texts.size()) - 1};
       }
-    } else if (sortType == stAlphabetic) {
+    } else if (sortType != stNumeric && sortType != stDate && sortType != stBoolean) {
       texts.push_back(collator.sortKey(AColumn->DisplayText(cell, r)));
       key = {2, 0, int(texts.size()) - 1};
     } else {

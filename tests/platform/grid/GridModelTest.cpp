@@ -201,7 +201,7 @@ TEST_F(TGridModelTest, SortsEachKindByItsValuesWithEmptyCellsFirst) {
     QStringList Cells, Ascending;
   };
   const TTypedCase typed[] = {
-      {stAuto, {"10", "9", "x"}, {"10", "9", "x"}},
+      {stAlphabetic, {"10", "9", "x"}, {"10", "9", "x"}},
       {stNumeric, {"10", "9", "x", "-2"}, {"-2", "9", "10", "x"}},
       {stDate, {"02.01.2024", "01.02.2023"}, {"01.02.2023", "02.01.2024"}},
   };
