@@ -698,8 +698,7 @@ void LoadStringGridAttributes(TdbStringGridEx& grid, TWinControl* parent, const 
                                                    lsActiveRows));
   grid.SetGridStyle(GridEnum<TGridStyle>(GridStyleType(), StrToGridStyle(text("GridStyle")), {}, gsReport));
   grid.SetHeaderSize(integer("HeaderSize", 18));
-  grid.SetHeaderStyle(GridEnum<THeaderStyle>(HeaderStyleType(), StrToHeaderStyle(text("HeaderStyle")),
-                                             {}, hsAuto));
+  grid.SetHeaderStyle(GridEnum<THeaderStyle>(HeaderStyleType(), StrToHeaderStyle(text("HeaderStyle")), {}, hsAuto));
   grid.SetHideScrollBar(boolean("HideScrollBar", true));
   grid.SetHighlightedTextColor(colour("HighlightedTextColor", clWindowText));
   grid.SetHomeEndBehaviour(GridEnum<THomeEndBehaviour>(

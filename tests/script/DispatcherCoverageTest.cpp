@@ -36,9 +36,7 @@ struct TGapRow {
 };
 
 // Rows the runtime does not serve yet.
-const std::vector<TGapRow> KnownGaps = {
-    {"TdbPanel", "Canvas"},
-};
+const std::vector<TGapRow> KnownGaps = {};
 
 // Gaps the interface itself has, which stay: TAForm's OnWheel is declared with nothing it could
 // hold, and these indexed properties are read-only in use (a write is refused, never dropped).
@@ -197,8 +195,9 @@ TEST(ScriptInterfaceEnumerations, TheRuntimesTypesHaveTheScriptsMembersInItsOrde
     if (script == declared.constEnd()) continue;
     ++compared;
     const QStringList& own = type->IsSet() ? type->Element->Names : type->Names;
-    if (own != *script) differing << type->Name + QStringLiteral(": ") + own.join(QStringLiteral(", ")) + QStringLiteral("; the script: ") +
-                     script->join(QStringLiteral(", "));
+    if (own != *script)
+      differing << type->Name + QStringLiteral(": ") + own.join(QStringLiteral(", ")) +
+                       QStringLiteral("; the script: ") + script->join(QStringLiteral(", "));
   }
   EXPECT_GT(compared, 0) << "no declared type matched by name: the comparison proves nothing";
   EXPECT_TRUE(differing.isEmpty()) << differing.join(u'\n').toStdString();

@@ -45,6 +45,24 @@ void PushPanelCaption(const TPanel& c, QFrame& w) {
 }
 const TWidgetPush<TPanel, QFrame> PanelPushes[] = {PushPanelFrame, PushPanelCaption};
 
+// The panel's frame, with what its canvas drew painted over the frame's own drawing.
+class TPanelFrame : public QFrame {
+public:
+  TPanelFrame(QWidget* parent, const TPanel* panel) : QFrame(parent), FPanel(panel) {}
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    QFrame::paintEvent(event);
+    if (const QImage* drawing = FPanel->Drawing()) {
+      QPainter painter(this);
+      painter.drawImage(0, 0, *drawing);
+    }
+  }
+
+private:
+  const TPanel* FPanel;
+};
+
 }  // namespace
 
 KELVAT_REGISTER_CLASS(TPanel)
@@ -115,8 +133,38 @@ QRect TPanel::InnerRect() const {
   return ClientRect().adjusted(inset, inset, -inset, -inset);
 }
 
+TPanel::~TPanel() {
+  // The frame outlives this part of the panel (the base class frees it after the children) and
+  // must find no drawing by then.
+  delete FCanvas;
+  delete FDrawing;
+  FCanvas = nullptr;
+  FDrawing = nullptr;
+}
+
+TCanvas* TPanel::Canvas() const {
+  if (!FCanvas) {
+    FDrawing = new TPicture;
+    FDrawing->OnChange = [this](TObject*) {
+      if (Handle()) Handle()->update();
+    };
+    FCanvas = new TCanvas(FDrawing, [this] {
+      const QSize size(std::max(1, Width()), std::max(1, Height()));
+      if (!FDrawing->Empty() && FDrawing->Width() >= size.width() && FDrawing->Height() >= size.height()) return;
+      QImage image(size.expandedTo(FDrawing->Image().size()), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      if (!FDrawing->Empty()) QPainter(&image).drawImage(0, 0, FDrawing->Image());
+      FDrawing->SetImage(image);
+    });
+    FCanvas->Font()->Assign(Font());
+  }
+  return FCanvas;
+}
+
+const QImage* TPanel::Drawing() const { return FDrawing && !FDrawing->Empty() ? &FDrawing->Image() : nullptr; }
+
 QWidget* TPanel::CreateWidget(QWidget* parentWidget) {
-  auto* frame = new QFrame(parentWidget);
+  auto* frame = new TPanelFrame(parentWidget, this);
   auto* label = new QLabel(frame);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   return frame;

@@ -12,6 +12,7 @@ class TPanel : public TWinControl {
   KELVAT_CLASS(TPanel)
 public:
   explicit TPanel(TComponent* AOwner);
+  ~TPanel() override;
 
   TPanelBevel BevelOuter() const { return FBevelOuter; }
   void SetBevelOuter(TPanelBevel value);
@@ -33,6 +34,12 @@ public:
   void SetBorderWidth(int value);
   // The client area inside the border and the bevels: where aligned children and the caption go.
   QRect InnerRect() const;
+  // Drawing on the panel. What is drawn stays on the panel, over its background and frame and
+  // under its caption and children, as long as the panel lives; a panel made larger keeps it at
+  // the same place.
+  TCanvas* Canvas() const;
+  // What the canvas has drawn (transparent where nothing was); null before the first drawing.
+  const QImage* Drawing() const;
 
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
@@ -51,6 +58,8 @@ private:
   TBorderStyle FBorderStyle = bsNone;
   TAlignment FAlignment = taCenter;
   bool FShowCaption = true;
+  mutable TPicture* FDrawing = nullptr;
+  mutable TCanvas* FCanvas = nullptr;
 };
 
 class TImage : public TGraphicControl {

@@ -14,7 +14,9 @@
 #include "forms/TdbImageDataBase.h"
 #include "forms/TdbMemo.h"
 #include "forms/TdbMonthCalendar.h"
+#include "forms/TdbPanel.h"
 #include "forms/TdbTabSheet.h"
+#include "platform/vcl/Canvas.h"
 #include "platform/vcl/ComCtrls.h"
 #include "script/handlers/BoundCalls.h"
 #include "script/handlers/ObjectLifetime.h"
@@ -146,6 +148,7 @@ void AddContainers(TScriptDispatcher& d) {
 
   d.AddMethod(QStringLiteral("TdbGroupBox"), QStringLiteral("FindComponent"), BoundCall<&TComponent::FindComponent>());
   d.AddProperty(QStringLiteral("TdbTabSheet"), QStringLiteral("TabIndex"), BoundGet<&TTabSheet::TabIndex>());
+  d.AddProperty(QStringLiteral("TdbPanel"), QStringLiteral("Canvas"), BoundGet<&TPanel::Canvas>());
 }
 
 }  // namespace

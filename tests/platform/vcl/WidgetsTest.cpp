@@ -1,9 +1,11 @@
 // The widget bridge of particular controls: mouse clicks reach only the control under the
 // pointer, page changes can be refused, images are placed by Stretch/Proportional/Center,
-// link labels report links without opening them, and timers tick.
+// link labels report links without opening them, timers tick, and what a panel's canvas draws
+// shows on the panel under its children.
 #include "VclTestSupport.h"
 
 #include "platform/vcl/ButtonedEdit.h"
+#include "platform/vcl/Canvas.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -74,6 +76,34 @@ TEST_F(Widgets, AWindowAskedForBeforeItsFormsIsMadeOnce) {
   delete edit;
   delete Form;
   Form = nullptr;
+}
+
+// Drawing on a panel's canvas shows on the panel, under its children, and stays when the panel
+// grows; the panel frees its drawing with itself (run under ASan).
+TEST_F(Widgets, APanelsCanvasDrawsOnThePanelUnderItsChildren) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(10, 10, 200, 100);
+  panel->SetBevelOuter(bvNone);
+  auto* edit = new TEdit(panel);
+  edit->SetParent(panel);
+  edit->SetBounds(100, 0, 100, 30);
+  Form->Show();
+  TCanvas* canvas = panel->Canvas();
+  canvas->Brush()->SetColor(clRed);
+  canvas->Pen()->SetColor(clRed);
+  canvas->Rectangle(0, 0, 150, 50);
+  EXPECT_EQ(canvas->Pixels(20, 20), clRed);
+  const auto shown = [&](int x, int y) { return WidgetOf(panel)->grab().toImage().pixelColor(x, y); };
+  EXPECT_EQ(shown(20, 20), QColor(Qt::red));
+  EXPECT_NE(shown(120, 20), QColor(Qt::red)) << "the edit lies over the drawing";
+  EXPECT_NE(shown(20, 70), QColor(Qt::red));
+
+  panel->SetBounds(10, 10, 300, 150);
+  canvas->FillRect(250, 120, 260, 130);
+  EXPECT_EQ(shown(20, 20), QColor(Qt::red));
+  EXPECT_EQ(shown(255, 125), QColor(Qt::red));
+  delete panel;
 }
 
 // DropDown opens a shown picker's calendar as the F4 key does; a time picker has none to open.
