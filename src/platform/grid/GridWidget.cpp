@@ -372,10 +372,16 @@ TGridWidget::TGridWidget(TNextGrid* grid, QWidget* parent) : Grid(grid) {
   HBar = new QScrollBar(Qt::Horizontal, Frame);
 
   QScrollBar* inner = View->horizontalScrollBar();
-  QObject::connect(inner, &QScrollBar::rangeChanged, HBar, [this](int min, int max) {
+  // The strip's bar starts as the view's own, which signals only changes: columns that fit from
+  // the start would leave it at a new bar's range, shown and scrolling nothing.
+  const auto follow = [this](int min, int max) {
     HBar->setRange(min, max);
     HBar->setPageStep(View->horizontalScrollBar()->pageStep());
     HBar->setSingleStep(View->horizontalScrollBar()->singleStep());
+  };
+  follow(inner->minimum(), inner->maximum());
+  QObject::connect(inner, &QScrollBar::rangeChanged, HBar, [this, follow](int min, int max) {
+    follow(min, max);
     Layout();
   });
   QObject::connect(inner, &QScrollBar::valueChanged, HBar, &QScrollBar::setValue);

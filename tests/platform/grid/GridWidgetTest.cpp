@@ -509,6 +509,19 @@ TEST_F(TGridWidgetTest, ScrollBarsFollowTheWindow) {
   EXPECT_EQ(Grid->HorzScrollBar()->Position(), 50);
 }
 
+// Columns that fit from the start leave nothing to scroll: the bar under them stays hidden.
+TEST_F(TGridWidgetTest, NoScrollBarUnderColumnsThatFitFromTheStart) {
+  auto* narrow = new TNextGrid(Form);
+  narrow->SetParent(Form);
+  narrow->SetBounds(10, 10, 400, 300);
+  for (int c = 0; c < 3; ++c) narrow->Columns()->Add(ckText, QStringLiteral("Col %1").arg(c))->SetWidth(40);
+  QApplication::processEvents();
+  auto* bar = WidgetOf(narrow)->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->maximum(), 0);
+  EXPECT_FALSE(bar->isVisible());
+}
+
 }  // namespace
 
 namespace {
