@@ -329,7 +329,9 @@ void TdbStringGridEx::FinishLoad(const TRemembered& memory, bool typed) {
   // Widths go to the shown columns only: the hidden id column keeps its own.
   const int shown = ShownColumnCount();
   if (typed && !memory.HadColumns) {
-    BestFitColumns();
+    // Fitted to the captions too: the widths carry over to later loads and into settings.ini,
+    // and a first load of an empty table would otherwise fix every column at its padding.
+    BestFitColumns(bfBoth);
     for (int i = 0; i < shown; ++i) Columns()->Item(i)->SetWidth(Columns()->Item(i)->Width() + 15);
   } else {
     for (int i = 0; i < shown; ++i) {

@@ -378,6 +378,17 @@ TEST_P(RecordGridTest, WidthsSurviveReloadsAndTheIdColumnNeverLendsItsZero) {
   EXPECT_EQ(grid->Columns()->Item(3)->Width(), 75);
 }
 
+// The first load fits the captions too: an empty table leaves every column readable, where its
+// cells alone would fit it to the padding (and the widths stay for the later loads).
+TEST_P(RecordGridTest, AFirstLoadOfAnEmptyTableLeavesRoomForTheCaptions) {
+  OPEN_FIXTURE();
+  db.Connection().Execute(QStringLiteral("DELETE FROM orders"));
+  grid->FListFieldsNames = QStringLiteral("Number of the order,Total amount");
+  grid->dbLoadQuery(OrdersQuery({QStringLiteral("orders.number"), QStringLiteral("orders.total")}, false));
+  ASSERT_EQ(grid->RowCount(), 0);
+  for (int c = 0; c < 2; ++c) EXPECT_GT(grid->Columns()->Item(c)->Width(), 70) << c;
+}
+
 TEST_P(RecordGridTest, WidthsGoThroughSettingsIniAcrossARestart) {
   OPEN_FIXTURE();
   QTemporaryDir settings;
