@@ -3,12 +3,14 @@
 // that plays nothing never loads the engine and the audio libraries beneath it.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <functional>
 
 class QIODevice;
 
-// One media source at a time, played on the default audio output.
+// One media source at a time, played on the default audio output; a picture it has shows in a
+// top-level window of the player's own, captioned with the file's name.
 class IMediaPlayer {
 public:
   enum TState { psStopped, psPlaying, psPaused };
@@ -30,6 +32,13 @@ public:
   // Milliseconds.
   virtual qint64 Position() const = 0;
   virtual qint64 Duration() const = 0;
+  // Whether the loaded source has a picture.
+  virtual bool HasVideo() const = 0;
+  // Shows the picture's window, sized to the picture's natural size and large enough to hold the
+  // display rectangle; it shows once the first picture is there. A new source hides it.
+  virtual void ShowVideo() = 0;
+  // Where the picture is drawn in the window's client area; an empty rectangle fills the window.
+  virtual void SetVideoDisplay(const QRect& display) = 0;
 };
 
 // Signed 16-bit mono samples to the default audio output.

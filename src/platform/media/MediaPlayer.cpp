@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <climits>
+
 namespace {
 // How long Open waits for the file to load before it gives up.
 constexpr int OpenTimeoutMs = 10000;
@@ -106,6 +108,7 @@ void TMediaPlayer::Open() {
   }
   FOpen = true;
   FPaused = false;
+  player->SetVideoDisplay(DisplayRectangle());
   Completed(notify, nvSuccessful);
 }
 
@@ -126,6 +129,8 @@ void TMediaPlayer::Play() {
   FPaused = false;
   Engine().ClearError();
   FEngine->Player()->Play();
+  // Without a display control of its own the player shows the picture in a window of its own.
+  if (FEngine->Player()->HasVideo()) FEngine->Player()->ShowVideo();
   // The notification of a play waits for its end.
   FPlayNotify = notify;
 }
@@ -157,6 +162,14 @@ void TMediaPlayer::SetDisplayRect(int left, int top, int right, int bottom) {
   FDisplay[1] = top;
   FDisplay[2] = right;
   FDisplay[3] = bottom;
+  if (FOpen) FEngine->Player()->SetVideoDisplay(DisplayRectangle());
+}
+
+QRect TMediaPlayer::DisplayRectangle() const {
+  // Edges that wrapped past each other make an empty rectangle, as do an empty width or height.
+  const qint64 width = qint64(FDisplay[2]) - FDisplay[0], height = qint64(FDisplay[3]) - FDisplay[1];
+  if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX) return QRect();
+  return QRect(FDisplay[0], FDisplay[1], int(width), int(height));
 }
 
 void TMediaPlayer::PlayEnded(bool failed) {

@@ -13,6 +13,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Controls.h"
 
+#include <QRect>
 #include <QString>
 #include <memory>
 
@@ -48,7 +49,10 @@ public:
   // Pauses a playing player and resumes a paused one.
   void Pause();
   void Stop();
-  // Where video shows, in the display's client coordinates: left, top, right, bottom.
+  // Where video shows, in the display's client coordinates: left, top, right, bottom. The player
+  // has no display control, so a file with video shows in a window of the player's own, made on
+  // Play and hidden on Close; the video is drawn in this rectangle of its client area, or fills
+  // the window at the video's natural size while the rectangle is empty.
   void SetDisplayRect(int left, int top, int right, int bottom);
   int DisplayLeft() const { return FDisplay[0]; }
   int DisplayTop() const { return FDisplay[1]; }
@@ -69,6 +73,7 @@ private:
   std::unique_ptr<TMediaEngine> FEngine;
 
   TMediaEngine& Engine();
+  QRect DisplayRectangle() const;
   void RequireOpen(const char* command) const;
   // The command's own notification request, taken from Notify; settles a waiting play first.
   bool BeginCommand();
