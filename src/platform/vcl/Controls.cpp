@@ -915,7 +915,10 @@ void TWinControl::FontChanged() {
 
 void TWinControl::ColorChanged() {
   TControl::ColorChanged();
-  if (Handle()) Handle()->setAutoFillBackground(true);
+  // A control of its own colour fills its background; one taking its parent's lets the parent's
+  // painting show through, as a styled parent (a group box, a tab page) draws a background of
+  // its own that a fill in the same colour would not match.
+  if (Handle()) Handle()->setAutoFillBackground(!ParentColor());
   for (TControl* c : FControls) c->ParentColorChanged(Color());
 }
 

@@ -1,7 +1,7 @@
 // The widget bridge of particular controls: mouse clicks reach only the control under the
 // pointer, page changes can be refused, images are placed by Stretch/Proportional/Center,
-// link labels report links without opening them, timers tick, and what a panel's canvas draws
-// shows on the panel under its children.
+// link labels report links without opening them, timers tick, only controls of their own colour
+// fill their background, and what a panel's canvas draws shows on the panel under its children.
 #include "VclTestSupport.h"
 
 #include "platform/vcl/ButtonedEdit.h"
@@ -104,6 +104,29 @@ TEST_F(Widgets, APanelsCanvasDrawsOnThePanelUnderItsChildren) {
   EXPECT_EQ(shown(20, 20), QColor(Qt::red));
   EXPECT_EQ(shown(255, 125), QColor(Qt::red));
   delete panel;
+}
+
+// A control taking its parent's colour lets the parent's background show through; one given a
+// colour of its own fills with it.
+TEST_F(Widgets, OnlyAControlOfItsOwnColourFillsItsBackground) {
+  auto* pages = new TPageControl(Form);
+  pages->SetParent(Form);
+  pages->SetBounds(0, 0, 380, 280);
+  auto* sheet = new TTabSheet(Form);
+  sheet->SetPageControl(pages);
+  auto* box = new TGroupBox(Form);
+  box->SetParent(sheet);
+  box->SetBounds(8, 8, 300, 200);
+  auto* check = new TCheckBox(Form);
+  check->SetParent(box);
+  check->SetBounds(10, 30, 150, 17);
+  Form->Show();
+  for (TWinControl* c : std::initializer_list<TWinControl*>{sheet, box, check}) {
+    EXPECT_TRUE(c->ParentColor());
+    EXPECT_FALSE(WidgetOf(c)->autoFillBackground()) << c->ClassName().toStdString();
+  }
+  check->SetColor(clYellow);
+  EXPECT_TRUE(WidgetOf(check)->autoFillBackground());
 }
 
 // DropDown opens a shown picker's calendar as the F4 key does; a time picker has none to open.
