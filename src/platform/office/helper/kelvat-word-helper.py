@@ -19,6 +19,7 @@ import secrets
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 import uno
@@ -131,7 +132,7 @@ def resolve(xtext, pos):
 
 
 class Office:
-    def __init__(self, soffice, profile, start_timeout):
+    def __init__(self, soffice, profile):
         self.pipe = "kelvat-word-%d-%s" % (os.getpid(), secrets.token_hex(8))
         self.process = subprocess.Popen(
             [soffice, "--headless", "--invisible", "--nocrashreport", "--nodefault", "--nologo",
@@ -147,12 +148,7 @@ class Office:
         self.visible = False
         self.detached = False
         self.ended = False
-        try:
-            self.connect(start_timeout)
-        except BaseException:
-            # Also when a signal ends the helper while it waits: the program it started goes too.
-            self.end()
-            raise
+        self.desktop = None
 
     def connect(self, start_timeout):
         local = uno.getComponentContext()
@@ -191,15 +187,25 @@ class Office:
                 pass
             return True
 
-    def end(self):
-        """Ends the office program and everything it started, unless it was left to the user."""
+    def end(self, graceful=True):
+        """Ends the office program and everything it started, unless it was left to the user.
+
+        Told to end by a signal (the runtime died or gave up on us), nobody waits for a tidy
+        close: the office's group is killed at once. Otherwise the office closes its documents
+        and terminates, but a hung office cannot hold the ending up: its group is killed after a
+        few seconds whatever it is doing."""
         # Nothing may break this off: a second signal would leave the office program running.
         signal.signal(signal.SIGTERM, signal.SIG_IGN)
         signal.signal(signal.SIGHUP, signal.SIG_IGN)
-        if self.detached or self.ended:
+        if self.detached:
             return
+        # Run again, it only makes sure the group is gone.
+        first = not self.ended
         self.ended = True
-        if self.alive():
+        if graceful and first and self.desktop is not None and self.alive():
+            watchdog = threading.Timer(8, self.kill_group)
+            watchdog.daemon = True
+            watchdog.start()
             try:
                 for document in list(self.documents):
                     self.close_document(document)
@@ -210,13 +216,17 @@ class Office:
                 self.process.wait(10)
             except Exception:
                 pass
-        try:
-            os.killpg(self.group, signal.SIGKILL)
-        except OSError:
-            pass
+            watchdog.cancel()
+        self.kill_group()
         try:
             self.process.wait(5)
         except Exception:
+            pass
+
+    def kill_group(self):
+        try:
+            os.killpg(self.group, signal.SIGKILL)
+        except OSError:
             pass
 
     # Documents -------------------------------------------------------------------------------
@@ -467,8 +477,14 @@ def main():
         out.write(json.dumps(message) + "\n")
         out.flush()
 
+    signalled = []
+    ending = []
+
     def stop(signum, frame):
-        raise SystemExit(1)
+        # A signal ends the helper, but never breaks off its ending: the office would stay.
+        signalled.append(signum)
+        if not ending:
+            raise SystemExit(1)
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGHUP, stop)
@@ -479,7 +495,8 @@ def main():
     office = None
     try:
         try:
-            office = Office(options.soffice, options.profile, options.start_timeout)
+            office = Office(options.soffice, options.profile)
+            office.connect(options.start_timeout)
         except Exception as e:
             send({"ready": False, "error": message_of(e)})
             return 1
@@ -513,8 +530,16 @@ def main():
                 return 0
         return 0
     finally:
-        if office is not None:
-            office.end()
+        # A signal arriving before the ending is marked breaks off this block; it then runs again,
+        # without a tidy close, and no later signal can break it.
+        while True:
+            try:
+                ending.append(True)
+                if office is not None:
+                    office.end(graceful=not signalled)
+                break
+            except SystemExit:
+                continue
 
 
 if __name__ == "__main__":
