@@ -219,7 +219,7 @@ TEST_F(FormsEndToEnd, ContactsShowsItsControlsAndTabFollowsTheTabOrder) {
   EXPECT_EQ(active, QStringLiteral("btnSearch"));
 }
 
-TEST_F(FormsEndToEnd, LibraryShowsEveryControlClassOnItsTwoForms) {
+TEST_F(FormsEndToEnd, LibraryShowsEveryControlClassOnItsForms) {
   TKelvatRun& run = StartExample("library");
   const unsigned long window = run.WaitForWindow(*FDisplay);
   ASSERT_NE(window, 0u) << "no main window appeared; errors: " << run.Errors().toStdString();
@@ -231,7 +231,7 @@ TEST_F(FormsEndToEnd, LibraryShowsEveryControlClassOnItsTwoForms) {
   const QMap<QString, QJsonArray> forms = DumpedForms(FApp.filePath(QStringLiteral("controls.json")));
   QSet<QString> classes;
   QMap<QString, QString> parents;
-  for (const QString& form : {QStringLiteral("frmLibrary"), QStringLiteral("frmBook")}) {
+  for (const QString& form : {QStringLiteral("frmLibrary"), QStringLiteral("frmBook"), QStringLiteral("frmLoan")}) {
     ASSERT_TRUE(forms.contains(form)) << form.toStdString();
     for (const QJsonValue& c : forms.value(form)) {
       classes.insert(c.toObject().value(QStringLiteral("class")).toString());
