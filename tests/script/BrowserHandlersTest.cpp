@@ -1,47 +1,24 @@
 // The script's web browser: a script makes one, hooks its loading events, navigates, waits for
 // the page, reads and fills it through the document helpers and frees it; a helper on a browser
 // without a document is a script error.
-#include "platform/pascal/Engine.h"
-#include "platform/pascal/ScriptError.h"
-#include "script/RuntimeHandlers.h"
-#include "script/ScriptDispatcher.h"
-#include "script/ScriptInterface.h"
-#include "script/packs/Packs.h"
+#include "ScriptHarness.h"
 
 #include "../platform/web/WebTestSupport.h"
 
 using namespace kelvat;
-using kelvat::pascal::TPascalEngine;
 
 namespace {
 
-class BrowserHandlers : public TWebTest {
+class BrowserHandlers : public TWebTest, public TScriptHarness {
 protected:
-  TPascalEngine E;
-  TScriptDispatcher Dispatcher{E.Host()};
-  QString Out;
-
   void SetUp() override {
     TWebTest::SetUp();
-    Dispatcher.Install();
-    AddRuntimeHandlers(Dispatcher, {});
-    packs::RegisterStandardPacks(E.Host());
-    RegisterScriptInterface(E.Host(), {});
-    E.SetWriter([this](const QString& s) { Out += s; });
+    InstallScriptRuntime();
   }
   void Load(const QString& source) {
     E.SetText(QStringLiteral("const FormUrl = '%1';\n%2").arg(Url("/form"), source));
     ASSERT_TRUE(E.Compile()) << E.ErrorMsg().toStdString() << " at " << E.ErrorPos().toStdString();
     E.Execute();
-  }
-  QString Call(const char* routine) {
-    Out.clear();
-    try {
-      E.CallFunction(QString::fromLatin1(routine), {});
-    } catch (const pascal::TScriptError& e) {
-      return Out + QStringLiteral("script error: ") + e.Message;
-    }
-    return Out;
   }
   TVariant Value(const char* function) { return E.CallFunction(QString::fromLatin1(function), {}); }
 };

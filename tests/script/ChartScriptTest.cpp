@@ -5,14 +5,9 @@
 #include "../platform/chart/ModalProbe.h"
 #include "../platform/vcl/VclTestSupport.h"
 
+#include "ScriptHarness.h"
 #include "platform/chart/Chart.h"
-#include "platform/pascal/Engine.h"
-#include "platform/pascal/ScriptError.h"
 #include "platform/vcl/WidgetBridge.h"
-#include "script/RuntimeHandlers.h"
-#include "script/ScriptDispatcher.h"
-#include "script/ScriptInterface.h"
-#include "script/packs/Packs.h"
 
 #include <QChart>
 #include <QChartView>
@@ -24,21 +19,14 @@ using namespace kelvat;
 
 namespace {
 
-class ChartScripts : public TVclTest {
+class ChartScripts : public TVclTest, public TScriptHarness {
 protected:
-  pascal::TPascalEngine E;
-  TScriptDispatcher Dispatcher{E.Host()};
   TForm* Form = nullptr;
-  QString Out;
   QTemporaryDir Dir;
 
   void SetUp() override {
     TVclTest::SetUp();
-    Dispatcher.Install();
-    AddRuntimeHandlers(Dispatcher, {});
-    packs::RegisterStandardPacks(E.Host());
-    RegisterScriptInterface(E.Host(), {});
-    E.SetWriter([this](const QString& s) { Out += s; });
+    InstallScriptRuntime();
     Form = new TForm(nullptr);
     Form->SetName(QStringLiteral("Form1"));
     Form->SetBounds(0, 0, 700, 500);
@@ -48,12 +36,7 @@ protected:
     Out.clear();
     E.SetText(source);
     if (!E.Compile()) return QStringLiteral("compile error: %1 at %2").arg(E.ErrorMsg(), E.ErrorPos());
-    try {
-      E.Execute();
-    } catch (const pascal::TScriptError& e) {
-      return Out + QStringLiteral("script error: ") + e.Message;
-    }
-    return Out;
+    return Executed();
   }
   TChart* FormChart() const {
     for (TComponent* c : Form->ComponentList())

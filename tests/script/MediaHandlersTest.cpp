@@ -1,52 +1,34 @@
 // The script's media player and sounds: the player's commands reach the main form's player
 // whatever player the script names, Notify and NotifyValue stay the named one's, OnNotify runs
 // its script procedure from the event loop, and PlaySound answers whether the sound plays.
+#include "ScriptHarness.h"
 #include "platform/media/MediaPlayer.h"
-#include "platform/pascal/Engine.h"
-#include "platform/pascal/ScriptError.h"
 #include "platform/vcl/LocalWait.h"
-#include "script/RuntimeHandlers.h"
-#include "script/ScriptDispatcher.h"
-#include "script/ScriptInterface.h"
 #include "script/handlers/MediaHandlers.h"
-#include "script/packs/Packs.h"
 
 #include "../platform/media/MediaTestSupport.h"
 
 using namespace kelvat;
-using kelvat::pascal::TPascalEngine;
 
 namespace {
 
-class MediaHandlers : public TMediaTest {
+class MediaHandlers : public TMediaTest, public TScriptHarness {
 protected:
-  TPascalEngine E;
-  TScriptDispatcher Dispatcher{E.Host()};
   TMediaPlayer Main{nullptr}, Other{nullptr};
-  QString Out;
 
   void SetUp() override {
     TMediaTest::SetUp();
-    Dispatcher.Install();
-    AddRuntimeHandlers(Dispatcher, {});
-    AddMediaHandlers(Dispatcher, [this] { return &Main; });
-    packs::RegisterStandardPacks(E.Host());
-    RegisterScriptInterface(
-        E.Host(), [this](const QString& name) -> TObject* { return name == u"MediaPlayer" ? &Main : nullptr; });
+    InstallScriptRuntime(
+        false, [this](const QString& name) -> TObject* { return name == u"MediaPlayer" ? &Main : nullptr; },
+        [this](TScriptDispatcher& d) { AddMediaHandlers(d, [this] { return &Main; }); });
     E.Host().AddObject(QStringLiteral("Other"), &Other, QStringLiteral("TMediaPlayer"));
-    E.SetWriter([this](const QString& s) { Out += s; });
   }
   QString Run(const QString& source) {
     Out.clear();
     E.SetText(QStringLiteral("const Short = '%1'; Missing = '%2'; NotMedia = '%3';\n%4")
                   .arg(Short, Dir.filePath(QStringLiteral("missing.wav")), NotMedia, source));
     if (!E.Compile()) return QStringLiteral("compile error: ") + E.ErrorMsg() + u' ' + E.ErrorPos();
-    try {
-      E.Execute();
-    } catch (const pascal::TScriptError& e) {
-      return Out + QStringLiteral("script error: ") + e.Message;
-    }
-    return Out;
+    return Executed();
   }
 };
 

@@ -2,14 +2,9 @@
 // the right class (a freed object, one of another class or a number in its place is a script
 // error, never a stray pointer; run under AddressSanitizer), the registry's root key compares
 // with the HKEY_ constants, and the globals bound to existing bodies answer as those do.
-#include "platform/pascal/Engine.h"
-#include "platform/pascal/ScriptError.h"
+#include "ScriptHarness.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Registry.h"
-#include "script/RuntimeHandlers.h"
-#include "script/ScriptDispatcher.h"
-#include "script/ScriptInterface.h"
-#include "script/packs/Packs.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -20,24 +15,12 @@
 #include "../platform/rtl/QtPrinters.h"
 
 using namespace kelvat;
-using kelvat::pascal::TPascalEngine;
 
 namespace {
 
-class ScriptHandlers : public ::testing::Test {
+class ScriptHandlers : public ::testing::Test, public TScriptHarness {
 protected:
-  TPascalEngine E;
-  TScriptDispatcher Dispatcher{E.Host()};
-  QString Out;
-
-  void SetUp() override {
-    Dispatcher.Install();
-    AddRuntimeHandlers(Dispatcher, {});
-    // As the engine component has it: the standard classes first, then the runtime's interface.
-    packs::RegisterStandardPacks(E.Host());
-    RegisterScriptInterface(E.Host(), {});
-    E.SetWriter([this](const QString& s) { Out += s; });
-  }
+  void SetUp() override { InstallScriptRuntime(); }
   void Compile(const QString& source) {
     E.SetText(source);
     ASSERT_TRUE(E.Compile()) << E.ErrorMsg().toStdString() << " at " << E.ErrorPos().toStdString();
@@ -45,21 +28,7 @@ protected:
   QString Run(const QString& source) {
     Out.clear();
     Compile(source);
-    try {
-      E.Execute();
-    } catch (const pascal::TScriptError& e) {
-      return Out + QStringLiteral("script error: ") + e.Message;
-    }
-    return Out;
-  }
-  QString Call(const char* routine) {
-    Out.clear();
-    try {
-      E.CallFunction(QString::fromLatin1(routine), {});
-    } catch (const pascal::TScriptError& e) {
-      return Out + QStringLiteral("script error: ") + e.Message;
-    }
-    return Out;
+    return Executed();
   }
 };
 

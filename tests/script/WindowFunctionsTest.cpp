@@ -1,17 +1,11 @@
 // The window functions and keyboard layouts on a real X display: a private Xvfb of this test (the
 // keyboard group it switches must not reach tests typing on the shared display) with Qt on xcb,
 // so handles are X11 window ids and the server's own window tree shows what SetParent did.
+#include "ScriptHarness.h"
 #include "forms/TAForm.h"
 #include "forms/TdbPanel.h"
-#include "platform/pascal/Engine.h"
-#include "platform/pascal/ScriptError.h"
 #include "platform/vcl/WidgetBridge.h"
-#include "script/RuntimeHandlers.h"
-#include "script/ScriptDispatcher.h"
-#include "script/ScriptInterface.h"
-#include "script/globals/GlobalFunctions.h"
 #include "script/globals/WindowFunctions.h"
-#include "script/packs/Packs.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -70,32 +64,18 @@ bool WaitForExposed(QWidget* widget) {
 
 TPrivateDisplay* const Server = static_cast<TPrivateDisplay*>(::testing::AddGlobalTestEnvironment(new TPrivateDisplay));
 
-class WindowFunctions : public ::testing::Test {
+class WindowFunctions : public ::testing::Test, public TScriptHarness {
 protected:
-  pascal::TPascalEngine E;
-  TScriptDispatcher Dispatcher{E.Host()};
-  QString Out;
-
   void SetUp() override {
     if (!Server->Up()) GTEST_SKIP() << "no Xvfb";
-    Dispatcher.Install();
-    AddRuntimeHandlers(Dispatcher, {});
-    AddGlobalFunctions(Dispatcher, {}, {});
-    packs::RegisterStandardPacks(E.Host());
-    RegisterScriptInterface(E.Host(), {});
-    E.SetWriter([this](const QString& s) { Out += s; });
+    InstallScriptRuntime(true);
   }
   std::string Run(const QString& source) { return RunText(source).toStdString(); }
   QString RunText(const QString& source) {
     Out.clear();
     E.SetText(source);
     if (!E.Compile()) return QStringLiteral("compile error: ") + E.ErrorMsg();
-    try {
-      E.Execute();
-    } catch (const pascal::TScriptError& e) {
-      return Out + QStringLiteral("script error: ") + e.Message;
-    }
-    return Out;
+    return Executed();
   }
   // The X server's parent of a window, once Qt's requests have reached it.
   unsigned long ParentOf(unsigned long window) {
